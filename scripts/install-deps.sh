@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin
-  qt6-webchannel-dev libqt6svg6-dev libgl-dev
+  qt6-webchannel-dev qt6-svg-dev libgl-dev
   libqscintilla2-qt6-dev
   libsqlite3-dev libpcre2-dev libuchardet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmodest-dev libgumbo-dev libxml2-dev
   xvfb xauth
 )
 
