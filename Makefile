@@ -5,7 +5,7 @@ RUN_DIR ?= build/run
 TEST_DIR ?= build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run bench fuzz clean
 
 all: build
 
@@ -30,6 +30,11 @@ test: deps
 bench: deps
 	cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVANTLE_BUILD_TESTS=OFF -DVANTLE_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+
+# libFuzzer binaries need clang; they land in build/fuzz/fuzz/<subject>/.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTLE_SANITIZE=ON
+	cmake --build build/fuzz -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -54,3 +54,30 @@ function(vantle_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# vantle_fuzz_target(NAME target SOURCE file.cpp CORPUS dir DEPS ...): the source defines
+# LLVMFuzzerTestOneInput. Every build runs the checked-in corpus through it as an ordinary
+# test; a clang build also gets the libFuzzer binary itself.
+function(vantle_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  add_executable(${name}_corpus ${ARG_SOURCE} "${PROJECT_SOURCE_DIR}/fuzz/FuzzCorpusMain.cpp")
+  target_link_libraries(${name}_corpus PRIVATE ${ARG_DEPS} vantle_options)
+  add_test(NAME ${name}_corpus COMMAND ${name}_corpus "${ARG_CORPUS}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${ARG_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vantle_options)
+  endif()
+endfunction()
+
+# vantle_add_subject_folders(): areas such as bench/ and fuzz/ hold one
+# folder per subject; each is added when it has a CMakeLists.txt.
+function(vantle_add_subject_folders)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(child ${children})
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
