@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The one registry of the text of every open editor, as last published, saved or not, so
+// that readers on any thread or in any process see unsaved edits instead of the disk.
+// Callable from any thread; each operation is atomic with respect to the others. Unknown
+// ids and paths are not errors: they read as empty text or false. A remote proxy reports
+// a broken connection by throwing.
+class IEditorContentService
+{
+public:
+    virtual ~IEditorContentService() = default;
+
+    virtual QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) = 0;
+    // With aGetParsed, the processed text only: there is no fall-back to the raw text.
+    virtual QString GetEditorTextContentById(qint64 aId, bool aGetParsed) = 0;
+    virtual bool IsFileLoadedInEditor(const QString& aFile) = 0;
+    // An empty aProcessedContent keeps the processed text registered before; a non-empty
+    // aPath now points at this id, whoever registered it earlier.
+    virtual void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent,
+                                       const QString& aPath, const QString& aProcessedContent) = 0;
+    // The path mapping goes only while it still points at aEditorId.
+    virtual void UnregisterEditorContent(qint64 aEditorId, const QString& aPath) = 0;
+
+protected:
+    IEditorContentService() = default;
+    Q_DISABLE_COPY_MOVE(IEditorContentService)
+};
