@@ -11,10 +11,11 @@ if(VANTLE_SANITIZE)
   target_link_options(vantle_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# vantle_library(NAME area DEPS ...): one static library per source folder; every .cpp
-# in the folder belongs to it, so adding a unit needs no edit here.
+# vantle_library(NAME area [NO_QT] DEPS ...): one static library per source folder; every
+# .cpp in the folder belongs to it, so adding a unit needs no edit here. Qt's moc runs
+# over every area but those marked NO_QT.
 function(vantle_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(NOT sources)
@@ -25,15 +26,18 @@ function(vantle_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources} ${headers})
+  if(NOT ARG_NO_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE vantle_options)
 endfunction()
 
-# vantle_test(NAME binary DEPS ... [MAIN plain|core|gui] [ENV k=v ...]): one GoogleTest
+# vantle_test(NAME binary [NO_QT] DEPS ... [MAIN plain|core|gui] [ENV k=v ...]): one GoogleTest
 # binary from every .cpp in the folder; each test case becomes a CTest test. MAIN core
 # and gui create a QCoreApplication or QApplication before the tests run.
 function(vantle_test name)
-  cmake_parse_arguments(ARG "" "MAIN" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "MAIN" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -48,6 +52,9 @@ function(vantle_test name)
     set(main_lib GTest::gtest_main)
   endif()
   add_executable(${name} ${sources})
+  if(NOT ARG_NO_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main_lib} vantle_options)
   target_compile_definitions(${name} PRIVATE VANTLE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
