@@ -4,6 +4,10 @@
 
 int main(int argc, char** argv)
 {
+    // Widget tests run headless unless the caller asks for a real display; test discovery
+    // starts this binary too, without the tests' own environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
