@@ -1,5 +1,7 @@
 #include "foundation/ZoNetUtils.h"
 
+#include "lang/ZoStrUtils.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 
@@ -38,16 +40,6 @@ QString ExtractUrlFileName(const QString& aUrl)
     return slash < 0 ? QString() : url.mid(slash + 1);
 }
 
-static int HexValue(char aCh)
-{
-    if (aCh >= '0' && aCh <= '9')
-        return aCh - '0';
-    if (aCh >= 'A' && aCh <= 'F')
-        return aCh - 'A' + 10;
-    if (aCh >= 'a' && aCh <= 'f')
-        return aCh - 'a' + 10;
-    return -1;
-}
 
 static QString PercentDecode(QStringView aText)
 {
@@ -59,8 +51,8 @@ static QString PercentDecode(QStringView aText)
             bytes.append(utf8.at(k));
             continue;
         }
-        const int high = k + 1 < utf8.size() ? HexValue(utf8.at(k + 1)) : -1;
-        const int low = k + 2 < utf8.size() ? HexValue(utf8.at(k + 2)) : -1;
+        const int high = k + 1 < utf8.size() ? HexDigitValue(static_cast<unsigned char>(utf8.at(k + 1))) : -1;
+        const int low = k + 2 < utf8.size() ? HexDigitValue(static_cast<unsigned char>(utf8.at(k + 2))) : -1;
         if (high < 0 || low < 0)
             throw EZoUrlDecodeError();
         bytes.append(char(high * 16 + low));

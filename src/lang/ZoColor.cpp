@@ -171,17 +171,6 @@ static_assert(std::is_sorted(NamedColors.begin(), NamedColors.end(),
                              }),
               "NamedColors must stay sorted");
 
-int HexDigitValue(char aChar)
-{
-    if (aChar >= '0' && aChar <= '9')
-        return aChar - '0';
-    if (aChar >= 'a' && aChar <= 'f')
-        return aChar - 'a' + 10;
-    if (aChar >= 'A' && aChar <= 'F')
-        return aChar - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<TZoColor> FindHtmlNamedColor(std::string_view aName)

@@ -12,6 +12,18 @@
 #include <string>
 #include <string_view>
 
+// The value of one hexadecimal digit (either letter case), -1 for any other character.
+constexpr int HexDigitValue(char32_t aChar)
+{
+    if (aChar >= '0' && aChar <= '9')
+        return static_cast<int>(aChar - '0');
+    if (aChar >= 'a' && aChar <= 'f')
+        return static_cast<int>(aChar - 'a') + 10;
+    if (aChar >= 'A' && aChar <= 'F')
+        return static_cast<int>(aChar - 'A') + 10;
+    return -1;
+}
+
 // ---- UTF-8 primitives --------------------------------------------------------------
 
 inline constexpr char32_t ZoReplacementChar = 0xFFFD;
