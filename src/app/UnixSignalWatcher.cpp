@@ -1,0 +1,64 @@
+#include "app/UnixSignalWatcher.h"
+
+#include "foundation/ZoErrorBoundary.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int GSignalFds[2] = {-1, -1};
+const int WatchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void OnSignal(int aSignal)
+{
+    const unsigned char byte = static_cast<unsigned char>(aSignal);
+    [[maybe_unused]] const ssize_t written = ::write(GSignalFds[0], &byte, 1);
+}
+
+} // namespace
+
+TUnixSignalWatcher::TUnixSignalWatcher(std::function<void(int)> aOnSignal, QObject* aParent)
+    : QObject(aParent), FOnSignal(std::move(aOnSignal))
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, GSignalFds) != 0)
+        return;
+    FNotifier = new QSocketNotifier(GSignalFds[1], QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] { ReadSignal(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : WatchedSignals)
+        ::sigaction(sig, &action, nullptr);
+}
+
+TUnixSignalWatcher::~TUnixSignalWatcher()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : WatchedSignals)
+        ::sigaction(sig, &action, nullptr);
+    if (FNotifier)
+        FNotifier->setEnabled(false);
+    for (int& fd : GSignalFds) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void TUnixSignalWatcher::ReadSignal()
+{
+    unsigned char byte = 0;
+    while (::read(GSignalFds[1], &byte, 1) == 1) {
+        if (FOnSignal)
+            RunGuarded(QStringLiteral("signal handler"), [&] { FOnSignal(byte); });
+    }
+}

@@ -1,0 +1,133 @@
+#include "app/VaStartup.h"
+
+#include "app/CrashReportDialog.h"
+#include "app/MyApp.h"
+#include "app/SingleInstanceAlertForm.h"
+#include "app/UnixSignalWatcher.h"
+#include "app/VaApplication.h"
+#include "app/ZoCef3Utils.h"
+#include "foundation/ZoGlobalMutex.h"
+#include "foundation/ZoTask.h"
+#include "toolkit/BaseForm.h"
+#include "toolkit/ZoUiUtils.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Until the main window of the workspace exists, the program runs with an empty window
+// of the base form. The real main window replaces this: it starts the editor-content
+// service when it is created and stops it when it agrees to close, so nothing of the
+// service appears in this sequence.
+std::unique_ptr<QWidget> CreateMainWindow(const QStringList& aArguments)
+{
+    auto window = std::make_unique<TfrmBase>();
+    window->setObjectName(QStringLiteral("frmMain"));
+    QString title = QString::fromLatin1(TVaStartup::AppName);
+    if (aArguments.size() > 1)
+        title += QStringLiteral(" - ") + QFileInfo(aArguments.at(1)).absoluteFilePath();
+    window->setWindowTitle(title);
+    window->resize(1218, 743);
+    return window;
+}
+
+int ShowSecondInstanceAlert()
+{
+    const QString appName = QString::fromLatin1(TVaStartup::AppName);
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(TfrmSingleInstanceAlert::FormatWithAppName(
+                     QStringLiteral("Another instance of % is already running."), appName)));
+    TfrmSingleInstanceAlert alert(nullptr, appName);
+    alert.exec();
+    return 0;
+}
+
+} // namespace
+
+QString TVaStartup::ResolveInstanceLockName()
+{
+    const QString overridden = qEnvironmentVariable(InstanceLockEnvVar);
+    return overridden.isEmpty() ? QString::fromLatin1(InstanceLockName) : overridden;
+}
+
+int TVaStartup::SharedPoolMaxThreads()
+{
+    // Tasks wait on the file system and on each other's cancellation; far more threads
+    // than cores keeps a slow folder load from holding back a parse.
+    return std::max(64, QThread::idealThreadCount() * 8);
+}
+
+void TVaStartup::ConfigureGlobalThreadPool()
+{
+    TZoTaskPool::Inst().Configure(SharedPoolMaxThreads(), 60000, 5000);
+}
+
+int TVaStartup::Run(int& aArgc, char** aArgv)
+{
+    // Pop-ups that must sit at exact screen positions without taking the focus are built
+    // for X11; under Wayland the program asks for XWayland.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    TVaApplication application(aArgc, aArgv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(AppName));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(AppName));
+    InstallCrashHandler();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    // A browser helper process has nothing of the editor to do.
+    if (!TZoCef3Utils::IsMainUIProcess(arguments))
+        return 0;
+
+    TGlobalMutex instanceLock;
+    QString lockError;
+    switch (TryCreateGlobalMutex(ResolveInstanceLockName(), instanceLock, true, &lockError)) {
+    case TGlobalMutexResult::Created:
+        break;
+    case TGlobalMutexResult::AlreadyExists:
+        return ShowSecondInstanceAlert();
+    case TGlobalMutexResult::Failed:
+        // Running on without the lock could put two instances on one settings file.
+        std::fprintf(stderr, "%s\n", qPrintable(lockError));
+        ShowErrorMsg(QStringLiteral("%1 cannot make sure that it runs only once:\n%2")
+                         .arg(QString::fromLatin1(AppName), lockError));
+        return 1;
+    }
+
+    ConfigureGlobalThreadPool();
+
+    // First use of the application object: its folders are resolved here, on the UI thread.
+    TVaApp& app = App();
+    if (const QString notice = app.TakeDataFolderNotice(); !notice.isEmpty())
+        ShowInfoMsg(notice);
+    app.AppSettings();
+
+    std::unique_ptr<QWidget> mainWindow = CreateMainWindow(arguments);
+    app.SetMainForm(mainWindow.get());
+    SetMessageBoxMainForm(mainWindow.get());
+    mainWindow->show();
+
+    app.IncreaseAppRunCount();
+
+    // SIGTERM and friends close the main window, so they take the same road as the user.
+    TUnixSignalWatcher signalWatcher([window = QPointer<QWidget>(mainWindow.get())](int) {
+        if (window && window->isVisible())
+            window->close();
+        else
+            QCoreApplication::quit();
+    });
+
+    const int exitCode = QApplication::exec();
+
+    app.SetIsQuiting(true);
+    TZoTaskPool::Inst().Shutdown();
+    SetMessageBoxMainForm(nullptr);
+    app.SetMainForm(nullptr);
+    mainWindow.reset();
+    FreeApp();  // drains the settings writes, then closes the store
+    instanceLock.Close();
+    return exitCode;
+}

@@ -1,0 +1,242 @@
+// The events the program's parts tell each other through TVaEventBus. Each is a small
+// immutable message; its payload is set by the constructor. Events refer to objects they
+// do not own, and subscribers must not keep the event past its delivery.
+#pragma once
+
+#include "foundation/InspectorTypes.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+// Where a subscriber's handler runs.
+enum class TVaThreadMode {
+    Posting,  // synchronously on the posting thread, before Post returns
+    Main,     // on the UI thread: synchronously when posted there, else queued to it
+};
+
+class TBaseVaEvent
+{
+public:
+    explicit TBaseVaEvent(QObject* aSender) : FSender(aSender) {}
+    virtual ~TBaseVaEvent() = default;
+
+    // The posting form, frame or component; nullptr once it is gone (queued delivery).
+    QObject* Sender() const { return FSender.data(); }
+
+    static constexpr TVaThreadMode DefaultThreadMode = TVaThreadMode::Posting;
+
+protected:
+    TBaseVaEvent(const TBaseVaEvent&) = default;
+    TBaseVaEvent& operator=(const TBaseVaEvent&) = default;
+
+private:
+    QPointer<QObject> FSender;
+};
+
+// Events whose whole payload is one file path.
+class TVaFilePathEvent : public TBaseVaEvent
+{
+public:
+    TVaFilePathEvent(QObject* aSender, const QString& aPath) : TBaseVaEvent(aSender), FFilePath(aPath) {}
+    const QString& FilePath() const { return FFilePath; }
+
+private:
+    QString FFilePath;
+};
+
+#define VA_FILE_PATH_EVENT(Name)                                                                   \
+    class Name final : public TVaFilePathEvent                                                     \
+    {                                                                                              \
+    public:                                                                                        \
+        using TVaFilePathEvent::TVaFilePathEvent;                                                  \
+    }
+
+VA_FILE_PATH_EVENT(TEventCodeEditorActivated);
+VA_FILE_PATH_EVENT(TEventCodeEditorBeforeClose);
+VA_FILE_PATH_EVENT(TEventCodeEditorSavedToFile);
+VA_FILE_PATH_EVENT(TEventCodeEditorModified);
+VA_FILE_PATH_EVENT(TEventCSSEditorContentModified);
+VA_FILE_PATH_EVENT(TEventNewFileCreated);
+VA_FILE_PATH_EVENT(TEventFileOpened);
+
+#undef VA_FILE_PATH_EVENT
+
+class TEventShowEditorPositionInfo final : public TBaseVaEvent
+{
+public:
+    // aPos: x = caret line, y = caret column, both counted from 1.
+    TEventShowEditorPositionInfo(QObject* aSender, const QPoint& aPos) : TBaseVaEvent(aSender), FPosInfo(aPos) {}
+    const QPoint& PosInfo() const { return FPosInfo; }
+
+private:
+    QPoint FPosInfo;
+};
+
+class TEventHtmlCodeEditorJumpedToNewNode final : public TBaseVaEvent
+{
+public:
+    TEventHtmlCodeEditorJumpedToNewNode(QObject* aSender, qint64 aId) : TBaseVaEvent(aSender), FNodeId(aId) {}
+    // The element's tessid.
+    qint64 NodeId() const { return FNodeId; }
+
+private:
+    qint64 FNodeId;
+};
+
+class TEventHtmlEditorContentParsed final : public TBaseVaEvent
+{
+public:
+    TEventHtmlEditorContentParsed(QObject* aSender, const QString& aPath, qint64 aStringId)
+        : TBaseVaEvent(aSender), FFilePath(aPath), FIDForProcessBodyInnerHtml(aStringId) {}
+    const QString& FilePath() const { return FFilePath; }
+    // The id under which the processed body was published; -1 when the page must reload.
+    qint64 IDForProcessBodyInnerHtml() const { return FIDForProcessBodyInnerHtml; }
+
+private:
+    QString FFilePath;
+    qint64 FIDForProcessBodyInnerHtml;
+};
+
+class TEventActiveControlChanged final : public TBaseVaEvent
+{
+public:
+    TEventActiveControlChanged(QObject* aSender, QObject* aCtrl) : TBaseVaEvent(aSender), FNewActiveControl(aCtrl) {}
+    QObject* NewActiveControl() const { return FNewActiveControl.data(); }
+
+private:
+    QPointer<QObject> FNewActiveControl;
+};
+
+class TEventMainMenuClosedUp final : public TBaseVaEvent
+{
+public:
+    TEventMainMenuClosedUp(QObject* aSender, QObject* aAnchorControl) : TBaseVaEvent(aSender), FAnchorControl(aAnchorControl) {}
+    // The control the menu hangs from (a widget; this library knows no widgets).
+    QObject* AnchorControl() const { return FAnchorControl.data(); }
+
+private:
+    QPointer<QObject> FAnchorControl;
+};
+
+class TEventMainMenuDroppedDown final : public TBaseVaEvent
+{
+public:
+    TEventMainMenuDroppedDown(QObject* aSender, QObject* aAnchorControl) : TBaseVaEvent(aSender), FAnchorControl(aAnchorControl) {}
+    // The control the menu hangs from (a widget; this library knows no widgets).
+    QObject* AnchorControl() const { return FAnchorControl.data(); }
+
+private:
+    QPointer<QObject> FAnchorControl;
+};
+
+class TEventNeedLocateCSS final : public TBaseVaEvent
+{
+public:
+    // The row is copied: the pane that posts it frees its rows when it shows the next element.
+    TEventNeedLocateCSS(QObject* aSender, const TCSSInfoItem& aCssInfo) : TBaseVaEvent(aSender), FCssInfo(aCssInfo) {}
+    const TCSSInfoItem& CssInfo() const { return FCssInfo; }
+
+private:
+    TCSSInfoItem FCssInfo;
+};
+
+// Posted by the preview with the page's linked-files list; nothing subscribes to it.
+class TEventWebPageLinkedFilesKnown final : public TBaseVaEvent
+{
+public:
+    TEventWebPageLinkedFilesKnown(QObject* aSender, const QString& aJsonString)
+        : TBaseVaEvent(aSender), FJSONString(aJsonString) {}
+    const QString& JSONString() const { return FJSONString; }
+
+private:
+    QString FJSONString;
+};
+
+class TEventUserWantToLocateHtmlInCodeEditor final : public TBaseVaEvent
+{
+public:
+    TEventUserWantToLocateHtmlInCodeEditor(QObject* aSender, const QString& aUrl, qint64 aHtmlNodeId,
+                                           int aTextElementId, int aCharIndex)
+        : TBaseVaEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FTextElementIndex(aTextElementId),
+          FCharIndex(aCharIndex) {}
+    const QString& Url() const { return FUrl; }
+    qint64 HtmlNodeId() const { return FHtmlNodeId; }
+    int TextElementIndex() const { return FTextElementIndex; }
+    int CharIndex() const { return FCharIndex; }
+
+private:
+    QString FUrl;
+    qint64 FHtmlNodeId;
+    int FTextElementIndex;
+    int FCharIndex;
+};
+
+class TEventUserWantToInspectHtmlNode final : public TBaseVaEvent
+{
+public:
+    TEventUserWantToInspectHtmlNode(QObject* aSender, const QString& aUrl, qint64 aHtmlNodeId,
+                                    const QString& aCssInfoInJson)
+        : TBaseVaEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FCssInfoInJson(aCssInfoInJson) {}
+    const QString& Url() const { return FUrl; }
+    qint64 HtmlNodeId() const { return FHtmlNodeId; }
+    const QString& CssInfoInJson() const { return FCssInfoInJson; }
+
+private:
+    QString FUrl;
+    qint64 FHtmlNodeId;
+    QString FCssInfoInJson;
+};
+
+class TEventUserClickedOnLink final : public TBaseVaEvent
+{
+public:
+    TEventUserClickedOnLink(QObject* aSender, const QString& aFullUri, const QString& aBaseUri)
+        : TBaseVaEvent(aSender), FFullUri(aFullUri), FBaseURI(aBaseUri) {}
+    const QString& FullUri() const { return FFullUri; }
+    const QString& BaseURI() const { return FBaseURI; }
+
+private:
+    QString FFullUri;
+    QString FBaseURI;
+};
+
+class TEventBrowerConsoleMsg final : public TBaseVaEvent
+{
+public:
+    TEventBrowerConsoleMsg(QObject* aSender, const QString& aMsg, const QString& aUrl, int aLineNum)
+        : TBaseVaEvent(aSender), FMsgText(aMsg), FURL(aUrl), FLineNum(aLineNum) {}
+    const QString& MsgText() const { return FMsgText; }
+    const QString& URL() const { return FURL; }
+    int LineNum() const { return FLineNum; }
+
+private:
+    QString FMsgText;
+    QString FURL;
+    int FLineNum;
+};
+
+// Posted from the browser's I/O thread; its subscribers run on the UI thread.
+class TEventBrowserBeforeLoadResource final : public TBaseVaEvent
+{
+public:
+    TEventBrowserBeforeLoadResource(QObject* aSender, const QString& aUrl) : TBaseVaEvent(aSender), FUrl(aUrl) {}
+    const QString& Url() const { return FUrl; }
+
+    static constexpr TVaThreadMode DefaultThreadMode = TVaThreadMode::Main;
+
+private:
+    QString FUrl;
+};
+
+class TEventGotoNextMainMenu final : public TBaseVaEvent
+{
+public:
+    TEventGotoNextMainMenu(QObject* aSender, bool aGoForward) : TBaseVaEvent(aSender), FIsGoingForward(aGoForward) {}
+    bool IsGoingForward() const { return FIsGoingForward; }
+
+private:
+    bool FIsGoingForward;
+};

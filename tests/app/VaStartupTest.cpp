@@ -1,0 +1,209 @@
+#include "app/CrashReportDialog.h"
+#include "app/SingleInstanceAlertForm.h"
+#include "app/VaStartup.h"
+#include "app/ZoCef3Utils.h"
+#include "foundation/MyAppSettings.h"
+#include "foundation/ZoFileUtils.h"
+
+#include "AppTestHelpers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+TEST(VaStartup, TypeSwitchInAnyCaseMarksAHelperProcess)
+{
+    const struct
+    {
+        QStringList Args;
+        bool Main;
+    } cases[] = {
+        {{QStringLiteral("vantle")}, true},
+        {{QStringLiteral("vantle"), QStringLiteral("/site/index.html")}, true},
+        {{QStringLiteral("vantle"), QStringLiteral("--type=renderer")}, false},
+        {{QStringLiteral("vantle"), QStringLiteral("-x"), QStringLiteral("--TYPE=gpu-process")}, false},
+        {{QStringLiteral("vantle"), QStringLiteral("--Type")}, false},
+        // The text inside a file name is not the switch.
+        {{QStringLiteral("vantle"), QStringLiteral("/s/notes--type.html")}, true},
+        {{QStringLiteral("vantle"), QStringLiteral("--typewriter")}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TZoCef3Utils::IsMainUIProcess(c.Args), c.Main) << qPrintable(c.Args.join(QLatin1Char(' ')));
+}
+
+TEST(VaStartup, InstanceLockNameCanBeOverridden)
+{
+    {
+        TScopedEnv env(TVaStartup::InstanceLockEnvVar, "vantle-test-lock");
+        EXPECT_EQ(TVaStartup::ResolveInstanceLockName(), QStringLiteral("vantle-test-lock"));
+    }
+    TScopedEnv unset(TVaStartup::InstanceLockEnvVar, "");
+    EXPECT_EQ(TVaStartup::ResolveInstanceLockName(), QStringLiteral("Mutex_Vantle__E436FFC8D236"));
+}
+
+TEST(VaStartup, SharedPoolRunsManyTasksAtOnce)
+{
+    EXPECT_GE(TVaStartup::SharedPoolMaxThreads(), 64);
+}
+
+TEST(SingleInstanceAlert, NamesTheProgramAndClosesItselfAfterFourSeconds)
+{
+    TfrmSingleInstanceAlert alert(nullptr, QStringLiteral("Vantle"));
+    EXPECT_EQ(alert.windowTitle(), QStringLiteral("Vantle Notification"));
+    EXPECT_EQ(alert.lblNotice->text(), QStringLiteral("Another instance of Vantle is already running."));
+    EXPECT_EQ(alert.lblCountDown->text(), QStringLiteral("This window will be closed in 4 seconds."));
+
+    QElapsedTimer clock;
+    clock.start();
+    alert.exec();  // returns only when the alert closed itself
+    EXPECT_GE(clock.elapsed(), 4000);
+}
+
+TEST(CrashReport, ErrorCaughtOnAWorkerIsShownOnTheUiThread)
+{
+    InstallCrashHandler();
+    const int before = CrashReportsShown();
+    QString details;
+    bool shownOnUiThread = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TdlgCrashReport*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownOnUiThread = QThread::currentThread() == qApp->thread();
+        details = dialog->findChild<QPlainTextEdit*>(QStringLiteral("details"))->toPlainText();
+        dialog->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+    });
+    poll.start(5);
+
+    std::thread([] {
+        try {
+            throw std::runtime_error("worker <b>failure</b>");
+        } catch (...) {
+            ReportBoundaryException(QStringLiteral("task test"));
+        }
+    }).join();
+    ASSERT_TRUE(WaitUntil([&] { return CrashReportsShown() == before + 1 && !details.isEmpty(); }));
+    SetBoundaryErrorHandler(nullptr);
+
+    EXPECT_TRUE(shownOnUiThread);
+    EXPECT_TRUE(details.contains(QStringLiteral("std::runtime_error")));
+    EXPECT_TRUE(details.contains(QStringLiteral("worker <b>failure</b>")));
+    EXPECT_TRUE(details.contains(QStringLiteral("task test")));
+    EXPECT_TRUE(details.contains(QStringLiteral("background thread")));
+}
+
+// The real program, started as separate processes with a lock name, runtime folder and
+// data folder of this test's own.
+class TwoInstancesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FDir;
+    const QString FLockName = QStringLiteral("vantle-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    QString DataFolder() const { return FDir.filePath(QStringLiteral("data")); }
+    QString SettingsFile() const { return DataFolder() + QStringLiteral("/GlobalSettings.sqlite3"); }
+
+    void Start(QProcess& aProcess)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(TVaStartup::InstanceLockEnvVar), FLockName);
+        env.insert(QStringLiteral("VANTLE_DATA_DIR"), DataFolder());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        aProcess.setProcessEnvironment(env);
+        aProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        aProcess.start(QStringLiteral(VANTLE_EXE), {FDir.filePath(QStringLiteral("index.html"))});
+        ASSERT_TRUE(aProcess.waitForStarted());
+    }
+
+    int RunCount() const
+    {
+        if (!IsExistingFile(SettingsFile()))
+            return 0;
+        try {
+            TMyAppSettings settings(SettingsFile());
+            return settings.ReadIntValue(QStringLiteral("runCount"), QStringLiteral("default"));
+        } catch (const std::exception&) {
+            return 0;  // the first instance may be creating the table this very moment
+        }
+    }
+
+    static bool WaitForExit(QProcess& aProcess, int aMs) { return aProcess.waitForFinished(aMs); }
+};
+
+TEST_F(TwoInstancesTest, SecondStartShowsTheAlertAndLeavesTheFirstAlone)
+{
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(WaitUntil([&] { return RunCount() == 1; }, 30000)) << first.readAllStandardError().constData();
+
+    QProcess second;
+    Start(second);
+    ASSERT_TRUE(WaitForExit(second, 30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Another instance of Vantle is already running."));
+
+    // The first runs on untouched, and the second counted no start.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(RunCount(), 1);
+
+    // A clean shut-down on SIGTERM.
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(WaitForExit(first, 30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+}
+
+TEST_F(TwoInstancesTest, LockOfAKilledInstanceIsFreeForTheNextStart)
+{
+    QProcess killed;
+    Start(killed);
+    ASSERT_TRUE(WaitUntil([&] { return RunCount() == 1; }, 30000));
+    killed.kill();
+    ASSERT_TRUE(WaitForExit(killed, 30000));
+
+    QProcess next;
+    Start(next);
+    // Had the lock survived its holder, this start would end with the alert instead.
+    ASSERT_TRUE(WaitUntil([&] { return RunCount() == 2; }, 30000)) << next.readAllStandardError().constData();
+    EXPECT_EQ(next.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+    ASSERT_TRUE(WaitForExit(next, 30000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+TEST_F(TwoInstancesTest, HelperProcessRunsNoInstanceCheckAndNoWindow)
+{
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(WaitUntil([&] { return RunCount() == 1; }, 30000));
+
+    QProcess helper;
+    QProcessEnvironment env = first.processEnvironment();
+    helper.setProcessEnvironment(env);
+    helper.start(QStringLiteral(VANTLE_EXE), {QStringLiteral("--TYPE=renderer")});
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_FALSE(helper.readAllStandardError().contains("Another instance"));
+    EXPECT_EQ(RunCount(), 1);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(WaitForExit(first, 30000));
+}
+
+} // namespace

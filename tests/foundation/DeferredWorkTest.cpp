@@ -1,0 +1,152 @@
+#include "foundation/ProcQueue.h"
+#include "foundation/ZoEventThrottling.h"
+#include "foundation/ZoOneTimeExec.h"
+#include "foundation/ZoTimedExec.h"
+
+#include "CoreTestHelpers.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ProcQueue, RunsInOrderEachOnALaterTurn)
+{
+    QStringList log;
+    ProcQueue::Enqueue([&] {
+        log << QStringLiteral("A");
+        ProcQueue::Enqueue([&] { log << QStringLiteral("nested"); });
+    });
+    ProcQueue::Enqueue([&] { log << QStringLiteral("B"); });
+    ProcQueue::Enqueue([&] { log << QStringLiteral("C"); });
+    log << QStringLiteral("caller done");
+
+    ASSERT_TRUE(WaitUntil([&] { return log.size() == 5; }));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("caller done"), QStringLiteral("A"), QStringLiteral("B"),
+                                QStringLiteral("C"), QStringLiteral("nested")}));
+}
+
+TEST(ProcQueue, EntryOfADestroyedOwnerIsDropped)
+{
+    int aRuns = 0;
+    int bRuns = 0;
+    auto owner = std::make_unique<QObject>();
+    ProcQueue::Enqueue([&] { ++aRuns; }, owner.get());
+    ProcQueue::Enqueue([&] { ++bRuns; });
+    owner.reset();
+
+    PumpEvents(30);
+    EXPECT_EQ(aRuns, 0);
+    EXPECT_EQ(bRuns, 1);
+    EXPECT_EQ(ProcQueue::PendingCount(), 0);
+}
+
+TEST(ProcQueue, ExceptionIsReportedAndTheQueueGoesOn)
+{
+    TBoundaryCatcher catcher;
+    bool laterRan = false;
+    ProcQueue::Enqueue([] { throw std::runtime_error("queued failure"); });
+    ProcQueue::Enqueue([&] { laterRan = true; });
+    ASSERT_TRUE(WaitUntil([&] { return laterRan; }));
+    ASSERT_EQ(catcher.Count(), 1);
+    EXPECT_EQ(catcher.Errors()[0].Message, QStringLiteral("queued failure"));
+    EXPECT_TRUE(catcher.Errors()[0].OnMainThread);
+}
+
+TEST(OneShotTimers, RunOnceNeverEarlyEvenWhenTheProcThrows)
+{
+    TBoundaryCatcher catcher;
+    int runs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firedAfter = -1;
+    const quint32 id = TOneShotTimers::Inst().AddTimerProc(
+        [&] {
+            ++runs;
+            firedAfter = clock.elapsed();
+            throw std::runtime_error("timer failure");
+        },
+        100);
+    EXPECT_TRUE(TOneShotTimers::Inst().IsPending(id));
+    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
+    PumpEvents(150);
+    EXPECT_EQ(runs, 1);
+    EXPECT_GE(firedAfter, 100);
+    EXPECT_FALSE(TOneShotTimers::Inst().IsPending(id));
+    EXPECT_EQ(catcher.Count(), 1);
+}
+
+TEST(OneShotTimers, OneTimeExecRunsOnce)
+{
+    int runs = 0;
+    OneTimeExec([&] { ++runs; }, 10);
+    OneTimeExec([&] { runs += 10; }, 0);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 11; }));
+    PumpEvents(30);
+    EXPECT_EQ(runs, 11);
+}
+
+class EventThrottlingTest : public ::testing::Test
+{
+protected:
+    struct TCall
+    {
+        QObject* Sender;
+        qint64 At;
+    };
+
+    void SetUp() override
+    {
+        FClock.start();
+        FHandler = TEventThrottling::Wrap([this](QObject* aSender) { FCalls.push_back({aSender, FClock.elapsed()}); },
+                                          200, &FOwner);
+    }
+
+    QObject FOwner;
+    QObject FSenders[10];
+    QElapsedTimer FClock;
+    TNotifyEvent FHandler;
+    std::vector<TCall> FCalls;
+};
+
+TEST_F(EventThrottlingTest, BurstPassesTheFirstAtOnceAndTheLastOneIntervalLater)
+{
+    for (QObject& sender : FSenders)
+        FHandler(&sender);
+    ASSERT_EQ(FCalls.size(), 1u);
+    EXPECT_EQ(FCalls[0].Sender, &FSenders[0]);
+
+    ASSERT_TRUE(WaitUntil([&] { return FCalls.size() == 2; }));
+    EXPECT_EQ(FCalls[1].Sender, &FSenders[9]);
+    EXPECT_GE(FCalls[1].At - FCalls[0].At, 200);
+    PumpEvents(250);
+    EXPECT_EQ(FCalls.size(), 2u);
+}
+
+TEST_F(EventThrottlingTest, CallAfterTheIntervalPassesAtOnce)
+{
+    FHandler(&FSenders[0]);
+    PumpEvents(220);
+    FHandler(&FSenders[1]);
+    ASSERT_EQ(FCalls.size(), 2u);
+    EXPECT_EQ(FCalls[1].Sender, &FSenders[1]);
+}
+
+TEST(EventThrottling, TrailingCallDiesWithTheOwner)
+{
+    int calls = 0;
+    auto owner = std::make_unique<QObject>();
+    TNotifyEvent handler = TEventThrottling::Wrap([&](QObject*) { ++calls; }, 50, owner.get());
+    handler(nullptr);
+    handler(nullptr);
+    owner.reset();
+    PumpEvents(100);
+    EXPECT_EQ(calls, 1);
+    handler(nullptr);  // the wrapper outlives its throttler harmlessly
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "foundation/ZoGlobalMutex.h"
+
+#include "CoreTestHelpers.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+
+// Each test gets lock names of its own, in a runtime folder of its own.
+class GlobalMutexTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FRuntimeDir;
+    TScopedEnv FEnv{"XDG_RUNTIME_DIR", QFile::encodeName(FRuntimeDir.path())};
+
+    static QString UniqueName()
+    {
+        return QStringLiteral("vantle-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+};
+
+TEST_F(GlobalMutexTest, SecondHolderIsRefusedUntilTheFirstCloses)
+{
+    const QString name = UniqueName();
+    TGlobalMutex first;
+    ASSERT_EQ(TryCreateGlobalMutex(name, first, true), TGlobalMutexResult::Created);
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_EQ(first.FileName(), FRuntimeDir.path() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+
+    // flock conflicts between separate opens even inside one process.
+    TGlobalMutex second;
+    EXPECT_EQ(TryCreateGlobalMutex(name, second, true), TGlobalMutexResult::AlreadyExists);
+    EXPECT_FALSE(second.IsHeld());
+
+    first.Close();
+    EXPECT_EQ(TryCreateGlobalMutex(name, second, true), TGlobalMutexResult::Created);
+    EXPECT_TRUE(second.IsHeld());
+}
+
+TEST_F(GlobalMutexTest, ProbeWithoutKeepOpenReleasesAtOnce)
+{
+    const QString name = UniqueName();
+    TGlobalMutex probe;
+    EXPECT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);
+    EXPECT_FALSE(probe.IsHeld());
+    TGlobalMutex holder;
+    EXPECT_EQ(TryCreateGlobalMutex(name, holder, true), TGlobalMutexResult::Created);
+}
+
+TEST_F(GlobalMutexTest, MovedHandleKeepsTheLock)
+{
+    const QString name = UniqueName();
+    TGlobalMutex first;
+    ASSERT_EQ(TryCreateGlobalMutex(name, first, true), TGlobalMutexResult::Created);
+    TGlobalMutex moved = std::move(first);
+    EXPECT_FALSE(first.IsHeld());
+    TGlobalMutex other;
+    EXPECT_EQ(TryCreateGlobalMutex(name, other, true), TGlobalMutexResult::AlreadyExists);
+    moved.Close();
+    EXPECT_EQ(TryCreateGlobalMutex(name, other, true), TGlobalMutexResult::Created);
+}
+
+// A lock that cannot be made must never read as "we are the only instance".
+TEST_F(GlobalMutexTest, LockThatCannotBeMadeIsAFailure)
+{
+    const QString blocked = UniqueName();
+    ASSERT_TRUE(QDir(FRuntimeDir.path()).mkdir(blocked + QStringLiteral(".lock")));  // a folder
+
+    const QString cases[] = {QString(), QStringLiteral("a/b"), QStringLiteral(".."), blocked};
+    for (const QString& name : cases) {
+        TGlobalMutex handle;
+        QString error;
+        EXPECT_EQ(TryCreateGlobalMutex(name, handle, true, &error), TGlobalMutexResult::Failed)
+            << qPrintable(name);
+        EXPECT_FALSE(handle.IsHeld());
+        EXPECT_FALSE(error.isEmpty()) << qPrintable(name);
+    }
+}
+
+TEST_F(GlobalMutexTest, UnusableRuntimeFolderFallsBackToPrivateTmpFolder)
+{
+    TScopedEnv env("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+    const QString folder = GetGlobalMutexFolder();
+    EXPECT_EQ(folder, QStringLiteral("/tmp/vantle-%1").arg(::getuid()));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+TEST_F(GlobalMutexTest, LockOfAKilledProcessIsFreeAgain)
+{
+    const QString flockTool = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (flockTool.isEmpty())
+        GTEST_SKIP() << "the flock tool is not installed";
+    const QString name = UniqueName();
+    TGlobalMutex probe;
+    ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);  // makes the file
+
+    QProcess holder;
+    // flock runs "sleep" with the locked descriptor inherited: both hold the lock, so both
+    // are killed, as one process group.
+    holder.setChildProcessModifier([] { ::setpgid(0, 0); });
+    holder.start(flockTool, {QStringLiteral("-x"), QStringLiteral("-n"),
+                             FRuntimeDir.path() + QLatin1Char('/') + name + QStringLiteral(".lock"),
+                             QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(holder.waitForStarted());
+    TGlobalMutex mine;
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryCreateGlobalMutex(name, mine, false) == TGlobalMutexResult::AlreadyExists;
+    }));
+
+    ASSERT_EQ(::kill(-static_cast<pid_t>(holder.processId()), SIGKILL), 0);
+    ASSERT_TRUE(holder.waitForFinished());
+    // The lock dies with the process: no stale file blocks the next start.
+    EXPECT_TRUE(WaitUntil([&] { return TryCreateGlobalMutex(name, mine, true) == TGlobalMutexResult::Created; }));
+}
+
+} // namespace

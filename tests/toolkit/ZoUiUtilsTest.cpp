@@ -1,0 +1,192 @@
+#include "toolkit/GrayOut.h"
+#include "toolkit/ZoUiUtils.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(ZoUiUtils, FormatPathAsHtmlEscapesBothParts)
+{
+    const struct
+    {
+        const char* Path;
+        bool Grey, Bold;
+        bool Ok;
+        const char* Expected;
+    } cases[] = {
+        {"a/b/c.css", false, true, true, "a/b/<b>c.css</b>"},
+        {"a/b/c.css", true, false, true, "<font color=#808080>a/b/</font>c.css"},
+        {"a/b/", false, true, false, "a/b/"},
+        {"c.css", false, true, false, "c.css"},
+        // Data never becomes markup.
+        {"x<i>/<script>&.css", false, true, true, "x&lt;i&gt;/<b>&lt;script&gt;&amp;.css</b>"},
+    };
+    for (const auto& c : cases) {
+        QString path = QString::fromUtf8(c.Path);
+        EXPECT_EQ(FormatPathAsHtml(path, c.Grey, c.Bold, QLatin1Char('/')), c.Ok) << c.Path;
+        EXPECT_EQ(path, QString::fromUtf8(c.Expected)) << c.Path;
+    }
+}
+
+TEST(ZoUiUtils, FormatPercentSTakesArgumentsInOrder)
+{
+    EXPECT_EQ(FormatPercentS(QStringLiteral("a%sb%sc"), {QStringLiteral("1"), QStringLiteral("%s")}),
+              QStringLiteral("a1b%sc"));
+    EXPECT_EQ(FormatPercentS(QStringLiteral("%s %s"), {QStringLiteral("x")}), QStringLiteral("x %s"));
+}
+
+TEST(ZoUiUtils, RectangleHelpers)
+{
+    const QRect bounds(0, 0, 100, 50);
+    EXPECT_EQ(FitRectIntoRect(QRect(90, 40, 30, 30), bounds), QRect(70, 20, 30, 30));
+    EXPECT_EQ(FitRectIntoRect(QRect(-10, -5, 300, 10), bounds), QRect(0, 0, 100, 10));
+    EXPECT_EQ(MoveRectTo(QRect(5, 5, 10, 20), QRect(40, 30, 1, 1)), QRect(40, 30, 10, 20));
+
+    QWidget panel;
+    panel.resize(400, 100);
+    auto* a = new QPushButton(&panel);
+    auto* b = new QPushButton(&panel);
+    a->setGeometry(0, 10, 80, 30);
+    b->setGeometry(100, 10, 80, 30);
+    CenterControlsHorizontally({a, b});
+    EXPECT_EQ(a->x(), 110);
+    EXPECT_EQ(b->x(), 210);
+}
+
+TEST(ZoUiUtils, FormatDayAndTimeNamesTodayAndYesterday)
+{
+    const QTime time(13, 5);
+    const QString shortTime = QLocale().toString(time, QLocale::ShortFormat);
+    EXPECT_EQ(FormatDayAndTime(QDateTime(QDate::currentDate(), time)), QStringLiteral("Today ") + shortTime);
+    EXPECT_EQ(FormatDayAndTime(QDateTime(QDate::currentDate().addDays(-1), time)),
+              QStringLiteral("Yesterday ") + shortTime);
+    const QDate older = QDate::currentDate().addDays(-9);
+    EXPECT_EQ(FormatDayAndTime(QDateTime(older, time)),
+              QLocale().toString(older, QLocale::ShortFormat) + QLatin1Char(' ') + shortTime);
+}
+
+// Answers the next modal box from inside its event loop.
+template <typename TAction>
+void WhenBoxShows(TAction aAction)
+{
+    QTimer::singleShot(0, [aAction] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        aAction(box);
+    });
+}
+
+TEST(ZoUiUtils, AskYesNoCancelClosedByTheWindowAnswersCancel)
+{
+    WhenBoxShows([](QMessageBox* aBox) { aBox->close(); });
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?")), arCancel);
+
+    WhenBoxShows([](QMessageBox* aBox) { aBox->button(QMessageBox::No)->click(); });
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?")), arNo);
+}
+
+TEST(ZoUiUtils, BoxDimsTheProgramWhileItShowsAndShowsDataAsPlainText)
+{
+    QWidget mainForm;
+    mainForm.resize(300, 200);
+    mainForm.show();
+    SetMessageBoxMainForm(&mainForm);
+
+    bool dimmedWhileShown = false;
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    WhenBoxShows([&](QMessageBox* aBox) {
+        dimmedWhileShown = TGrayOut::IsActive()
+                           && mainForm.findChild<QWidget*>(QStringLiteral("grayOutOverlay")) != nullptr;
+        format = aBox->textFormat();
+        text = aBox->text();
+        aBox->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(AskYesNo(QStringLiteral("<b>not bold</b>")));
+    SetMessageBoxMainForm(nullptr);
+
+    EXPECT_TRUE(dimmedWhileShown);
+    EXPECT_FALSE(TGrayOut::IsActive());
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, QStringLiteral("<b>not bold</b>"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // freed on the next turn
+    EXPECT_EQ(mainForm.findChild<QWidget*>(QStringLiteral("grayOutOverlay")), nullptr);
+}
+
+TEST(ZoUiUtils, BoxFromAWorkerThreadRaisesInsteadOfShowing)
+{
+    bool raised = false;
+    std::thread([&] {
+        try {
+            ShowErrorMsg(QStringLiteral("from a worker"));
+        } catch (const std::logic_error&) {
+            raised = true;
+        }
+    }).join();
+    EXPECT_TRUE(raised);
+}
+
+class DrawSimpleHtmlTextTest : public ::testing::Test
+{
+protected:
+    QImage FImage{400, 100, QImage::Format_ARGB32};
+
+    int Draw(const QString& aText, const QRect& aRect)
+    {
+        FImage.fill(Qt::white);
+        QPainter painter(&FImage);
+        painter.setPen(Qt::black);
+        return DrawSimpleHtmlText(painter, aRect, aText, false);
+    }
+
+    bool HasPixel(const std::function<bool(QColor)>& aTest) const
+    {
+        for (int y = 0; y < FImage.height(); ++y)
+            for (int x = 0; x < FImage.width(); ++x)
+                if (aTest(FImage.pixelColor(x, y)))
+                    return true;
+        return false;
+    }
+
+    int Width(const QString& aText) const { return QFontMetrics(QFont()).horizontalAdvance(aText); }
+};
+
+TEST_F(DrawSimpleHtmlTextTest, LineBreakAndWrapStartAtTheLeftEdge)
+{
+    const QRect rect(10, 0, 380, 100);
+    EXPECT_EQ(Draw(QStringLiteral("x<BR>y"), rect), 10 + Width(QStringLiteral("y")));
+    // A narrow rectangle wraps before the character that does not fit and drops the
+    // blank that would start the next line.
+    const int w = Width(QStringLiteral("ab"));
+    EXPECT_EQ(Draw(QStringLiteral("ab c"), QRect(0, 0, w + 1, 100)), Width(QStringLiteral("c")));
+}
+
+TEST_F(DrawSimpleHtmlTextTest, ColourTagAppliesOnlyInsideItself)
+{
+    Draw(QStringLiteral("p<FONT COLOR=#FF0000>rrr</FONT COLOR>q"), QRect(0, 0, 400, 100));
+    EXPECT_TRUE(HasPixel([](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
+    Draw(QStringLiteral("p<FONT COLOR=#FF0000></FONT COLOR>q"), QRect(0, 0, 400, 100));
+    EXPECT_FALSE(HasPixel([](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
+}
+
+TEST_F(DrawSimpleHtmlTextTest, BoldTagWidensOnlyItsOwnText)
+{
+    const int plain = Draw(QStringLiteral("abc"), QRect(0, 0, 400, 100));
+    QFont bold;
+    bold.setBold(true);
+    const int expected = Width(QStringLiteral("a")) + QFontMetrics(bold).horizontalAdvance(QLatin1Char('b'))
+                         + Width(QStringLiteral("c"));
+    EXPECT_EQ(Draw(QStringLiteral("a<B>b</B>c"), QRect(0, 0, 400, 100)), expected);
+    EXPECT_EQ(Draw(QStringLiteral("a<unknown>b<B attr>c"), QRect(0, 0, 400, 100)), plain);
+}
+
+} // namespace
