@@ -11,6 +11,24 @@ if(VANTLE_SANITIZE)
   target_link_options(vantle_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Qt's moc over a target whose files come from a glob. In an existing Ninja build tree the
+# autogen step reruns only when a file it already knew changes, so a header added later
+# would never be moc'ed; whenever the set of files changes, its stamp is dropped so that
+# the next build reruns it.
+function(vantle_enable_automoc name)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_files.txt")
+  string(REPLACE ";" "\n" files "${ARGN}")
+  set(old_files "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old_files)
+  endif()
+  if(NOT old_files STREQUAL "${files}")
+    file(WRITE "${list_file}" "${files}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+  endif()
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
 # vantle_library(NAME area [NO_QT] DEPS ...): one static library per source folder; every
 # .cpp in the folder belongs to it, so adding a unit needs no edit here. Qt's moc runs
 # over every area but those marked NO_QT.
@@ -27,7 +45,7 @@ function(vantle_library name)
   endif()
   add_library(${name} STATIC ${sources} ${headers})
   if(NOT ARG_NO_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    vantle_enable_automoc(${name} ${sources} ${headers})
   endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE vantle_options)
@@ -53,7 +71,7 @@ function(vantle_test name)
   endif()
   add_executable(${name} ${sources})
   if(NOT ARG_NO_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    vantle_enable_automoc(${name} ${sources})
   endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main_lib} vantle_options)
