@@ -51,13 +51,15 @@ function(vantle_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE vantle_options)
 endfunction()
 
-# vantle_test(NAME binary [NO_QT] DEPS ... [MAIN plain|core|gui] [ENV k=v ...]): one GoogleTest
-# binary from every .cpp in the folder; each test case becomes a CTest test. MAIN core
-# and gui create a QCoreApplication or QApplication before the tests run.
+# vantle_test(NAME binary [NO_QT] [BROWSER] DEPS ... [MAIN plain|core|gui] [ENV k=v ...]):
+# one GoogleTest binary from every .cpp in the folder; each test case becomes a CTest test
+# labelled "unit", or "browser" for binaries that start Chromium (those are left out of a
+# sanitized tree). MAIN core and gui create a QCoreApplication or QApplication first; MAIN
+# own leaves main() to the folder (e.g. to register URL schemes before the application).
 function(vantle_test name)
-  cmake_parse_arguments(ARG "NO_QT" "MAIN" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;BROWSER" "MAIN" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT sources)
+  if(NOT sources OR (ARG_BROWSER AND VANTLE_SANITIZE))
     return()
   endif()
   if(ARG_MAIN STREQUAL "gui")
@@ -66,6 +68,8 @@ function(vantle_test name)
   elseif(ARG_MAIN STREQUAL "core")
     list(APPEND sources "${PROJECT_SOURCE_DIR}/tests/support/CoreTestMain.cpp")
     set(main_lib Qt6::Core)
+  elseif(ARG_MAIN STREQUAL "own")
+    set(main_lib "")
   else()
     set(main_lib GTest::gtest_main)
   endif()
@@ -76,8 +80,14 @@ function(vantle_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main_lib} vantle_options)
   target_compile_definitions(${name} PRIVATE VANTLE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(ARG_BROWSER)
+    set(labels browser)
+    add_dependencies(vantle_browser_tests ${name})
+  else()
+    set(labels unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS ${labels})
 endfunction()
 
 # vantle_fuzz_target(NAME target SOURCE file.cpp CORPUS dir DEPS ...): the source defines
