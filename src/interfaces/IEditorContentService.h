@@ -13,15 +13,20 @@ class IEditorContentService
 public:
     virtual ~IEditorContentService() = default;
 
+    // Ids are chosen by the publisher (NewEditorId); paths compare by their MakePathKey,
+    // exactly as the file system does.
     virtual QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) = 0;
-    // With aGetParsed, the processed text only: there is no fall-back to the raw text.
+    // With aGetParsed, the processed text, or the raw text while none was published for the
+    // id (an editor that never processes its text is still served, not read as empty).
     virtual QString GetEditorTextContentById(qint64 aId, bool aGetParsed) = 0;
     virtual bool IsFileLoadedInEditor(const QString& aFile) = 0;
-    // An empty aProcessedContent keeps the processed text registered before; a non-empty
-    // aPath now points at this id, whoever registered it earlier.
+    // An empty aProcessedContent keeps the processed text registered before. A non-empty
+    // aPath now points at this id, whoever registered it earlier, and the file the id held
+    // until then (saved under a new name) is no longer served from it.
     virtual void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent,
                                        const QString& aPath, const QString& aProcessedContent) = 0;
-    // The path mapping goes only while it still points at aEditorId.
+    // Removes the id's texts and the file it holds, whichever aPath is given; that file
+    // passes to the newest other editor still holding it, if any.
     virtual void UnregisterEditorContent(qint64 aEditorId, const QString& aPath) = 0;
 
 protected:
