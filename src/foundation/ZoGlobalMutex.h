@@ -4,7 +4,11 @@
 // a killed process is free again at once.
 #pragma once
 
+#include "foundation/UniqueFd.h"
+
 #include <QString>
+
+#include <utility>
 
 // An open lock file whose exclusive lock this process holds. Closing it (or destroying it)
 // releases the lock; the file itself stays, since removing it would race with a process
@@ -14,19 +18,17 @@ class TGlobalMutex
 public:
     TGlobalMutex() = default;
     // Takes over a descriptor whose flock is already held.
-    TGlobalMutex(int aLockedFd, const QString& aFileName) : FFd(aLockedFd), FFileName(aFileName) {}
-    ~TGlobalMutex();
-    TGlobalMutex(TGlobalMutex&& aOther) noexcept;
-    TGlobalMutex& operator=(TGlobalMutex&& aOther) noexcept;
-    TGlobalMutex(const TGlobalMutex&) = delete;
-    TGlobalMutex& operator=(const TGlobalMutex&) = delete;
+    TGlobalMutex(TUniqueFd aLockedFd, const QString& aFileName)
+        : FFd(std::move(aLockedFd)), FFileName(aFileName)
+    {}
 
-    bool IsHeld() const { return FFd >= 0; }
-    void Close();
+    bool IsHeld() const { return FFd.IsValid(); }
+    // Closing the only descriptor releases the flock.
+    void Close() { FFd.Reset(); }
     QString FileName() const { return FFileName; }
 
 private:
-    int FFd = -1;
+    TUniqueFd FFd;
     QString FFileName;
 };
 
@@ -35,11 +37,6 @@ enum class TGlobalMutexResult {
     AlreadyExists,  // another holder has it
     Failed,         // no lock could be made: the caller must not take this for either answer
 };
-
-// The folder that holds the lock files: $XDG_RUNTIME_DIR when it is an existing folder we
-// may write, else /tmp/vantle-<uid>, created with mode 0700 and refused when it is a
-// symlink or belongs to another user. Empty when neither can be used.
-QString GetGlobalMutexFolder();
 
 // Takes the named lock without waiting. aName must be a plain file name (no "/", not "."
 // or ".."). With aKeepOpen the lock is held in aHandle until it is closed; without it the

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "interfaces/IEditorContentService.h"
-#include "preview/UniqueFd.h"
+#include "foundation/UniqueFd.h"
 #include "preview/VaHostApiAddress.h"
 #include "preview/VaHostApiMessage.h"
 

@@ -3,7 +3,7 @@
 // thread and one thread per connected client, never the caller's (UI) thread.
 #pragma once
 
-#include "preview/UniqueFd.h"
+#include "foundation/UniqueFd.h"
 #include "preview/VaHostApiAddress.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #include "foundation/ZoGlobalMutex.h"
+#include "foundation/ZoRuntimeFolder.h"
 
 #include "CoreTestHelpers.h"
 
@@ -90,7 +91,7 @@ TEST_F(GlobalMutexTest, LockThatCannotBeMadeIsAFailure)
 TEST_F(GlobalMutexTest, UnusableRuntimeFolderFallsBackToPrivateTmpFolder)
 {
     TScopedEnv env("XDG_RUNTIME_DIR", "/nonexistent/runtime");
-    const QString folder = GetGlobalMutexFolder();
+    const QString folder = GetPrivateRuntimeFolder();
     EXPECT_EQ(folder, QStringLiteral("/tmp/vantle-%1").arg(::getuid()));
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
               QFileDevice::Permissions());

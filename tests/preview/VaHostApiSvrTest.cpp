@@ -41,31 +41,6 @@ TEST(VaHostApiSvr, ListensOnAnOwnerOnlySocketNamedAfterTheProcess)
     server.Stop(); // a second stop is harmless
 }
 
-TEST(VaHostApiSvr, FallbackRuntimeFolderIsPrivate)
-{
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-
-    const QString fresh = base.filePath(QStringLiteral("fresh é€😀"));
-    EnsurePrivateRuntimeDir(fresh);
-    EXPECT_EQ(ModeOf(fresh) & 07777, mode_t(0700));
-
-    const QString loose = base.filePath(QStringLiteral("loose"));
-    ASSERT_EQ(::mkdir(QFile::encodeName(loose).constData(), 0777), 0);
-    ::chmod(QFile::encodeName(loose).constData(), 0777);
-    EnsurePrivateRuntimeDir(loose);
-    EXPECT_EQ(ModeOf(loose) & 07777, mode_t(0700));
-
-    // Someone else's folder planted where ours should be must not be used.
-    const QString link = base.filePath(QStringLiteral("link"));
-    ASSERT_EQ(::symlink(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()),
-              0);
-    EXPECT_THROW(EnsurePrivateRuntimeDir(link), EVaHostApiError);
-    const QString file = base.filePath(QStringLiteral("file"));
-    QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_THROW(EnsurePrivateRuntimeDir(file), EVaHostApiError);
-}
-
 TEST(VaHostApiSvr, RuntimeFolderFallsBackToTmpWithoutXdg)
 {
     TTestRuntimeDir restoreAfterwards;

@@ -3,7 +3,7 @@
 // framing by hand to play a misbehaving client.
 #pragma once
 
-#include "preview/UniqueFd.h"
+#include "foundation/UniqueFd.h"
 #include "preview/VaHostApiAddress.h"
 #include "preview/VaHostApiFrame.h"
 
