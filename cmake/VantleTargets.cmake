@@ -86,8 +86,12 @@ function(vantle_test name)
   else()
     set(labels unit)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS ${labels})
+  # An empty ENVIRONMENT value would swallow the key after it, so it is passed only when set.
+  set(properties LABELS ${labels})
+  if(ARG_ENV)
+    list(APPEND properties ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # vantle_fuzz_target(NAME target SOURCE file.cpp CORPUS dir DEPS ...): the source defines

@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libpcre2-dev libuchardet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodest-dev libgumbo-dev libxml2-dev
-  xvfb xauth
+  xvfb xauth dbus-daemon
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "foundation/ZoFileUtils.h"
 
+#include "foundation/UniqueFd.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -354,23 +356,6 @@ bool CopyWithShell(const QString& aSource, const QString& aDest) noexcept
 }
 
 // Owns a file descriptor.
-class TUniqueFd
-{
-public:
-    explicit TUniqueFd(int aFd) : FFd(aFd) {}
-    ~TUniqueFd()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TUniqueFd(const TUniqueFd&) = delete;
-    TUniqueFd& operator=(const TUniqueFd&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 static QString SystemErrorText(int aErrno)
 {
     return QString::fromLocal8Bit(std::strerror(aErrno));
@@ -390,7 +375,7 @@ QByteArray ReadFileToBytes(const QString& aFileName)
     // The type is checked on the open descriptor, so a swapped entry cannot slip through.
     const TUniqueFd fd(::open(QFile::encodeName(aFileName).constData(),
                               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.Get() < 0) {
+    if (!fd.IsValid()) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
             throw MissingFileError(aFileName);

@@ -1,0 +1,252 @@
+#include "foundation/ZoFileEncodingUtils.h"
+
+#include "foundation/ZoFileUtils.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <uchardet/uchardet.h>
+
+// Windows code pages of the charsets the detector reports, and of the Unicode forms.
+static const std::pair<const char*, int> CodePages[] = {
+    {"UTF-8", 65001},
+    {"UTF-16LE", 1200},
+    {"UTF-16BE", 1201},
+    {"UTF-32LE", 12000},
+    {"UTF-32BE", 12001},
+    {"UTF-7", 65000},
+    {"ASCII", 20127},
+    {"WINDOWS-1250", 1250},
+    {"WINDOWS-1251", 1251},
+    {"WINDOWS-1252", 1252},
+    {"WINDOWS-1253", 1253},
+    {"WINDOWS-1254", 1254},
+    {"WINDOWS-1255", 1255},
+    {"WINDOWS-1256", 1256},
+    {"WINDOWS-1257", 1257},
+    {"WINDOWS-1258", 1258},
+    {"ISO-8859-1", 28591},
+    {"ISO-8859-2", 28592},
+    {"ISO-8859-3", 28593},
+    {"ISO-8859-4", 28594},
+    {"ISO-8859-5", 28595},
+    {"ISO-8859-6", 28596},
+    {"ISO-8859-7", 28597},
+    {"ISO-8859-8", 28598},
+    {"ISO-8859-9", 28599},
+    {"ISO-8859-13", 28603},
+    {"ISO-8859-15", 28605},
+    {"KOI8-R", 20866},
+    {"KOI8-U", 21866},
+    {"IBM852", 852},
+    {"IBM855", 855},
+    {"IBM862", 862},
+    {"IBM866", 866},
+    {"MAC-CYRILLIC", 10007},
+    {"MAC-CENTRALEUROPE", 10029},
+    {"TIS-620", 874},
+    {"SHIFT_JIS", 932},
+    {"EUC-JP", 20932},
+    {"ISO-2022-JP", 50220},
+    {"EUC-KR", 51949},
+    {"UHC", 949},
+    {"ISO-2022-KR", 50225},
+    {"BIG5", 950},
+    {"EUC-TW", 51950},
+    {"GB18030", 54936},
+    {"HZ-GB-2312", 52936},
+    {"ISO-2022-CN", 50227},
+};
+
+static const char* const NothingRecognisedFallback = "WINDOWS-1252";
+
+struct TBom
+{
+    int Length = 0;
+    const char* Charset = nullptr;
+};
+
+// The mark is read from the bytes themselves, never assumed from a charset: a file keeps
+// whatever mark it had, and bytes that merely look like a legacy-encoded "ï»¿" are a mark.
+static TBom MeasureBom(const QByteArray& aBytes)
+{
+    switch (DetectBomLength(aBytes)) {
+    case 2:
+        if (aBytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) && aBytes.size() % 4 == 0)
+            return {4, "UTF-32LE"};
+        return {2, aBytes.at(0) == '\xFF' ? "UTF-16LE" : "UTF-16BE"};
+    case 3:
+        return {3, "UTF-8"};
+    case 4:
+        return {4, "UTF-32BE"};
+    default:
+        return {};
+    }
+}
+
+static bool IsSevenBit(const QByteArray& aBytes)
+{
+    return std::all_of(aBytes.begin(), aBytes.end(),
+                       [](char aByte) { return static_cast<unsigned char>(aByte) < 0x80; });
+}
+
+static bool IsValidUtf8(QByteArrayView aBytes)
+{
+    // Stateless: a sequence cut off at the end counts as an error instead of being kept
+    // for a next call that never comes.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(aBytes);
+    return !decoder.hasError();
+}
+
+struct TDetectorDeleter
+{
+    void operator()(uchardet_t aDetector) const { uchardet_delete(aDetector); }
+};
+
+// A detector of its own for every run: uchardet keeps its findings in the detector, so a
+// shared one would mix the verdicts of two threads.
+static QString RunDetector(const QByteArray& aBytes)
+{
+    const std::unique_ptr<uchardet, TDetectorDeleter> detector(uchardet_new());
+    if (!detector)
+        return {};
+    if (uchardet_handle_data(detector.get(), aBytes.constData(), size_t(aBytes.size())) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    return QString::fromLatin1(uchardet_get_charset(detector.get()));
+}
+
+rCharsetInfo Utf8CharsetInfo()
+{
+    return CharsetInfoForName(QStringLiteral("UTF-8"));
+}
+
+rCharsetInfo CharsetInfoForName(const QString& aName, bool aHasBom)
+{
+    rCharsetInfo info;
+    info.Name = aName.trimmed().toUpper();
+    if (info.Name.isEmpty())
+        return rCharsetInfo();
+    info.CodePage = 0;
+    for (const auto& [name, codePage] : CodePages) {
+        if (info.Name == QLatin1String(name)) {
+            info.CodePage = codePage;
+            break;
+        }
+    }
+    info.HasBom = aHasBom;
+    return info;
+}
+
+rCharsetInfo DetectCharset(const QByteArray& aBytes)
+{
+    if (aBytes.isEmpty())
+        return {};
+    if (const TBom bom = MeasureBom(aBytes); bom.Length > 0)
+        return CharsetInfoForName(QLatin1String(bom.Charset), true);
+    if (aBytes.contains('\0'))
+        return {};
+    if (!IsSevenBit(aBytes) && IsValidUtf8(aBytes))
+        return CharsetInfoForName(QStringLiteral("UTF-8"));
+
+    QString name = RunDetector(aBytes).toUpper();
+    // The detector names the Unicode forms without their byte order, which only a mark
+    // tells and there is none here.
+    if (name == u"UTF-16")
+        name = QStringLiteral("UTF-16LE");
+    else if (name == u"UTF-32")
+        name = QStringLiteral("UTF-32LE");
+    if (name.isEmpty() || !TZoTextEncoding(name).IsValid())
+        return {};
+    return CharsetInfoForName(name);
+}
+
+TZoTextEncoding CharsetToEncoding(const rCharsetInfo& aCharset)
+{
+    return TZoTextEncoding(aCharset.IsRecognised() ? aCharset.Name
+                                                   : QLatin1String(NothingRecognisedFallback));
+}
+
+TZoDecodedText DecodeText(const QByteArray& aBytes, const std::optional<rCharsetInfo>& aCharset)
+{
+    TZoDecodedText result;
+    const bool given = aCharset && aCharset->IsRecognised();
+    if (aBytes.isEmpty()) {
+        result.Charset = given ? *aCharset : Utf8CharsetInfo();
+        result.Charset.HasBom = false;
+        return result;
+    }
+
+    const TBom bom = MeasureBom(aBytes);
+    rCharsetInfo charset;
+    if (bom.Length > 0) {
+        charset = CharsetInfoForName(QLatin1String(bom.Charset), true);
+    } else if (given) {
+        charset = *aCharset;
+        charset.HasBom = false;
+    } else {
+        charset = DetectCharset(aBytes);
+    }
+    TZoTextEncoding encoding = CharsetToEncoding(charset);
+    if (!charset.IsRecognised() || !encoding.IsValid()) {
+        charset = CharsetInfoForName(
+            QLatin1String(IsValidUtf8(aBytes) ? "UTF-8" : NothingRecognisedFallback));
+        encoding = CharsetToEncoding(charset);
+    }
+
+    const QByteArrayView payload = QByteArrayView(aBytes).sliced(bom.Length);
+    result.Text = encoding.Decode(payload);
+    result.Charset = charset;
+    result.Reversible = encoding.Encode(result.Text) == payload;
+    // A guessed charset that cannot reproduce the bytes (UTF-8 with a stray invalid byte)
+    // would make an unchanged file come back altered from its first save. Reading it as
+    // the fallback code page shows some characters wrongly but loses nothing. A mark or a
+    // charset the caller names is not a guess, and stays.
+    if (!result.Reversible && bom.Length == 0 && !given) {
+        result.Charset = CharsetInfoForName(QLatin1String(NothingRecognisedFallback));
+        result.Text = CharsetToEncoding(result.Charset).Decode(payload);
+        result.Reversible = true;
+    }
+    return result;
+}
+
+QString DecodeTextBytes(const QByteArray& aBytes)
+{
+    return DecodeText(aBytes).Text;
+}
+
+QString ReadTextFileContent(const QString& aFileName, const std::optional<rCharsetInfo>& aCharset)
+{
+    return DecodeText(ReadFileToBytes(aFileName), aCharset).Text;
+}
+
+bool IsTextFile(const QString& aFileName)
+{
+    const QByteArray bytes = ReadFileToBytes(aFileName);
+    return bytes.isEmpty() || DetectCharset(bytes).IsRecognised();
+}
+
+TZoEncodedText EncodeText(const QString& aText, const rCharsetInfo& aCharset)
+{
+    const TZoTextEncoding encoding = CharsetToEncoding(aCharset);
+    const QByteArray body = encoding.Encode(aText);
+
+    TZoEncodedText result;
+    if (aCharset.HasBom)
+        result.Bytes = encoding.ByteOrderMark();
+    result.Bytes += body;
+
+    // Converters substitute silently; reading the bytes back shows where they did.
+    const QString back = encoding.Decode(body);
+    if (back != aText) {
+        const auto [textAt, backAt] =
+            std::mismatch(aText.cbegin(), aText.cend(), back.cbegin(), back.cend());
+        const qsizetype units = textAt - aText.cbegin();
+        result.FirstUnrepresentable = int(QStringView(aText).left(units).toUcs4().size());
+    }
+    return result;
+}
