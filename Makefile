@@ -38,9 +38,11 @@ bench: deps
 	cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVANTLE_BUILD_TESTS=OFF -DVANTLE_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
-# libFuzzer binaries need clang; they land in build/fuzz/fuzz/<subject>/.
+# libFuzzer binaries need clang; they land in build/fuzz/fuzz/<subject>/. The libraries are
+# instrumented for coverage too, or the fuzzer would see only the target's own file.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTLE_SANITIZE=ON
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTLE_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build build/fuzz -j $(JOBS)
 
 clean:

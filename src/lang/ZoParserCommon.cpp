@@ -50,9 +50,12 @@ std::unique_ptr<TZoToken> TZoToken::NewInstance() const
 std::unique_ptr<TZoToken> TZoToken::CloneNewCopy(bool aAssignObjRef) const
 {
     std::unique_ptr<TZoToken> copy = NewInstance();
-    if (!copy || typeid(*copy) != typeid(*this))
+    // Named references, so that typeid does not evaluate an expression with side effects.
+    const TZoToken* made = copy.get();
+    const TZoToken& self = *this;
+    if (!made || typeid(*made) != typeid(self))
         throw std::logic_error(std::string(__FILE__) + ":" + std::to_string(__LINE__) + ": " +
-                               typeid(*this).name() + " does not override NewInstance");
+                               typeid(self).name() + " does not override NewInstance");
     copy->AssignValues(*this, aAssignObjRef);
     return copy;
 }
@@ -111,6 +114,16 @@ void TZoTokenList::AddRef(TZoToken* aToken)
     if (!aToken)
         throw std::invalid_argument("TZoTokenList: AddRef of a null token");
     FItems.emplace_back(aToken, TTokenDeleter{false});
+}
+
+void TZoTokenList::ReleaseAllTo(std::vector<std::unique_ptr<TZoToken>>& aTokens)
+{
+    if (!FOwnsObjects)
+        throw std::logic_error("TZoTokenList: ReleaseAllTo on a list that does not own its tokens");
+    aTokens.reserve(aTokens.size() + FItems.size());
+    for (TSlot& slot : FItems)
+        aTokens.emplace_back(slot.release());
+    FItems.clear();
 }
 
 void TZoTokenList::Delete(int aIdx)

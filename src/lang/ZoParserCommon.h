@@ -106,6 +106,10 @@ public:
     // Referring lists only (std::logic_error otherwise).
     void AddRef(TZoToken* aToken);
 
+    // Owning lists only: empties the list without freeing its tokens, which are appended to
+    // aTokens in list order, so that a model refilled on every parse can reuse them.
+    void ReleaseAllTo(std::vector<std::unique_ptr<TZoToken>>& aTokens);
+
     void Delete(int aIdx);
     // Owning lists only: removes the token from the list and hands it to the caller.
     std::unique_ptr<TZoToken> Extract(int aIdx);

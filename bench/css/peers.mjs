@@ -1,0 +1,78 @@
+// The Node peers of the CSS benchmark, measured inside one Node process on the files the
+// C++ benchmark writes (css_bench --write-inputs=DIR): lightningcss, css-tree and postcss.
+// Start-up and module loading are outside the timings; each parse is warmed up first.
+//
+//   node peers.mjs DIR            timings of every peer on every *.css file of DIR, as JSON
+//   node peers.mjs --count FILE   css-tree's count of style rules and declarations
+//
+// lightningcss offers no parse-only call from JavaScript: its transform() parses and prints
+// the sheet, so its figure overstates the cost of its parse.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(path.resolve(process.cwd(), 'package.json'));
+const lightningcss = require('lightningcss');
+const csstree = require('css-tree');
+const postcss = require('postcss');
+
+const peers = {
+    'lightningcss': (text, buffer) =>
+        lightningcss.transform({ filename: 'x.css', code: buffer, minify: false, sourceMap: false,
+                                 errorRecovery: true }),
+    'css-tree': (text) => csstree.parse(text, { positions: true }),
+    'postcss': (text) => postcss.parse(text),
+};
+
+function measure(fn, text, buffer) {
+    for (let i = 0; i < 3; ++i) fn(text, buffer); // warm-up: JIT and caches
+    const times = [];
+    const started = process.hrtime.bigint();
+    while (times.length < 5 || (times.length < 200 &&
+           Number(process.hrtime.bigint() - started) < 2e9)) {
+        const t0 = process.hrtime.bigint();
+        fn(text, buffer);
+        times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    times.sort((a, b) => a - b);
+    return times[Math.floor(times.length / 2)]; // median milliseconds
+}
+
+function countRules(file) {
+    const ast = csstree.parse(fs.readFileSync(file, 'utf8'), { positions: false });
+    const counts = { styleRules: 0, declarationsInStyleRules: 0, keyframeRules: 0,
+                     declarationsInKeyframes: 0, declarationsInOtherAtRules: 0 };
+    csstree.walk(ast, {
+        enter(node) {
+            const inKeyframes = this.atrule && /keyframes$/i.test(this.atrule.name);
+            if (node.type === 'Rule') {
+                if (inKeyframes) counts.keyframeRules++;
+                else counts.styleRules++;
+            } else if (node.type === 'Declaration') {
+                if (inKeyframes) counts.declarationsInKeyframes++;
+                else if (this.rule) counts.declarationsInStyleRules++;
+                else counts.declarationsInOtherAtRules++;
+            }
+        },
+    });
+    return counts;
+}
+
+const args = process.argv.slice(2);
+if (args[0] === '--count') {
+    console.log(JSON.stringify({ file: args[1], ...countRules(args[1]) }));
+} else {
+    const dir = args[0];
+    const results = [];
+    for (const name of fs.readdirSync(dir).filter((f) => f.endsWith('.css')).sort()) {
+        const buffer = fs.readFileSync(path.join(dir, name));
+        const text = buffer.toString('utf8');
+        for (const [peer, fn] of Object.entries(peers)) {
+            const ms = measure(fn, text, buffer);
+            results.push({ peer, input: name, bytes: buffer.length, ms,
+                           mbPerSec: buffer.length / 1048576 / (ms / 1000) });
+        }
+    }
+    console.log(JSON.stringify(results, null, 1));
+}

@@ -1,0 +1,43 @@
+// Prints the table of run.sh from its JSON files: medians in MiB/s, and how many times
+// faster ParseCSSText is than each parser beside it.
+import fs from 'node:fs';
+import path from 'node:path';
+
+const dir = process.argv[2];
+const read = (name) => JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'));
+const peers = read('peers.json');
+
+function medians(file) {
+    const rates = {};
+    for (const b of read(file).benchmarks) {
+        if (b.aggregate_name !== 'median') continue;
+        const [kind, input] = b.run_name.split('/');
+        (rates[input] ??= {})[kind] = b.bytes_per_second / 1048576;
+    }
+    return rates;
+}
+const steady = medians('steady.json');
+const defaults = medians('defaults.json');
+
+const fmt = (x) => (x === undefined ? '-' : x.toFixed(1));
+const rows = [['input', 'mode', 'ParseCSSText', 'new list', 'CSSTokenizer', 'tokens to list', 'mycss',
+               'lightningcss', 'css-tree', 'postcss', 'x mycss', 'x lightningcss', 'x css-tree',
+               'x postcss']];
+for (const input of Object.keys(steady)) {
+    const node = Object.fromEntries(peers.filter((p) => p.input === input)
+                                        .map((p) => [p.peer, p.mbPerSec]));
+    for (const [mode, rates] of [['steady', steady], ['defaults', defaults]]) {
+        const r = rates[input] ?? {};
+        const ours = r.ParseCSSText;
+        rows.push([input, mode, fmt(ours), fmt(r.ParseCSSTextNewList), fmt(r.CSSTokenizer),
+                   fmt(r.CSSTokenizerToList),
+                   fmt(r.mycss), fmt(node.lightningcss), fmt(node['css-tree']), fmt(node.postcss),
+                   fmt(ours / r.mycss), fmt(ours / node.lightningcss),
+                   fmt(ours / node['css-tree']), fmt(ours / node.postcss)]);
+    }
+}
+const widths = rows[0].map((_, c) => Math.max(...rows.map((row) => row[c].length)));
+for (const row of rows)
+    console.log(row.map((cell, c) => cell.padStart(widths[c])).join('  '));
+console.log('\nMiB/s (medians of 5); Node peers timed in-process after warm-up, their figures');
+console.log('shared by both modes; lightningcss is transform() (parse and print).');

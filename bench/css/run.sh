@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The whole CSS comparison: writes the inputs, times the Node peers on them, runs
+# css_bench in steady state (the allocator keeps freed memory) and with the allocator's
+# defaults, and prints MiB/s and ratios.
+#   bench/css/run.sh [path/to/css_bench]     (default: build/bench/bench/css/css_bench)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+bench=${1:-$root/build/bench/bench/css/css_bench}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$bench" --write-inputs="$out"
+(cd "$root" && node "$here/peers.mjs" "$out") > "$out/peers.json"
+run() {
+    "$bench" --benchmark_format=json --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_min_time=0.5 2>/dev/null
+}
+GLIBC_TUNABLES=glibc.malloc.trim_threshold=18446744073709551615:glibc.malloc.mmap_threshold=33554432 \
+    run > "$out/steady.json"
+run > "$out/defaults.json"
+node "$here/report.mjs" "$out"
