@@ -3,7 +3,7 @@
 #include "foundation/ZoOneTimeExec.h"
 #include "foundation/ZoTimedExec.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QElapsedTimer>
 

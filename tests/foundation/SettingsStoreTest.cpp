@@ -1,7 +1,7 @@
 #include "foundation/MyAppSettings.h"
 #include "foundation/ZoFileUtils.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 #include "FileTestHelpers.h"
 
 #include <QLocale>

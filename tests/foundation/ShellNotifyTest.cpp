@@ -1,7 +1,7 @@
 #include "foundation/ShellNotify.h"
 #include "foundation/ZoFileUtils.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 #include "FileTestHelpers.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "foundation/VaEventBus.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QThread>
 

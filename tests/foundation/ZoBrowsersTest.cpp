@@ -1,6 +1,6 @@
 #include "foundation/ZoBrowsers.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 #include "FileTestHelpers.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoRuntimeFolder.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QDir>
 #include <QProcess>

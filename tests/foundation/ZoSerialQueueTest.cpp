@@ -1,6 +1,6 @@
 #include "foundation/ZoSerialQueue.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/ZoTask.h"
 #include "foundation/ZoUtils.h"
 
-#include "CoreTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QRegularExpression>
 #include <QThread>

@@ -1,4 +1,7 @@
 #include "toolkit/ZoShellUtils.h"
+
+#include "support/EventLoopTestHelpers.h"
+
 #include "toolkit/ZoFileShellMenu.h"
 
 #include <QAction>
@@ -21,17 +24,6 @@
 #include <memory>
 #include <vector>
 
-static bool WaitFor(const std::function<bool()>& aDone, int aTimeoutMs = 5000)
-{
-    QDeadlineTimer deadline(aTimeoutMs);
-    while (!aDone()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Takes the URLs QDesktopServices would hand to the desktop, so no program starts.
 class TUrlRecorder : public QObject
@@ -184,7 +176,7 @@ TEST_F(ZoShellUtilsTest, TheFileManagerIsAskedToShowTheFileSelected)
                                                &fileManager, QDBusConnection::ExportAllSlots));
 
     ShowFileInFileManager(callerSide, QStringLiteral("/tmp/a b/é€😀.html"));
-    ASSERT_TRUE(WaitFor([&] { return fileManager.Calls > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return fileManager.Calls > 0; }));
     EXPECT_EQ(fileManager.Uris,
               QStringList{QStringLiteral("file:///tmp/a%20b/%C3%A9%E2%82%AC%F0%9F%98%80.html")});
     EXPECT_TRUE(fileManager.StartupId.isEmpty());
@@ -201,7 +193,7 @@ TEST_F(ZoShellUtilsTest, WithoutAFileManagerTheFolderOpens)
     QDBusConnection callerSide = Connect(QStringLiteral("vantle-test-lonely-caller"));
     if (callerSide.isConnected()) {
         ShowFileInFileManager(callerSide, QStringLiteral("/tmp/a b/é.html"));
-        ASSERT_TRUE(WaitFor([&] { return !FRecorder.Urls.empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !FRecorder.Urls.empty(); }));
         EXPECT_EQ(FRecorder.Urls, std::vector<QUrl>{folder});
         FRecorder.Urls.clear();
     }
@@ -232,7 +224,7 @@ TEST_F(ZoShellUtilsTest, TheFileMenuOffersTheThreeActions)
     // with no file manager there the folder opens.
     TPrivateBus::Inst();
     menu.ShowInFolderAction()->trigger();
-    ASSERT_TRUE(WaitFor([&] { return !FRecorder.Urls.empty(); }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return !FRecorder.Urls.empty(); }, 15000));
     EXPECT_EQ(FRecorder.Urls, std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))});
 
     // A relative name is made absolute first.

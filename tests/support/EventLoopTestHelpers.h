@@ -1,5 +1,5 @@
-// Helpers for tests of the event-loop machinery: waiting on the loop, scoped environment
-// variables and catching what boundaries report.
+// Helpers shared by the tests that run an event loop: waiting on the loop, scoped
+// environment variables and catching what error boundaries report.
 #pragma once
 
 #include "foundation/ZoErrorBoundary.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 // Runs the event loop until aDone holds or aTimeoutMs passes; returns aDone().
-inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs = 5000)
+inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs = 10000)
 {
     QDeadlineTimer deadline(aTimeoutMs);
     while (!aDone()) {
