@@ -1,0 +1,79 @@
+#pragma once
+// Byte-level tests the HTML reading units share: ASCII classes and comparisons on UTF-8
+// text, where every byte above 0x7F is simply "not ASCII".
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+// Name characters of tags and attributes: "-", ".", digits, ":", letters, "_".
+inline constexpr std::array<bool, 256> DIHtmlNameCharTable = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch < 256; ++ch)
+        table[static_cast<std::size_t>(ch)] = (ch >= '0' && ch <= ':') ||
+                                              ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') ||
+                                              ch == '-' || ch == '.' || ch == '_';
+    return table;
+}();
+
+struct TDIHtmlBytes
+{
+    static bool IsLetter(unsigned char aChar) { return (aChar | 0x20) >= 'a' && (aChar | 0x20) <= 'z'; }
+
+    static bool IsNameChar(unsigned char aChar) { return DIHtmlNameCharTable[aChar]; }
+
+    static bool StartsWithAt(std::string_view aText, std::size_t aAt, std::string_view aWhat)
+    {
+        return aAt <= aText.size() && aText.size() - aAt >= aWhat.size() &&
+               aText.compare(aAt, aWhat.size(), aWhat) == 0;
+    }
+
+    // aLower (lower case) at aAt, ASCII letter case ignored in aText.
+    static bool StartsWithFoldedAt(std::string_view aText, std::size_t aAt, std::string_view aLower)
+    {
+        if (aAt > aText.size() || aText.size() - aAt < aLower.size())
+            return false;
+        for (std::size_t i = 0; i < aLower.size(); ++i) {
+            auto ch = static_cast<unsigned char>(aText[aAt + i]);
+            if (ch >= 'A' && ch <= 'Z')
+                ch |= 0x20;
+            if (ch != static_cast<unsigned char>(aLower[i]))
+                return false;
+        }
+        return true;
+    }
+
+    static bool SameTextAsLower(std::string_view aText, std::string_view aLower)
+    {
+        return aText.size() == aLower.size() && StartsWithFoldedAt(aText, 0, aLower);
+    }
+
+    static bool ContainsFolded(std::string_view aText, std::string_view aLower)
+    {
+        for (std::size_t i = 0; i + aLower.size() <= aText.size(); ++i)
+            if (StartsWithFoldedAt(aText, i, aLower))
+                return true;
+        return false;
+    }
+
+    // The offset of aByte at or after aFrom; the text's size when there is none.
+    static std::size_t FindByte(std::string_view aText, std::size_t aFrom, char aByte)
+    {
+        if (aFrom >= aText.size())
+            return aText.size();
+        const void* hit = std::memchr(aText.data() + aFrom, aByte, aText.size() - aFrom);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - aText.data())
+                   : aText.size();
+    }
+
+    // Without the characters 0..32 at either end.
+    static std::string_view TrimControlAndSpace(std::string_view aText)
+    {
+        while (!aText.empty() && static_cast<unsigned char>(aText.front()) <= 32)
+            aText.remove_prefix(1);
+        while (!aText.empty() && static_cast<unsigned char>(aText.back()) <= 32)
+            aText.remove_suffix(1);
+        return aText;
+    }
+};

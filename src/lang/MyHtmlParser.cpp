@@ -1,0 +1,486 @@
+#include "lang/MyHtmlParser.h"
+
+#include "lang/DIHtmlBytes.h"
+#include "lang/DIHtmlNameIds.h"
+#include "lang/FileTextSource.h"
+#include "lang/ZoCssRuleList.h"
+#include "lang/ZoHtmlNodeList.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+std::atomic<std::int64_t> NextTessId{1};
+
+constexpr std::string_view TessIdName = "tessid";
+constexpr std::string_view PhpMarker =
+    "<span tessid=\"-1\" style=\"color:gray\">&lt;php&gt;</span>";
+
+bool IsPcreSpace(char aChar)
+{
+    return aChar == ' ' || (aChar >= '\t' && aChar <= '\r');
+}
+
+char FoldAscii(char aChar)
+{
+    return aChar >= 'A' && aChar <= 'Z' ? static_cast<char>(aChar | 0x20) : aChar;
+}
+
+// The id written in a tag's tessid when it is a positive decimal number that fits.
+std::optional<std::int64_t> ValidTessId(std::string_view aValue)
+{
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(aValue.data(), aValue.data() + aValue.size(), id);
+    if (error != std::errc() || end != aValue.data() + aValue.size() || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+// The decimal text of the ids a parse writes. They mostly follow each other, and adding one
+// to the last text is cheaper than converting every id anew.
+class TIdText
+{
+public:
+    std::string_view Of(std::int64_t aId)
+    {
+        if (aId == FLast + 1 && FLength > 0) {
+            int i = FLength - 1;
+            while (i >= 0 && FDigits[i] == '9')
+                FDigits[i--] = '0';
+            if (i >= 0) {
+                ++FDigits[i];
+            } else {
+                std::memmove(FDigits + 1, FDigits, static_cast<std::size_t>(FLength));
+                FDigits[0] = '1';
+                ++FLength;
+            }
+        } else {
+            FLength = static_cast<int>(std::to_chars(FDigits, FDigits + sizeof(FDigits), aId).ptr - FDigits);
+        }
+        FLast = aId;
+        return {FDigits, static_cast<std::size_t>(FLength)};
+    }
+
+private:
+    std::int64_t FLast = 0;
+    char FDigits[24] = {};
+    int FLength = 0;
+};
+
+// A start or end mark of an element with one tag id, as element extraction keeps it: a
+// start tag sets the mark, an end tag takes the span from the latest mark; the last wins.
+struct TTagSpan
+{
+    bool HasStart = false;
+    std::size_t Mark = 0;
+    bool Found = false;
+    std::size_t From = 0;
+    std::size_t To = 0;
+
+    void Start(std::size_t aMark)
+    {
+        HasStart = true;
+        Mark = aMark;
+    }
+    void End(std::size_t aEnd)
+    {
+        if (!HasStart)
+            return;
+        Found = true;
+        From = Mark;
+        To = std::max(aEnd, Mark);
+    }
+};
+
+} // namespace
+
+// Fresh ids for one parse, taken from the process's counter a block at a time: the
+// counter is shared by every parse task, and one atomic step per element would cost more
+// than the rest of stamping it.
+class TTessIdBlock
+{
+public:
+    std::int64_t Take()
+    {
+        if (FNext == FEnd) {
+            FNext = NextTessId.fetch_add(Size, std::memory_order_relaxed);
+            FEnd = FNext + Size;
+        }
+        return FNext++;
+    }
+
+    // The id already in the source when it is valid, else a new one.
+    std::int64_t For(std::string_view aSourceValue)
+    {
+        if (const std::optional<std::int64_t> id = ValidTessId(aSourceValue))
+            return *id;
+        return Take();
+    }
+
+private:
+    static constexpr std::int64_t Size = 64;
+    std::int64_t FNext = 0;
+    std::int64_t FEnd = 0;
+};
+
+
+// The reading state of one file: the editor's own text at depth 0, included files below.
+struct TMyHtmlParser::TLevel
+{
+    TDIHtmlParser Reader;
+    // Open elements (model only), and per tag name how many are open, so that an end tag
+    // with no open element of its name is known at once.
+    std::vector<TZoHtmlNode*> Stack;
+    std::vector<int> OpenById;
+    std::unordered_map<std::string, int> OpenByName;
+    std::string NameKey;
+    TDIUnicodeHtmlWriter::TAttribViews Attribs; // the current tag's, as stored in the model
+    std::string CanonicalName; // for the include-cycle check
+
+    TLevel()
+    {
+        Reader.EnablePHP = true;
+        Reader.EnableComments = true;
+        Reader.SetFullParser();
+    }
+
+    void Begin()
+    {
+        Stack.clear();
+        OpenById.assign(OpenById.size(), 0);
+        OpenByName.clear();
+    }
+
+    int& OpenCount(const TZoHtmlNode& aTagNode)
+    {
+        const std::uint32_t id = aTagNode.StoredTagId();
+        if (id == 0) {
+            NameKey.assign(aTagNode.StoredTagName());
+            return OpenByName[NameKey];
+        }
+        if (id >= OpenById.size())
+            OpenById.resize(id + 1, 0);
+        return OpenById[id];
+    }
+};
+
+struct TMyHtmlParser::TParse
+{
+    TZoHtmlNodeList* NodeList;
+    const std::atomic<bool>* Cancel;
+    IFileTextSource* FileSource;
+    TTagSpan Head; // byte offsets in the editor's own text
+    TTagSpan Body; // byte offsets in the processed HTML
+    TTessIdBlock Ids;
+    TIdText IdText;
+
+    bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
+};
+
+TMyHtmlParser::TMyHtmlParser()
+{
+    FWriter.Writer().QuoteHtmlTags = qtAlways;
+    FWriter.Writer().QuoteCustomTags = qtAlways;
+    FWriter.SetAllFilters(fiHide);
+}
+
+TMyHtmlParser::~TMyHtmlParser()
+{
+    FWriter.SetHtmlParser(nullptr);
+}
+
+std::int64_t TMyHtmlParser::TakeNewTessId()
+{
+    return NextTessId.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcCode,
+                              std::string& aParsedHtml, TZoHtmlNodeList* aNodeList,
+                              TZoHtmlNode* aParentFileNode, const std::atomic<bool>* aCancel,
+                              IFileTextSource* aFileSource)
+{
+    if (aNodeList && aNodeList->Count() > 0)
+        aNodeList->ClearForReuse();
+    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}};
+
+    TDIUnicodeHtmlWriter& writer = FWriter.Writer();
+    FWriter.Clear();
+
+    const bool complete = ParseLevel(parse, 0, aFileName, aSrcCode, aParentFileNode);
+    FWriter.SetHtmlParser(nullptr);
+    if (!complete) {
+        aParsedHtml.clear();
+        return false;
+    }
+    aParsedHtml.assign(writer.Data());
+    if (aNodeList) {
+        if (parse.Body.Found)
+            aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, parse.Body.From,
+                                                     parse.Body.To - parse.Body.From);
+        if (parse.Head.Found)
+            aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,
+                                                            parse.Head.To - parse.Head.From));
+    }
+    return true;
+}
+
+bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFileName,
+                               std::string_view aSrcCode, TZoHtmlNode* aParentFileNode)
+{
+    if (static_cast<std::size_t>(aDepth) >= FLevels.size())
+        FLevels.push_back(std::make_unique<TLevel>());
+    TLevel& level = *FLevels[static_cast<std::size_t>(aDepth)];
+    level.Begin();
+    if (aDepth == 0) {
+        std::error_code error;
+        const std::filesystem::path path(aFileName);
+        level.CanonicalName = path.is_absolute()
+                                  ? std::filesystem::weakly_canonical(path, error).string()
+                                  : std::string();
+    }
+    TDIHtmlParser& reader = level.Reader;
+    reader.SetSourceBuffer(aSrcCode, aFileName);
+    FWriter.SetHtmlParser(&reader);
+    TZoHtmlNodeList* list = aParse.NodeList;
+    TDIUnicodeHtmlWriter& writer = FWriter.Writer();
+
+    while (reader.ParseNextPiece()) {
+        if (aParse.Cancelled())
+            return false;
+        const TDIHtmlPieceType type = reader.PieceType();
+        std::unique_ptr<TZoHtmlNode> node;
+        TZoHtmlNode* parent = level.Stack.empty() ? nullptr : level.Stack.back();
+        if (list) {
+            node = list->TakeNode();
+            node->FileName.assign(aFileName);
+            node->FParentFile = aParentFileNode;
+            node->PosStart = reader.StartPos();
+            node->PosEnd = reader.EndPos();
+            node->FByteStart = static_cast<std::uint32_t>(reader.StartByte());
+            node->FByteEnd = static_cast<std::uint32_t>(reader.EndByte());
+            node->FPieceType = type;
+            node->FParent = parent;
+            node->FDeepLevel = parent ? parent->FDeepLevel + 1 : 0;
+        }
+        bool writePiece = true;
+        switch (type) {
+        case ptHtmlTag: {
+            const TDITagType tagType = reader.HtmlTagType();
+            const std::uint32_t tagId = reader.HtmlTagID();
+            if (tagId == HtmlTagIdBody && tagType == ttEndTag)
+                aParse.Body.End(writer.Size());
+            if (node) {
+                // The tag goes from the reader's spans into the list's store, and is written
+                // from there with the id stamped in, as if stamped into the reader's tag.
+                list->StoreTag(reader, *node, level.Attribs);
+                if (tagType != ttEndTag) {
+                    int index = -1;
+                    for (std::size_t i = 0; i < level.Attribs.size() && index < 0; ++i)
+                        if (TDIHtmlBytes::SameTextAsLower(level.Attribs[i].first, TessIdName))
+                            index = static_cast<int>(i);
+                    node->UID = aParse.Ids.For(index < 0 ? std::string_view() : level.Attribs[static_cast<std::size_t>(index)].second);
+                    writer.WriteHtmlTagStamped(reader.HtmlTagName(), level.Attribs, tagType, index,
+                                               TessIdName, aParse.IdText.Of(node->UID));
+                    writePiece = false;
+                }
+            } else if (tagType != ttEndTag) {
+                StampTessId(reader.HtmlTag(), aParse.Ids);
+            }
+            if (tagType != ttEndTag) {
+                if (node && tagType == ttStartTag && !IsHtmlVoidTagId(tagId)) {
+                    level.Stack.push_back(node.get());
+                    ++level.OpenCount(*node);
+                }
+                if (tagType == ttStartTag && tagId == HtmlTagIdHead && aDepth == 0)
+                    aParse.Head.Start(reader.StartByte());
+            } else if (node) {
+                node->FParent = nullptr;
+                // An end tag that matches no open element is ignored: it must not close
+                // the elements that are open.
+                if (level.OpenCount(*node) > 0) {
+                    TZoHtmlNode* match;
+                    do {
+                        match = level.Stack.back();
+                        level.Stack.pop_back();
+                        --level.OpenCount(*match);
+                    } while (match->StoredTagId() != node->StoredTagId() ||
+                             match->StoredTagName() != node->StoredTagName());
+                    node->FStartNode = match;
+                    match->FEndNode = node.get();
+                }
+            }
+            if (tagType == ttEndTag && tagId == HtmlTagIdHead && aDepth == 0)
+                aParse.Head.End(reader.EndByte());
+            break;
+        }
+        case ptPHP: {
+            std::string includeName = ExtractIncludeFileName(reader.DataAsStrW());
+            if (includeName.empty()) {
+                writer.WriteStrW(PhpMarker);
+                writePiece = false;
+            } else if (!FollowInclude(aParse, aDepth, aFileName, node.get(), includeName)) {
+                return false;
+            }
+            if (node) {
+                list->StoreContent(*node, reader.DataAsStrW(), false);
+                node->Rare().PhpIncludedFileName = std::move(includeName);
+            }
+            break;
+        }
+        case ptStyle:
+            if (node) {
+                list->StoreContent(*node, reader.DataAsStrW(), false);
+                if (!node->NewCssRuleList().ParseCSSText(reader.DataAsStrW(), aParse.Cancel))
+                    return false;
+            }
+            break;
+        case ptText:
+            if (node) {
+                // Kept as written, its references decoded when the content is asked for.
+                if (reader.DataIsRawDecoded())
+                    list->StoreContent(*node, reader.RawData(), true);
+                else
+                    list->StoreContent(*node, reader.DataAsStrW(), false);
+                if (parent)
+                    parent->AddChildText(node.get());
+            }
+            break;
+        case ptCustomTag:
+            if (node)
+                list->StoreContent(*node, reader.CustomTag().Code(), false);
+            break;
+        case ptSsiTag:
+            if (node)
+                list->StoreContent(*node, reader.SsiTag().Code(), false);
+            break;
+        default:
+            if (node)
+                list->StoreContent(*node, reader.DataAsStrW(), false);
+            break;
+        }
+        if (node)
+            list->Add(std::move(node));
+        if (writePiece)
+            FWriter.WriteCurrentPiece();
+        if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&
+            reader.HtmlTagType() == ttStartTag)
+            aParse.Body.Start(writer.Size());
+    }
+    return true;
+}
+
+void TMyHtmlParser::StampTessId(TDIHtmlTag& aTag, TTessIdBlock& aIds)
+{
+    TDITagAttrib* attrib = aTag.PItemOfNameCI(TessIdName);
+    const std::int64_t id = aIds.For(attrib ? std::string_view(attrib->Value) : std::string_view());
+    if (!attrib)
+        attrib = &aTag.InsertItemLast(TessIdName);
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), id);
+    attrib->Value.assign(digits, result.ptr);
+}
+
+bool TMyHtmlParser::FollowInclude(TParse& aParse, int aDepth, std::string_view aFileName,
+                                  TZoHtmlNode* aPhpNode, const std::string& aIncludeName)
+{
+    namespace fs = std::filesystem;
+    if (!aParse.FileSource || aDepth + 1 > MaxIncludeDepth)
+        return true;
+    // Relative names belong to the including file's folder, never to the process's.
+    fs::path path(aIncludeName);
+    if (path.is_relative()) {
+        const fs::path including(aFileName);
+        if (!including.is_absolute())
+            return true;
+        path = including.parent_path() / path;
+    }
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    if (error)
+        return true;
+    const std::string name = canonical.string();
+    for (int depth = 0; depth <= aDepth; ++depth)
+        if (FLevels[static_cast<std::size_t>(depth)]->CanonicalName == name)
+            return true; // a file already being read higher up the chain
+    if (!fs::is_regular_file(canonical, error) || fs::file_size(canonical, error) > MaxIncludeBytes ||
+        error)
+        return true;
+
+    const std::optional<std::string> text =
+        aParse.FileSource->GetFileTextContent(name, aParse.Cancel != nullptr, true);
+    if (!text || text->empty() || text->size() > MaxIncludeBytes)
+        return true;
+    if (static_cast<std::size_t>(aDepth + 1) >= FLevels.size())
+        FLevels.push_back(std::make_unique<TLevel>());
+    FLevels[static_cast<std::size_t>(aDepth + 1)]->CanonicalName = name;
+    TDIHtmlParser& reader = FLevels[static_cast<std::size_t>(aDepth)]->Reader;
+    const bool complete = ParseLevel(aParse, aDepth + 1, name, *text, aPhpNode);
+    FLevels[static_cast<std::size_t>(aDepth + 1)]->CanonicalName.clear();
+    FWriter.SetHtmlParser(&reader);
+    return complete;
+}
+
+std::string TMyHtmlParser::ExtractIncludeFileName(std::string_view aPhpContent)
+{
+    constexpr std::string_view Keyword = "include(";
+    const std::size_t size = aPhpContent.size();
+    std::size_t nameFrom = std::string_view::npos;
+    for (std::size_t at = 0; at + Keyword.size() <= size && nameFrom == std::string_view::npos; ++at) {
+        std::size_t k = 0;
+        while (k < Keyword.size() && FoldAscii(aPhpContent[at + k]) == Keyword[k])
+            ++k;
+        if (k < Keyword.size())
+            continue;
+        std::size_t i = at + Keyword.size();
+        while (i < size && IsPcreSpace(aPhpContent[i]))
+            ++i;
+        if (i < size && (aPhpContent[i] == '"' || aPhpContent[i] == '\''))
+            nameFrom = i + 1;
+    }
+    if (nameFrom == std::string_view::npos)
+        return {};
+    // The closing quote is looked for from the second character of the name on, so the
+    // name is never empty.
+    for (std::size_t quote = nameFrom + 1; quote < size; ++quote) {
+        if (aPhpContent[quote] != '"' && aPhpContent[quote] != '\'')
+            continue;
+        std::size_t i = quote + 1;
+        while (i < size && IsPcreSpace(aPhpContent[i]))
+            ++i;
+        if (i >= size || aPhpContent[i] != ')')
+            continue;
+        ++i;
+        while (i < size && IsPcreSpace(aPhpContent[i]))
+            ++i;
+        if (i < size && aPhpContent[i] == ';')
+            return std::string(aPhpContent.substr(nameFrom, quote - nameFrom));
+    }
+    return {};
+}
+
+bool TMyHtmlParser::ExtractHtmlTag(std::string_view aRawSource, std::string& aHtmlTag,
+                                   std::uint32_t aTagTypeId, bool aExtractInnerHtml)
+{
+    TDIHtmlParser reader;
+    reader.EnablePHP = true;
+    reader.EnableComments = true;
+    reader.SetHtmlTagsParser(fiShow, fiShow);
+    reader.SetSourceBuffer(aRawSource);
+    TTagSpan span;
+    while (reader.ParseNextPiece()) {
+        if (reader.PieceType() != ptHtmlTag || reader.HtmlTagID() != aTagTypeId)
+            continue;
+        if (reader.HtmlTagType() == ttStartTag)
+            span.Start(aExtractInnerHtml ? reader.EndByte() : reader.StartByte());
+        else if (reader.HtmlTagType() == ttEndTag)
+            span.End(aExtractInnerHtml ? reader.StartByte() : reader.EndByte());
+    }
+    aHtmlTag = span.Found ? std::string(aRawSource.substr(span.From, span.To - span.From))
+                          : std::string();
+    return span.Found;
+}

@@ -1,0 +1,317 @@
+#include "lang/ZoHtmlNode.h"
+
+#include "lang/DIHtmlNameIds.h"
+#include "lang/ZoCssRuleList.h"
+#include "lang/ZoHtmlNodeList.h"
+
+#include <array>
+
+namespace {
+
+bool SameTextAscii(std::string_view aLeft, std::string_view aRight)
+{
+    if (aLeft.size() != aRight.size())
+        return false;
+    for (std::size_t i = 0; i < aLeft.size(); ++i) {
+        auto a = static_cast<unsigned char>(aLeft[i]);
+        auto b = static_cast<unsigned char>(aRight[i]);
+        if (a >= 'A' && a <= 'Z')
+            a |= 0x20;
+        if (b >= 'A' && b <= 'Z')
+            b |= 0x20;
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+bool IsOneOf(std::string_view aName, std::initializer_list<std::string_view> aNames)
+{
+    for (const std::string_view name : aNames)
+        if (SameTextAscii(aName, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TZoHtmlNode::TZoHtmlNode(TZoTokenList* aParentList) : TZoToken(aParentList) {}
+
+TZoHtmlNode::~TZoHtmlNode() = default;
+
+std::unique_ptr<TZoToken> TZoHtmlNode::NewInstance() const
+{
+    return std::make_unique<TZoHtmlNode>();
+}
+
+void TZoHtmlNode::AssignValues(const TZoToken& aSrc, bool aAssignObjRef)
+{
+    TZoToken::AssignValues(aSrc, aAssignObjRef);
+    const auto* src = dynamic_cast<const TZoHtmlNode*>(&aSrc);
+    if (!src)
+        return;
+    FContent = src->Content();
+    FContentBuilt = true;
+    FDeepLevel = src->FDeepLevel;
+    FHasTag = src->FHasTag;
+    if (src->FHasTag) {
+        // A copy holds its own tag object: it may outlive the source's list.
+        EnsureTagObject().AssignDITag(src->BuiltTag());
+        FTagBuilt = true;
+    }
+    if (src->FRare)
+        Rare().PhpIncludedFileName = src->FRare->PhpIncludedFileName;
+    FPieceType = src->FPieceType;
+    FByteStart = src->FByteStart;
+    FByteEnd = src->FByteEnd;
+    if (aAssignObjRef && src->FRare)
+        Rare().CssRuleList = src->FRare->CssRuleList;
+}
+
+TDIHtmlTag& TZoHtmlNode::EnsureTagObject() const
+{
+    if (!FDiHtmlTag)
+        FDiHtmlTag = std::make_unique<TDIHtmlTag>();
+    return *FDiHtmlTag;
+}
+
+const std::string& TZoHtmlNode::Content() const
+{
+    if (!FContentBuilt) {
+        static_cast<const TZoHtmlNodeList*>(GetParentList())->BuildContent(FStoredContent, FContent);
+        FContentBuilt = true;
+    }
+    return FContent;
+}
+
+TDIHtmlTag& TZoHtmlNode::BuiltTag() const
+{
+    TDIHtmlTag& tag = EnsureTagObject();
+    if (!FTagBuilt) {
+        static_cast<const TZoHtmlNodeList*>(GetParentList())->BuildTag(FStored, tag);
+        FTagBuilt = true;
+    }
+    return tag;
+}
+
+std::string_view TZoHtmlNode::StoredTagName() const
+{
+    return static_cast<const TZoHtmlNodeList*>(GetParentList())->StoredBytes(FStored.NameOffset,
+                                                                             FStored.NameLength);
+}
+
+void TZoHtmlNode::ResetForReuse()
+{
+    UID = -1;
+    Name.clear();
+    PosStart = -1;
+    PosEnd = -1;
+    TokenTypeId = 0;
+    if (Children)
+        FSpareChildren = std::move(Children);
+    FileName.clear();
+    FContent.clear();
+    FContentBuilt = true;
+    if (FRare) {
+        if (FRare->CssRuleList)
+            FRare->SpareCssRuleList = std::move(FRare->CssRuleList);
+        FRare->PhpIncludedFileName.clear();
+    }
+    FHasTag = false;
+    FTagBuilt = false;
+    FParent = nullptr;
+    FPieceType = ptUndefined;
+    FStartNode = nullptr;
+    FEndNode = nullptr;
+    FParentFile = nullptr;
+    FDeepLevel = -1;
+    FByteStart = 0;
+    FByteEnd = 0;
+}
+
+TZoHtmlNode::TRare& TZoHtmlNode::Rare()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    return *FRare;
+}
+
+TZoCssRuleList& TZoHtmlNode::NewCssRuleList()
+{
+    TRare& rare = Rare();
+    // A list shared with a copy is left to the copy.
+    if (rare.SpareCssRuleList && rare.SpareCssRuleList.use_count() == 1)
+        rare.CssRuleList = std::move(rare.SpareCssRuleList);
+    else
+        rare.CssRuleList = std::make_shared<TZoCssRuleList>(true);
+    rare.SpareCssRuleList.reset();
+    return *rare.CssRuleList;
+}
+
+const std::string& TZoHtmlNode::PhpIncludedFileName() const
+{
+    static const std::string None;
+    return FRare ? FRare->PhpIncludedFileName : None;
+}
+
+void TZoHtmlNode::AddChildText(TZoHtmlNode* aText)
+{
+    if (!Children) {
+        // A list shared with a copy is left to the copy.
+        if (FSpareChildren && FSpareChildren.use_count() == 1) {
+            Children = std::move(FSpareChildren);
+            Children->Clear();
+        } else {
+            FSpareChildren.reset();
+            EnsureChildrenListCreated(false);
+        }
+    }
+    Children->AddRef(aText);
+}
+
+std::string TZoHtmlNode::GetTagName(bool aLowerCase) const
+{
+    if (FPieceType != ptHtmlTag || !FHasTag)
+        return {};
+    std::string name = BuiltTag().TagName();
+    if (aLowerCase)
+        for (char& ch : name)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch | 0x20);
+    return name;
+}
+
+std::string_view TZoHtmlNode::GetIDAttrValue() const
+{
+    return IsHtmlTag() ? BuiltTag().GetValueOfNumber(HtmlAttribIdId) : std::string_view();
+}
+
+std::string_view TZoHtmlNode::GetClassAttrValue() const
+{
+    return IsHtmlTag() ? BuiltTag().GetValueOfNumber(HtmlAttribIdClass) : std::string_view();
+}
+
+std::string_view TZoHtmlNode::GetAttrValueByName(std::string_view aAttrName) const
+{
+    return IsHtmlTag() ? BuiltTag().GetValueOfNameCI(aAttrName) : std::string_view();
+}
+
+void TZoHtmlNode::SetAttrValueByName(std::string_view aAttrName, std::string_view aValue)
+{
+    if (!IsHtmlTag())
+        return;
+    TDIHtmlTag& tag = BuiltTag();
+    if (aValue.empty()) {
+        for (int idx = tag.IndexOfNameCI(aAttrName); idx >= 0; idx = tag.IndexOfNameCI(aAttrName))
+            tag.DeleteItem(idx);
+        return;
+    }
+    if (TDITagAttrib* attrib = tag.PItemOfNameCI(aAttrName))
+        attrib->Value.assign(aValue);
+    else
+        tag.InsertItemFirst(aAttrName, GetHtmlAttribNameId(aAttrName)).Value.assign(aValue);
+}
+
+TZoHtmlNode* TZoHtmlNode::GetChildTextElementsByIdx(int aIdx) const
+{
+    if (!Children || aIdx < 0)
+        return nullptr;
+    int seen = 0;
+    for (TZoToken* child : *Children) {
+        auto* node = static_cast<TZoHtmlNode*>(child);
+        if (node->IsText() && seen++ == aIdx)
+            return node;
+    }
+    return nullptr;
+}
+
+std::string TZoHtmlNode::GetFriendlyTagName() const
+{
+    std::string name = GetTagName(true);
+    if (const std::string_view id = GetIDAttrValue(); !id.empty())
+        name.append("#").append(id);
+    if (const std::string_view cls = GetClassAttrValue(); !cls.empty())
+        name.append(".").append(cls);
+    return name;
+}
+
+std::string TZoHtmlNode::GetLinkedFileName(bool aExcludePath) const
+{
+    std::string value;
+    if (IsHtmlTag()) {
+        const std::string& tag = BuiltTag().TagName();
+        if (IsOneOf(tag, {"link", "a"}))
+            value = BuiltTag().GetValueOfNumber(HtmlAttribIdHref);
+        else if (IsOneOf(tag, {"script", "img", "audio", "embed", "iframe", "input", "source",
+                               "track", "video"}))
+            value = BuiltTag().GetValueOfNumber(HtmlAttribIdSrc);
+    } else if (IsPhp()) {
+        return PhpIncludedFileName();
+    }
+    if (!aExcludePath || value.empty())
+        return value;
+    const std::size_t slash = value.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    std::string last = value.substr(slash + 1);
+    if (const std::size_t query = last.find('?'); query != std::string::npos)
+        last.resize(query);
+    return last;
+}
+
+bool TZoHtmlNode::IsStartTag() const
+{
+    return IsHtmlTag() && BuiltTag().TagType() == ttStartTag;
+}
+
+bool TZoHtmlNode::IsHtmlStartTag() const
+{
+    return FHasTag && BuiltTag().TagType() == ttStartTag;
+}
+
+bool TZoHtmlNode::IsHtmlEndTag() const
+{
+    return FHasTag && BuiltTag().TagType() == ttEndTag;
+}
+
+bool TZoHtmlNode::IsSelfClosingTag(std::string_view aTagName)
+{
+    return IsHtmlVoidTagId(GetHtmlTagNameId(aTagName));
+}
+
+bool TZoHtmlNode::IsInsideHtmlHead() const
+{
+    return FParent && FParent->IsHtmlTag() && SameTextAscii(FParent->BuiltTag().TagName(), "head");
+}
+
+bool TZoHtmlNode::IsDirectChildOfHtmlBody() const
+{
+    return IsHtmlTag() && FParent && FParent->IsHtmlTag() &&
+           SameTextAscii(FParent->BuiltTag().TagName(), "body");
+}
+
+bool TZoHtmlNode::IsExternalScriptTag() const
+{
+    return IsStartTag() && SameTextAscii(BuiltTag().TagName(), "script") &&
+           !BuiltTag().GetValueOfNumber(HtmlAttribIdSrc).empty();
+}
+
+bool TZoHtmlNode::PieceTypeIsVisible() const
+{
+    return FPieceType == ptCustomTag || FPieceType == ptExclamationMarkup ||
+           FPieceType == ptHtmlTag || FPieceType == ptText;
+}
+
+bool TZoHtmlNode::IsVisibleHtmlTag() const
+{
+    return PieceTypeIsVisible() && !IsInsideHtmlHead() &&
+           !IsOneOf(GetTagName(false), {"html", "head", "script", "style"});
+}
+
+int TZoHtmlNode::CalcDeepLevel() const
+{
+    int level = 0;
+    for (const TZoHtmlNode* node = FParent; node; node = node->FParent)
+        ++level;
+    return level;
+}

@@ -1,0 +1,185 @@
+#include "lang/ZoHtmlNodeList.h"
+
+#include "lang/DIHtmlCharRefs.h"
+#include "lang/DIHtmlParser.h"
+#include "lang/ZoStrUtils.h"
+
+#include <algorithm>
+
+TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
+
+TZoHtmlNodeList::~TZoHtmlNodeList() = default;
+
+std::unique_ptr<TZoToken> TZoHtmlNodeList::Extract(int aIdx)
+{
+    const TZoHtmlNode* node = Nodes(aIdx);
+    node->Content();
+    node->DiHtmlTag();
+    return TZoTokenList::Extract(aIdx);
+}
+
+void TZoHtmlNodeList::ClearForReuse()
+{
+    ProcessedBodyInnerHtml.clear();
+    HeadOuterHtml.clear();
+    ProcessedSourceCode.clear();
+    FStoreBytes.Clear();
+    FStoreAttribs.clear();
+    const std::size_t spare = FSpare.size();
+    ReleaseAllTo(FSpare);
+    // Reversed, so that the next parse takes the nodes from the back in their old order.
+    std::reverse(FSpare.begin() + static_cast<std::ptrdiff_t>(spare), FSpare.end());
+}
+
+std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode()
+{
+    if (FSpare.empty())
+        return std::make_unique<TZoHtmlNode>(this);
+    std::unique_ptr<TZoHtmlNode> node(static_cast<TZoHtmlNode*>(FSpare.back().release()));
+    FSpare.pop_back();
+    node->ResetForReuse();
+    return node;
+}
+
+void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
+                               std::vector<std::pair<std::string_view, std::string_view>>& aAttribs)
+{
+    const std::string& name = aReader.HtmlTagName();
+    TZoHtmlNode::TStoredTag& stored = aNode.FStored;
+    stored.NameOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
+    stored.NameLength = static_cast<std::uint32_t>(name.size());
+    char* out = FStoreBytes.Room(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] | 0x20) : name[i];
+    FStoreBytes.Advance(name.size());
+    stored.FirstAttrib = static_cast<std::uint32_t>(FStoreAttribs.size());
+    stored.AttribCount = static_cast<std::uint32_t>(aReader.AttribSpans().size());
+    stored.TagId = aReader.HtmlTagID();
+    stored.TagType = aReader.HtmlTagType();
+    aAttribs.clear();
+    for (const TDIHtmlParser::TAttribSpan& span : aReader.AttribSpans()) {
+        const auto nameOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
+        FStoreBytes.Put(aReader.SpanName(span));
+        const auto valueOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
+        const std::string_view raw = aReader.SpanRawValue(span);
+        if (span.ValueHasRefs) {
+            FDecodeScratch.clear();
+            AppendHtmlDecoded(FDecodeScratch, raw, true);
+            FStoreBytes.Put(FDecodeScratch);
+        } else {
+            FStoreBytes.Put(raw);
+        }
+        const auto valueLength = static_cast<std::uint32_t>(FStoreBytes.Size() - valueOffset);
+        FStoreAttribs.push_back({nameOffset, span.NameLength, valueOffset, valueLength, span.Number});
+    }
+    // Views only now: the store may have moved while it grew.
+    for (std::uint32_t i = 0; i < stored.AttribCount; ++i) {
+        const TStoredAttrib& attrib = FStoreAttribs[stored.FirstAttrib + i];
+        aAttribs.emplace_back(StoredBytes(attrib.NameOffset, attrib.NameLength),
+                              StoredBytes(attrib.ValueOffset, attrib.ValueLength));
+    }
+    aNode.FHasTag = true;
+    aNode.FTagBuilt = false;
+}
+
+void TZoHtmlNodeList::StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode)
+{
+    TZoHtmlNode::TStoredContent& stored = aNode.FStoredContent;
+    stored.Offset = static_cast<std::uint32_t>(FStoreBytes.Size());
+    stored.Length = static_cast<std::uint32_t>(aText.size());
+    stored.Decode = aDecode;
+    FStoreBytes.Put(aText);
+    aNode.FContentBuilt = false;
+}
+
+void TZoHtmlNodeList::BuildContent(const TZoHtmlNode::TStoredContent& aStored,
+                                   std::string& aContent) const
+{
+    const std::string_view text = StoredBytes(aStored.Offset, aStored.Length);
+    aContent.clear();
+    if (aStored.Decode)
+        AppendHtmlDecoded(aContent, text, false);
+    else
+        aContent.assign(text);
+}
+
+void TZoHtmlNodeList::BuildTag(const TZoHtmlNode::TStoredTag& aStored, TDIHtmlTag& aTag) const
+{
+    aTag.Clear();
+    aTag.SetTagName(StoredBytes(aStored.NameOffset, aStored.NameLength));
+    aTag.SetTagID(aStored.TagId);
+    aTag.SetTagType(aStored.TagType);
+    for (std::uint32_t i = 0; i < aStored.AttribCount; ++i) {
+        const TStoredAttrib& attrib = FStoreAttribs[aStored.FirstAttrib + i];
+        aTag.InsertItemLast(StoredBytes(attrib.NameOffset, attrib.NameLength), attrib.Number)
+            .Value.assign(StoredBytes(attrib.ValueOffset, attrib.ValueLength));
+    }
+}
+
+TZoHtmlNode* TZoHtmlNodeList::FindNodeByPos(int aPos, std::string_view aFileName) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TZoHtmlNode* node = Nodes(i);
+        if (node->PosStart <= aPos && aPos <= node->PosEnd &&
+            ((aFileName.empty() && !node->ParentFile()) || node->FileName == aFileName))
+            return node;
+    }
+    return nullptr;
+}
+
+TZoHtmlNode* TZoHtmlNodeList::FindNodeByUID(std::int64_t aUID) const
+{
+    for (TZoToken* token : *this)
+        if (token->UID == aUID)
+            return static_cast<TZoHtmlNode*>(token);
+    return nullptr;
+}
+
+TZoHtmlNode* TZoHtmlNodeList::FindNodeByAttrValue(std::string_view aTagName,
+                                                  std::string_view aAttrName,
+                                                  std::string_view aAttrValue) const
+{
+    if (aAttrValue.empty() || aTagName.empty())
+        return nullptr;
+    for (TZoToken* token : *this) {
+        auto* node = static_cast<TZoHtmlNode*>(token);
+        if (node->IsHtmlTag() && ZoCompareText(node->DiHtmlTag()->TagName(), aTagName) == 0 &&
+            ZoCompareText(node->GetAttrValueByName(aAttrName), aAttrValue) == 0)
+            return node;
+    }
+    return nullptr;
+}
+
+TZoHtmlNode* TZoHtmlNodeList::FindNodeByPhpIncludedFileName(std::string_view aFileName) const
+{
+    const auto withoutSlash = [](std::string_view aName) {
+        if (aName.size() > 1 && aName.back() == '/')
+            aName.remove_suffix(1);
+        return aName;
+    };
+    const std::string_view wanted = withoutSlash(aFileName);
+    if (wanted.empty())
+        return nullptr;
+    for (TZoToken* token : *this) {
+        auto* node = static_cast<TZoHtmlNode*>(token);
+        if (!node->PhpIncludedFileName().empty() &&
+            withoutSlash(node->PhpIncludedFileName()) == wanted)
+            return node;
+    }
+    return nullptr;
+}
+
+std::string TZoHtmlNodeList::GetHtmlStartTagSnippet(std::string_view aHtmlSrc, int aCharPos,
+                                                    bool aCutAfterGivenCharPos) const
+{
+    const TZoHtmlNode* node = FindNodeByPos(aCharPos, {});
+    if (!node)
+        return {};
+    const bool typingTag = node->IsText() && TrimZoWhiteSpace(node->Content()) == "<";
+    if (!node->IsStartTag() && !typingTag)
+        return {};
+    const int endPos = aCutAfterGivenCharPos ? aCharPos + 1 : node->PosEnd;
+    const std::size_t from = Utf8CharIndexToByteOffset(aHtmlSrc, node->PosStart - 1);
+    const std::size_t to = Utf8CharIndexToByteOffset(aHtmlSrc, endPos - 1);
+    return from < to ? std::string(aHtmlSrc.substr(from, to - from)) : std::string();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The element model of one parse of an HTML page: every piece in source order (the pieces
+// of included files before the PHP piece that includes them), owned by the list.
+//
+// A list parsed into again reuses the nodes of its previous parse (ClearForReuse), so an
+// editor that alternates two lists parses without allocating once both have warmed up.
+// The parse keeps the nodes' tags and contents in the list's own store and builds them on
+// first use: a model is read by one thread at a time (the parse task hands it over to the
+// UI thread), and a node taken out of the list with Extract takes them along built.
+
+#include "lang/DIByteBuffer.h"
+#include "lang/ZoHtmlNode.h"
+#include "lang/ZoParserCommon.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TDIHtmlParser;
+
+class TZoHtmlNodeList : public TZoTokenList
+{
+public:
+    explicit TZoHtmlNodeList(bool aOwnsObjects = true);
+    ~TZoHtmlNodeList() override;
+
+    // The body element's inner HTML in the processed text, and the head element's outer
+    // HTML in the raw text, of the last closed such element; filled by the parse.
+    std::string ProcessedBodyInnerHtml;
+    std::string HeadOuterHtml;
+
+    TZoHtmlNode* Nodes(int aIdx) const { return static_cast<TZoHtmlNode*>(Items(aIdx)); }
+
+    // As the base's, with the node's tag and content built from the store first.
+    std::unique_ptr<TZoToken> Extract(int aIdx);
+
+    // Empties the model but keeps its nodes for the next parse into this list. Owning
+    // lists only.
+    void ClearForReuse();
+
+    // From the last node back, the first with PosStart <= aPos <= PosEnd whose FileName is
+    // aFileName; with an empty aFileName, pieces of included files are never found. At the
+    // boundary of two pieces the later one wins.
+    TZoHtmlNode* FindNodeByPos(int aPos, std::string_view aFileName) const;
+    TZoHtmlNode* FindNodeByUID(std::int64_t aUID) const;
+    // The first HTML tag named aTagName whose aAttrName attribute is aAttrValue (ASCII case
+    // ignored in all three); null for an empty value or tag name.
+    TZoHtmlNode* FindNodeByAttrValue(std::string_view aTagName, std::string_view aAttrName,
+                                     std::string_view aAttrValue) const;
+    // The first PHP piece whose include names aFileName (a trailing "/" aside; paths are
+    // compared exactly); never found for an empty name.
+    TZoHtmlNode* FindNodeByPhpIncludedFileName(std::string_view aFileName) const;
+    // The source of the start tag at aCharPos (or of a text piece that is just "<", a tag
+    // being typed), up to its end or, with aCutAfterGivenCharPos, up to and including
+    // aCharPos; empty otherwise. aHtmlSrc is the parsed text.
+    std::string GetHtmlStartTagSnippet(std::string_view aHtmlSrc, int aCharPos,
+                                       bool aCutAfterGivenCharPos) const;
+
+private:
+    friend class TMyHtmlParser;
+    friend class TZoHtmlNode;
+
+    struct TStoredAttrib
+    {
+        std::uint32_t NameOffset;
+        std::uint32_t NameLength;
+        std::uint32_t ValueOffset;
+        std::uint32_t ValueLength;
+        std::uint32_t Number;
+    };
+
+    // A node to fill: a spare one from an earlier parse, or a new one.
+    std::unique_ptr<TZoHtmlNode> TakeNode();
+    // Keeps the reader's current tag (name lower-cased, values decoded) in the store, for
+    // aNode to build its tag object from when it is first asked for: a parse writes the
+    // tags one after another into two buffers instead of into one object per node.
+    // aAttribs gets the stored name and value of each attribute, in order.
+    void StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
+                  std::vector<std::pair<std::string_view, std::string_view>>& aAttribs);
+    void BuildTag(const TZoHtmlNode::TStoredTag& aStored, TDIHtmlTag& aTag) const;
+    // Keeps aText as aNode's content, its character references decoded when it is first
+    // asked for when aDecode.
+    void StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode);
+    void BuildContent(const TZoHtmlNode::TStoredContent& aStored, std::string& aContent) const;
+    std::string_view StoredBytes(std::uint32_t aOffset, std::uint32_t aLength) const
+    {
+        return FStoreBytes.View(aOffset, aLength);
+    }
+
+    // Nodes of earlier parses, taken from the back.
+    std::vector<std::unique_ptr<TZoToken>> FSpare;
+    TDIByteBuffer FStoreBytes;
+    std::string FDecodeScratch;
+    std::vector<TStoredAttrib> FStoreAttribs;
+};

@@ -1,0 +1,188 @@
+#include "lang/DIHtmlWriterPlugin.h"
+
+#include "lang/DIHtmlParser.h"
+#include "lang/DIHtmlTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Reads aText and writes every piece back, with the settings the element model uses.
+std::string Rewritten(std::string_view aText)
+{
+    TDIHtmlParser reader;
+    reader.EnablePHP = true;
+    reader.SetFullParser();
+    TDIHtmlWriterPlugin writer;
+    writer.SetHtmlParser(&reader);
+    writer.Writer().QuoteHtmlTags = qtAlways;
+    writer.Writer().QuoteCustomTags = qtAlways;
+    writer.SetAllFilters(fiHide);
+    reader.SetSourceBuffer(aText);
+    while (reader.ParseNextPiece())
+        writer.WriteCurrentPiece();
+    return writer.Writer().DataToStrW();
+}
+
+TEST(DIHtmlWriterPlugin, WritesEquivalentMarkup)
+{
+    struct TCase
+    {
+        std::string Source;
+        std::string Written;
+    };
+    const TCase cases[] = {
+        {"<P CLASS=x id='a'>Hi</P>", "<P CLASS=\"x\" id=\"a\">Hi</P>"},
+        {"<input disabled value=''>", "<input disabled value>"},
+        {"<br/><br />", "<br/><br/>"},
+        {"<a href=x/>", "<a href=\"x/\">"},
+        {"<a t='a&b' u='a&amp;b' v='&{x}'>", "<a t=\"a&amp;b\" u=\"a&amp;b\" v=\"&{x}\">"},
+        {"<a t='&apos;&quot;&quot;'>", "<a t='&apos;\"\"'>"},
+        // Quotes and ampersands past the first eight bytes of a value.
+        {"<a t='0123456789abcdef\"x' u=\"0123456789ab&c\">",
+         "<a t='0123456789abcdef\"x' u=\"0123456789ab&amp;c\">"},
+        {"a < b && c > d", "a &lt; b &amp;&amp; c &gt; d"},
+        {"&nbsp;&copy;", "\u00A0\u00A9"},
+        {"Say \"hi\"", "Say &quot;hi&quot;"},
+        {"it's", "it's"},
+        {"<!doctype html>", "<!DOCTYPE html>"},
+        {"<?PHP echo 1; ?>", "<?php echo 1; ?>"},
+        {"<?xml version='1.0'>", "<?xml version='1.0'?>"},
+        {"<? x >", "<? x >"},
+        {"<!-- x --->", "<!-- x -->"},
+        {"<![CDATA[<&>]]>", "<![CDATA[<&>]]>"},
+        {"<!ELEMENT x>", "<!ELEMENT x>"},
+        {"<p>x<!-- y", "<p>x<!-- y-->"},
+        {"<div class=", "<div class>"},
+        {"<script>if (a<b && c) s = \"'\";</script>", "<script>if (a<b && c) s = \"'\";</script>"},
+        {"<style>a>b{}</style>", "<style>a>b{}</style>"},
+        {"<title>  A   B  </title>", "<title>A B</title>"},
+        {"<pre>\n  x\n</pre>", "<pre>\n  x\n</pre>"},
+        // Characters above U+FFFF and U+FFFD come out as they went in.
+        {"<script>'\xF0\x9F\x98\x80'</script>\xF0\x9F\x98\x80\xEF\xBF\xBD",
+         "<script>'\xF0\x9F\x98\x80'</script>\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        {"&#x1F600;", "\xF0\x9F\x98\x80"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Rewritten(c.Source), c.Written) << c.Source;
+}
+
+TEST(DIHtmlWriterPlugin, HiddenPluginIsNeverCalledByTheReader)
+{
+    struct TCounting : TDIHtmlWriterPlugin
+    {
+        int Calls = 0;
+        void HandlePiece(TDIHtmlPieceType aType, bool& aShow) override
+        {
+            ++Calls;
+            TDIHtmlWriterPlugin::HandlePiece(aType, aShow);
+        }
+    };
+    TDIHtmlParser reader;
+    reader.SetFullParser();
+    TCounting writer;
+    writer.SetHtmlParser(&reader);
+    writer.SetAllFilters(fiHide);
+    reader.SetSourceBuffer("<p>a<!--b--></p>");
+    int pieces = 0;
+    while (reader.ParseNextPiece())
+        ++pieces;
+    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(writer.Calls, 0);
+    EXPECT_EQ(writer.Writer().DataToStrW(), "");
+}
+
+TEST(DIHtmlWriterPlugin, ShownPluginCopiesTheDocumentDuringParseAll)
+{
+    TDIHtmlParser reader;
+    TDIHtmlWriterPlugin writer;
+    writer.SetHtmlParser(&reader);
+    writer.SetAllFilters(fiShow);
+    reader.SetSourceBuffer("<ul><li class=a>x<pre>y</pre></ul>");
+    reader.ParseAll();
+    EXPECT_EQ(writer.Writer().DataToStrW(), "<ul><li class=a>x<pre>y</pre></ul>");
+    EXPECT_EQ(writer.PreFormattedNesting(), 0);
+}
+
+TEST(DIHtmlWriterPlugin, ErrorsNameTheClass)
+{
+    TDIHtmlWriterPlugin writer;
+    try {
+        writer.WriteCurrentPiece();
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Class TDIHtmlWriterPlugin: HtmlParser is not assigned");
+    }
+    try {
+        writer.WriteHtmlTag(nullptr);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Class TDIHtmlWriterPlugin: Tag is not assigned");
+    }
+}
+
+TEST(DIUnicodeHtmlWriter, EscapingFollowsTheEntitySet)
+{
+    TDIUnicodeHtmlWriter writer;
+    writer.PredefinedEntities = DIEntitySet({peApos, peNbsp});
+    writer.WriteHtmlStrW("<'\xC2\xA0\">");
+    EXPECT_EQ(writer.DataToStrW(), "<&apos;&nbsp;\">");
+    writer.Clear();
+    writer.PredefinedEntities = DIEntitySet({peAposNum, peApos});
+    writer.WriteHtmlStrW("'\xC3\xA9");
+    writer.WriteHtmlCharEncodeW(0x1F600);
+    writer.WriteCharW(0x1F600);
+    EXPECT_EQ(writer.DataToStrW(), "&#39;\xC3\xA9&#x1F600;\xF0\x9F\x98\x80");
+}
+
+TEST(DIUnicodeHtmlWriter, LongTextsAreEscapedWhole)
+{
+    // Long texts are escaped in slices; no character may be split or lost at their edges.
+    std::string text(16383, 'a');
+    text += "\xC2\xA0&";
+    for (int i = 0; i < 3000; ++i)
+        text += "<\xF0\x9F\x98\x80>";
+    TDIUnicodeHtmlWriter writer;
+    writer.PredefinedEntities = DIEntitySet({peLt, peGt, peAmp, peNbsp});
+    writer.WriteHtmlStrW(text);
+    std::string expected(16383, 'a');
+    expected += "&nbsp;&amp;";
+    for (int i = 0; i < 3000; ++i)
+        expected += "&lt;\xF0\x9F\x98\x80&gt;";
+    EXPECT_EQ(writer.DataToStrW(), expected);
+}
+
+TEST(DIUnicodeHtmlWriter, AttributeValueModes)
+{
+    struct TCase
+    {
+        TDIQuoteTags Quote;
+        bool EmptyValues;
+        const char* Value;
+        const char* Written;
+        bool Unquoted;
+    };
+    const TCase cases[] = {
+        {qtAlways, false, "", "", false},
+        {qtAlways, true, "", "=\"\"", false},
+        {qtSpecialChars, false, "a-b.c:d_1", "=a-b.c:d_1", true},
+        {qtSpecialChars, false, "a b", "=\"a b\"", false},
+        {qtWhiteSpace, false, "a/b&c", "=a/b&amp;c", true},
+        {qtWhiteSpace, false, "a>b", "=\"a>b\"", false},
+        {qtWhiteSpace, false, "'a", "=\"'a\"", false},
+    };
+    for (const TCase& c : cases) {
+        TDIUnicodeHtmlWriter writer;
+        writer.QuoteHtmlTags = c.Quote;
+        writer.EmptyHtmlAttribValues = c.EmptyValues;
+        EXPECT_EQ(writer.WriteHtmlTagAttribValue(c.Value), c.Unquoted) << c.Value;
+        EXPECT_EQ(writer.DataToStrW(), c.Written) << c.Value;
+    }
+    TDIUnicodeHtmlWriter custom;
+    EXPECT_TRUE(custom.WriteCustomTagAttribValue(""));
+    EXPECT_TRUE(custom.WriteSsiTagAttribValue(""));
+}
+
+} // namespace

@@ -1,0 +1,574 @@
+#include "lang/MyHtmlParser.h"
+
+#include "lang/DIHtmlNameIds.h"
+#include "lang/DIHtmlTestUtil.h"
+#include "lang/FileTextSource.h"
+#include "lang/ZoCssRuleList.h"
+#include "lang/ZoHtmlNodeList.h"
+#include "lang/ZoStrUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Included files from disk, as the file manager gives them for files not open in an editor.
+class TDiskSource : public IFileTextSource
+{
+public:
+    std::vector<std::string> Asked;
+    std::map<std::string, std::string> Overrides; // path -> text, as an open editor's
+
+    std::optional<std::string> GetFileTextContent(const std::string& aFilePath, bool,
+                                                  bool aGetProcessedCode) override
+    {
+        Asked.push_back(aFilePath);
+        EXPECT_TRUE(aGetProcessedCode);
+        if (const auto it = Overrides.find(aFilePath); it != Overrides.end())
+            return it->second;
+        std::ifstream in(aFilePath, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+// A folder of its own under the temporary folder, removed at the end of the test.
+class TTempDir
+{
+public:
+    TTempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vantle-html-XXXXXX").string();
+        FPath = mkdtemp(pattern.data());
+    }
+    ~TTempDir()
+    {
+        std::error_code error;
+        fs::remove_all(FPath, error);
+    }
+    const fs::path& Path() const { return FPath; }
+    std::string Write(const std::string& aName, const std::string& aText) const
+    {
+        const fs::path path = FPath / aName;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << aText;
+        return path.string();
+    }
+
+private:
+    fs::path FPath;
+};
+
+std::string ReadFile(const fs::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct TParsed
+{
+    bool Complete = false;
+    std::string Html;
+    std::unique_ptr<TZoHtmlNodeList> Model = std::make_unique<TZoHtmlNodeList>(true);
+
+    TZoHtmlNode* operator[](int aIdx) const { return Model->Nodes(aIdx); }
+    int Count() const { return Model->Count(); }
+};
+
+TParsed Parse(std::string_view aText, std::string_view aFileName = {},
+              IFileTextSource* aSource = nullptr)
+{
+    TParsed parsed;
+    TMyHtmlParser parser;
+    parsed.Complete = parser.ParseHtml(aFileName, aText, parsed.Html, parsed.Model.get(), nullptr,
+                                       nullptr, aSource);
+    return parsed;
+}
+
+int TagAttribCount(std::string_view aTagCode)
+{
+    TDIHtmlTag tag;
+    tag.SetCode(aTagCode);
+    return tag.Count();
+}
+
+std::size_t Occurrences(std::string_view aText, std::string_view aWhat)
+{
+    std::size_t count = 0;
+    for (std::size_t at = aText.find(aWhat); at != std::string_view::npos;
+         at = aText.find(aWhat, at + 1))
+        ++count;
+    return count;
+}
+
+std::string Tessid(const TZoHtmlNode* aNode)
+{
+    return std::to_string(aNode->UID);
+}
+
+TEST(MyHtmlParser, ElementsTextsAndProcessedHtml)
+{
+    const TParsed p = Parse("<p>a<br>b</p>");
+    ASSERT_TRUE(p.Complete);
+    ASSERT_EQ(p.Count(), 5);
+    TZoHtmlNode* para = p[0];
+    TZoHtmlNode* br = p[2];
+    EXPECT_TRUE(para->IsStartTag());
+    EXPECT_EQ(p[1]->Content(), "a");
+    EXPECT_EQ(br->GetTagName(false), "br");
+    EXPECT_EQ(br->UID, para->UID + 1);
+    EXPECT_EQ(p[1]->Parent(), para);
+    EXPECT_EQ(br->Parent(), para);
+    EXPECT_EQ(p[3]->Parent(), para); // br is void: never pushed
+    EXPECT_EQ(para->GetChildTextElementsByIdx(0), p[1]);
+    EXPECT_EQ(para->GetChildTextElementsByIdx(1), p[3]);
+    EXPECT_EQ(para->GetChildTextElementsByIdx(2), nullptr);
+    EXPECT_EQ(p[4]->StartNode(), para);
+    EXPECT_EQ(para->EndNode(), p[4]);
+    EXPECT_EQ(p[4]->Parent(), nullptr);
+    EXPECT_EQ(p[4]->DeepLevel(), 1);
+    EXPECT_EQ(p[1]->UID, -1);
+    EXPECT_EQ(p.Html, "<p tessid=\"" + Tessid(para) + "\">a<br tessid=\"" + Tessid(br) +
+                          "\">b</p>");
+}
+
+TEST(MyHtmlParser, PositionsAreCodePoints)
+{
+    const TParsed p = Parse(HtmlPrefix + "<b title='\xF0\x9F\x98\x80'>\xC3\xA9</b>");
+    ASSERT_EQ(p.Count(), 4);
+    const int at = HtmlPrefixChars + 1;
+    EXPECT_EQ(p[1]->PosStart, at);
+    EXPECT_EQ(p[1]->PosEnd, at + 13); // <b title='😀'> is 13 characters
+    EXPECT_EQ(p[2]->PosStart, at + 13);
+    EXPECT_EQ(p[2]->PosEnd, at + 14);
+    EXPECT_EQ(p[3]->PosEnd, at + 18);
+    EXPECT_EQ(p[1]->ByteStart(), HtmlPrefix.size());
+    EXPECT_EQ(p[1]->DiHtmlTag()->GetValueOfNameCI("title"), "\xF0\x9F\x98\x80");
+    EXPECT_NE(p.Html.find("title=\"\xF0\x9F\x98\x80\""), std::string::npos);
+}
+
+TEST(MyHtmlParser, TessIds)
+{
+    struct TCase
+    {
+        const char* Text;
+        bool Kept;
+        const char* Written; // the written attribute list, %ID% for a fresh id
+    };
+    const TCase cases[] = {
+        {"<div tessid=42>", true, "<div tessid=\"42\">"},
+        {"<div TESSID=42 class=a>", true, "<div TESSID=\"42\" class=\"a\">"},
+        {"<div tessid=9223372036854775807>", true, "<div tessid=\"9223372036854775807\">"},
+        {"<div tessid=0>", false, "<div tessid=\"%ID%\">"},
+        {"<div tessid=-5>", false, "<div tessid=\"%ID%\">"},
+        {"<div tessid=abc>", false, "<div tessid=\"%ID%\">"},
+        {"<div tessid=12abc>", false, "<div tessid=\"%ID%\">"},
+        {"<div tessid=99999999999999999999>", false, "<div tessid=\"%ID%\">"},
+        {"<div tessid>", false, "<div tessid=\"%ID%\">"},
+        {"<div class=a>", false, "<div class=\"a\" tessid=\"%ID%\">"},
+        {"<img src=a/>", false, "<img src=\"a/\" tessid=\"%ID%\">"},
+        {"<br/>", false, "<br tessid=\"%ID%\"/>"},
+    };
+    for (const TCase& c : cases) {
+        const std::int64_t before = TMyHtmlParser::TakeNewTessId();
+        const TParsed p = Parse(c.Text);
+        ASSERT_EQ(p.Count(), 1) << c.Text;
+        const std::int64_t uid = p[0]->UID;
+        EXPECT_GT(uid, 0) << c.Text;
+        if (!c.Kept) {
+            EXPECT_EQ(uid, before + 1) << c.Text;
+        }
+        std::string expected = c.Written;
+        if (const std::size_t at = expected.find("%ID%"); at != std::string::npos)
+            expected.replace(at, 4, std::to_string(uid));
+        EXPECT_EQ(p.Html, expected) << c.Text;
+        // The model's copy holds the tag as written, without the stamped id.
+        EXPECT_EQ(p[0]->DiHtmlTag()->Count(),
+                  TagAttribCount(c.Text)) << c.Text;
+    }
+}
+
+TEST(MyHtmlParser, TessIdsWrittenInOrder)
+{
+    // Ids that follow each other, across a carry into a new digit.
+    const TParsed p = Parse("<a tessid=8><b tessid=9><c tessid=10><d tessid=99><e tessid=100>"
+                            "<f tessid=101><g tessid=7>");
+    EXPECT_EQ(p.Html, "<a tessid=\"8\"><b tessid=\"9\"><c tessid=\"10\"><d tessid=\"99\">"
+                      "<e tessid=\"100\"><f tessid=\"101\"><g tessid=\"7\">");
+}
+
+TEST(MyHtmlParser, TessIdCounterIsSharedAcrossThreads)
+{
+    std::vector<std::int64_t> ids[4];
+    std::vector<std::thread> threads;
+    for (auto& out : ids)
+        threads.emplace_back([&out] {
+            TMyHtmlParser parser;
+            TZoHtmlNodeList list(true);
+            std::string html;
+            for (int i = 0; i < 50; ++i) {
+                parser.ParseHtml({}, "<a><b></b></a>", html, &list);
+                out.push_back(list.Nodes(0)->UID);
+                out.push_back(list.Nodes(1)->UID);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::int64_t> all;
+    for (const auto& out : ids) {
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+        all.insert(out.begin(), out.end());
+    }
+    EXPECT_EQ(all.size(), 400u);
+    EXPECT_GT(*all.begin(), 0);
+}
+
+TEST(MyHtmlParser, UnclosedAndStrayEndTags)
+{
+    // The div's end tag closes the span left open inside it.
+    const TParsed unclosed = Parse("<div><span></div>x");
+    ASSERT_EQ(unclosed.Count(), 4);
+    EXPECT_EQ(unclosed[1]->EndNode(), nullptr);
+    EXPECT_EQ(unclosed[0]->EndNode(), unclosed[2]);
+    EXPECT_EQ(unclosed[3]->Parent(), nullptr);
+
+    // A stray end tag leaves the open elements open.
+    const TParsed stray = Parse("<div><p>a</b>b</i></p>c</div>");
+    ASSERT_EQ(stray.Count(), 9);
+    EXPECT_EQ(stray[3]->StartNode(), nullptr);
+    EXPECT_EQ(stray[4]->Parent(), stray[1]);
+    EXPECT_EQ(stray[6]->StartNode(), stray[1]);
+    EXPECT_EQ(stray[7]->Parent(), stray[0]);
+    EXPECT_EQ(stray[8]->StartNode(), stray[0]);
+
+    const TParsed alone = Parse("</b>x");
+    EXPECT_EQ(alone[0]->StartNode(), nullptr);
+    EXPECT_EQ(alone[1]->Parent(), nullptr);
+
+    // End tags match names without regard to letter case, unknown names included.
+    const TParsed mixed = Parse("<My-Widget><P>x</p></my-widget>");
+    EXPECT_EQ(mixed[3]->StartNode(), mixed[1]);
+    EXPECT_EQ(mixed[4]->StartNode(), mixed[0]);
+}
+
+TEST(MyHtmlParser, DeepNestingNeedsNoRecursion)
+{
+    constexpr int Depth = 100000;
+    std::string text;
+    text.reserve(Depth * 12);
+    for (int i = 0; i < Depth; ++i)
+        text += "<div>";
+    text += "x";
+    for (int i = 0; i < Depth; ++i)
+        text += "</div>";
+    const TParsed p = Parse(text);
+    ASSERT_TRUE(p.Complete);
+    ASSERT_EQ(p.Count(), 2 * Depth + 1);
+    EXPECT_EQ(p[Depth]->DeepLevel(), Depth);
+    EXPECT_EQ(p[Depth]->CalcDeepLevel(), Depth);
+    EXPECT_EQ(p[0]->EndNode(), p[2 * Depth]);
+    EXPECT_EQ(p[Depth - 1]->EndNode(), p[Depth + 1]);
+    // Many stray end tags under a deep stack stay cheap.
+    std::string strays = text.substr(0, Depth * 5);
+    for (int i = 0; i < Depth; ++i)
+        strays += "</b>";
+    EXPECT_TRUE(Parse(strays).Complete);
+}
+
+TEST(MyHtmlParser, PhpWithoutIncludeBecomesAMarker)
+{
+    const TParsed p = Parse("a<?php echo 1; ?>b");
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_TRUE(p[1]->IsPhp());
+    EXPECT_EQ(p[1]->UID, -1);
+    EXPECT_EQ(p[1]->Content(), " echo 1; ");
+    EXPECT_EQ(p.Html, "a<span tessid=\"-1\" style=\"color:gray\">&lt;php&gt;</span>b");
+}
+
+TEST(MyHtmlParser, IncludeFileNames)
+{
+    struct TCase
+    {
+        const char* Php;
+        const char* Name;
+    };
+    for (const TCase& c : {TCase{" include('part.php'); ", "part.php"},
+                           {" INCLUDE( \"a b/c.php\" ) ; ", "a b/c.php"},
+                           {"include('a.php\");", "a.php"},
+                           {"include ('a.php');", ""},
+                           {"include_once('a.php');", ""},
+                           {"include('');", ""},
+                           {"include('a.php')", ""},
+                           {"echo 1; include('x.php'); include('y.php');", "x.php"}})
+        EXPECT_EQ(TMyHtmlParser::ExtractIncludeFileName(c.Php), c.Name) << c.Php;
+}
+
+TEST(MyHtmlParser, IncludesInsertProcessedHtmlBeforeThePhpPiece)
+{
+    TTempDir dir;
+    const std::string page = dir.Write("site/index.php", "");
+    dir.Write("site/part.php", "<b>\xF0\x9F\x98\x80</b>");
+    TDiskSource source;
+    const TParsed p = Parse("<i>x</i><?php include('part.php'); ?>", page, &source);
+    ASSERT_TRUE(p.Complete);
+    ASSERT_EQ(p.Count(), 7);
+    const std::string partPath = (dir.Path() / "site/part.php").string();
+    // The included nodes come before the PHP node that pulled them in.
+    EXPECT_EQ(p[3]->FileName, partPath);
+    EXPECT_EQ(p[3]->ParentFile(), p[6]);
+    EXPECT_EQ(p[3]->PosStart, 1);
+    EXPECT_EQ(p[4]->PosEnd, 5);
+    EXPECT_EQ(p[6]->PhpIncludedFileName(), "part.php");
+    EXPECT_EQ(p[6]->FileName, page);
+    EXPECT_EQ(p.Html, "<i tessid=\"" + Tessid(p[0]) + "\">x</i><b tessid=\"" + Tessid(p[3]) +
+                          "\">\xF0\x9F\x98\x80</b><?php include('part.php'); ?>");
+    EXPECT_EQ(source.Asked, std::vector<std::string>{partPath});
+    // Positions of the editor's own file are found without a file name, included ones with.
+    EXPECT_EQ(p.Model->FindNodeByPos(2, {}), p[0]);
+    EXPECT_EQ(p.Model->FindNodeByPos(1, {}), p[0]);
+    EXPECT_EQ(p.Model->FindNodeByPos(2, partPath), p[3]);
+    EXPECT_EQ(p.Model->FindNodeByPhpIncludedFileName("part.php/"), p[6]);
+}
+
+TEST(MyHtmlParser, IncludesResolveAgainstTheIncludingFileNotTheWorkingFolder)
+{
+    TTempDir dir;
+    const std::string page = dir.Write("a/page.php", "");
+    dir.Write("a/part.php", "<b>right</b>");
+    dir.Write("a/sub/inner.php", "<i>inner</i>");
+    dir.Write("a/sub/nested.php", "<?php include('inner.php'); ?>");
+    dir.Write("b/part.php", "<b>wrong</b>");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path() / "b");
+    TDiskSource source;
+    const TParsed p =
+        Parse("<?php include('part.php'); ?><?php include(\"sub/nested.php\"); ?>", page, &source);
+    fs::current_path(before);
+    EXPECT_NE(p.Html.find("right"), std::string::npos);
+    EXPECT_EQ(p.Html.find("wrong"), std::string::npos);
+    // The nested include resolves against its own file's folder.
+    EXPECT_NE(p.Html.find("<i tessid="), std::string::npos);
+
+    // A page without a file name follows no relative include.
+    TDiskSource none;
+    EXPECT_EQ(Parse("<?php include('part.php'); ?>", {}, &none).Html, "<?php include('part.php'); ?>");
+    EXPECT_TRUE(none.Asked.empty());
+}
+
+TEST(MyHtmlParser, SkippedIncludesInsertNothingAndKeepThePhpPiece)
+{
+    TTempDir dir;
+    const std::string page = dir.Write("page.php", "<?php include('self.php'); ?>");
+    dir.Write("self.php", "<b>s</b><?php include('self.php'); ?>");
+    dir.Write("ping.php", "<i>ping</i><?php include('pong.php'); ?>");
+    dir.Write("pong.php", "<u>pong</u><?php include('ping.php'); ?>");
+    dir.Write("empty.php", "");
+    fs::create_directories(dir.Path() / "folder.php");
+    dir.Write("big.php", std::string(TMyHtmlParser::MaxIncludeBytes + 1, 'x'));
+    for (int i = 0; i < TMyHtmlParser::MaxIncludeDepth + 5; ++i)
+        dir.Write("chain" + std::to_string(i) + ".php",
+                  "<p>" + std::to_string(i) + "<?php include('chain" + std::to_string(i + 1) +
+                      ".php'); ?>");
+
+    TDiskSource source;
+    const auto parseWith = [&](const std::string& aInclude) {
+        return Parse("<?php include('" + aInclude + "'); ?>", page, &source).Html;
+    };
+    EXPECT_EQ(Occurrences(parseWith("self.php"), ">s</b>"), 1u);
+    const std::string cycle = parseWith("ping.php");
+    EXPECT_EQ(Occurrences(cycle, "ping</i>"), 1u);
+    EXPECT_EQ(Occurrences(cycle, "pong</u>"), 1u);
+    for (const char* name : {"missing.php", "empty.php", "folder.php", "big.php", "/dev/null"})
+        EXPECT_EQ(parseWith(name), std::string("<?php include('") + name + "'); ?>") << name;
+    const std::string chain = parseWith("chain0.php");
+    EXPECT_NE(chain.find(">" + std::to_string(TMyHtmlParser::MaxIncludeDepth - 1) + "<"),
+              std::string::npos);
+    EXPECT_EQ(chain.find(">" + std::to_string(TMyHtmlParser::MaxIncludeDepth) + "<"),
+              std::string::npos);
+    // An open editor's text replaces the file's.
+    source.Overrides[(dir.Path() / "empty.php").string()] = "<q tessid=77>q</q>";
+    EXPECT_EQ(parseWith("empty.php"), "<q tessid=\"77\">q</q><?php include('empty.php'); ?>");
+}
+
+TEST(MyHtmlParser, CancellationEmptiesTheResult)
+{
+    std::atomic<bool> cancel{true};
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html = "old";
+    EXPECT_FALSE(parser.ParseHtml({}, "<p>x</p>", html, &list, nullptr, &cancel));
+    EXPECT_EQ(html, "");
+    cancel = false;
+    EXPECT_TRUE(parser.ParseHtml({}, "<p>x</p>", html, &list, nullptr, &cancel));
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(MyHtmlParser, WithoutAModelOnlyTheProcessedHtml)
+{
+    TMyHtmlParser parser;
+    std::string html;
+    ASSERT_TRUE(parser.ParseHtml({}, "<p>a</b>b<?php x ?></p>", html, nullptr));
+    EXPECT_EQ(html.find("<p tessid=\""), 0u);
+    EXPECT_NE(html.find("&lt;php&gt;"), std::string::npos);
+}
+
+TEST(MyHtmlParser, StyleBlocksHaveTheirRules)
+{
+    const TParsed p = Parse("<style>a { color: red } b{}</style>");
+    ASSERT_EQ(p.Count(), 3);
+    ASSERT_NE(p[1]->CssRuleList(), nullptr);
+    EXPECT_EQ(p[1]->CssRuleList()->Count(), 2);
+}
+
+TEST(MyHtmlParser, HeadAndBodyFromTheMainPass)
+{
+    const std::string text = "<html><head><title>T</title></head><body class=x>\nX\n</body></html>";
+    const TParsed p = Parse(text);
+    EXPECT_EQ(p.Model->ProcessedBodyInnerHtml, "\nX\n");
+    EXPECT_EQ(p.Model->HeadOuterHtml, "<head><title>T</title></head>");
+    std::string extracted;
+    EXPECT_TRUE(TMyHtmlParser::ExtractHtmlTag(text, extracted, HtmlTagIdHead, false));
+    EXPECT_EQ(extracted, p.Model->HeadOuterHtml);
+    TMyHtmlParser::ExtractHtmlTag(p.Html, extracted, HtmlTagIdBody, true);
+    EXPECT_EQ(extracted, p.Model->ProcessedBodyInnerHtml);
+
+    // The body of an included file counts too, as it stands in the processed HTML.
+    TTempDir dir;
+    const std::string page = dir.Write("p.php", "");
+    dir.Write("top.php", "<body><b>in</b>");
+    TDiskSource source;
+    const TParsed included = Parse("<?php include('top.php'); ?>x</body>", page, &source);
+    TMyHtmlParser::ExtractHtmlTag(included.Html, extracted, HtmlTagIdBody, true);
+    EXPECT_EQ(included.Model->ProcessedBodyInnerHtml, extracted);
+    EXPECT_NE(extracted.find("<?php include('top.php'); ?>x"), std::string::npos);
+}
+
+TEST(MyHtmlParser, ExtractHtmlTagKeepsTheLastClosedElement)
+{
+    std::string out;
+    EXPECT_FALSE(TMyHtmlParser::ExtractHtmlTag("</head><head>", out, HtmlTagIdHead, false));
+    EXPECT_EQ(out, "");
+    TMyHtmlParser::ExtractHtmlTag("<b>1</b><b>2</b>", out, 10, true);
+    EXPECT_EQ(out, "2");
+    TMyHtmlParser::ExtractHtmlTag("<b>1</b>2</b>", out, 10, false);
+    EXPECT_EQ(out, "<b>1</b>2</b>");
+}
+
+TEST(MyHtmlParser, ReparsingIntoTheSameListReusesItsNodes)
+{
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    ASSERT_TRUE(parser.ParseHtml({}, "<ul class=a><li>x<li>y</ul><style>p{}</style>", html, &list));
+    ASSERT_TRUE(parser.ParseHtml({}, "text only", html, &list));
+    ASSERT_EQ(list.Count(), 1);
+    const TZoHtmlNode* text = list.Nodes(0);
+    EXPECT_TRUE(text->IsText());
+    EXPECT_EQ(text->DiHtmlTag(), nullptr);
+    EXPECT_EQ(text->CssRuleList(), nullptr);
+    EXPECT_EQ(text->Parent(), nullptr);
+    EXPECT_FALSE(text->HasChildren() && text->Children->Count() > 0);
+    EXPECT_EQ(text->Content(), "text only");
+    ASSERT_TRUE(parser.ParseHtml({}, "<ul class=a><li>x<li>y</ul>", html, &list));
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.Nodes(0)->GetClassAttrValue(), "a");
+    EXPECT_EQ(list.Nodes(2)->Parent(), list.Nodes(1));
+}
+
+TEST(MyHtmlParser, RewrittenEndTagsDoNotMoveWhereABodyEnds)
+{
+    // The end tag of the style is rewritten as "</style>"; the "</style" before it must not
+    // be taken for the end when the processed text is read again.
+    const std::string text = "<style>a</style=\"1 x>b</title><i></style=\"2;</p>";
+    const TParsed first = Parse(text);
+    const TParsed again = Parse(first.Html);
+    ASSERT_GE(first.Count(), 2);
+    ASSERT_GE(again.Count(), 2);
+    EXPECT_EQ(first[1]->Content(), again[1]->Content());
+    EXPECT_EQ(first.Count(), again.Count());
+}
+
+// ---- Round trip over the fixture pages ---------------------------------------------------------
+
+struct TElement
+{
+    std::string Tag;
+    std::int64_t UID;
+    friend bool operator==(const TElement&, const TElement&) = default;
+};
+
+std::ostream& operator<<(std::ostream& aOut, const TElement& aElement)
+{
+    return aOut << aElement.Tag << "#" << aElement.UID;
+}
+
+// Start and empty-element tags with their ids; aSkipMarkers drops the grey PHP markers,
+// which only the processed HTML holds.
+std::vector<TElement> Elements(const TZoHtmlNodeList& aModel, bool aSkipMarkers)
+{
+    std::vector<TElement> out;
+    for (TZoToken* token : aModel) {
+        auto* node = static_cast<TZoHtmlNode*>(token);
+        if (!node->IsHtmlTag() || node->IsHtmlEndTag())
+            continue;
+        if (aSkipMarkers && node->GetTagName(true) == "span" &&
+            node->GetAttrValueByName("style") == "color:gray" &&
+            node->GetAttrValueByName("tessid") == "-1")
+            continue;
+        out.push_back({DescribeTag(*node->DiHtmlTag()), node->UID});
+    }
+    return out;
+}
+
+std::string WithoutTessId(std::string aDescribed)
+{
+    // Drops " tessid=<n>" written into the processed text, leaving the source's own.
+    const std::size_t at = aDescribed.rfind(" tessid=");
+    if (at != std::string::npos && aDescribed.find(' ', at + 1) == std::string::npos)
+        aDescribed.erase(at);
+    return aDescribed;
+}
+
+TEST(MyHtmlParser, FixturePagesRoundTrip)
+{
+    const fs::path folder = fs::path(VANTLE_FIXTURES_DIR) / "lang/html";
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++pages;
+        const std::string path = entry.path().string();
+        const std::string text = ReadFile(entry.path());
+        TDiskSource source;
+        const TParsed first = Parse(text, path, &source);
+        ASSERT_TRUE(first.Complete) << path;
+        const TParsed again = Parse(first.Html);
+        std::vector<TElement> before = Elements(*first.Model, false);
+        std::vector<TElement> after = Elements(*again.Model, true);
+        for (TElement& element : after)
+            element.Tag = WithoutTessId(element.Tag);
+        // An element whose source carried a tessid keeps it in the comparison.
+        for (TElement& element : before)
+            element.Tag = WithoutTessId(element.Tag);
+        EXPECT_EQ(before, after) << path;
+        // And the processed text is stable from then on.
+        EXPECT_EQ(Parse(again.Html).Html, again.Html) << path;
+    }
+    EXPECT_GE(pages, 3);
+}
+
+} // namespace
