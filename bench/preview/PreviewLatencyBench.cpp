@@ -1,0 +1,269 @@
+// Edit-to-page latency of the live preview: from handing the preview a parse result to the
+// new body being in the page, for pages of 100 KB and 1 MB, against a full reload of the same
+// page. Each repetition is one edit; the median of the repetitions is the figure to read.
+//
+// Body swap: the time runs from posting TEventHtmlEditorContentParsed (the body already
+// published) to the first mutation of the body that a MutationObserver in the page sees.
+// Reload: from posting the event with -1 to DOMContentLoaded of the new document. Both end
+// marks are wall-clock times taken in the page (performance.timeOrigin + performance.now()),
+// compared with the wall clock here. Before each edit the page renders two frames, so that an
+// edit is not charged with the layout and painting its predecessor left.
+#include "FakeCodeEditor.h"
+#include "FakeWorkSpace.h"
+#include "foundation/VaEventBus.h"
+#include "lang/MyHtmlParser.h"
+#include "lang/ZoHtmlNodeList.h"
+#include "preview/EditorContentServiceImpl.h"
+#include "preview/VaBrowserEngine.h"
+#include "preview/WebPreviewFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+double WallClockMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!aCondition()) {
+        if (timer.elapsed() > aTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QVariant RunJs(QWebEnginePage* aPage, const QString& aScript)
+{
+    auto reply = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    aPage->runJavaScript(aScript, QWebEngineScript::MainWorld, [reply](const QVariant& aValue) {
+        reply->second = aValue;
+        reply->first = true;
+    });
+    if (!WaitFor([&] { return reply->first; }))
+        throw std::runtime_error("the page did not answer");
+    return reply->second;
+}
+
+// A page of about aBytes of UTF-8 markup, the body's text varied by aVariant.
+QString MakePage(qsizetype aBytes, int aVariant)
+{
+    const QString row = QString::fromUtf8("<div class=\"row\"><span title=\"é\">Prix %1 € 😀</span>"
+                                          "<a href=\"#x\">link</a> <b>bold</b> text</div>\n");
+    QString body;
+    for (int i = 0; body.size() < aBytes; ++i)
+        body += row.arg(i * 10 + aVariant);
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Bench</title>"
+                          "<style>.row { color: #333 }</style></head><body>") +
+           body + QStringLiteral("</body></html>");
+}
+
+// One preview for the whole run, with a source editor and a workspace that shows it.
+class TBenchPreview
+{
+public:
+    TBenchPreview()
+    {
+        if (!FDir.isValid())
+            throw std::runtime_error("no temporary folder");
+        TVaBrowserEngine::SetEditorContentService(&FRegistry);
+        FHost.resize(1000, 700);
+        FHost.show();
+        FPreview = new TfraWebPreview(&FHost, nullptr, QString());
+        FPreview->SetWorkSpace(&FWorkSpace);
+        FWorkSpace.SetActiveWebPreview(FPreview);
+        FPreview->show();
+        QWebEngineScript ready;
+        ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+        ready.setWorldId(QWebEngineScript::MainWorld);
+        ready.setSourceCode(
+            QStringLiteral("window.__readyAt = performance.timeOrigin + performance.now();"));
+        FPreview->Page()->scripts().insert(ready);
+    }
+    ~TBenchPreview() { TVaBrowserEngine::SetEditorContentService(nullptr); }
+
+    // Opens a page of aBytes in a new editor, unless it is open already, and waits until it
+    // shows.
+    void Open(qsizetype aBytes)
+    {
+        if (FOpenBytes == aBytes)
+            return;
+        FOpenBytes = aBytes;
+        FEditor = std::make_unique<TFakeCodeEditor>(
+            &FEditorHost, FDir.path() + QStringLiteral("/page %1.html").arg(aBytes), ltHtml,
+            FRegistry);
+        FWorkSpace.SetActiveCodeEditor(FEditor.get());
+        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
+        for (int variant = 0; variant < 2; ++variant) {
+            const QString page = MakePage(aBytes, variant);
+            std::string processed;
+            TZoHtmlNodeList model;
+            TMyHtmlParser().ParseHtml(std::string(), page.toStdString(), processed, &model);
+            FBodies[variant] = QString::fromStdString(model.ProcessedBodyInnerHtml);
+        }
+        FEditor->Edit(MakePage(aBytes, 0));
+        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
+            throw std::runtime_error("the page did not load");
+        FVariant = 0;
+    }
+
+    // Waits until the page has rendered two frames: the work an earlier edit left behind
+    // must not be counted against the next one.
+    void Settle()
+    {
+        RunJs(FPreview->Page(),
+              QStringLiteral(
+                  "window.__settled = false; requestAnimationFrame(function () {"
+                  " requestAnimationFrame(function () { window.__settled = true; }); }); 1"));
+        if (!WaitFor([&] {
+                return RunJs(FPreview->Page(), QStringLiteral("window.__settled === true"))
+                    .toBool();
+            }))
+            throw std::runtime_error("the page did not settle");
+    }
+
+    // One body swap; its latency in milliseconds.
+    double SwapBody()
+    {
+        RunJs(FPreview->Page(),
+              QStringLiteral("window.__swapAt = 0;"
+                             "if (!window.__observer) {"
+                             "  window.__observer = new MutationObserver(function () {"
+                             "    if (!window.__swapAt) window.__swapAt = performance.timeOrigin + "
+                             "performance.now();"
+                             "  });"
+                             "  window.__observer.observe(document.body, {childList: true});"
+                             "} 1"));
+        Settle();
+        FVariant = 1 - FVariant;
+        FRegistry.RegisterEditorContent(FEditor->BodyId(), FBodies[FVariant], QString(), QString());
+        const double start = WallClockMs();
+        TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
+            FEditor.get(), FEditor->GetFileName(), FEditor->BodyId()));
+        double end = 0;
+        if (!WaitFor([&] {
+                return (end =
+                            RunJs(FPreview->Page(), QStringLiteral("window.__swapAt")).toDouble()) >
+                       0;
+            }))
+            throw std::runtime_error("the body was not swapped");
+        return end - start;
+    }
+
+    // One full reload; its latency in milliseconds.
+    double Reload()
+    {
+        RunJs(FPreview->Page(), QStringLiteral("window.__readyAt = 0; window.__old = true; 1"));
+        Settle();
+        const double start = WallClockMs();
+        TVaEventBus::Default().Post(
+            TEventHtmlEditorContentParsed(FEditor.get(), FEditor->GetFileName(), -1));
+        double end = 0;
+        if (!WaitFor([&] {
+                const QVariantList state =
+                    RunJs(FPreview->Page(),
+                          QStringLiteral("[window.__old === true, window.__readyAt || 0]"))
+                        .toList();
+                return state.size() == 2 && !state[0].toBool() && (end = state[1].toDouble()) > 0;
+            }))
+            throw std::runtime_error("the page did not reload");
+        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
+            throw std::runtime_error("the page did not finish loading");
+        return end - start;
+    }
+
+private:
+    QTemporaryDir FDir;
+    TEditorContentServiceImpl FRegistry;
+    TFakeWorkSpace FWorkSpace;
+    QWidget FHost;
+    QWidget FEditorHost;
+    TfraWebPreview* FPreview = nullptr;
+    std::unique_ptr<TFakeCodeEditor> FEditor;
+    QString FBodies[2];
+    int FVariant = 0;
+    qsizetype FOpenBytes = 0;
+};
+
+// Made in main once the application exists, and gone before it: the profile's pages must be
+// freed before the profile.
+TBenchPreview* GBench = nullptr;
+
+TBenchPreview& Bench()
+{
+    return *GBench;
+}
+
+void BM_BodySwap(benchmark::State& aState)
+{
+    Bench().Open(aState.range(0));
+    for (auto _ : aState)
+        aState.SetIterationTime(Bench().SwapBody() / 1000.0);
+}
+
+void BM_FullReload(benchmark::State& aState)
+{
+    Bench().Open(aState.range(0));
+    for (auto _ : aState)
+        aState.SetIterationTime(Bench().Reload() / 1000.0);
+}
+
+} // namespace
+
+// Each repetition measures one edit of the page that is open; the median is over the
+// repetitions.
+BENCHMARK(BM_BodySwap)
+    ->Arg(100 * 1000)
+    ->Arg(1000 * 1000)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullReload)
+    ->Arg(100 * 1000)
+    ->Arg(1000 * 1000)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    TVaBrowserEngine::PrepareProcess(false);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TBenchPreview bench;
+    GBench = &bench;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "preview/ChromiumCssResHandler.h"
+
+#include "foundation/ZoErrorBoundary.h"
+#include "preview/VaBrowserEngine.h"
+#include "preview/VaSchemeRequests.h"
+
+#include <QBuffer>
+#include <QWebEngineUrlRequestJob>
+
+TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSchemeHandler(aParent)
+{}
+
+void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
+{
+    const bool answered = RunGuarded(QStringLiteral("tessfile: request"), [aJob] {
+        Reply(aJob, TVaSchemeRequests::AnswerTessFile(
+                        aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                        TVaBrowserEngine::EditorContentService()));
+    });
+    if (!answered)
+        aJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+}
+
+void TMyCefResourceHandler::Reply(QWebEngineUrlRequestJob* aJob, const TVaResourceAnswer& aAnswer)
+{
+    switch (aAnswer.Kind) {
+    case TVaResourceAnswer::akServe: {
+        // The job reads the body after we return; it owns the buffer.
+        auto* body = new QBuffer(aJob);
+        body->setData(aAnswer.Body);
+        body->open(QIODevice::ReadOnly);
+        aJob->reply(aAnswer.MimeType, body);
+        return;
+    }
+    case TVaResourceAnswer::akNotFound:
+        aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    case TVaResourceAnswer::akDenied:
+        aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    case TVaResourceAnswer::akFailed:
+        aJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+}

@@ -1,0 +1,24 @@
+#include "preview/TessHostSchemeHandler.h"
+
+#include "foundation/ZoErrorBoundary.h"
+#include "preview/ChromiumCssResHandler.h"
+#include "preview/VaBrowserEngine.h"
+#include "preview/VaSchemeRequests.h"
+
+#include <QWebEngineUrlRequestJob>
+
+TTessHostSchemeHandler::TTessHostSchemeHandler(QObject* aParent)
+    : QWebEngineUrlSchemeHandler(aParent)
+{}
+
+void TTessHostSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
+{
+    const bool answered = RunGuarded(QStringLiteral("tesshost: request"), [aJob] {
+        TMyCefResourceHandler::Reply(
+            aJob, TVaSchemeRequests::AnswerTessHost(aJob->requestUrl().toString(QUrl::FullyEncoded),
+                                                    aJob->initiator(),
+                                                    TVaBrowserEngine::EditorContentService()));
+    });
+    if (!answered)
+        aJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+}

@@ -1,0 +1,95 @@
+#include "preview/VaBrowserEngine.h"
+
+#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessHostSchemeHandler.h"
+#include "preview/VaHostApiCli.h"
+#include "preview/VaTessUrls.h"
+
+#include <QCoreApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
+
+namespace {
+
+bool GProcessPrepared = false;
+IEditorContentService* GEditorContentService = nullptr;
+
+void RegisterLocalScheme(const char* aName)
+{
+    QWebEngineUrlScheme scheme(aName);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Local so that pages from it may load file: resources and other local pages may not be
+    // reached from the web; CORS-enabled for the page scripts' requests.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed |
+                    QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+} // namespace
+
+void TVaBrowserEngine::PrepareProcess(bool aRemoteDebugging)
+{
+    if (GProcessPrepared)
+        return;
+    GProcessPrepared = true;
+    RegisterLocalScheme(TessFileScheme);
+    RegisterLocalScheme(TessHostScheme);
+
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-web-security"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-web-security").trimmed());
+    if (aRemoteDebugging && qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"))
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(RemoteDebuggingPort));
+}
+
+bool TVaBrowserEngine::IsProcessPrepared()
+{
+    return GProcessPrepared;
+}
+
+QWebEngineProfile* TVaBrowserEngine::Profile()
+{
+    static QWebEngineProfile* profile = [] {
+        Q_ASSERT_X(GProcessPrepared && QCoreApplication::instance(), "TVaBrowserEngine::Profile",
+                   "PrepareProcess must run before the application is created");
+        auto* result = new QWebEngineProfile(QCoreApplication::instance());
+        result->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        result->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        result->installUrlSchemeHandler(TessFileScheme, new TMyCefResourceHandler(result));
+        result->installUrlSchemeHandler(TessHostScheme, new TTessHostSchemeHandler(result));
+        return result;
+    }();
+    return profile;
+}
+
+void TVaBrowserEngine::ApplyPreviewSettings(QWebEngineSettings& aSettings)
+{
+    aSettings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    aSettings.setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    aSettings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    aSettings.setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    aSettings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    aSettings.setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    aSettings.setDefaultTextEncoding(QStringLiteral("utf-8"));
+}
+
+void TVaBrowserEngine::ApplyScriptEngineSettings(QWebEngineSettings& aSettings)
+{
+    aSettings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    aSettings.setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    aSettings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    aSettings.setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    aSettings.setDefaultTextEncoding(QStringLiteral("utf-8"));
+}
+
+void TVaBrowserEngine::SetEditorContentService(IEditorContentService* aService)
+{
+    GEditorContentService = aService;
+}
+
+IEditorContentService* TVaBrowserEngine::EditorContentService()
+{
+    return GEditorContentService ? GEditorContentService
+                                 : GetEditorContentService(TVaHostApiCli::Inst());
+}

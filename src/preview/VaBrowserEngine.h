@@ -1,0 +1,36 @@
+// The process's browser engine, Qt WebEngine: what must happen before the application
+// object exists, the one profile every page shares, and the settings of the two kinds of
+// page (the preview and the hidden script engine).
+#pragma once
+
+class IEditorContentService;
+class QWebEngineProfile;
+class QWebEngineSettings;
+
+class TVaBrowserEngine
+{
+public:
+    static constexpr int RemoteDebuggingPort = 9000;
+
+    // Call before QApplication exists: registers the schemes tessfile: and tesshost:, turns
+    // web security off (in Chromium that is a switch for the whole process) and, with
+    // aRemoteDebugging, opens the remote-debugging port unless the environment already
+    // names one. Running once is enough; later calls do nothing.
+    static void PrepareProcess(bool aRemoteDebugging);
+    static bool IsProcessPrepared();
+
+    // The one profile every page uses, made on first use (UI thread, after PrepareProcess and
+    // once the application exists) with the schemes' handlers installed; it is kept in
+    // memory only and freed with the application.
+    static QWebEngineProfile* Profile();
+
+    static void ApplyPreviewSettings(QWebEngineSettings& aSettings);
+    static void ApplyScriptEngineSettings(QWebEngineSettings& aSettings);
+
+    // The registry the schemes serve editor text from. Whoever runs the editor-content
+    // service in this process sets it and clears it before the registry goes; while none
+    // is set, the process's client connection to the service is used when a server
+    // listens. UI thread.
+    static void SetEditorContentService(IEditorContentService* aService);
+    static IEditorContentService* EditorContentService();
+};

@@ -1,0 +1,49 @@
+// The scripts the program runs in pages: the host object set up at document creation, the
+// page prelude run after every load, and the small scripts that follow edits, restore the
+// scroll position and ask for the linked files. Every text put into a script is quoted as
+// a JSON string literal. All of them run in the program's isolated script world.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class TVaPageScripts
+{
+public:
+    // The script resources, Qt resources ":/TEXT/<name>".
+    static constexpr char MyJsFuncs[] = "MY_JS_FUNCS";
+    static constexpr char CssUtilsLib[] = "CSS_UTILS_LIB";
+    static constexpr char EventHandlers[] = "EVENT_HANDLERS";
+    static constexpr char TessApp[] = "TESS_APP";
+
+    // The value id under which the page reports its scroll position.
+    static constexpr char WindowPosValueId[] = "_va_valueid_window_pos";
+
+    // aText as a JavaScript string literal: JSON-quoted, with U+2028 and U+2029 escaped too.
+    static QString JsQuote(const QString& aText);
+
+    // The text of ":/TEXT/<aName>"; raises std::runtime_error when there is none.
+    static QString Resource(const char* aName);
+
+    // qwebchannel.js and the tessApp host object, for the creation of every document.
+    static QString HostApiSetupScript();
+
+    static QString CssUtilsSetup();
+    static QString GlobalsScript(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle);
+    static QString InspectModeScript(bool aInspectOn);
+    // Selects and highlights the element again after a load; empty for no element (ids
+    // below 1: -1 also marks the stand-ins of PHP pieces).
+    static QString ReselectScript(qint64 aSelectedNodeId);
+    static QString Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle, bool aInspectOn,
+                           qint64 aSelectedNodeId);
+
+    // Replaces the page body's content by aBodyHtml, which the script carries itself.
+    static QString BodySwapScript(const QString& aBodyHtml);
+    static QString RestoreScrollScript(int aX, int aY, const QString& aValueId);
+    // Answers, under aValueId, the JSON array of the page's style sheets and scripts:
+    // [{"fileType": "css" | "js", "link": absolute URL in file: form for local files}].
+    static QString LinkedFilesScript(const QString& aValueId);
+    // Reloads the style sheet the page links as aUrl (file: form) and sets the CSS
+    // utilities up again.
+    static QString CssReloadScript(const QString& aUrl);
+};

@@ -1,0 +1,203 @@
+#include "preview/VaSchemeRequests.h"
+
+#include "foundation/ZoNetUtils.h"
+#include "interfaces/IEditorContentService.h"
+#include "preview/VaTessUrls.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <QUrlQuery>
+
+#include <exception>
+
+namespace {
+
+const QByteArray Utf8Charset = "; charset=utf-8";
+
+bool IsValidUtf8(const QByteArray& aBytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(aBytes); // the decoding happens in this conversion
+    return !decoder.hasError();
+}
+
+bool IsTextMimeType(const QMimeType& aType)
+{
+    static const char* const textTypes[] = {"application/javascript", "application/json",
+                                            "application/xml", "image/svg+xml",
+                                            "application/xhtml+xml"};
+    if (aType.inherits(QStringLiteral("text/plain")) ||
+        aType.name().startsWith(QLatin1String("text/")))
+        return true;
+    for (const char* name : textTypes) {
+        if (aType.inherits(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+
+QString ExtensionOf(const QString& aName)
+{
+    const qsizetype dot = aName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : aName.mid(dot).toLower();
+}
+
+} // namespace
+
+bool TVaSchemeRequests::IsRefusedInitiator(const QUrl& aInitiator)
+{
+    const QString scheme = aInitiator.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QByteArray TVaSchemeRequests::EditorTextMimeType(const QString& aUrl)
+{
+    const QString ext = ExtensionOf(ExtractUrlFileName(aUrl));
+    QByteArray type = "text/html";
+    if (ext == QLatin1String(".css"))
+        type = "text/css";
+    else if (ext == QLatin1String(".js") || ext == QLatin1String(".mjs"))
+        type = "application/javascript";
+    else if (ext == QLatin1String(".json"))
+        type = "application/json";
+    else if (ext == QLatin1String(".xml"))
+        type = "application/xml";
+    else if (ext == QLatin1String(".svg")) // an image open in the text editor still shows
+        type = "image/svg+xml";
+    return type + Utf8Charset;
+}
+
+QByteArray TVaSchemeRequests::DiskFileMimeType(const QString& aPath, const QByteArray& aBytes)
+{
+    static const QLatin1String htmlExts[] = {QLatin1String(".html"), QLatin1String(".htm"),
+                                             QLatin1String(".xhtml"), QLatin1String(".php"),
+                                             QLatin1String(".phtml")};
+    const QString ext = ExtensionOf(aPath.mid(aPath.lastIndexOf(u'/') + 1));
+    QByteArray type;
+    bool isText = false;
+    for (const QLatin1String& htmlExt : htmlExts) {
+        if (ext == htmlExt) {
+            type = "text/html";
+            isText = true;
+        }
+    }
+    if (type.isEmpty()) {
+        const QMimeType mime =
+            QMimeDatabase().mimeTypeForFile(aPath, QMimeDatabase::MatchExtension);
+        type = mime.isDefault() ? QByteArray("application/octet-stream") : mime.name().toLatin1();
+        isText = !mime.isDefault() && IsTextMimeType(mime);
+    }
+    return isText && IsValidUtf8(aBytes) ? type + Utf8Charset : type;
+}
+
+TVaResourceAnswer TVaSchemeRequests::ServeText(const QString& aText, const QByteArray& aMimeType)
+{
+    TVaResourceAnswer answer;
+    answer.Kind = TVaResourceAnswer::akServe;
+    answer.MimeType = aMimeType;
+    answer.Body = aText.toUtf8();
+    return answer;
+}
+
+TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath)
+{
+    TVaResourceAnswer answer;
+    const QFileInfo info(aPath);
+    if (!info.isFile() || info.size() > MaxDiskFileBytes)
+        return answer;
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        answer.Kind = TVaResourceAnswer::akDenied;
+        return answer;
+    }
+    answer.Body = file.read(MaxDiskFileBytes + 1);
+    if (answer.Body.size() > MaxDiskFileBytes) {
+        answer.Body.clear();
+        return answer;
+    }
+    answer.Kind = TVaResourceAnswer::akServe;
+    answer.MimeType = DiskFileMimeType(aPath, answer.Body);
+    return answer;
+}
+
+TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
+                                                    IEditorContentService* aService)
+{
+    TVaResourceAnswer answer;
+    if (IsRefusedInitiator(aInitiator)) {
+        answer.Kind = TVaResourceAnswer::akDenied;
+        return answer;
+    }
+    const QString path = LocalPathOfUrl(aUrl);
+    if (path.isEmpty())
+        return answer;
+    if (aService) {
+        try {
+            if (aService->IsFileLoadedInEditor(path))
+                return ServeText(aService->GetEditorTextContentByFileName(path, true),
+                                 EditorTextMimeType(aUrl));
+        } catch (const std::exception&) {
+            // The editors cannot be asked: the disk is the best answer left.
+        }
+    }
+    return ServeDiskFile(path);
+}
+
+TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const QUrl& aInitiator,
+                                                    IEditorContentService* aService)
+{
+    TVaResourceAnswer answer;
+    if (IsRefusedInitiator(aInitiator)) {
+        answer.Kind = TVaResourceAnswer::akDenied;
+        return answer;
+    }
+    const QUrl url(aUrl);
+    const QString op = url.path().mid(url.path().lastIndexOf(u'/') + 1);
+    const QUrlQuery query(url);
+    const QByteArray plainText = "text/plain" + Utf8Charset;
+    try {
+        if (op == QLatin1String("GetEditorText")) {
+            bool ok = false;
+            const qint64 id =
+                query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded).toLongLong(&ok);
+            if (!ok)
+                return answer;
+            if (!aService) {
+                answer.Kind = TVaResourceAnswer::akFailed;
+                return answer;
+            }
+            return ServeText(aService->GetEditorTextContentById(id, false), plainText);
+        }
+        if (op == QLatin1String("JsGetEditorTextByFileName")) {
+            const QString file = query.queryItemValue(QStringLiteral("file"), QUrl::FullyDecoded);
+            if (!aService) {
+                answer.Kind = TVaResourceAnswer::akFailed;
+                return answer;
+            }
+            return ServeText(aService->GetEditorTextContentByFileName(file, false), plainText);
+        }
+    } catch (const std::exception&) {
+        answer.Kind = TVaResourceAnswer::akFailed;
+        return answer;
+    }
+    return ServeText(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                                    "<body></body></html>"),
+                     "text/html" + Utf8Charset);
+}
+
+QString TVaSchemeRequests::RedirectForFileRequest(const QString& aUrl,
+                                                  IEditorContentService* aService)
+{
+    if (!aService || !IsFileUrl(aUrl))
+        return QString();
+    const QString path = LocalPathOfUrl(aUrl);
+    if (path.isEmpty())
+        return QString();
+    try {
+        return aService->IsFileLoadedInEditor(path) ? FileUrlToTessFileUrl(aUrl) : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}

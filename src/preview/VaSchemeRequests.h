@@ -1,0 +1,62 @@
+// What our two URL schemes answer, decided without the browser so that it can be tested on
+// its own: "tessfile:" serves the files of a local page (an open editor's unsaved text, else
+// the disk) and "tesshost:" the page scripts' synchronous reads of editor text. Neither
+// serves a remote (http, https) page: with web security off such a page could otherwise
+// read any local file or the editors' text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+class IEditorContentService;
+
+struct TVaResourceAnswer
+{
+    enum TKind
+    {
+        akServe,
+        akNotFound,
+        akDenied,
+        akFailed
+    };
+
+    TKind Kind = akNotFound;
+    // Text says its charset: "text/css; charset=utf-8".
+    QByteArray MimeType;
+    QByteArray Body;
+};
+
+class TVaSchemeRequests
+{
+public:
+    // Larger files on disk are not served.
+    static constexpr qint64 MaxDiskFileBytes = 64 * 1024 * 1024;
+
+    static bool IsRefusedInitiator(const QUrl& aInitiator);
+
+    // The type of an editor's text by the extension of the URL's file name (query ignored).
+    static QByteArray EditorTextMimeType(const QString& aUrl);
+    // The type of a file read from disk; text types say "charset=utf-8" only when the bytes
+    // are UTF-8, and otherwise leave the charset to the page.
+    static QByteArray DiskFileMimeType(const QString& aPath, const QByteArray& aBytes);
+
+    // aUrl as the browser asked for it (percent-encoded). aService may be null: then every
+    // file comes from disk.
+    static TVaResourceAnswer AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
+                                            IEditorContentService* aService);
+    // "tesshost:/GetEditorText?id=<n>" and "tesshost:/JsGetEditorTextByFileName?file=<path>"
+    // answer the raw text (empty when nothing is registered); any other path the script
+    // engine's empty page. A service that cannot be reached fails the request, so the
+    // calling script sees an exception rather than an empty text.
+    static TVaResourceAnswer AnswerTessHost(const QString& aUrl, const QUrl& aInitiator,
+                                            IEditorContentService* aService);
+
+    // The tessfile: URL to which an absolute file: request must go because an editor holds
+    // the file; empty when the request stays as it is.
+    static QString RedirectForFileRequest(const QString& aUrl, IEditorContentService* aService);
+
+private:
+    static TVaResourceAnswer ServeText(const QString& aText, const QByteArray& aMimeType);
+    static TVaResourceAnswer ServeDiskFile(const QString& aPath);
+};

@@ -1,0 +1,70 @@
+// A page of the program's browser: the preview's and the script engine's. It gives every
+// document the host object tessApp in the program's isolated script world (with the web
+// channel tessApp reports through), refuses pop-ups, and turns link clicks into
+// cefMsg_UserClickedOnLink instead of following them, so that the program decides where a
+// click leads.
+#pragma once
+
+#include "preview/HostApiForJs.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+#include <functional>
+
+class QWebChannel;
+
+class TVaWebPage final : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    enum TKind
+    {
+        wpPreview,
+        wpScriptEngine
+    };
+
+    // aSink receives the page's messages on the UI thread.
+    TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParent);
+    ~TVaWebPage() override;
+
+    THostApiForJs* HostApi() const { return FHostApi.data(); }
+    // No message reaches the owner any more; loads and scripts still run.
+    void Detach();
+
+    // Runs aJs in the main frame's isolated script world, later; nothing waits for it.
+    void RunScript(const QString& aJs);
+
+    using TConsoleHandler =
+        std::function<void(const QString& aMessage, const QString& aSourceUrl, int aLine)>;
+    // aSourceUrl in the file: form the program knows.
+    void SetConsoleHandler(TConsoleHandler aHandler) { FConsoleHandler = std::move(aHandler); }
+
+signals:
+    // loadingChanged of the main frame, without the start and the aborted end that Qt reports
+    // for a link click we refused: no page was loaded or left then.
+    void MainFrameLoadingChanged(const QWebEngineLoadingInfo& aInfo);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& aUrl, NavigationType aType,
+                                 bool aIsMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType aType) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel, const QString& aMessage,
+                                  int aLineNumber, const QString& aSourceId) override;
+
+private:
+    void HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo);
+
+    // A web-channel object can be deleted from the page's side (deleteLater is one of its
+    // slots), so it is never taken for granted.
+    QPointer<THostApiForJs> FHostApi;
+    QWebChannel* FChannel;
+    TConsoleHandler FConsoleHandler;
+    // Main-frame navigations refused since the last accepted one; Qt still reports their
+    // start and aborted end.
+    QList<QUrl> FRefusedNavigations;
+};

@@ -1,0 +1,581 @@
+#include "preview/WebPreviewFrame.h"
+
+#include "foundation/EditorIdCounter.h"
+#include "foundation/ProcQueue.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoErrorBoundary.h"
+#include "foundation/ZoFileUtils.h"
+#include "foundation/ZoNetUtils.h"
+#include "interfaces/ICodeEditor.h"
+#include "interfaces/IEditorContentService.h"
+#include "interfaces/IHtmlEditor.h"
+#include "interfaces/IWorkSpace.h"
+#include "lang/ZoHtmlNode.h"
+#include "preview/VaBrowserEngine.h"
+#include "preview/VaLinkedFiles.h"
+#include "preview/VaLoadingStrip.h"
+#include "preview/VaPageScripts.h"
+#include "preview/VaPreviewRequestInterceptor.h"
+#include "preview/VaTessUrls.h"
+#include "preview/VaWebPage.h"
+#include "toolkit/ZoUiUtils.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+QString NewValueId()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces);
+}
+
+// Resizes of the page area keep the loading strip on its bottom edge.
+class TStripPlacer final : public QObject
+{
+public:
+    TStripPlacer(TVaLoadingStrip* aStrip, QObject* aParent) : QObject(aParent), FStrip(aStrip) {}
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Resize && FStrip->isVisible())
+            FStrip->PlaceOverParentBottom();
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+
+private:
+    TVaLoadingStrip* FStrip;
+};
+
+} // namespace
+
+TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
+    : TfraGenericEditor(aParent, aJsEnv, aFileName), FPnlWeb(new QWidget(this)),
+      FView(new QWebEngineView(FPnlWeb)),
+      FPage(new TVaWebPage(
+          TVaWebPage::wpPreview,
+          [this](const TVaProcessMessage& aMessage) { HandleProcessMessage(aMessage); }, FView)),
+      FInterceptor(new TVaPreviewRequestInterceptor(this, FPage)),
+      FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
+      FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)), FWindowHandle(NewEditorId()),
+      FConfirmOverwrite(ConfirmWarning)
+{
+    setObjectName(QStringLiteral("fraWebPreview"));
+    FPnlWeb->setObjectName(QStringLiteral("pnlWeb"));
+    FView->setObjectName(QStringLiteral("OSRBrowser"));
+    FActAbortLoading->setObjectName(QStringLiteral("actAbortLoading"));
+    FActAbortLoading->setEnabled(false);
+    connect(FActAbortLoading, &QAction::triggered, this,
+            [this] { FPage->triggerAction(QWebEnginePage::Stop); });
+
+    FPage->setUrlRequestInterceptor(FInterceptor);
+    FPage->SetConsoleHandler([this](const QString& aMessage, const QString& aSourceUrl, int aLine) {
+        if (!FClosing)
+            EventBus().Post(TEventBrowerConsoleMsg(this, aMessage, aSourceUrl, aLine));
+    });
+    FView->setPage(FPage);
+    connect(FPage, &TVaWebPage::MainFrameLoadingChanged, this,
+            &TfraWebPreview::HandleLoadingChanged);
+
+    auto* webLayout = new QVBoxLayout(FPnlWeb);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+    webLayout->addWidget(FView);
+    FPnlWeb->installEventFilter(new TStripPlacer(FPnlLoading, this));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FPnlWeb);
+
+    Subscribe(&TfraWebPreview::OnHtmlEditorContentParsed);
+    Subscribe(&TfraWebPreview::OnCSSEditorContentModified);
+    Subscribe(&TfraWebPreview::OnCodeEditorSavedToFile);
+    Subscribe(&TfraWebPreview::OnBrowserBeforeLoadResourceEvent);
+
+    RunPrelude();
+}
+
+TfraWebPreview::~TfraWebPreview()
+{
+    // The page and its view go with the widget tree after this body: nothing they still
+    // report may reach the members that are gone by then.
+    FClosing = true;
+    EventBus().Unregister(this);
+    FPage->disconnect(this);
+    FPage->Detach();
+    FInterceptor->Detach();
+    SetBusyCursor(false);
+}
+
+// ---- As a document tab ----------------------------------------------------------------
+
+QString TfraWebPreview::GetFileName()
+{
+    const QString url = GetRemoteUrl();
+    return IsLocalPath(url) ? url : LocalPathOfUrl(url);
+}
+
+bool TfraWebPreview::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
+                                  bool aStartParserThreadAndWait)
+{
+    Q_UNUSED(aFile);
+    Q_UNUSED(aIsTemplateFile);
+    Q_UNUSED(aReadOnly);
+    Q_UNUSED(aStartParserThreadAndWait);
+    return false;
+}
+
+bool TfraWebPreview::Close()
+{
+    return QueryCloseWindow();
+}
+
+// ---- IWebPreview ------------------------------------------------------------------------
+
+QWidget* TfraWebPreview::GetParentControl()
+{
+    return parentWidget();
+}
+
+QString TfraWebPreview::GetURL()
+{
+    return TessFileUrlToFileUrl(FPage->url().toString(QUrl::FullyEncoded));
+}
+
+bool TfraWebPreview::IsLocalFile()
+{
+    const QString url = GetRemoteUrl();
+    return IsLocalPath(url) || IsFileUrl(url) || !IsUrl(url);
+}
+
+qint64 TfraWebPreview::GetWindowHandle()
+{
+    return FWindowHandle;
+}
+
+void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode)
+{
+    FInspectOn = aEnterInspectMode;
+    SetRemoteUrl(aUrl);
+    LoadPage(aUrl, lrUser);
+}
+
+bool TfraWebPreview::QueryCloseWindow()
+{
+    // Qt closes the browser with its page object; nothing is left to wait for.
+    FPage->triggerAction(QWebEnginePage::Stop);
+    FClosing = true;
+    FPage->Detach();
+    FInterceptor->Detach();
+    SetBusyCursor(false);
+    return true;
+}
+
+void TfraWebPreview::SetInspectOn(bool aValue)
+{
+    FInspectOn = aValue;
+}
+
+bool TfraWebPreview::GetInspectOn()
+{
+    return FInspectOn;
+}
+
+void TfraWebPreview::AboutToCloseWebPreview() {}
+
+ICodeEditor* TfraWebPreview::GetSourceHtmlCodeEditor()
+{
+    return SourceEditor();
+}
+
+void TfraWebPreview::FocusLinkedFileList() {}
+
+void TfraWebPreview::ToggleInspectMode()
+{
+    FInspectOn = !FInspectOn;
+    if (isVisible())
+        RunPageScript(TVaPageScripts::InspectModeScript(FInspectOn));
+}
+
+qint64 TfraWebPreview::GetSelectedHtmlNodeId()
+{
+    return FSelectedHtmlNodeId;
+}
+
+void TfraWebPreview::ReloadWebPage()
+{
+    if (FClosing)
+        return;
+    RememberCaretElement();
+    if (SourceEditor())
+        LoadSourceEditorPage(lrUser);
+    else if (!GetRemoteUrl().isEmpty())
+        LoadPage(GetRemoteUrl(), lrUser);
+}
+
+void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible)
+{
+    // TODO: the styles pane comes with the applied-CSS pane; until then there is nothing
+    // to show or hide.
+    Q_UNUSED(aEnsureAppliedStylesVisible);
+}
+
+void TfraWebPreview::ZoomDefault()
+{
+    FZoomLevel = 0;
+    ApplyZoom();
+}
+
+void TfraWebPreview::ZoomInBy(double aInc)
+{
+    FZoomLevel += aInc;
+    ApplyZoom();
+}
+
+void TfraWebPreview::ApplyZoom()
+{
+    // Zoom levels are steps of 20 %, level 0 being 100 %.
+    FView->setZoomFactor(std::clamp(std::pow(1.2, FZoomLevel), 0.25, 5.0));
+}
+
+// ---- Wiring ------------------------------------------------------------------------------
+
+void TfraWebPreview::SetSourceHtmlCodeEditor(ICodeEditor* aEditor)
+{
+    FSourceHtmlCodeEditor = aEditor;
+    FSourceEditorObject = dynamic_cast<QObject*>(aEditor);
+}
+
+void TfraWebPreview::SetWorkSpace(IWorkSpace* aWorkSpace)
+{
+    FWorkSpace = aWorkSpace;
+}
+
+ICodeEditor* TfraWebPreview::SourceEditor() const
+{
+    return FSourceEditorObject ? FSourceHtmlCodeEditor : nullptr;
+}
+
+bool TfraWebPreview::IsSourceEditor(QObject* aSender) const
+{
+    const ICodeEditor* source = SourceEditor();
+    return source && aSender && dynamic_cast<ICodeEditor*>(aSender) == source;
+}
+
+bool TfraWebPreview::IsActivePreview()
+{
+    return isVisible() && FWorkSpace &&
+           FWorkSpace->GetActiveWebPreview() == static_cast<IWebPreview*>(this);
+}
+
+QWebEnginePage* TfraWebPreview::Page() const
+{
+    return FPage;
+}
+
+// ---- Scripts -------------------------------------------------------------------------------
+
+void TfraWebPreview::RunPageScript(const QString& aJs)
+{
+    FPage->RunScript(aJs);
+}
+
+void TfraWebPreview::ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
+                                                TAnonProcReceiveValueFromJs aReturnValueProc)
+{
+    if (FJsReplyHandlers.contains(aValueId))
+        return;
+    FJsReplyHandlers.insert(aValueId, std::move(aReturnValueProc));
+    RunPageScript(aJs);
+}
+
+void TfraWebPreview::HandleJsReply(const QString& aValueId, const QString& aValue)
+{
+    if (const auto it = FJsReplyHandlers.find(aValueId); it != FJsReplyHandlers.end()) {
+        const TAnonProcReceiveValueFromJs proc = std::move(it.value());
+        FJsReplyHandlers.erase(it);
+        if (proc)
+            proc(aValue);
+        return;
+    }
+    if (aValueId == QLatin1String(TVaPageScripts::WindowPosValueId)) {
+        const QJsonObject pos = QJsonDocument::fromJson(aValue.toUtf8()).object();
+        if (!pos.isEmpty()) {
+            FScrollX = pos.value(QLatin1String("x")).toInt();
+            FScrollY = pos.value(QLatin1String("y")).toInt();
+        }
+    }
+}
+
+void TfraWebPreview::RunPrelude()
+{
+    ICodeEditor* source = SourceEditor();
+    const qint64 editorHandle = source ? source->GetWindowHandle() : -1;
+    RunPageScript(
+        TVaPageScripts::Prelude(editorHandle, FWindowHandle, FInspectOn, FSelectedHtmlNodeId));
+}
+
+void TfraWebPreview::RestoreScrollbarPositions()
+{
+    const QString valueId = NewValueId();
+    // The reply only frees the id.
+    ExecJsAndHandleReturnValue(TVaPageScripts::RestoreScrollScript(FScrollX, FScrollY, valueId),
+                               valueId, [](const QString&) {});
+}
+
+void TfraWebPreview::ShowExternalFileList()
+{
+    const QString valueId = NewValueId();
+    ExecJsAndHandleReturnValue(TVaPageScripts::LinkedFilesScript(valueId), valueId,
+                               [this](const QString& aJson) { ParsePageExternalFiles(aJson); });
+}
+
+void TfraWebPreview::ParsePageExternalFiles(const QString& aLinkedFilesJson)
+{
+    IWorkSpace* workSpace = FWorkSpace;
+    FLinkedFiles = TVaLinkedFiles::Parse(aLinkedFilesJson, [workSpace](const QString& aLink) {
+        if (!workSpace)
+            return false;
+        // Local files are held by editors under their path, web files under their URL.
+        const QString path = LocalPathOfUrl(aLink);
+        return path.isEmpty() ? workSpace->GetCodeEditorByRemoteUrl(aLink) != nullptr
+                              : workSpace->GetCodeEditorByFileName(path) != nullptr;
+    });
+    EventBus().Post(TEventWebPageLinkedFilesKnown(this, aLinkedFilesJson));
+}
+
+// ---- Messages from the page ----------------------------------------------------------------
+
+void TfraWebPreview::HandleProcessMessage(const TVaProcessMessage& aMessage)
+{
+    if (FClosing)
+        return;
+    const QString& name = aMessage.Name;
+    if (name == QLatin1String(cefMsg_SendStrValueFromJSToDelphi)) {
+        HandleJsReply(aMessage.StrArg(0), aMessage.StrArg(1));
+    } else if (name == QLatin1String(cefMsg_BrowserEnterBusyMode)) {
+        SetBusyCursor(aMessage.StrArg(0) == QLatin1String("Y"));
+    } else if (name == QLatin1String(cefMsg_UserClickedOnLink)) {
+        EventBus().Post(TEventUserClickedOnLink(this, aMessage.StrArg(0), GetRemoteUrl()));
+    } else if (name == QLatin1String(cefMsg_UserWantToLocateHtmlInCodeEditor)) {
+        EventBus().Post(TEventUserWantToLocateHtmlInCodeEditor(
+            this, aMessage.StrArg(0), aMessage.IntArg(1), int(aMessage.IntArg(2)),
+            int(aMessage.IntArg(3))));
+    } else if (name == QLatin1String(cefMsg_UserWantInspectHtmlNode)) {
+        EventBus().Post(TEventUserWantToInspectHtmlNode(this, aMessage.StrArg(0),
+                                                        aMessage.IntArg(1), aMessage.StrArg(2)));
+    } else {
+        throw EUnknownCefMessage(name);
+    }
+}
+
+void TfraWebPreview::SetBusyCursor(bool aBusy)
+{
+    if (aBusy == FBusyCursor)
+        return;
+    FBusyCursor = aBusy;
+    if (aBusy) {
+        FView->setCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        FView->unsetCursor();
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason)
+{
+    FLoadReason = aReason;
+    SetIsLoadingPage(true);
+    FPage->load(QUrl(PreviewLoadUrl(aAddress), QUrl::TolerantMode));
+}
+
+void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
+{
+    ICodeEditor* source = SourceEditor();
+    if (!source)
+        return;
+    if (FIsLoadingPage)
+        FPage->triggerAction(QWebEnginePage::Stop);
+    SetRemoteUrl(source->GetFileNameOrUrl());
+    LoadPage(GetRemoteUrl(), aReason);
+}
+
+void TfraWebPreview::SetIsLoadingPage(bool aValue)
+{
+    if (aValue == FIsLoadingPage)
+        return;
+    FIsLoadingPage = aValue;
+    FActAbortLoading->setEnabled(aValue);
+    if (aValue) {
+        FPnlLoading->PlaceOverParentBottom();
+        FPnlLoading->show();
+    } else {
+        FPnlLoading->hide();
+    }
+}
+
+void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
+{
+    if (FClosing)
+        return;
+    switch (aInfo.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        FMainFrameLoaded = false;
+        SetIsLoadingPage(true);
+        // Replies from the page that is going will never come.
+        FJsReplyHandlers.clear();
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        if (aInfo.url().toString().compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0)
+            HandleMainFrameLoadEnd();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        HandleMainFrameLoadError(true);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        HandleMainFrameLoadError(aInfo.errorCode() == -3);
+        return;
+    }
+}
+
+void TfraWebPreview::HandleMainFrameLoadEnd()
+{
+    FMainFrameLoaded = true;
+    SetIsLoadingPage(false);
+    if (FScrollX > 0 || FScrollY > 0)
+        RestoreScrollbarPositions();
+    RunPrelude();
+    // A reload that an edit caused shows the server's page, which of course differs from
+    // the edited text: offering to overwrite the edits would only lose them.
+    if (!IsLocalFile() && FLoadReason != lrEdit) {
+        FPage->toHtml([self = QPointer<TfraWebPreview>(this)](const QString& aSource) {
+            if (self && !self->FClosing)
+                RunGuarded(QStringLiteral("page source"),
+                           [&] { self->OfferDownloadedSource(aSource); });
+        });
+    }
+    FLoadReason = lrUser;
+    ProcQueue::Enqueue(
+        [this] {
+            if (!FClosing && IsActivePreview())
+                ShowExternalFileList();
+        },
+        this);
+    FLoadEndedOnce = true;
+}
+
+void TfraWebPreview::HandleMainFrameLoadError(bool aAborted)
+{
+    SetIsLoadingPage(false);
+    FMainFrameLoaded = false;
+    if (aAborted)
+        return;
+    if (FLoadEndedOnce)
+        RunPrelude();
+    FLoadEndedOnce = true;
+}
+
+void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
+{
+    ICodeEditor* source = SourceEditor();
+    if (!source)
+        return;
+    const QString editorText = source->GetEditorText(false);
+    if (aPageSource == editorText)
+        return;
+    if (editorText.isEmpty() ||
+        FConfirmOverwrite(
+            QStringLiteral("Web browser has been reloaded, overwrite the html code editor's "
+                           "content with the newly downloaded html source?")))
+        source->SetEditorText(aPageSource, true);
+}
+
+// ---- Following edits ----------------------------------------------------------------------
+
+void TfraWebPreview::RememberCaretElement()
+{
+    if (!FWorkSpace)
+        return;
+    auto* htmlEditor = dynamic_cast<IHtmlEditor*>(FWorkSpace->GetActiveCodeEditor());
+    if (!htmlEditor)
+        return;
+    if (const TZoHtmlNode* node = htmlEditor->GetCurrentHtmlStartTag(QString()))
+        FSelectedHtmlNodeId = node->UID;
+}
+
+bool TfraWebPreview::SwapBody(qint64 aBodyId)
+{
+    IEditorContentService* service = TVaBrowserEngine::EditorContentService();
+    if (!service)
+        return false;
+    QString body;
+    try {
+        body = service->GetEditorTextContentById(aBodyId, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // Nothing is published for a page without a body element, whose content the browser
+    // still shows in one: only a load shows it right.
+    if (body.isEmpty())
+        return false;
+    RunPageScript(TVaPageScripts::BodySwapScript(body));
+    return true;
+}
+
+void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
+{
+    if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsActivePreview())
+        return;
+    RememberCaretElement();
+    const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
+    if (FMainFrameLoaded && bodyId > 0 && SwapBody(bodyId))
+        return;
+    LoadSourceEditorPage(lrEdit);
+}
+
+void TfraWebPreview::OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent)
+{
+    if (FClosing || !isVisible() || !IsActivePreview())
+        return;
+    const QString sheetPath = aEvent.FilePath();
+    auto* cssEditor = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const QString sheetUrl = cssEditor ? cssEditor->GetRemoteUrl() : QString();
+    for (const TExternalFileInfo& file : std::as_const(FLinkedFiles)) {
+        // Local sheets compare by path, so that the URL's percent-encoding does not matter.
+        const QString linkedPath = LocalPathOfUrl(file.FullUrl);
+        const bool same =
+            linkedPath.isEmpty()
+                ? !sheetUrl.isEmpty() && file.FullUrl.compare(sheetUrl, Qt::CaseInsensitive) == 0
+                : SamePath(linkedPath, sheetPath);
+        if (same) {
+            RunPageScript(TVaPageScripts::CssReloadScript(file.FullUrl));
+            return;
+        }
+    }
+}
+
+void TfraWebPreview::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent)
+{
+    if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsLocalFile())
+        return;
+    SetRemoteUrl(SourceEditor()->GetFileNameOrUrl());
+}
+
+void TfraWebPreview::OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent)
+{
+    if (!FClosing && IsActivePreview())
+        FPnlLoading->SetUrl(aEvent.Url());
+}

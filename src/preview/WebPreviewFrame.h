@@ -1,0 +1,166 @@
+// The preview tab of one HTML editor: the page in Qt WebEngine, loaded from the editor's
+// file or remote URL and kept in step with the editor's unsaved text. An edit of the page's
+// body swaps the body in place; an edit of its head, or a first parse, loads the page again
+// (every file open in an editor is then served from its text); an edit of a linked style
+// sheet reloads only that sheet. After each load the page prelude gives the page the
+// program's scripts, and the selected element and the scroll position come back.
+//
+// The workspace creates the preview on a tab of the preview container, with the HTML editor
+// as its source, and wires it with SetSourceHtmlCodeEditor and SetWorkSpace; it follows
+// edits only while it is the workspace's showing preview.
+#pragma once
+
+#include "editors/GenericEditorFrame.h"
+#include "foundation/InspectorTypes.h"
+#include "foundation/VaAppEvents.h"
+#include "interfaces/IBrowserJsEngine.h"
+#include "interfaces/IWebPreview.h"
+
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class ICodeEditor;
+class IWorkSpace;
+class QAction;
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineView;
+class TVaLoadingStrip;
+class TVaPreviewRequestInterceptor;
+class TVaWebPage;
+struct TVaProcessMessage;
+
+class TfraWebPreview final : public TfraGenericEditor, public IWebPreview
+{
+    Q_OBJECT
+
+public:
+    TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    ~TfraWebPreview() override;
+
+    // The local path of the page; empty for a web page. (IGenericEditor and IWebPreview)
+    QString GetFileName() override;
+    // The preview never loads files itself.
+    bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
+                      bool aStartParserThreadAndWait) override;
+    // Always agrees (QueryCloseWindow).
+    bool Close() override;
+
+    // IWebPreview
+    QWidget* GetParentControl() override;
+    QString GetURL() override;
+    bool IsLocalFile() override;
+    qint64 GetWindowHandle() override;
+    void LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) override;
+    bool QueryCloseWindow() override;
+    void SetInspectOn(bool aValue) override;
+    bool GetInspectOn() override;
+    void AboutToCloseWebPreview() override;
+    ICodeEditor* GetSourceHtmlCodeEditor() override;
+    void FocusLinkedFileList() override;
+    void ToggleInspectMode() override;
+    qint64 GetSelectedHtmlNodeId() override;
+    void ReloadWebPage() override;
+    void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) override;
+    void ZoomDefault() override;
+    void ZoomInBy(double aInc) override;
+
+    // aEditor must be a frame (a QObject); the preview notices when it goes.
+    void SetSourceHtmlCodeEditor(ICodeEditor* aEditor);
+    // The workspace that shows this preview; it outlives the preview.
+    void SetWorkSpace(IWorkSpace* aWorkSpace);
+
+    // Runs aJs in the page; the page answers by tessApp.SendStringValueToHostApp(aValueId,
+    // value), and aReturnValueProc then runs once on the UI thread. While aValueId is
+    // waiting, a second script under it does not run. A load of a new page drops the
+    // waiting ids: their page is gone.
+    void ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
+                                    TAnonProcReceiveValueFromJs aReturnValueProc);
+    // Runs aJs in the page's main frame, later; nothing waits for it.
+    void RunPageScript(const QString& aJs);
+
+    // This is the workspace's showing preview.
+    bool IsActivePreview();
+    bool IsLoadingPage() const { return FIsLoadingPage; }
+    // The main frame finished loading and no load has started since.
+    bool IsMainFrameLoaded() const { return FMainFrameLoaded; }
+    const QList<TExternalFileInfo>& LinkedFiles() const { return FLinkedFiles; }
+    // The scroll position the page reported last; a load restores it.
+    QPoint ReportedScrollPos() const { return QPoint(FScrollX, FScrollY); }
+    QWebEnginePage* Page() const;
+    QWebEngineView* View() const { return FView; }
+
+    // Asks whether a web page's downloaded source may replace its editor's text; by default
+    // the user is asked.
+    using TConfirmOverwrite = std::function<bool(const QString& aQuestion)>;
+    void SetOverwriteConfirmation(TConfirmOverwrite aConfirm)
+    {
+        FConfirmOverwrite = std::move(aConfirm);
+    }
+
+private:
+    // Why the page that is loading was asked for.
+    enum TLoadReason
+    {
+        lrUser,
+        lrEdit
+    };
+
+    void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
+    void OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent);
+    void OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent);
+    void OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent);
+
+    void HandleProcessMessage(const TVaProcessMessage& aMessage);
+    void HandleJsReply(const QString& aValueId, const QString& aValue);
+    void HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo);
+    void HandleMainFrameLoadEnd();
+    void HandleMainFrameLoadError(bool aAborted);
+
+    ICodeEditor* SourceEditor() const;
+    bool IsSourceEditor(QObject* aSender) const;
+    void LoadPage(const QString& aAddress, TLoadReason aReason);
+    void LoadSourceEditorPage(TLoadReason aReason);
+    bool SwapBody(qint64 aBodyId);
+    void RememberCaretElement();
+    void RunPrelude();
+    void RestoreScrollbarPositions();
+    void ShowExternalFileList();
+    void ParsePageExternalFiles(const QString& aLinkedFilesJson);
+    void OfferDownloadedSource(const QString& aPageSource);
+    void SetIsLoadingPage(bool aValue);
+    void SetBusyCursor(bool aBusy);
+    void ApplyZoom();
+
+    // Widgets, children of the frame.
+    QWidget* FPnlWeb;
+    QWebEngineView* FView;
+    TVaWebPage* FPage;
+    TVaPreviewRequestInterceptor* FInterceptor;
+    QAction* FActAbortLoading;
+    TVaLoadingStrip* FPnlLoading;
+
+    const qint64 FWindowHandle;
+    bool FInspectOn = true;
+    int FScrollX = 0;
+    int FScrollY = 0;
+    QList<TExternalFileInfo> FLinkedFiles;
+    qint64 FSelectedHtmlNodeId = -1;
+    bool FClosing = false;
+    bool FLoadEndedOnce = false;
+    QHash<QString, TAnonProcReceiveValueFromJs> FJsReplyHandlers;
+    ICodeEditor* FSourceHtmlCodeEditor = nullptr;
+    QPointer<QObject> FSourceEditorObject;
+    IWorkSpace* FWorkSpace = nullptr;
+    bool FIsLoadingPage = false;
+    bool FMainFrameLoaded = false;
+    TLoadReason FLoadReason = lrUser;
+    bool FBusyCursor = false;
+    double FZoomLevel = 0;
+    TConfirmOverwrite FConfirmOverwrite;
+};

@@ -1,0 +1,153 @@
+#include "BrowserTestSupport.h"
+
+#include "preview/VaBrowserEngine.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs)
+{
+    return QTest::qWaitFor(aCondition, aTimeoutMs);
+}
+
+QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld)
+{
+    // Shared: a reply that comes after we gave up must not write into a dead frame.
+    struct TReply
+    {
+        bool Done = false;
+        QVariant Value;
+    };
+    auto reply = std::make_shared<TReply>();
+    aPage->runJavaScript(
+        aScript, aIsolatedWorld ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
+        [reply](const QVariant& aValue) {
+            reply->Value = aValue;
+            reply->Done = true;
+        });
+    EXPECT_TRUE(WaitFor([&] { return reply->Done; }, 10000)) << aScript.left(200).toStdString();
+    return reply->Value;
+}
+
+QString BrowserFixture(const QString& aRelPath)
+{
+    return QString::fromUtf8(VANTLE_FIXTURES_DIR "/browser/") + aRelPath;
+}
+
+QString ReadUtf8File(const QString& aPath)
+{
+    QFile file(aPath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << aPath.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+TPreviewSession::TPreviewSession()
+    : FHost(std::make_unique<QWidget>()), FEditorHost(std::make_unique<QWidget>())
+{
+    TVaBrowserEngine::SetEditorContentService(&FRegistry);
+    FHost->resize(1000, 700);
+    FHost->show();
+}
+
+TPreviewSession::~TPreviewSession()
+{
+    FHost.reset();
+    FEditorHost.reset();
+    TVaBrowserEngine::SetEditorContentService(nullptr);
+}
+
+TFakeCodeEditor& TPreviewSession::OpenEditor(const QString& aPath, TZoLangType aLangType,
+                                             const QString& aText)
+{
+    auto* editor = new TFakeCodeEditor(FEditorHost.get(), aPath, aLangType, FRegistry);
+    FEditors.push_back(editor);
+    FWorkSpace.AddCodeEditor(editor);
+    FWorkSpace.SetActiveCodeEditor(editor);
+    editor->Load(aText.isNull() ? ReadUtf8File(aPath) : aText);
+    return *editor;
+}
+
+TfraWebPreview& TPreviewSession::ShowPreview(TFakeCodeEditor& aSource, bool aLoad)
+{
+    FPreview = new TfraWebPreview(FHost.get(), nullptr, QString());
+    FPreview->SetSourceHtmlCodeEditor(&aSource);
+    FPreview->SetWorkSpace(&FWorkSpace);
+    FWorkSpace.SetActiveWebPreview(FPreview);
+    FWorkSpace.SetActiveCodeEditor(&aSource);
+    FPreview->show();
+    if (aLoad) {
+        aSource.Edit(aSource.GetEditorText(false));
+        EXPECT_TRUE(WaitForPageReady());
+    }
+    return *FPreview;
+}
+
+bool TPreviewSession::WaitForPageReady()
+{
+    const bool loaded = WaitFor([this] { return FPreview->IsMainFrameLoaded(); });
+    return loaded && WaitFor([this] {
+               return Isolated(QStringLiteral(
+                                   "document.tessHandlersAttached === true && "
+                                   "typeof CSSUtilities === 'object' && tessReady.done === true"))
+                   .toBool();
+           });
+}
+
+QVariant TPreviewSession::Page(const QString& aScript)
+{
+    return RunJs(FPreview->Page(), aScript, false);
+}
+
+QVariant TPreviewSession::Isolated(const QString& aScript)
+{
+    return RunJs(FPreview->Page(), aScript, true);
+}
+
+void TPreviewSession::MarkDocument()
+{
+    Page(QStringLiteral("window.__documentMark = 'kept'; true"));
+}
+
+bool TPreviewSession::DocumentIsMarked()
+{
+    return Page(QStringLiteral("window.__documentMark === 'kept'")).toBool();
+}
+
+TLocalHttpServer::TLocalHttpServer(const QByteArray& aPage)
+    : FServer(std::make_unique<QTcpServer>()), FPage(aPage)
+{
+    EXPECT_TRUE(FServer->listen(QHostAddress::LocalHost));
+    QObject::connect(FServer.get(), &QTcpServer::newConnection, FServer.get(), [this] {
+        while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->readAll();
+                if (!request.startsWith("GET ") || !request.contains("\r\n\r\n"))
+                    return;
+                const bool isPage = !request.startsWith("GET /favicon.ico");
+                if (isPage)
+                    ++FRequests;
+                const QByteArray body = isPage ? FPage : QByteArray();
+                socket->write(
+                    QByteArray(isPage ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                    "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                    "Content-Length: " +
+                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+}
+
+TLocalHttpServer::~TLocalHttpServer() = default;
+
+QString TLocalHttpServer::Url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/page.html").arg(FServer->serverPort());
+}

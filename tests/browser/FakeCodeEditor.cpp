@@ -1,0 +1,106 @@
+#include "FakeCodeEditor.h"
+
+#include "foundation/EditorIdCounter.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoFileEncodingUtils.h"
+#include "foundation/ZoNetUtils.h"
+#include "interfaces/IEditorContentService.h"
+#include "lang/MyHtmlParser.h"
+#include "lang/ZoHtmlNodeList.h"
+
+#include <string>
+
+TFakeCodeEditor::TFakeCodeEditor(QWidget* aParent, const QString& aFileName, TZoLangType aLangType,
+                                 IEditorContentService& aService)
+    : TfraGenericEditor(aParent, nullptr, aFileName), FFileName(aFileName), FLangType(aLangType),
+      FService(aService), FEditorId(NewEditorId()), FBodyId(NewEditorId()),
+      FWindowHandle(NewEditorId())
+{}
+
+TFakeCodeEditor::~TFakeCodeEditor()
+{
+    FService.UnregisterEditorContent(FEditorId, FFileName);
+    FService.UnregisterEditorContent(FBodyId, QString());
+}
+
+void TFakeCodeEditor::Load(const QString& aText)
+{
+    FText = aText;
+    FService.RegisterEditorContent(FEditorId, FText, FFileName, QString());
+}
+
+void TFakeCodeEditor::Edit(const QString& aText)
+{
+    FText = aText;
+    if (FLangType != ltHtml) {
+        FService.RegisterEditorContent(FEditorId, FText, FFileName, QString());
+        TVaEventBus::Default().Post(TEventCSSEditorContentModified(this, FFileName));
+        return;
+    }
+    auto model = std::make_unique<TZoHtmlNodeList>();
+    std::string processed;
+    const std::string source = FText.toStdString();
+    TMyHtmlParser parser;
+    parser.ParseHtml(FFileName.toStdString(), source, processed, model.get());
+    // As the HTML editor decides it: a head that differs from a non-empty earlier one.
+    const bool headChanged =
+        FModel && !FModel->HeadOuterHtml.empty() && FModel->HeadOuterHtml != model->HeadOuterHtml;
+    FProcessed = QString::fromStdString(processed);
+    FService.RegisterEditorContent(FEditorId, FText, FFileName, FProcessed);
+    if (!model->ProcessedBodyInnerHtml.empty())
+        FService.RegisterEditorContent(
+            FBodyId, QString::fromStdString(model->ProcessedBodyInnerHtml), QString(), QString());
+    FModel = std::move(model);
+    TVaEventBus::Default().Post(
+        TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), headChanged ? -1 : FBodyId));
+}
+
+qint64 TFakeCodeEditor::TessIdOf(const QString& aId) const
+{
+    if (!FModel)
+        return -1;
+    for (int i = 0; i < FModel->Count(); ++i) {
+        const TZoHtmlNode* node = FModel->Nodes(i);
+        if (node->IsHtmlStartTag() && node->GetIDAttrValue() == aId.toStdString())
+            return node->UID;
+    }
+    return -1;
+}
+
+QString TFakeCodeEditor::GetEditorText(bool aForPreview)
+{
+    return aForPreview && !FProcessed.isEmpty() ? FProcessed : FText;
+}
+
+void TFakeCodeEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer)
+{
+    ++FSetEditorTextCalls;
+    FText = aStr;
+}
+
+QString TFakeCodeEditor::GetFileNameAsUri(bool aPercentEncode)
+{
+    return aPercentEncode ? PathToFileUrl(FFileName, false) : QStringLiteral("file://") + FFileName;
+}
+
+TZoTokenList* TFakeCodeEditor::GetParsedAST()
+{
+    return FModel.get();
+}
+
+rCharsetInfo TFakeCodeEditor::GetFileOriginalEncoding()
+{
+    return Utf8CharsetInfo();
+}
+
+TZoHtmlNode* TFakeCodeEditor::GetCurrentHtmlStartTag(const QString& aFileName)
+{
+    if (!FModel || FCaretElementId.isEmpty())
+        return nullptr;
+    for (int i = 0; i < FModel->Count(); ++i) {
+        TZoHtmlNode* node = FModel->Nodes(i);
+        if (node->IsHtmlStartTag() && node->GetIDAttrValue() == FCaretElementId.toStdString())
+            return node;
+    }
+    return nullptr;
+}

@@ -1,0 +1,179 @@
+// A stand-in for the program's code editors in the end-to-end tests: it keeps a text,
+// parses HTML with the program's own parser, publishes to the editor-content registry and
+// tells the preview exactly as the HTML and CSS editors do. Everything else is inert.
+#pragma once
+
+#include "editors/GenericEditorFrame.h"
+#include "interfaces/IHtmlEditor.h"
+#include "lang/TessCommon.h"
+
+#include <QString>
+
+#include <memory>
+
+class IEditorContentService;
+class TZoHtmlNodeList;
+
+class TFakeCodeEditor final : public TfraGenericEditor, public IHtmlEditor
+{
+    Q_OBJECT
+
+public:
+    // aFileName is absolute, or empty for a page that exists only at its remote URL.
+    TFakeCodeEditor(QWidget* aParent, const QString& aFileName, TZoLangType aLangType,
+                    IEditorContentService& aService);
+    ~TFakeCodeEditor() override;
+
+    // Opening: the text is published raw; no preview is told.
+    void Load(const QString& aText);
+    // The text changed and its parse finished: published, then the preview is told (an HTML
+    // editor with its body id, or -1 when the head changed; a CSS editor that it changed).
+    void Edit(const QString& aText);
+    // The element that GetCurrentHtmlStartTag answers: the one whose id attribute is aId.
+    void SetCaretElement(const QString& aId) { FCaretElementId = aId; }
+    // The tessid the last parse gave the element whose id attribute is aId; -1 for none.
+    qint64 TessIdOf(const QString& aId) const;
+    qint64 BodyId() const { return FBodyId; }
+    int SetEditorTextCalls() const { return FSetEditorTextCalls; }
+
+    QString GetFileName() override { return FFileName; }
+    bool QueryClose() override { return true; }
+    QString GetEditorText(bool aForPreview) override;
+    QString GetFileNameOrUrl() override { return FFileName.isEmpty() ? GetRemoteUrl() : FFileName; }
+    QString GetProcessedSourceCode() override { return FProcessed; }
+    void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override
+    {
+        return aFileOrUrl == GetFileNameOrUrl();
+    }
+    bool IsLocalFile() override { return !FFileName.isEmpty(); }
+    qint64 GetEditorId() override { return FEditorId; }
+    QString GetFileNameAsUri(bool aPercentEncode) override;
+    TZoLangType GetLangType() override { return FLangType; }
+    QWidget* GetParentControl() override { return parentWidget(); }
+    qint64 GetWindowHandle() override { return FWindowHandle; }
+    TZoTokenList* GetParsedAST() override;
+    rCharsetInfo GetFileOriginalEncoding() override;
+    TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override;
+
+    // Inert.
+    bool FocusEditor() override { return {}; }
+    bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
+                    bool aCenterLineVertically) override
+    {
+        return {};
+    }
+    void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override {}
+    void ReplaceLine(int aLineNo, const QString& aLineStr) override {}
+    void AnimatedShowEditorRect(int aDuration) override {}
+    void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override {}
+    void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override {}
+    bool CanFeedWebPreview() override { return {}; }
+    bool CanRedo() override { return {}; }
+    bool CanSaveFile() override { return {}; }
+    bool CanUndo() override { return {}; }
+    void CommentSelectedLines() override {}
+    void ConvertSelToLowerCase() override {}
+    void ConvertSelToUpperCase() override {}
+    void CopyLine() override {}
+    void CopySelection() override {}
+    void CutLine() override {}
+    void CutSelection() override {}
+    void DeleteLeftWord() override {}
+    void DeleteLine() override {}
+    void DeleteLineToBegining() override {}
+    void DeleteLineToEnd() override {}
+    void DeleteRightWord() override {}
+    void DuplicateLine() override {}
+    void ToggleTextEditMode() override {}
+    void ExtendSelectionToDisplayLineEnd() override {}
+    void ExtendSelectionToDisplayLineStart() override {}
+    void FindNextMatch() override {}
+    void FoldUnfoldAll() override {}
+    void PasteSelection() override {}
+    void ForceParseSourceCode() override {}
+    void FormatSourceCode() override {}
+    QPoint GetCaretPoint_LineTop(bool aToScreen) override { return {}; }
+    int GetCaretPos() override { return {}; }
+    int GetCharAtPos(int aPos) override { return {}; }
+    QPoint GetCurrentLineAndCol() override { return {}; }
+    QString GetFileNameExt() override { return {}; }
+    QString GetFileNameNoExt() override { return {}; }
+    QString GetFileNameOnly() override { return {}; }
+    QString GetFolderNameOnly() override { return {}; }
+    int GetLineCount() override { return {}; }
+    QString GetParsedFileNameAtCursor() override { return {}; }
+    QString GetSelectedText() override { return {}; }
+    int GetSelStart() override { return {}; }
+    TZoToken* GetTokenAtCaret() override { return {}; }
+    void GotoCurrentDisplayLineStart() override {}
+    void GotoCurrentDisplayLineEnd() override {}
+    void GotoNavPane() override {}
+    void HandleMainWindowMove() override {}
+    void Indent() override {}
+    bool IsFocused() override { return {}; }
+    bool IsLineWrappingOn() override { return {}; }
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override { return {}; }
+    void LineScrollDown() override {}
+    void LineScrollUp() override {}
+    void LoadTemplateContent(const QString& aFileName) override {}
+    void OpenFileAtCursor() override {}
+    void Outdent() override {}
+    void Redo() override {}
+    bool Save(bool aForceSave) override { return {}; }
+    bool SaveAsUsingDlg() override { return {}; }
+    void SelectAllText() override {}
+    void SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward) override {}
+    bool ShowCodeCompletionWindow(bool aForceShow) override { return {}; }
+    void ShowGotoLineDlg() override {}
+    bool ShowInplaceFloatingEditControl() override { return {}; }
+    bool SupportsWebPreview() override { return {}; }
+    void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
+                               bool aAllowEmptySel) override
+    {}
+    bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
+                                 bool aCaseSensitive) override
+    {
+        return {};
+    }
+    void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
+                            bool aCaseSensitive) override
+    {}
+    void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override {}
+    void SelectWordAtCursor() override {}
+    void SetSelectionPos(int aStart, int aEnd) override {}
+    void ToggleCodeEditorMaximizedMode() override {}
+    void ToggleLineFolding(int aLine) override {}
+    void ToggleNavPane() override {}
+    bool ToggleWordWrapping() override { return {}; }
+    void Undo() override {}
+    void ZoomDefault() override {}
+    void ZoomIn() override {}
+    void ZoomOut() override {}
+    void DuplicateSelection() override {}
+    bool TryShowNodeEditorForCurrentToken() override { return {}; }
+    void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
+    bool ConvertHtmlTagToText(int aCaretPos) override { return {}; }
+    TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override { return {}; }
+    TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override { return {}; }
+    bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+                             const QString& aAttrValue, bool aKeepSelection) override
+    {
+        return {};
+    }
+
+private:
+    void Publish();
+
+    const QString FFileName;
+    const TZoLangType FLangType;
+    IEditorContentService& FService;
+    const qint64 FEditorId;
+    const qint64 FBodyId;
+    const qint64 FWindowHandle;
+    QString FText;
+    QString FProcessed;
+    std::unique_ptr<TZoHtmlNodeList> FModel;
+    QString FCaretElementId;
+    int FSetEditorTextCalls = 0;
+};

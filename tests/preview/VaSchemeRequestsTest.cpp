@@ -1,0 +1,249 @@
+// What tessfile: and tesshost: answer: an open editor's unsaved text before the disk, text
+// always as UTF-8 that says so, nothing at all to remote pages.
+#include "preview/VaSchemeRequests.h"
+#include "preview/EditorContentServiceImpl.h"
+#include "preview/VaTessUrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString U(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+// A registry whose every call fails, as a client whose server went away does.
+class TBrokenService final : public IEditorContentService
+{
+public:
+    QString GetEditorTextContentByFileName(const QString&, bool) override
+    {
+        throw std::runtime_error("gone");
+    }
+    QString GetEditorTextContentById(qint64, bool) override { throw std::runtime_error("gone"); }
+    bool IsFileLoadedInEditor(const QString&) override { throw std::runtime_error("gone"); }
+    void RegisterEditorContent(qint64, const QString&, const QString&, const QString&) override {}
+    void UnregisterEditorContent(qint64, const QString&) override {}
+};
+
+class VaSchemeRequestsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FSite = FDir.path() + U("/Ünï site");
+        ASSERT_TRUE(QDir().mkpath(FSite + U("/css dir")));
+    }
+
+    QString WriteFile(const QString& aRelPath, const QByteArray& aBytes)
+    {
+        const QString path = FSite + u'/' + aRelPath;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aBytes);
+        return path;
+    }
+
+    TVaResourceAnswer Fetch(const QString& aPath, const QString& aQuery = QString(),
+                            const QUrl& aInitiator = QUrl(QStringLiteral("tessfile:")))
+    {
+        return TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(aPath) + aQuery, aInitiator,
+                                                 &FService);
+    }
+
+    QTemporaryDir FDir;
+    QString FSite;
+    TEditorContentServiceImpl FService;
+};
+
+} // namespace
+
+TEST_F(VaSchemeRequestsTest, OpenFileIsServedFromItsEditorsProcessedTextAsUtf8)
+{
+    const QString page = WriteFile(U("index page.html"), "<p>on disk</p>");
+    FService.RegisterEditorContent(7, U("<p>raw é</p>"), page,
+                                   U("<p tessid=\"3\">processed é € 😀</p>"));
+
+    const TVaResourceAnswer answer = Fetch(page);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "text/html; charset=utf-8");
+    EXPECT_EQ(answer.Body, U("<p tessid=\"3\">processed é € 😀</p>").toUtf8());
+}
+
+TEST_F(VaSchemeRequestsTest, OpenFileWithoutProcessedTextIsServedRaw)
+{
+    const QString sheet = WriteFile(U("css dir/mäin style.css"), "p{color:blue}");
+    FService.RegisterEditorContent(8, U("p { color: red } /* ü */"), sheet, QString());
+
+    const TVaResourceAnswer answer = Fetch(sheet, U("?tess_reload=1700000000000"));
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "text/css; charset=utf-8");
+    EXPECT_EQ(answer.Body, U("p { color: red } /* ü */").toUtf8());
+}
+
+TEST_F(VaSchemeRequestsTest, ReloadParameterIsCutWhateverTheExtensionAndOtherParametersStay)
+{
+    const QString script = WriteFile(U("app.js"), "disk()");
+    FService.RegisterEditorContent(9, U("editor()"), script, QString());
+    for (const char* query : {"?tess_reload=1", "?v=2&tess_reload=1", "?v=2"}) {
+        const TVaResourceAnswer answer = Fetch(script, U(query));
+        ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe) << query;
+        EXPECT_EQ(answer.Body, "editor()") << query;
+        EXPECT_EQ(answer.MimeType, "application/javascript; charset=utf-8");
+    }
+}
+
+TEST_F(VaSchemeRequestsTest, ClosedFilesComeFromDiskWithTheirOwnType)
+{
+    const QString utf8Sheet =
+        WriteFile(U("css dir/closed é.css"), U("p { content: \"é\" }").toUtf8());
+    const QString latin1Page = WriteFile(U("old.html"), QByteArray("<p>caf\xe9</p>"));
+    const QString image = WriteFile(U("pic.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
+
+    TVaResourceAnswer answer = Fetch(utf8Sheet);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "text/css; charset=utf-8");
+    EXPECT_EQ(answer.Body, U("p { content: \"é\" }").toUtf8());
+
+    // Bytes that are not UTF-8 must not be labelled so: the page's own charset decides.
+    answer = Fetch(latin1Page);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "text/html");
+    EXPECT_EQ(answer.Body, QByteArray("<p>caf\xe9</p>"));
+
+    answer = Fetch(image);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "image/png");
+    EXPECT_EQ(answer.Body.size(), 10);
+}
+
+TEST_F(VaSchemeRequestsTest, WhatIsNoServableFileIsNotFound)
+{
+    EXPECT_EQ(Fetch(FSite + U("/missing.html")).Kind, TVaResourceAnswer::akNotFound);
+    EXPECT_EQ(Fetch(FSite + U("/css dir")).Kind, TVaResourceAnswer::akNotFound);
+    EXPECT_EQ(
+        TVaSchemeRequests::AnswerTessFile(U("tessfile:///tmp/bad%zz.html"), QUrl(), &FService).Kind,
+        TVaResourceAnswer::akNotFound);
+}
+
+TEST_F(VaSchemeRequestsTest, RemotePagesAreRefusedByBothSchemes)
+{
+    const QString page = WriteFile(U("secret.html"), "<p>secret</p>");
+    FService.RegisterEditorContent(10, U("unsaved"), page, QString());
+    for (const char* initiator :
+         {"http://127.0.0.1:8080", "https://example.com", "HTTPS://EXAMPLE.COM"}) {
+        const QUrl from(U(initiator));
+        EXPECT_EQ(Fetch(page, QString(), from).Kind, TVaResourceAnswer::akDenied) << initiator;
+        EXPECT_TRUE(Fetch(page, QString(), from).Body.isEmpty());
+        EXPECT_EQ(
+            TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=10"), from, &FService)
+                .Kind,
+            TVaResourceAnswer::akDenied)
+            << initiator;
+    }
+    // Our own pages, navigations (no initiator) and local files may.
+    for (const char* initiator : {"tessfile:", "", "file:///x", "tesshost:"}) {
+        EXPECT_EQ(Fetch(page, QString(), QUrl(U(initiator))).Kind, TVaResourceAnswer::akServe)
+            << initiator;
+    }
+}
+
+TEST_F(VaSchemeRequestsTest, UnreachableRegistryFallsBackToDiskForFilesButFailsTheHostReads)
+{
+    const QString page = WriteFile(U("p.html"), "<p>disk</p>");
+    TBrokenService broken;
+    const TVaResourceAnswer file =
+        TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), &broken);
+    ASSERT_EQ(file.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(file.Body, "<p>disk</p>");
+    EXPECT_EQ(TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), nullptr).Body,
+              "<p>disk</p>");
+
+    // A read the page script made must fail loudly, not answer an empty text.
+    EXPECT_EQ(
+        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=1"), QUrl(), &broken).Kind,
+        TVaResourceAnswer::akFailed);
+    EXPECT_EQ(TVaSchemeRequests::AnswerTessHost(U("tesshost:/JsGetEditorTextByFileName?file=%2Fa"),
+                                                QUrl(), nullptr)
+                  .Kind,
+              TVaResourceAnswer::akFailed);
+}
+
+TEST_F(VaSchemeRequestsTest, HostReadsAnswerRawEditorText)
+{
+    const QString path = FSite + U("/css dir/a é.css");
+    FService.RegisterEditorContent(41, U("raw € text"), path, U("processed"));
+
+    TVaResourceAnswer answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=41"),
+                                                                 QUrl(U("tessfile:")), &FService);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.MimeType, "text/plain; charset=utf-8");
+    EXPECT_EQ(answer.Body, U("raw € text").toUtf8());
+
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path));
+    answer = TVaSchemeRequests::AnswerTessHost(
+        U("tesshost:/JsGetEditorTextByFileName?file=") + encoded, QUrl(), &FService);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_EQ(answer.Body, U("raw € text").toUtf8());
+
+    // Nothing registered reads as empty; an id that is no number is no request of ours.
+    answer =
+        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=999"), QUrl(), &FService);
+    EXPECT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_TRUE(answer.Body.isEmpty());
+    EXPECT_EQ(
+        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=x1"), QUrl(), &FService)
+            .Kind,
+        TVaResourceAnswer::akNotFound);
+
+    answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:///engine.html"), QUrl(), &FService);
+    ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+    EXPECT_TRUE(answer.MimeType.startsWith("text/html"));
+}
+
+TEST_F(VaSchemeRequestsTest, AbsoluteFileRequestsGoToOurSchemeOnlyForOpenFiles)
+{
+    const QString open = WriteFile(U("css dir/open é.css"), "x");
+    const QString closed = WriteFile(U("css dir/closed.css"), "y");
+    FService.RegisterEditorContent(11, U("p{}"), open, QString());
+
+    const QString openUrl = QString::fromLatin1(QUrl::fromLocalFile(open).toEncoded());
+    EXPECT_EQ(TVaSchemeRequests::RedirectForFileRequest(openUrl + U("?tess_reload=5"), &FService),
+              FileUrlToTessFileUrl(openUrl) + U("?tess_reload=5"));
+    EXPECT_TRUE(
+        TVaSchemeRequests::RedirectForFileRequest(QUrl::fromLocalFile(closed).toString(), &FService)
+            .isEmpty());
+    EXPECT_TRUE(TVaSchemeRequests::RedirectForFileRequest(FileUrlToTessFileUrl(openUrl), &FService)
+                    .isEmpty());
+    EXPECT_TRUE(
+        TVaSchemeRequests::RedirectForFileRequest(U("https://example.com") + open, &FService)
+            .isEmpty());
+    EXPECT_TRUE(TVaSchemeRequests::RedirectForFileRequest(openUrl, nullptr).isEmpty());
+}
+
+TEST(VaSchemeRequestsMime, EditorTextTypeFollowsTheExtensionWhateverItsCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tessfile:///a/b.CSS", "text/css; charset=utf-8"},
+        {"tessfile:///a/b.css?tess_reload=1", "text/css; charset=utf-8"},
+        {"tessfile:///a/b.js", "application/javascript; charset=utf-8"},
+        {"tessfile:///a/b.json", "application/json; charset=utf-8"},
+        {"tessfile:///a/b.xml", "application/xml; charset=utf-8"},
+        {"tessfile:///a/b.svg", "image/svg+xml; charset=utf-8"},
+        {"tessfile:///a/b.php", "text/html; charset=utf-8"},
+        {"tessfile:///a/noext", "text/html; charset=utf-8"},
+        {"tessfile:///a.css/b", "text/html; charset=utf-8"},
+    };
+    for (const auto& [url, type] : cases)
+        EXPECT_EQ(TVaSchemeRequests::EditorTextMimeType(QString::fromUtf8(url)), QByteArray(type))
+            << url;
+}
