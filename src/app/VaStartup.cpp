@@ -1,6 +1,9 @@
 #include "app/VaStartup.h"
 
 #include "app/CrashReportDialog.h"
+#include "app/EditorFactory.h"
+#include "app/GlobalModule.h"
+#include "app/MainFormCustom.h"
 #include "app/MyApp.h"
 #include "app/SingleInstanceAlertForm.h"
 #include "app/UnixSignalWatcher.h"
@@ -8,10 +11,9 @@
 #include "app/ZoCef3Utils.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
-#include "toolkit/BaseForm.h"
+#include "preview/VaBrowserEngine.h"
 #include "toolkit/ZoUiUtils.h"
 
-#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -19,20 +21,13 @@
 
 namespace {
 
-// Until the main window of the workspace exists, the program runs with an empty window
-// of the base form. The real main window replaces this: it starts the editor-content
-// service when it is created and stops it when it agrees to close, so nothing of the
-// service appears in this sequence.
-std::unique_ptr<QWidget> CreateMainWindow(const QStringList& aArguments)
+// The editor frames, asked in this order: HTML, CSS, JavaScript, plain text, the plain-text
+// frame also taking every other text file (TEditorFactory::SetTextFileClass).
+// TODO: each frame kind registers here as it lands in src/editors; until then no file has
+// an editor and the workspace hands files to the desktop's default application.
+void RegisterEditorFrames(TEditorFactory& aFactory)
 {
-    auto window = std::make_unique<TfrmBase>();
-    window->setObjectName(QStringLiteral("frmMain"));
-    QString title = QString::fromLatin1(TVaStartup::AppName);
-    if (aArguments.size() > 1)
-        title += QStringLiteral(" - ") + QFileInfo(aArguments.at(1)).absoluteFilePath();
-    window->setWindowTitle(title);
-    window->resize(1218, 743);
-    return window;
+    Q_UNUSED(aFactory);
 }
 
 int ShowSecondInstanceAlert()
@@ -72,6 +67,8 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
     // for X11; under Wayland the program asks for XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // URL schemes and Chromium's switches are read when the application object is made.
+    TVaBrowserEngine::PrepareProcess(true);
     TVaApplication application(aArgc, aArgv);
     QCoreApplication::setApplicationName(QString::fromLatin1(AppName));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(AppName));
@@ -105,10 +102,15 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
         ShowInfoMsg(notice);
     app.AppSettings();
 
-    std::unique_ptr<QWidget> mainWindow = CreateMainWindow(arguments);
+    // Shared images for every window; freed after the main window, before the application.
+    TdmGlobal images;
+    RegisterEditorFrames(TEditorFactory::Inst());
+
+    // Starts the editor-content service now and stops it when it agrees to close.
+    auto mainWindow = std::make_unique<TfrmMainCustom>(TMainFormServices::ForProgram(arguments));
     app.SetMainForm(mainWindow.get());
     SetMessageBoxMainForm(mainWindow.get());
-    mainWindow->show();
+    mainWindow->showMaximized();
 
     app.IncreaseAppRunCount();
 

@@ -1,0 +1,20 @@
+#include "app/MainFormServices.h"
+
+#include "app/MyApp.h"
+#include "preview/VaHostApiAddress.h"
+#include "toolkit/ZoUiUtils.h"
+
+TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
+{
+    TMainFormServices services;
+    services.Workspace = TWorkspaceServices::ForProgram();
+    services.ContentServerName = ApiServerName();
+    services.Catalogue = [] { return App().GlobalCommands(); };
+    services.CssLocate.AskYesNo = [](const QString& aQuestion) { return AskYesNo(aQuestion); };
+    services.CssLocate.DeleteUrlMapping = [](const QString& aUrl) {
+        App().AppSettings().DeleteValue(aUrl, QStringLiteral("UrlFilenameMaps"));
+    };
+    if (aArguments.size() > 1)
+        services.StartupFile = aArguments.at(1);
+    return services;
+}

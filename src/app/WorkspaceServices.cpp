@@ -1,0 +1,20 @@
+#include "app/WorkspaceServices.h"
+
+#include "app/DesktopShell.h"
+#include "app/EditorFactory.h"
+#include "app/MyApp.h"
+
+TWorkspaceServices TWorkspaceServices::ForProgram()
+{
+    TWorkspaceServices services;
+    services.EditorFactory = &TEditorFactory::Inst();
+    services.Shell = &TDesktopShell::Inst();
+    services.AddEditorFileHistory = [](const QString& aFileName) {
+        App().AddEditorFileHistory(aFileName);
+    };
+    services.RememberLastUsedFolder = [](const QString& aFolder) {
+        App().ForceStringValueAsync(QStringLiteral("lastUsedfolder"), aFolder,
+                                    QStringLiteral("default"));
+    };
+    return services;
+}

@@ -1,0 +1,78 @@
+// The docking site inside the workspace: an inner main window whose central area holds the
+// document tabs (an upper and a lower tab area, the lower one shown only while it has
+// tabs), with tool panels docked at its edges and document panels that can float in
+// windows of their own. It only places panels; what a panel holds and whether it may close
+// is the workspace's business.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class QDockWidget;
+class QSplitter;
+class QTabWidget;
+class TZoDockPanel;
+
+class TWorkspaceSite final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TWorkspaceSite(QWidget* aParent);
+
+    // A new document tab, always the last of its area. aBottomHeight applies to the lower
+    // area when it first appears; <= 0 means half the document area's height.
+    TZoDockPanel* AddDocumentPanel(const QString& aCaption, bool aBottom, int aBottomHeight);
+    // A tool panel docked at one edge: top and bottom span the document area only, left and
+    // right the whole height. nullptr for any other area. aSize <= 0 means a quarter of the
+    // site's height (top, bottom) or width (left, right). Tool panels have no close button.
+    TZoDockPanel* AddToolPanel(const QString& aCaption, Qt::DockWidgetArea aArea, int aSize);
+
+    // Every panel in walk order: upper tabs, lower tabs, tool panels in the order they were
+    // added, then floating document panels in the order they were floated.
+    QList<TZoDockPanel*> Panels() const;
+    // The upper area's tabs in tab order, which the tab-switching keys go through.
+    QList<TZoDockPanel*> MainTabs() const;
+    // The panels that are current in their area or float; the others are hidden tabs.
+    bool IsPanelShowing(const TZoDockPanel* aPanel) const;
+
+    // Brings the panel to the front: its tab becomes current, its dock or window shows.
+    void ShowPanel(TZoDockPanel* aPanel);
+    // Takes the panel out of the site; it is hidden and without parent afterwards, and the
+    // caller owns it.
+    void DetachPanel(TZoDockPanel* aPanel);
+    // Moves a document panel into a maximised window of its own; closing that window puts
+    // the panel back as the last tab. False for tool panels and unknown panels.
+    bool FloatAndMaximize(TZoDockPanel* aPanel);
+    // A window of this site: a floating document panel's or a floating tool panel's.
+    bool IsFloatingWindow(const QWidget* aWindow) const;
+
+    QDockWidget* DockOf(const TZoDockPanel* aPanel) const;
+    // A docked (not floating) tool panel keeps at most half the site's width (left, right)
+    // or height (top, bottom).
+    void LimitToHalfOfSite(TZoDockPanel* aPanel);
+
+signals:
+    void panelCloseRequested(TZoDockPanel* aPanel);
+    // Its tab became current.
+    void panelActivated(TZoDockPanel* aPanel);
+    void tabMenuRequested(TZoDockPanel* aPanel, const QPoint& aGlobalPos);
+    void siteResized();
+
+protected:
+    void resizeEvent(QResizeEvent* aEvent) override;
+
+private:
+    QTabWidget* NewTabArea(const QString& aName);
+    QTabWidget* TabAreaOf(const TZoDockPanel* aPanel) const;
+    void AddTab(QTabWidget* aArea, TZoDockPanel* aPanel);
+    void DockBack(TZoDockPanel* aPanel);
+    void UpdateLowerAreaVisibility();
+
+    QSplitter* FDocArea;
+    QTabWidget* FUpperTabs;
+    QTabWidget* FLowerTabs;
+    QList<QPointer<QDockWidget>> FToolDocks;
+    QList<QPointer<QWidget>> FFloatingWindows;
+};

@@ -1,0 +1,120 @@
+#include "app/WorkspaceToolPanels.h"
+
+#include "app/WorkspaceServices.h"
+#include "app/WorkspaceSite.h"
+#include "app/ZoDockPanel.h"
+#include "interfaces/ICodeEditor.h"
+#include "interfaces/IWebPreview.h"
+
+#include <QFileInfo>
+#include <QLayout>
+
+namespace {
+
+const QString PreviewCaptionPrefix = QStringLiteral("Preview - ");
+
+} // namespace
+
+TWorkspaceToolPanels::TWorkspaceToolPanels(TWorkspaceSite& aSite,
+                                           const TWorkspaceServices& aServices)
+    : FSite(aSite), FServices(aServices)
+{}
+
+void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
+{
+    if (FPreviewPanel || !FServices.CreatePreviewHost)
+        return;
+    TZoDockPanel* panel =
+        FSite.AddToolPanel(QStringLiteral("Preview"), Qt::TopDockWidgetArea, aPanelHeight);
+    FPreviewPanel = panel;
+    FPreviewHost = FServices.CreatePreviewHost(panel);
+    FPreviewHostWidget = FPreviewHost ? FPreviewHost->Widget() : nullptr;
+    if (FPreviewHostWidget)
+        panel->layout()->addWidget(FPreviewHostWidget);
+    panel->SetCloseQuery(
+        [this] { return !HasPreviewHost() || FPreviewHost->OnQueryCloseParentPanel(); });
+}
+
+QWidget* TWorkspaceToolPanels::NewPreviewParent(int aPanelHeight)
+{
+    EnsurePreviewPanel(aPanelHeight);
+    return HasPreviewHost() ? FPreviewHost->NewTabForHostingPreview() : nullptr;
+}
+
+void TWorkspaceToolPanels::CreatePreviewFor(ICodeEditor* aEditor, IBrowserJsEngine* aJsEnv,
+                                            int aPanelHeight)
+{
+    if (!FServices.CreateWebPreview)
+        return;
+    QWidget* parent = NewPreviewParent(aPanelHeight);
+    if (!parent)
+        return;
+    FServices.CreateWebPreview(parent, aEditor, aJsEnv);
+    FPreviewPanel->SetCaption(PreviewCaptionPrefix + aEditor->GetFileNameOnly());
+}
+
+IWebPreview* TWorkspaceToolPanels::ActivePreview() const
+{
+    return HasPreviewHost() ? FPreviewHost->GetActiveWebPreview() : nullptr;
+}
+
+void TWorkspaceToolPanels::ActivatePreviewFor(bool aTryUseParentPagePreview,
+                                              IGenericEditor* aEditor)
+{
+    if (HasPreviewHost())
+        FPreviewHost->ActivatePreviewForCodeEditor(aTryUseParentPagePreview, aEditor);
+}
+
+void TWorkspaceToolPanels::RefreshPreviewCaption()
+{
+    if (!FPreviewPanel)
+        return;
+    IWebPreview* preview = ActivePreview();
+    FPreviewPanel->SetCaption(PreviewCaptionPrefix +
+                              (preview ? QFileInfo(preview->GetFileName()).fileName() : QString()));
+}
+
+void TWorkspaceToolPanels::LimitPreviewSize()
+{
+    if (FPreviewPanel)
+        FSite.LimitToHalfOfSite(FPreviewPanel);
+}
+
+void TWorkspaceToolPanels::EnsureFolderPanel()
+{
+    if (FFolderPanel || !FServices.CreateFolderPane)
+        return;
+    TZoDockPanel* panel = FSite.AddToolPanel(QStringLiteral("Folder"), Qt::LeftDockWidgetArea, 250);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(0x2E, 0x40, 0x5F));
+    panel->setPalette(pal);
+    FFolderPanel = panel;
+    FFolderPane = FServices.CreateFolderPane(panel);
+    FFolderPaneWidget = FFolderPane ? FFolderPane->Widget() : nullptr;
+    if (FFolderPaneWidget)
+        panel->layout()->addWidget(FFolderPaneWidget);
+}
+
+bool TWorkspaceToolPanels::OpenFolder(const QString& aFolder)
+{
+    if (!HasFolderPane())
+        return false;
+    FFolderPane->LoadFolderTree(aFolder);
+    if (FServices.RememberLastUsedFolder)
+        FServices.RememberLastUsedFolder(aFolder);
+    return true;
+}
+
+void TWorkspaceToolPanels::JumpToFolderPane()
+{
+    EnsureFolderPanel();
+    if (!HasFolderPane())
+        return;
+    FSite.ShowPanel(FFolderPanel);
+    FFolderPane->FocusFileFilterBox();
+}
+
+QString TWorkspaceToolPanels::WorkingFolder() const
+{
+    return HasFolderPane() ? FFolderPane->GetRootFolder() : QString();
+}

@@ -1,0 +1,600 @@
+#include "WorkspaceFixture.h"
+
+#include "foundation/ZoFileUtils.h"
+#include "foundation/ZoNetUtils.h"
+
+#include <QClipboard>
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+using TWorkspace = TWorkspaceFixture;
+
+// ---- Opening ----------------------------------------------------------------------------
+
+TEST_F(TWorkspace, OpeningAnOpenFileActivatesItsTabUnderAnySpellingOfTheSamePath)
+{
+    const QString a = WriteFile(QStringLiteral("site/a.html"));
+    const QString b = WriteFile(QStringLiteral("site/b.html"));
+    auto* editorA = Open(a);
+    ASSERT_NE(editorA, nullptr);
+    ASSERT_NE(Open(b), nullptr);
+
+    const QString spellings[] = {a, FDir.filePath(QStringLiteral("site/./a.html")),
+                                 FDir.filePath(QStringLiteral("site/sub/../a.html")),
+                                 FDir.filePath(QStringLiteral("site//a.html"))};
+    for (const QString& spelling : spellings) {
+        FWorkspace->ActivateTabByIndex(1, true);
+        SettleEvents();
+        EXPECT_EQ(FWorkspace->OpenFile(spelling), nullptr) << qPrintable(spelling);
+        SettleEvents();
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2) << qPrintable(spelling);
+        EXPECT_EQ(FWorkspace->GetActiveEditor(), static_cast<IGenericEditor*>(editorA))
+            << qPrintable(spelling);
+    }
+}
+
+TEST_F(TWorkspace, NamesDifferingInLetterCaseAreDifferentFiles)
+{
+    const QString lower = WriteFile(QStringLiteral("page.html"));
+    const QString upper = WriteFile(QStringLiteral("Page.html"));
+    ASSERT_NE(Open(lower), nullptr);
+    EXPECT_NE(Open(upper), nullptr);
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2);
+    EXPECT_EQ(FWorkspace->GetEditorByFileName(FDir.filePath(QStringLiteral("PAGE.html"))), nullptr);
+    EXPECT_TRUE(FWorkspace->IsFileOpened(upper + QLatin1Char('/')));
+}
+
+TEST_F(TWorkspace, OpenedFileIsAnnouncedLoadedAndRecordedInTheHistory)
+{
+    const QString page = WriteFile(QStringLiteral("index.html"));
+    QObject listener;
+    QObject* announcedSender = nullptr;
+    QString announcedPath;
+    TVaEventBus::Default().Subscribe<TEventFileOpened>(&listener,
+                                                       [&](const TEventFileOpened& aEvent) {
+                                                           announcedSender = aEvent.Sender();
+                                                           announcedPath = aEvent.FilePath();
+                                                       });
+
+    IGenericEditor* editor = FWorkspace->OpenFile(page, true);
+    ASSERT_NE(editor, nullptr);
+    auto* fake = dynamic_cast<TFakeHtmlEditor*>(editor);
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->LoadCount, 1);
+    EXPECT_TRUE(fake->LoadedReadOnly);
+    EXPECT_EQ(announcedSender, static_cast<QObject*>(fake));
+    EXPECT_EQ(announcedPath, page);
+    EXPECT_TRUE(FHistory.isEmpty()) << "written on a later turn";
+    SettleEvents();
+    EXPECT_EQ(FHistory, QStringList{page});
+    EXPECT_EQ(TabCaptions(), QStringList{QStringLiteral("index.html")});
+}
+
+TEST_F(TWorkspace, RelativeNamesOpenAsAbsolutePaths)
+{
+    const QString page = WriteFile(QStringLiteral("rel/page.css"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    auto* editor = Open(QStringLiteral("rel/page.css"));
+    QDir::setCurrent(before);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetFileName(), page);
+}
+
+TEST_F(TWorkspace, WhatCannotBeOpenedLeavesNoTab)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Content;
+        bool ToDesktop;
+    } cases[] = {
+        {"missing.html", {}, false},
+        {"unloadable.html", "x", false},
+        {"image.png", TestPngBytes(), true},
+    };
+    for (const auto& c : cases) {
+        const QString path = c.Content.isNull() ? FDir.filePath(QLatin1String(c.Name))
+                                                : WriteFile(QLatin1String(c.Name), c.Content);
+        FShell.Opened.clear();
+        EXPECT_EQ(FWorkspace->OpenFile(path), nullptr) << c.Name;
+        SettleEvents();
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0) << c.Name;
+        EXPECT_EQ(FShell.Opened, c.ToDesktop ? QStringList{path} : QStringList{}) << c.Name;
+    }
+}
+
+TEST_F(TWorkspace, TextFilesNoEditorClaimsOpenInThePlainTextEditor)
+{
+    EXPECT_NE(Open<TFakeTextEditor>(WriteFile(QStringLiteral("data.json"), "{\"a\": 1}")), nullptr);
+    EXPECT_NE(Open<TFakeTextEditor>(WriteFile(QStringLiteral("empty.xyz"), "")), nullptr);
+    EXPECT_NE(Open<TFakeHtmlEditor>(WriteFile(QStringLiteral("INDEX.PHP"))), nullptr);
+}
+
+// ---- Requests that come from pages ------------------------------------------------------
+
+TEST_F(TWorkspace, OpenUrlReportsWhetherTheFileIsNowInAnEditorAndNeverAsksTheDesktop)
+{
+    const QString page = WriteFile(QStringLiteral("p/page one.html"));
+    const QString open = WriteFile(QStringLiteral("p/open.css"));
+    const QString image = WriteFile(QStringLiteral("p/image.png"), TestPngBytes());
+    ASSERT_NE(Open(open), nullptr);
+
+    const struct
+    {
+        QString Url;
+        bool Opened;
+    } cases[] = {
+        {PathToFileUrl(page, false), true},
+        {PathToFileUrl(page, false) + QStringLiteral("#top"), true}, // already open by now
+        {PathToFileUrl(open, false), true},
+        {PathToFileUrl(image, false), false},
+        {PathToFileUrl(FDir.filePath(QStringLiteral("p/missing.html")), false), false},
+        {PathToFileUrl(FDir.filePath(QStringLiteral("p")), false), false},
+        {QStringLiteral("file:///p/%zz.html"), false},
+        {QStringLiteral("https://example.com/page.html"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FWorkspace->OpenUrlInNewWebPreviewTab(c.Url, true), c.Opened)
+            << qPrintable(c.Url);
+        SettleEvents();
+    }
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2);
+    EXPECT_TRUE(FShell.Opened.isEmpty());
+}
+
+TEST_F(TWorkspace, ClickedLinksOpenLocalPagesOnly)
+{
+    const QString next = WriteFile(QStringLiteral("next.html"));
+    const QString image = WriteFile(QStringLiteral("photo.png"), TestPngBytes());
+    QObject preview;
+    const QString base = PathToFileUrl(FDir.filePath(QStringLiteral("index.html")), false);
+    for (const QString& link : {PathToFileUrl(image, false), QStringLiteral("https://example.com/"),
+                                PathToFileUrl(next, false) + QStringLiteral("?q=1")})
+        TVaEventBus::Default().Post(TEventUserClickedOnLink(&preview, link, base));
+    SettleEvents();
+
+    EXPECT_TRUE(FShell.Opened.isEmpty());
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 1);
+    EXPECT_TRUE(FWorkspace->IsFileOpened(next));
+}
+
+// ---- Tabs --------------------------------------------------------------------------------
+
+TEST_F(TWorkspace, ModifiedTabsCarryAStarUntilSaved)
+{
+    auto* a = Open(WriteFile(QStringLiteral("a.css")));
+    ASSERT_NE(Open(WriteFile(QStringLiteral("b.css"))), nullptr);
+    a->SetModified(true);
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("a.css *"), QStringLiteral("b.css")}));
+
+    FHistory.clear();
+    a->Save(false);
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("a.css"), QStringLiteral("b.css")}));
+    EXPECT_EQ(FHistory, QStringList{a->GetFileName()});
+}
+
+TEST_F(TWorkspace, NewTabIsAlwaysTheLast)
+{
+    Open(WriteFile(QStringLiteral("1.txt")));
+    Open(WriteFile(QStringLiteral("2.txt")));
+    FWorkspace->ActivateTabByIndex(0, true);
+    Open(WriteFile(QStringLiteral("3.txt")));
+    EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("1.txt"), QStringLiteral("2.txt"),
+                                          QStringLiteral("3.txt")}));
+    EXPECT_TRUE(SamePath(FWorkspace->GetActiveFileName(), FDir.filePath(QStringLiteral("3.txt"))));
+}
+
+TEST_F(TWorkspace, TabKeysWrapAroundAndStopAtTheLastTab)
+{
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        Open(WriteFile(QLatin1String(name)));
+    auto activeName = [this] { return QFileInfo(FWorkspace->GetActiveFileName()).fileName(); };
+
+    FWorkspace->ActivateNextTab(); // from the last
+    EXPECT_EQ(activeName(), QStringLiteral("1.txt"));
+    FWorkspace->ActivatePreviousTab();
+    EXPECT_EQ(activeName(), QStringLiteral("3.txt"));
+    FWorkspace->ActivateTabByIndex(1, true);
+    EXPECT_EQ(activeName(), QStringLiteral("2.txt"));
+    FWorkspace->ActivateTabByIndex(8, true);
+    EXPECT_EQ(activeName(), QStringLiteral("3.txt"));
+}
+
+TEST_F(TWorkspace, ActiveCodeEditorFollowsTheFocusUntilItCloses)
+{
+    auto* a = Open(WriteFile(QStringLiteral("a.txt")));
+    auto* b = Open(WriteFile(QStringLiteral("b.txt")));
+    EXPECT_EQ(FWorkspace->GetActiveCodeEditor(), static_cast<ICodeEditor*>(b));
+    EXPECT_EQ(FWorkspace->GetFocusedCodeEditor(), static_cast<ICodeEditor*>(b));
+
+    FWorkspace->ActivateEditor(a, true);
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetActiveCodeEditor(), static_cast<ICodeEditor*>(a));
+
+    // Another control takes the focus: a stays active, but is no longer focused.
+    FWorkspace->MainSite()->setFocus();
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetActiveCodeEditor(), static_cast<ICodeEditor*>(a));
+    EXPECT_EQ(FWorkspace->GetFocusedCodeEditor(), nullptr);
+
+    ASSERT_TRUE(FWorkspace->CloseEditorByFileName(a->GetFileName()));
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetActiveCodeEditor(), static_cast<ICodeEditor*>(b));
+    FWorkspace->MainSite()->setFocus();
+    FWorkspace->FocusWorkspace();
+    EXPECT_EQ(FWorkspace->GetFocusedCodeEditor(), static_cast<ICodeEditor*>(b));
+
+    auto* c = Open(WriteFile(QStringLiteral("c.txt")));
+    QPointer<TFakeCodeEditor> closing(c);
+    FWorkspace->CloseActiveEditor();
+    SettleEvents();
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 1);
+
+    FHost->hide();
+    EXPECT_EQ(FWorkspace->GetActiveCodeEditor(), nullptr);
+    EXPECT_EQ(FWorkspace->GetActiveEditor(), nullptr);
+}
+
+// ---- Closing -----------------------------------------------------------------------------
+
+TEST_F(TWorkspace, AnEditorWithUnsavedChangesCanRefuseToClose)
+{
+    auto* kept = Open(WriteFile(QStringLiteral("kept.html")));
+    auto* other = Open(WriteFile(QStringLiteral("other.css")));
+    kept->RefuseClose = true;
+
+    EXPECT_FALSE(FWorkspace->CloseEditorByFileName(kept->GetFileName()));
+    EXPECT_FALSE(FWorkspace->QueryCloseAllTabs());
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2);
+    EXPECT_EQ(kept->CloseCount, 0);
+
+    // "Close Other Tabs" on the other tab asks the refusing editor, which stays.
+    FWorkspace->CloseAllTabsExceptOne(FWorkspace->GetPanelByInnerCtrl(other));
+    SettleEvents();
+    EXPECT_EQ(kept->QueryCloseCount, 3);
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2);
+
+    kept->RefuseClose = false;
+    const QString keptFile = kept->GetFileName();
+    EXPECT_TRUE(FWorkspace->CloseEditorByFileName(keptFile));
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 1);
+    EXPECT_TRUE(FWorkspace->CloseEditorByFileName(keptFile));
+}
+
+TEST_F(TWorkspace, CloseOtherTabsFromTheTabMenuKeepsTheRightClickedTab)
+{
+    Open(WriteFile(QStringLiteral("1.txt")));
+    auto* second = Open(WriteFile(QStringLiteral("2.txt")));
+    Open(WriteFile(QStringLiteral("3.txt")));
+    auto* tabs = FWorkspace->MainSite()->findChild<QTabWidget*>(QStringLiteral("upperTabs"));
+    ASSERT_NE(tabs, nullptr);
+    QPointer<TFakeCodeEditor> watched(second);
+
+    emit tabs->tabBar()->customContextMenuRequested(tabs->tabBar()->tabRect(1).center());
+    FWorkspace->TabMenu()->hide();
+    FWorkspace->TabMenu()->actions().at(1)->trigger();
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), QStringList{QStringLiteral("2.txt")});
+    ASSERT_TRUE(watched);
+
+    emit tabs->tabBar()->customContextMenuRequested(tabs->tabBar()->tabRect(0).center());
+    FWorkspace->TabMenu()->hide();
+    FWorkspace->TabMenu()->actions().at(0)->trigger();
+    SettleEvents();
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+}
+
+TEST_F(TWorkspace, ClosingEverythingAsksFromTheLastPanelToTheFirst)
+{
+    for (const char* name : {"1.txt", "2.txt", "3.html"})
+        Open(WriteFile(QLatin1String(name)));
+    TFakeCodeEditor::QueryCloseLog().clear();
+    EXPECT_TRUE(FWorkspace->QueryCloseAllTabs());
+    EXPECT_EQ(
+        TFakeCodeEditor::QueryCloseLog(),
+        (QStringList{QStringLiteral("3.html"), QStringLiteral("2.txt"), QStringLiteral("1.txt")}));
+
+    // The preview panel answers for its previews.
+    ASSERT_EQ(FPreviews.size(), 1);
+    FPreviews.first()->RefuseClose = true;
+    TFakeCodeEditor::QueryCloseLog().clear();
+    EXPECT_FALSE(FWorkspace->QueryCloseAllTabs());
+    EXPECT_TRUE(TFakeCodeEditor::QueryCloseLog().isEmpty());
+}
+
+TEST_F(TWorkspace, ClosingAFolderClosesTheEditorsOfFilesInsideIt)
+{
+    auto* inside = Open(WriteFile(QStringLiteral("w/css/a.css")));
+    auto* deeper = Open(WriteFile(QStringLiteral("w/css/deep/b.css")));
+    auto* sibling = Open(WriteFile(QStringLiteral("w/css-old/c.css")));
+    QPointer<TFakeCodeEditor> insideGone(inside), deeperGone(deeper);
+
+    deeper->RefuseClose = true;
+    EXPECT_FALSE(FWorkspace->CloseEditorByFileName(FDir.filePath(QStringLiteral("w/css/"))));
+    deeper->RefuseClose = false;
+    EXPECT_TRUE(FWorkspace->CloseEditorByFileName(FDir.filePath(QStringLiteral("w/css"))));
+    SettleEvents();
+    EXPECT_FALSE(insideGone);
+    EXPECT_FALSE(deeperGone);
+    EXPECT_EQ(FWorkspace->GetCodeEditorByFileName(sibling->GetFileName()),
+              static_cast<ICodeEditor*>(sibling));
+}
+
+// ---- New files ---------------------------------------------------------------------------
+
+TEST_F(TWorkspace, NewFilesShareOneCounterAndEveryHtmlOneGetsAPreview)
+{
+    QStringList names;
+    for (TZoLangType lang : {ltHtml, ltHtml, ltHtml, ltCss}) {
+        ICodeEditor* editor = FWorkspace->CreateNewFile(lang, QString(), QString(), QString(),
+                                                        QString(), false, false);
+        ASSERT_NE(editor, nullptr);
+        names.append(editor->GetFileName());
+    }
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("New File 1.html"), QStringLiteral("New File 2.html"),
+                           QStringLiteral("New File 3.html"), QStringLiteral("New File 4.css")}));
+    EXPECT_TRUE(FPreviews.isEmpty()) << "made on a later turn";
+    SettleEvents();
+    ASSERT_EQ(FPreviews.size(), 3);
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - New File 3.html"));
+}
+
+TEST_F(TWorkspace, NewFileTakesContentOrTemplateThenSavesAndRemembersItsUrl)
+{
+    auto* withText = dynamic_cast<TFakeCodeEditor*>(
+        FWorkspace->CreateNewFile(ltCss, QStringLiteral("a{}"), QStringLiteral("/t.css"),
+                                  FDir.filePath(QStringLiteral("s.css")),
+                                  QStringLiteral("https://x.org/s.css"), true, false));
+    ASSERT_NE(withText, nullptr);
+    EXPECT_EQ(withText->Text, QStringLiteral("a{}"));
+    EXPECT_TRUE(withText->TemplateLoaded.isEmpty());
+    EXPECT_EQ(withText->SaveCount, 1);
+    EXPECT_EQ(withText->GetRemoteUrl(), QStringLiteral("https://x.org/s.css"));
+
+    auto* fromTemplate = dynamic_cast<TFakeCodeEditor*>(FWorkspace->CreateNewFile(
+        ltPlainText, QString(), QStringLiteral("/t.txt"), QString(), QString(), false, false));
+    ASSERT_NE(fromTemplate, nullptr);
+    EXPECT_EQ(fromTemplate->TemplateLoaded, QStringLiteral("/t.txt"));
+    EXPECT_EQ(fromTemplate->SaveCount, 0);
+
+    // No editor kind here takes scripts: nothing is made.
+    const int count = FWorkspace->GetGenericEditorCount();
+    EXPECT_EQ(
+        FWorkspace->CreateNewFile(ltJs, QString(), QString(), QString(), QString(), false, false),
+        nullptr);
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), count);
+}
+
+TEST_F(TWorkspace, PreviewOfANewPageClosedAtOnceIsNeverMade)
+{
+    ICodeEditor* editor =
+        FWorkspace->CreateNewFile(ltHtml, QString(), QString(), QString(), QString(), false, true);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(FWorkspace->CloseEditorByFileName(editor->GetFileName()));
+    SettleEvents();
+    EXPECT_TRUE(FPreviews.isEmpty());
+}
+
+TEST_F(TWorkspace, NewFileFromTheNameAtTheCursorIsMadeBesideThePage)
+{
+    auto* page = Open(WriteFile(QStringLiteral("site/index.html")));
+    page->NameAtCursor = QStringLiteral("css/new.css");
+    FWorkspace->CreateNewFileUsingFileNameAtCursorInEditor();
+    SettleEvents();
+    auto* created = dynamic_cast<TFakeCssEditor*>(
+        FWorkspace->GetCodeEditorByFileName(FDir.filePath(QStringLiteral("site/css/new.css"))));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->TemplateLoaded, QStringLiteral("/templates/Default.css"));
+    EXPECT_EQ(created->SaveCount, 1);
+
+    // The name of an existing file, and a page never saved, make nothing.
+    const int count = FWorkspace->GetGenericEditorCount();
+    FWorkspace->ActivateEditor(page, true);
+    page->NameAtCursor = QStringLiteral("index.html");
+    FWorkspace->CreateNewFileUsingFileNameAtCursorInEditor();
+    auto* unsaved = dynamic_cast<TFakeCodeEditor*>(FWorkspace->CreateNewFile(
+        ltHtml, QString(), QString(), QString(), QString(), false, false));
+    SettleEvents();
+    unsaved->NameAtCursor = QStringLiteral("other.css");
+    FWorkspace->ActivateEditor(unsaved, true);
+    SettleEvents();
+    FWorkspace->CreateNewFileUsingFileNameAtCursorInEditor();
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), count + 1);
+}
+
+// ---- Lookups -----------------------------------------------------------------------------
+
+TEST_F(TWorkspace, RemoteUrlsMatchOnlyWhatTheyName)
+{
+    auto* plain = Open(WriteFile(QStringLiteral("plain.css")));
+    auto* remote = Open(WriteFile(QStringLiteral("remote.css")));
+    auto* local = Open(WriteFile(QStringLiteral("local.css")));
+    remote->SetRemoteUrl(QStringLiteral("https://cdn.example.com/Site.css"));
+    local->SetRemoteUrl(FDir.filePath(QStringLiteral("x/y.css")));
+    Q_UNUSED(plain);
+
+    const struct
+    {
+        QString Url;
+        ICodeEditor* Found;
+    } cases[] = {
+        {QString(), nullptr},
+        {QStringLiteral("https://cdn.example.com/Site.css"), remote},
+        {QStringLiteral("HTTPS://CDN.EXAMPLE.COM/site.css"), remote},
+        {PathToFileUrl(FDir.filePath(QStringLiteral("x/y.css")), false), local},
+        {FDir.filePath(QStringLiteral("x/./y.css")), local},
+        {FDir.filePath(QStringLiteral("x/Y.css")), nullptr},
+        {QStringLiteral("https://cdn.example.com/other.css"), nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FWorkspace->GetCodeEditorByRemoteUrl(c.Url), c.Found) << qPrintable(c.Url);
+    EXPECT_EQ(FWorkspace->GetCodeEditorByFileNameOrUrl(
+                  QStringLiteral("https://cdn.example.com/Site.css")),
+              static_cast<ICodeEditor*>(remote));
+}
+
+TEST_F(TWorkspace, EditorsAreFoundByIdContentAndReferencedFile)
+{
+    auto* page = Open(WriteFile(QStringLiteral("page.html")));
+    auto* frame = Open(WriteFile(QStringLiteral("frame.html")));
+    auto* style = Open(WriteFile(QStringLiteral("style.css")));
+    style->Text = QStringLiteral("body{}");
+    const QString sheet = style->GetFileName();
+    page->References = {{sheet, 1}};
+    frame->References = {{sheet, 2}};
+
+    EXPECT_EQ(FWorkspace->GetCodeEditorById(style->Id), static_cast<ICodeEditor*>(style));
+    EXPECT_EQ(FWorkspace->GetCodeEditorById(-7), nullptr);
+    EXPECT_EQ(FWorkspace->GetEditorContentByFileName(sheet, false), QStringLiteral("body{}"));
+    EXPECT_EQ(FWorkspace->GetEditorContentByFileName(sheet, true),
+              QStringLiteral("<processed>body{}"));
+    EXPECT_TRUE(
+        FWorkspace->GetEditorContentByFileName(sheet + QStringLiteral("x"), false).isEmpty());
+    EXPECT_EQ(FWorkspace->GetTopParentPageCodeEditor(sheet), static_cast<ICodeEditor*>(frame));
+    frame->References = {{sheet, 1}};
+    EXPECT_EQ(FWorkspace->GetTopParentPageCodeEditor(sheet), static_cast<ICodeEditor*>(page));
+    EXPECT_EQ(FWorkspace->GetTopParentPageCodeEditor(QStringLiteral("/none.css")), nullptr);
+
+    QList<ICodeEditor*> all{nullptr};
+    EXPECT_TRUE(FWorkspace->GetAllCodeEditors(all));
+    EXPECT_EQ(all, (QList<ICodeEditor*>{page, frame, style}));
+    EXPECT_EQ(FWorkspace->GetCodeEditorCount(), 3);
+}
+
+// ---- Panels ------------------------------------------------------------------------------
+
+TEST_F(TWorkspace, PreviewPanelKeepsToHalfTheSiteAfterAResize)
+{
+    Open(WriteFile(QStringLiteral("index.html")));
+    TZoDockPanel* panel = FWorkspace->PreviewPanel();
+    ASSERT_NE(panel, nullptr);
+    QDockWidget* dock = FWorkspace->MainSite()->DockOf(panel);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(FWorkspace->MainSite()->dockWidgetArea(dock), Qt::TopDockWidgetArea);
+    EXPECT_FALSE(dock->features().testFlag(QDockWidget::DockWidgetClosable));
+
+    FWorkspace->MainSite()->resizeDocks({dock}, {520}, Qt::Vertical);
+    SettleEvents();
+    const int tallBefore = dock->height();
+    FHost->resize(1000, 600);
+    SettleEvents();
+    const int half = FWorkspace->MainSite()->height() / 2;
+    ASSERT_GT(tallBefore, half) << "the panel must start taller than the new half";
+    EXPECT_LE(dock->height(), half);
+    EXPECT_GT(dock->height(), half - 20);
+}
+
+TEST_F(TWorkspace, PreviewPanelCaptionNamesTheShowingPage)
+{
+    auto* page = Open(WriteFile(QStringLiteral("home.html")));
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - home.html"));
+    ASSERT_EQ(FPreviews.size(), 1);
+    EXPECT_EQ(FPreviews.first()->Source, static_cast<ICodeEditor*>(page));
+    EXPECT_EQ(FWorkspace->GetActiveWebPreview(), static_cast<IWebPreview*>(FPreviews.first()));
+
+    FWorkspace->ActivateWebPreviewForCodeEditor(true, page);
+    ASSERT_EQ(FPreviewHost->Activations.size(), 1);
+    EXPECT_EQ(FPreviewHost->Activations.first().second, static_cast<IGenericEditor*>(page));
+
+    auto* about = Open(WriteFile(QStringLiteral("about.html")));
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - about.html"));
+    // Whatever page the container shows when an editor is entered, the caption names it.
+    FPreviewHost->setCurrentIndex(0);
+    TVaEventBus::Default().Post(TEventCodeEditorActivated(about, about->GetFileName()));
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - home.html"));
+}
+
+TEST_F(TWorkspace, WithoutPreviewsOrFolderPaneThereAreNoSuchPanels)
+{
+    TWorkspaceServices bare = Services();
+    bare.CreatePreviewHost = nullptr;
+    bare.CreateFolderPane = nullptr;
+    MakeWorkspace(std::move(bare));
+    EXPECT_NE(Open(WriteFile(QStringLiteral("index.html"))), nullptr);
+    EXPECT_EQ(FWorkspace->PreviewPanel(), nullptr);
+    EXPECT_EQ(FWorkspace->FolderPanel(), nullptr);
+    EXPECT_EQ(FWorkspace->AddParentControlForHostingPreviewFrame(), nullptr);
+    EXPECT_EQ(FWorkspace->GetActiveWebPreview(), nullptr);
+    EXPECT_FALSE(FWorkspace->OpenFolder(FDir.path()));
+    EXPECT_TRUE(FWorkspace->GetCurrentWorkingFolder().isEmpty());
+    FWorkspace->JumpToFolderViewPane();
+}
+
+TEST_F(TWorkspace, FolderPanelHoldsTheFolderPane)
+{
+    ASSERT_NE(FWorkspace->FolderPanel(), nullptr);
+    QDockWidget* dock = FWorkspace->MainSite()->DockOf(FWorkspace->FolderPanel());
+    EXPECT_EQ(FWorkspace->MainSite()->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+
+    EXPECT_TRUE(FWorkspace->OpenFolder(FDir.path()));
+    EXPECT_EQ(FFolderPane->Loaded, QStringList{FDir.path()});
+    EXPECT_EQ(FRememberedFolders, QStringList{FDir.path()});
+    EXPECT_EQ(FWorkspace->GetCurrentWorkingFolder(), FDir.path());
+    FWorkspace->JumpToFolderViewPane();
+    EXPECT_EQ(FFolderPane->FilterFocusCount, 1);
+}
+
+TEST_F(TWorkspace, ToolPanelsGoOnlyToTheFourEdges)
+{
+    EXPECT_EQ(FWorkspace->AddToolPanel(QStringLiteral("x"), Qt::AllDockWidgetAreas, 0), nullptr);
+    EXPECT_EQ(FWorkspace->AddToolPanel(QStringLiteral("x"), Qt::NoDockWidgetArea, 0), nullptr);
+    TZoDockPanel* right =
+        FWorkspace->AddToolPanel(QStringLiteral("Right"), Qt::RightDockWidgetArea, 0);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->ClientKind(), TZoDockClientKind::Tool);
+
+    TZoDockPanel* lower = FWorkspace->AddTabbedMainPanelToBottom(QStringLiteral("Lower"), 200);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->ClientKind(), TZoDockClientKind::Document);
+    EXPECT_TRUE(FWorkspace->MainSite()->Panels().contains(lower));
+    EXPECT_FALSE(FWorkspace->MainSite()->MainTabs().contains(lower));
+}
+
+TEST_F(TWorkspace, AFloatedEditorStaysFoundAndComesBackAsTheLastTab)
+{
+    auto* floated = Open(WriteFile(QStringLiteral("1.txt")));
+    Open(WriteFile(QStringLiteral("2.txt")));
+    ASSERT_TRUE(FWorkspace->FloatAndMaximizetPanelByInnerCodeEditor(floated));
+    SettleEvents();
+    QWidget* window = floated->window();
+    EXPECT_NE(window, FHost.get());
+    EXPECT_TRUE(FWorkspace->IsOwnFloatingWindow(window));
+    EXPECT_FALSE(FWorkspace->IsOwnFloatingWindow(FHost.get()));
+    EXPECT_EQ(TabCaptions(), QStringList{QStringLiteral("2.txt")});
+    EXPECT_EQ(FWorkspace->GetCodeEditorByFileName(floated->GetFileName()),
+              static_cast<ICodeEditor*>(floated));
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 2);
+
+    window->close();
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("2.txt"), QStringLiteral("1.txt")}));
+    EXPECT_EQ(floated->window(), FHost.get());
+    EXPECT_FALSE(FWorkspace->FloatAndMaximizetPanelByInnerCodeEditor(nullptr));
+}
+
+TEST_F(TWorkspace, ActiveFileGoesToTheClipboardAndTheFileManager)
+{
+    auto* page = Open(WriteFile(QStringLiteral("a b.html")));
+    FWorkspace->CopyActiveFileFullPathToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page->GetFileName());
+    FWorkspace->ShowActiveFileInWindowsExplorer();
+    EXPECT_EQ(FShell.Shown, QStringList{page->GetFileName()});
+}
+
+} // namespace
