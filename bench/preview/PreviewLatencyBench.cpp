@@ -16,6 +16,7 @@
 #include "preview/EditorContentServiceImpl.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/WebPreviewFrame.h"
+#include "support/HeadlessBrowserEnv.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,12 +253,7 @@ BENCHMARK(BM_FullReload)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    SetHeadlessBrowserEnvironment();
     TVaBrowserEngine::PrepareProcess(false);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,26 +1,7 @@
 #include "lang/ZoCssRule.h"
 
 #include "lang/ZoCssRuleStore.h"
-
-namespace {
-
-constexpr unsigned char FoldAscii(unsigned char aByte)
-{
-    return aByte >= 'A' && aByte <= 'Z' ? static_cast<unsigned char>(aByte + ('a' - 'A')) : aByte;
-}
-
-} // namespace
-
-bool ZoCssSameText(std::string_view aLeft, std::string_view aRight)
-{
-    if (aLeft.size() != aRight.size())
-        return false;
-    for (std::size_t i = 0; i < aLeft.size(); ++i)
-        if (FoldAscii(static_cast<unsigned char>(aLeft[i])) !=
-            FoldAscii(static_cast<unsigned char>(aRight[i])))
-            return false;
-    return true;
-}
+#include "lang/ZoStrUtils.h"
 
 // ---- TZoCssProp ---------------------------------------------------------------------------
 
@@ -64,7 +45,7 @@ std::string_view TZoCssRule::NormalizedSelector() const
 TZoCssProp* TZoCssRule::FindAttrByName(std::string_view aAttrName) const
 {
     for (TZoCssProp* prop : AttrList())
-        if (ZoCssSameText(prop->AttrName(), aAttrName))
+        if (ZoSameText(prop->AttrName(), aAttrName))
             return prop;
     return nullptr;
 }
@@ -73,8 +54,8 @@ TZoCssProp* TZoCssRule::FindAttrByNameValue(std::string_view aAttrName,
                                             std::string_view aAttrValue) const
 {
     for (TZoCssProp* prop : AttrList())
-        if (ZoCssSameText(prop->AttrName(), aAttrName) &&
-            (aAttrValue.empty() || ZoCssSameText(prop->AttrValue(), aAttrValue)))
+        if (ZoSameText(prop->AttrName(), aAttrName) &&
+            (aAttrValue.empty() || ZoSameText(prop->AttrValue(), aAttrValue)))
             return prop;
     return nullptr;
 }

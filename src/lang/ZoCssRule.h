@@ -92,6 +92,3 @@ private:
     std::string_view FMedia;
     int FSelectorEndPos = -1;
 };
-
-// ASCII letters compared without case, every other byte by value.
-bool ZoCssSameText(std::string_view aLeft, std::string_view aRight);

@@ -3,6 +3,7 @@
 #include "lang/ZoCssParser.h"
 #include "lang/ZoCssRuleStore.h"
 #include "lang/ZoCssScan.h"
+#include "lang/ZoStrUtils.h"
 
 #include <array>
 
@@ -38,7 +39,7 @@ bool SameMediaQuery(std::string_view aLeft, std::string_view aRight)
         }
         if (i == aLeft.size() || j == aRight.size())
             return i == aLeft.size() && j == aRight.size();
-        if (!ZoCssSameText(aLeft.substr(i, 1), aRight.substr(j, 1)))
+        if (!ZoSameText(aLeft.substr(i, 1), aRight.substr(j, 1)))
             return false;
         ++i;
         ++j;
@@ -182,7 +183,7 @@ TZoCssRule* TZoCssRuleList::FindCssRule(std::string_view aMedia, std::string_vie
             continue;
         if (!rule->Media().empty() && !SameMediaQuery(rule->Media(), aMedia))
             continue;
-        if (!ZoCssSameText(rule->NormalizedSelector(), wanted))
+        if (!ZoSameText(rule->NormalizedSelector(), wanted))
             continue;
         if (!aAttrName.empty() && !rule->FindAttrByNameValue(aAttrName, aAttrValue))
             continue;

@@ -256,16 +256,28 @@ std::string_view TrimZoWhiteSpace(std::string_view aText)
     return aText.substr(begin, end - begin);
 }
 
+static int FoldAsciiUpper(char aChar)
+{
+    const auto byte = static_cast<unsigned char>(aChar);
+    return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : int{byte};
+}
+
 int ZoCompareText(std::string_view aLeft, std::string_view aRight)
 {
-    const auto fold = [](char aChar) {
-        const auto byte = static_cast<unsigned char>(aChar);
-        return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : int{byte};
-    };
     const std::size_t common = std::min(aLeft.size(), aRight.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (const int diff = fold(aLeft[i]) - fold(aRight[i]); diff != 0)
+        if (const int diff = FoldAsciiUpper(aLeft[i]) - FoldAsciiUpper(aRight[i]); diff != 0)
             return diff;
     }
     return aLeft.size() < aRight.size() ? -1 : (aLeft.size() > aRight.size() ? 1 : 0);
+}
+
+bool ZoSameText(std::string_view aLeft, std::string_view aRight)
+{
+    if (aLeft.size() != aRight.size())
+        return false;
+    for (std::size_t i = 0; i < aLeft.size(); ++i)
+        if (FoldAsciiUpper(aLeft[i]) != FoldAsciiUpper(aRight[i]))
+            return false;
+    return true;
 }

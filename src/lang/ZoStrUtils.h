@@ -118,3 +118,6 @@ std::string_view TrimZoWhiteSpace(std::string_view aText);
 // Compares with the ASCII letters a-z folded to A-Z and every other byte by value (which
 // orders UTF-8 text by code point): negative, 0 or positive.
 int ZoCompareText(std::string_view aLeft, std::string_view aRight);
+
+// Equality under the same folding as ZoCompareText.
+bool ZoSameText(std::string_view aLeft, std::string_view aRight);

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -262,6 +263,15 @@ TEST(ZoCompareText, FoldsAsciiLettersToUpperCaseOnly)
     // Other bytes compare by value, which orders UTF-8 by code point; no accent folding.
     EXPECT_LT(ZoCompareText("z", "é"), 0);
     EXPECT_NE(ZoCompareText("é", "É"), 0);
+}
+
+TEST(ZoSameText, AgreesWithZoCompareText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Abc", "aBC"}, {"ab", "abc"}, {"", ""}, {"é", "É"}, {"a_", "A_"}, {"[", "{"}, {"Z", "z"},
+    };
+    for (const auto& [left, right] : cases)
+        EXPECT_EQ(ZoSameText(left, right), ZoCompareText(left, right) == 0) << left << " " << right;
 }
 
 } // namespace
