@@ -15,17 +15,6 @@ unsigned char FoldAscii(unsigned char aChar)
     return aChar >= 'A' && aChar <= 'Z' ? static_cast<unsigned char>(aChar | 0x20) : aChar;
 }
 
-bool SameTextAscii(std::string_view aLeft, std::string_view aRight)
-{
-    if (aLeft.size() != aRight.size())
-        return false;
-    for (std::size_t i = 0; i < aLeft.size(); ++i)
-        if (FoldAscii(static_cast<unsigned char>(aLeft[i])) !=
-            FoldAscii(static_cast<unsigned char>(aRight[i])))
-            return false;
-    return true;
-}
-
 bool AllNameChars(std::string_view aValue, TAttribNameChars aNameChars)
 {
     if (aNameChars == ancHtml)
@@ -151,7 +140,7 @@ std::string_view TDITag::GetValueOfNumber(std::uint32_t aNumber) const
 int TDITag::IndexOfNameCI(std::string_view aName) const
 {
     for (int i = 0; i < FCount; ++i)
-        if (SameTextAscii(FItems[static_cast<std::size_t>(i)].Name, aName))
+        if (ZoSameText(FItems[static_cast<std::size_t>(i)].Name, aName))
             return i;
     return -1;
 }

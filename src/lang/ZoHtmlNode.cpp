@@ -3,32 +3,16 @@
 #include "lang/DIHtmlNameIds.h"
 #include "lang/ZoCssRuleList.h"
 #include "lang/ZoHtmlNodeList.h"
+#include "lang/ZoStrUtils.h"
 
 #include <array>
 
 namespace {
 
-bool SameTextAscii(std::string_view aLeft, std::string_view aRight)
-{
-    if (aLeft.size() != aRight.size())
-        return false;
-    for (std::size_t i = 0; i < aLeft.size(); ++i) {
-        auto a = static_cast<unsigned char>(aLeft[i]);
-        auto b = static_cast<unsigned char>(aRight[i]);
-        if (a >= 'A' && a <= 'Z')
-            a |= 0x20;
-        if (b >= 'A' && b <= 'Z')
-            b |= 0x20;
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 bool IsOneOf(std::string_view aName, std::initializer_list<std::string_view> aNames)
 {
     for (const std::string_view name : aNames)
-        if (SameTextAscii(aName, name))
+        if (ZoSameText(aName, name))
             return true;
     return false;
 }
@@ -281,18 +265,18 @@ bool TZoHtmlNode::IsSelfClosingTag(std::string_view aTagName)
 
 bool TZoHtmlNode::IsInsideHtmlHead() const
 {
-    return FParent && FParent->IsHtmlTag() && SameTextAscii(FParent->BuiltTag().TagName(), "head");
+    return FParent && FParent->IsHtmlTag() && ZoSameText(FParent->BuiltTag().TagName(), "head");
 }
 
 bool TZoHtmlNode::IsDirectChildOfHtmlBody() const
 {
     return IsHtmlTag() && FParent && FParent->IsHtmlTag() &&
-           SameTextAscii(FParent->BuiltTag().TagName(), "body");
+           ZoSameText(FParent->BuiltTag().TagName(), "body");
 }
 
 bool TZoHtmlNode::IsExternalScriptTag() const
 {
-    return IsStartTag() && SameTextAscii(BuiltTag().TagName(), "script") &&
+    return IsStartTag() && ZoSameText(BuiltTag().TagName(), "script") &&
            !BuiltTag().GetValueOfNumber(HtmlAttribIdSrc).empty();
 }
 
