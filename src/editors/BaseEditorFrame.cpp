@@ -1,0 +1,331 @@
+#include "editors/BaseEditorFrame.h"
+
+#include "editors/ZoCodeEditor.h"
+#include "foundation/EditorIdCounter.h"
+#include "foundation/VaAppEvents.h"
+#include "foundation/ZoFileUtils.h"
+#include "interfaces/IEditorContentService.h"
+#include "toolkit/ZoUiUtils.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int AsciiCodePage = 20127;
+}
+
+TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
+    : TfraGenericEditor(aParent, aJsEnv, aFileName), FEditor(new TzoCodeEditor(this)),
+      FFolderEvents(new TShellNotify(this)), FEditorId(NewEditorId()),
+      FFileOriginalEncoding(Utf8CharsetInfo())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FEditor);
+
+    // A save through a temporary file reports the target as updated after the rename, so
+    // item updates alone cover our saves and everybody else's.
+    FFolderEvents->SetNotifyEvents({neUpdateItem});
+    FFolderEvents->SetOnNotify([this](QObject*, TShellNotifyEvent aEvent, const QString& aPath1,
+                                      const QString&) { FolderEventsNotify(aEvent, aPath1); });
+    SetFileName(aFileName);
+}
+
+TfraBaseEditor::~TfraBaseEditor()
+{
+    FFolderEvents->SetActive(false);
+    // A frame freed without Close must not leave its text served under its id.
+    if (FPublished && FContentService)
+        FContentService->UnregisterEditorContent(FEditorId, FPublishedFileName);
+}
+
+void TfraBaseEditor::SetFileName(const QString& aValue)
+{
+    if (aValue == FFileName)
+        return;
+    FFileName = aValue;
+    FileNameChanged();
+}
+
+void TfraBaseEditor::FileNameChanged()
+{
+    FFolderEvents->SetActive(false);
+    FWatchedTarget.clear();
+    if (IsExistingFile(FFileName)) {
+        // A symlinked file changes where its target lives, which may be another folder.
+        FWatchedTarget = TEditorFileSaver::ResolveWriteTarget(FFileName);
+        QStringList folders{QFileInfo(FFileName).absolutePath()};
+        const QString targetFolder = QFileInfo(FWatchedTarget).absolutePath();
+        if (!SamePath(targetFolder, folders.first()))
+            folders << targetFolder;
+        FFolderEvents->SetPathList(folders);
+        FFolderEvents->SetActive(true);
+    } else
+        FFolderEvents->SetPathList({});
+    if (GetRemoteUrl().isEmpty())
+        SetRemoteUrl(FFileName);
+}
+
+bool TfraBaseEditor::GetIsModified()
+{
+    return FEditor->GetModify();
+}
+
+bool TfraBaseEditor::IsUnsavedNewFile() const
+{
+    return !IsAbsolutePath(FFileName);
+}
+
+bool TfraBaseEditor::CanSaveFile()
+{
+    return GetIsModified() || IsUnsavedNewFile();
+}
+
+QString TfraBaseEditor::GetEditorText()
+{
+    return FEditor->GetText();
+}
+
+void TfraBaseEditor::SetFocus()
+{
+    if (!isEnabled() || !isVisible())
+        return;
+    if (FEditor->isEnabled() && FEditor->isVisible())
+        FEditor->SetFocus(true);
+    else
+        setFocus();
+}
+
+bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
+                                  bool /*aStartParserThreadAndWait*/)
+{
+    if (!IsExistingFile(aFile))
+        return false;
+    FLoading = true;
+    struct TLoadingGuard
+    {
+        bool& Flag;
+        ~TLoadingGuard() { Flag = false; }
+    } guard{FLoading};
+
+    const QByteArray bytes = ReadFileToBytes(aFile);
+    FEditor->SetReadOnly(false);
+    if (bytes.isEmpty()) {
+        // Nothing to detect: an empty file (one emptied by another program included) reads
+        // as empty and keeps the encoding we had, so the editor never claims to hold a text
+        // that is no longer on disk. Unsaved edits were confirmed away by the caller.
+        FEditor->SetText(QString());
+    } else {
+        TZoDecodedText decoded = DecodeText(bytes);
+        FFileOriginalEncoding =
+            decoded.Charset.IsRecognised() ? decoded.Charset : Utf8CharsetInfo();
+        FEditor->SetText(decoded.Text);
+        // Line breaks the program inserts later must match the file's own.
+        FEditor->UseDominantLineEnd();
+    }
+    FEditor->SetReadOnly(aReadOnly);
+    FEditor->EmptyUndoBuffer();
+    if (!aIsTemplateFile) {
+        SetFileName(aFile);
+        RememberDiskState();
+    }
+    PublishEditorContent();
+    return true;
+}
+
+void TfraBaseEditor::PublishEditorContent()
+{
+    if (!FContentService)
+        return;
+    FContentService->RegisterEditorContent(FEditorId, GetEditorText(), FFileName, QString());
+    FPublished = true;
+    FPublishedFileName = FFileName;
+}
+
+void TfraBaseEditor::RememberDiskState()
+{
+    FKnownStamp = TEditorFileSaver::StampOf(FFileName);
+}
+
+bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
+{
+    return AskYesNo(aQuestion);
+}
+
+void TfraBaseEditor::ShowSaveRefused(const QString& aMessage)
+{
+    ShowErrorMsg(aMessage);
+}
+
+bool TfraBaseEditor::SaveToFile(const QString& aFile)
+{
+    const bool isOtherFile = !SamePath(aFile, FFileName);
+    if (isOtherFile && FContentService && FContentService->IsFileLoadedInEditor(aFile)) {
+        // Two tabs on one file would overwrite each other's saves without either knowing.
+        ShowSaveRefused(QStringLiteral("Cannot save as \"%1\": that file is open in another tab. "
+                                       "Close that tab first or choose another name.")
+                            .arg(aFile));
+        return false;
+    }
+
+    const QString text = GetEditorText();
+    rCharsetInfo charset =
+        FFileOriginalEncoding.IsRecognised() ? FFileOriginalEncoding : Utf8CharsetInfo();
+    TZoEncodedText encoded = EncodeText(text, charset);
+    if (encoded.FirstUnrepresentable >= 0) {
+        // ASCII was only ever a guess from the bytes seen so far: UTF-8 writes the same
+        // bytes for them and holds everything else.
+        if (charset.CodePage != AsciiCodePage) {
+            // The index counts code points, not UTF-16 units.
+            const char32_t code = text.toUcs4().value(encoded.FirstUnrepresentable);
+            const QString question =
+                QStringLiteral("The character U+%1 at position %2 cannot be written in the "
+                               "file's encoding %3.\r\n\r\nSave the file as UTF-8 instead?")
+                    .arg(QString::number(uint(code), 16)
+                             .toUpper()
+                             .rightJustified(4, QLatin1Char('0')))
+                    .arg(encoded.FirstUnrepresentable + 1)
+                    .arg(charset.Name);
+            if (!AskSaveAsUtf8(question))
+                return false;
+        }
+        charset = Utf8CharsetInfo();
+        encoded = EncodeText(text, charset);
+    }
+
+    // Throws on failure before anything of the editor's state has changed.
+    TEditorFileSaver::WriteAtomically(aFile, encoded.Bytes);
+
+    FFileOriginalEncoding = charset;
+    SetFileName(aFile);
+    RememberDiskState();
+    FEditor->EmptyUndoBuffer();
+    if (FPublished && FContentService && !SamePath(FPublishedFileName, FFileName))
+        PublishEditorContent();
+    EventBus().Post(TEventCodeEditorSavedToFile(this, FFileName));
+    return true;
+}
+
+bool TfraBaseEditor::Save(bool aForceSave)
+{
+    if (!aForceSave && !CanSaveFile())
+        return false;
+    if (IsUnsavedNewFile())
+        return SaveAsUsingDlg();
+    return SaveToFile(FFileName);
+}
+
+bool TfraBaseEditor::SaveAsUsingDlg()
+{
+    QString fileName = FFileName;
+    if (!ExecSaveFileDialog(fileName, QString(), QString()))
+        return false;
+    if (SamePath(fileName, FFileName))
+        return false;
+    if (!SaveToFile(fileName))
+        return false;
+    SetFocus();
+    return true;
+}
+
+bool TfraBaseEditor::QueryClose()
+{
+    bool result = true;
+    if (GetIsModified()) {
+        QString question = QStringLiteral("Filename: ") + FFileName +
+                           QStringLiteral("\r\n\r\nFile is modifed, do you want to save it?");
+        if (IsUnsavedNewFile()) {
+            const QString url = GetRemoteUrl();
+            question += QStringLiteral("\r\n\r\n");
+            // A tab never given an address carries its own generated name as one.
+            if (url.isEmpty() || url.startsWith(QLatin1String("file:///")) || url == FFileName)
+                question += QStringLiteral("NOTE: This is a new, unsaved file!");
+            else
+                question += QStringLiteral("NOTE: This file's downloaded from:\r\n") + url;
+        }
+        switch (AskYesNoCancel(question)) {
+        case arYes:
+            try {
+                result = Save(false);
+            } catch (const EZoFileError& error) {
+                ShowErrorMsg(error.Message());
+                result = false;
+            }
+            break;
+        case arNo:
+            result = true;
+            break;
+        case arCancel:
+            result = false;
+            break;
+        }
+    }
+    if (!result)
+        return false;
+    FClosing = true;
+    EventBus().Post(TEventCodeEditorBeforeClose(this, FFileName));
+    return true;
+}
+
+bool TfraBaseEditor::Close()
+{
+    FFolderEvents->SetActive(false);
+    if (FPublished && FContentService)
+        FContentService->UnregisterEditorContent(FEditorId, FPublishedFileName);
+    FPublished = false;
+    return true;
+}
+
+void TfraBaseEditor::FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1)
+{
+    if (FClosing || aEvent != neUpdateItem ||
+        !(SamePath(aPath1, FFileName) || SamePath(aPath1, FWatchedTarget)))
+        return;
+    const rFileStamp stamp = TEditorFileSaver::StampOf(FFileName);
+    // Our own save left exactly this state behind; so did an earlier notice of the same
+    // change, which must not count twice.
+    if (stamp == FKnownStamp)
+        return;
+    FKnownStamp = stamp;
+    emit FileChangedOutside();
+    if (!FMsgPane)
+        ShowReloadNotice();
+}
+
+void TfraBaseEditor::ShowReloadNotice()
+{
+    FMsgPane = new QPushButton(
+        QStringLiteral("    File has been changed outside of Vantle, click here to reload it."),
+        this);
+    FMsgPane->setFlat(true);
+    FMsgPane->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, FMsgPane);
+    connect(FMsgPane, &QPushButton::clicked, this, &TfraBaseEditor::ReloadFromDisk);
+}
+
+void TfraBaseEditor::HideReloadNotice()
+{
+    if (!FMsgPane)
+        return;
+    FMsgPane->hide();
+    FMsgPane->deleteLater();
+    FMsgPane = nullptr;
+}
+
+void TfraBaseEditor::ReloadFromDisk()
+{
+    if (GetIsModified() &&
+        !ConfirmWarning(QStringLiteral("Warning! You have unsaved changes and it'll be abandoned!"
+                                       "\r\n\r\nStill reload file content?")))
+        return;
+    // The click that asked for it is still being handled by the pane.
+    QTimer::singleShot(0, this, [this] {
+        const int firstLine = FEditor->GetFirstVisibleLine();
+        LoadFromFile(FFileName, false, FEditor->GetReadOnly(), false);
+        FEditor->SetFirstVisibleLine(firstLine);
+        HideReloadNotice();
+    });
+}

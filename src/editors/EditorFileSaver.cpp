@@ -1,0 +1,54 @@
+#include "editors/EditorFileSaver.h"
+
+#include "foundation/ZoFileUtils.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+rFileStamp TEditorFileSaver::StampOf(const QString& aFileName)
+{
+    rFileStamp stamp;
+    struct stat st
+    {};
+    if (aFileName.isEmpty() || ::stat(QFile::encodeName(aFileName).constData(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = qint64(st.st_size);
+    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+QString TEditorFileSaver::ResolveWriteTarget(const QString& aFileName)
+{
+    const QFileInfo info(aFileName);
+    if (!info.isSymLink())
+        return aFileName;
+    // canonicalFilePath is empty for a dangling link: then the link's own target is
+    // created, as an editor that opens the link and saves would expect.
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+void TEditorFileSaver::WriteAtomically(const QString& aFileName, const QByteArray& aBytes)
+{
+    const QString target = ResolveWriteTarget(aFileName);
+    QSaveFile file(target);
+    // Without a writable folder there is no atomic way; writing in place could leave a
+    // half-written file, which is exactly what a failed save must never do.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EZoFileError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString()));
+    if (file.write(aBytes) != aBytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        throw EZoFileError(QStringLiteral("Cannot write \"%1\": %2").arg(target, error));
+    }
+    if (!file.commit())
+        throw EZoFileError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString()));
+}

@@ -1,0 +1,416 @@
+#include "editors/BaseEditorFrame.h"
+
+#include "editors/ZoCodeEditor.h"
+#include "foundation/VaAppEvents.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoFileUtils.h"
+#include "interfaces/IEditorContentService.h"
+#include "support/EventLoopTestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QByteArray ReadBytes(const QString& aFile)
+{
+    QFile file(aFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void WriteBytes(const QString& aFile, const QByteArray& aBytes)
+{
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(aBytes), aBytes.size());
+}
+
+QString Fixture(const QString& aName)
+{
+    return QStringLiteral(VANTLE_FIXTURES_DIR "/charsets/") + aName;
+}
+
+// Records what the frame publishes and answers whether a file is open elsewhere.
+class TFakeContentService final : public IEditorContentService
+{
+public:
+    QString GetEditorTextContentByFileName(const QString& aFileName, bool) override
+    {
+        for (const auto& [id, entry] : Entries)
+            if (entry.second == aFileName)
+                return entry.first;
+        return QString();
+    }
+    QString GetEditorTextContentById(qint64 aId, bool) override
+    {
+        auto it = Entries.find(aId);
+        return it == Entries.end() ? QString() : it->second.first;
+    }
+    bool IsFileLoadedInEditor(const QString& aFile) override
+    {
+        for (const auto& [id, entry] : Entries)
+            if (SamePath(entry.second, aFile))
+                return true;
+        return false;
+    }
+    void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
+                               const QString&) override
+    {
+        Entries[aEditorId] = {aRawContent, aPath};
+    }
+    void UnregisterEditorContent(qint64 aEditorId, const QString&) override
+    {
+        Entries.erase(aEditorId);
+    }
+
+    std::map<qint64, std::pair<QString, QString>> Entries;
+};
+
+// Answers the frame's questions without a user.
+class TTestEditorFrame final : public TfraBaseEditor
+{
+public:
+    explicit TTestEditorFrame(const QString& aFileName = QStringLiteral("Untitled-1.txt"))
+        : TfraBaseEditor(nullptr, nullptr, aFileName)
+    {
+        connect(this, &TfraBaseEditor::FileChangedOutside, this, [this] { ++OutsideNotices; });
+    }
+
+    bool AnswerUtf8 = true;
+    int Utf8Questions = 0;
+    QString LastQuestion;
+    QStringList Refusals;
+    int OutsideNotices = 0;
+
+protected:
+    bool AskSaveAsUtf8(const QString& aQuestion) override
+    {
+        ++Utf8Questions;
+        LastQuestion = aQuestion;
+        return AnswerUtf8;
+    }
+    void ShowSaveRefused(const QString& aMessage) override { Refusals << aMessage; }
+};
+
+class BaseEditorFrameTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FDir;
+
+    QString Path(const QString& aName) const { return FDir.filePath(aName); }
+
+    // A copy of the fixture in the temporary folder, so that saving may overwrite it.
+    QString CopyFixture(const QString& aName)
+    {
+        const QString copy = Path(aName);
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(Fixture(aName), copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return copy;
+    }
+};
+
+} // namespace
+
+// Reading a file and saving it without an edit must reproduce it byte for byte: mark,
+// line ends, missing final line end, and bytes the charset does not define.
+TEST_F(BaseEditorFrameTest, UneditedSaveReproducesEveryFixture)
+{
+    const QStringList fixtures =
+        QDir(QStringLiteral(VANTLE_FIXTURES_DIR "/charsets"))
+            .entryList({QStringLiteral("*.txt"), QStringLiteral("*.html"), QStringLiteral("*.bin")},
+                       QDir::Files, QDir::Name);
+    ASSERT_GE(fixtures.size(), 14);
+    for (const QString& name : fixtures) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = CopyFixture(name);
+        TTestEditorFrame frame;
+        ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+        EXPECT_FALSE(frame.GetIsModified());
+        EXPECT_TRUE(frame.Save(true));
+        EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(name)));
+        EXPECT_EQ(frame.Utf8Questions, 0);
+    }
+}
+
+// What an edit does to the encoding a file is written in.
+TEST_F(BaseEditorFrameTest, EditedTextIsSavedInTheReadEncodingOrAsUtf8)
+{
+    struct TCase
+    {
+        const char* Fixture;
+        const char* Typed; // inserted at the start of the text
+        bool AnswerUtf8;
+        bool Saved; // SaveToFile's result
+        int Questions;
+        const char* Charset; // the file's encoding afterwards
+    };
+    const TCase cases[] = {
+        // ASCII turns into UTF-8 without a question: the old bytes stay what they were.
+        {"ascii.txt", "é", true, true, 0, "UTF-8"},
+        {"ascii.txt", "x", true, true, 0, "ASCII"},
+        {"windows-1252.txt", "é", true, true, 0, "WINDOWS-1252"},
+        // Russian code page has no é: the user is asked, and may decline.
+        {"windows-1251.txt", "é", true, true, 1, "UTF-8"},
+        {"windows-1251.txt", "é", false, false, 1, "WINDOWS-1251"},
+        // The question names the first character that does not fit (€ does in 1251).
+        {"windows-1251.txt", "€é😀", false, false, 1, "WINDOWS-1251"},
+        {"utf16le-bom.txt", "é😀", true, true, 0, "UTF-16LE"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Fixture) + " + " + c.Typed);
+        const QString file = CopyFixture(QString::fromLatin1(c.Fixture));
+        const QByteArray before = ReadBytes(file);
+        TTestEditorFrame frame;
+        frame.AnswerUtf8 = c.AnswerUtf8;
+        ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+        const QString text = QString::fromUtf8(c.Typed) + frame.GetEditorText();
+        frame.Editor()->SetText(text);
+        ASSERT_TRUE(frame.GetIsModified());
+
+        EXPECT_EQ(frame.SaveToFile(file), c.Saved);
+        EXPECT_EQ(frame.Utf8Questions, c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_TRUE(frame.LastQuestion.contains(QStringLiteral("U+00E9")));
+            EXPECT_TRUE(frame.LastQuestion.contains(
+                QStringLiteral("position %1")
+                    .arg(QString::fromUtf8(c.Typed).toUcs4().indexOf(U'é') + 1)));
+        }
+        EXPECT_EQ(frame.GetFileOriginalEncoding().Name, QString::fromLatin1(c.Charset));
+        if (!c.Saved) {
+            EXPECT_EQ(ReadBytes(file), before);
+            EXPECT_TRUE(frame.GetIsModified());
+            continue;
+        }
+        EXPECT_FALSE(frame.GetIsModified());
+        const TZoDecodedText reread = DecodeText(ReadBytes(file));
+        EXPECT_EQ(reread.Text, text);
+        EXPECT_EQ(reread.Charset.Name, QString::fromLatin1(c.Charset));
+        EXPECT_EQ(ReadBytes(file), EncodeText(text, frame.GetFileOriginalEncoding()).Bytes);
+    }
+}
+
+// The text goes to disk as it stands: mixed line ends stay mixed, no final line end is added.
+TEST_F(BaseEditorFrameTest, SaveWritesTheTextExactly)
+{
+    const QString file = Path(QStringLiteral("mixed.txt"));
+    QObject listener;
+    QStringList saved;
+    TVaEventBus::Default().Subscribe<TEventCodeEditorSavedToFile>(
+        &listener, [&](const TEventCodeEditorSavedToFile& aEvent) { saved << aEvent.FilePath(); });
+    TTestEditorFrame frame(file);
+    frame.Editor()->SetText(QStringLiteral("a\r\nb\nc\rlast"));
+    EXPECT_TRUE(frame.SaveToFile(file));
+    EXPECT_EQ(ReadBytes(file), QByteArray("a\r\nb\nc\rlast"));
+    EXPECT_TRUE(WaitUntil([&] { return !saved.isEmpty(); }, 2000));
+    EXPECT_EQ(saved, QStringList{file});
+}
+
+// A write that cannot happen leaves the file, the name, the modified flag and the undo
+// history as they were.
+TEST_F(BaseEditorFrameTest, FailedWriteChangesNothing)
+{
+    WriteBytes(Path(QStringLiteral("regular")), "not a folder");
+    QDir().mkdir(Path(QStringLiteral("folder")));
+    const QString targets[] = {Path(QStringLiteral("regular/below.txt")),
+                               Path(QStringLiteral("folder"))};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        const QString file = CopyFixture(QStringLiteral("utf8.html"));
+        TTestEditorFrame frame;
+        ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+        frame.Editor()->SetText(QStringLiteral("edited"));
+        ASSERT_TRUE(frame.Editor()->CanUndo());
+
+        EXPECT_THROW(frame.SaveToFile(target), EZoFileError);
+        EXPECT_EQ(frame.GetFileName(), file);
+        EXPECT_TRUE(frame.GetIsModified());
+        EXPECT_TRUE(frame.Editor()->CanUndo());
+        EXPECT_EQ(frame.GetEditorText(), QStringLiteral("edited"));
+        EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(QStringLiteral("utf8.html"))));
+    }
+}
+
+// Saving through a symlink writes its target, keeps the link, and keeps the permissions.
+TEST_F(BaseEditorFrameTest, SaveFollowsSymlinksAndKeepsPermissions)
+{
+    const QString target = CopyFixture(QStringLiteral("ascii.txt"));
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, mode));
+    const QString link = Path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(link, false, false, false));
+    frame.Editor()->SetText(QStringLiteral("new"));
+    EXPECT_TRUE(frame.SaveToFile(link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    // The "User" flags depend on who runs the test; owner, group and others do not.
+    const auto ownerGroupOthers = QFileDevice::Permissions(0x7000 | 0x0077);
+    EXPECT_EQ(QFile::permissions(target) & ownerGroupOthers, mode & ownerGroupOthers);
+}
+
+// Saving under the name of a file another tab holds would let the two overwrite each other.
+TEST_F(BaseEditorFrameTest, SaveAsOntoAFileOpenInAnotherTabIsRefused)
+{
+    TFakeContentService service;
+    const QString mine = CopyFixture(QStringLiteral("utf8.html"));
+    const QString theirs = CopyFixture(QStringLiteral("ascii.txt"));
+    TTestEditorFrame other;
+    other.SetContentService(&service);
+    ASSERT_TRUE(other.LoadFromFile(theirs, false, false, false));
+
+    TTestEditorFrame frame;
+    frame.SetContentService(&service);
+    ASSERT_TRUE(frame.LoadFromFile(mine, false, false, false));
+    frame.Editor()->SetText(QStringLiteral("mine"));
+    EXPECT_FALSE(frame.SaveToFile(theirs));
+    EXPECT_EQ(frame.Refusals.size(), 1);
+    EXPECT_EQ(ReadBytes(theirs), ReadBytes(Fixture(QStringLiteral("ascii.txt"))));
+    EXPECT_EQ(frame.GetFileName(), mine);
+    // Its own file is no other tab's business.
+    EXPECT_TRUE(frame.SaveToFile(mine));
+    other.Close();
+    frame.Close();
+}
+
+// Each frame publishes under an id of its own and takes everything back when it closes.
+TEST_F(BaseEditorFrameTest, PublishesOnLoadAndUnregistersOnClose)
+{
+    TFakeContentService service;
+    const QString file = CopyFixture(QStringLiteral("utf8.html"));
+    TTestEditorFrame first;
+    TTestEditorFrame second;
+    EXPECT_NE(first.EditorId(), second.EditorId());
+    first.SetContentService(&service);
+    second.SetContentService(&service);
+    ASSERT_TRUE(first.LoadFromFile(file, false, false, false));
+    ASSERT_TRUE(second.LoadFromFile(CopyFixture(QStringLiteral("ascii.txt")), false, false, false));
+    ASSERT_EQ(service.Entries.size(), 2u);
+    EXPECT_EQ(service.GetEditorTextContentById(first.EditorId(), false), first.GetEditorText());
+    EXPECT_EQ(service.Entries[first.EditorId()].second, file);
+
+    // Saved under a new name, the frame is still one entry, under the new name.
+    const QString renamed = Path(QStringLiteral("renamed.html"));
+    EXPECT_TRUE(first.SaveToFile(renamed));
+    EXPECT_EQ(service.Entries[first.EditorId()].second, renamed);
+
+    EXPECT_TRUE(first.Close());
+    EXPECT_TRUE(second.Close());
+    EXPECT_TRUE(service.Entries.empty());
+}
+
+// The file's own saves are no news; every change by another program is news exactly once.
+TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
+{
+    const QString file = CopyFixture(QStringLiteral("utf8.html"));
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    PumpEvents(100);
+
+    for (int i = 0; i < 3; ++i) {
+        frame.Editor()->SetText(QStringLiteral("own save %1").arg(i));
+        ASSERT_TRUE(frame.Save(false));
+    }
+    PumpEvents(400);
+    EXPECT_EQ(frame.OutsideNotices, 0);
+    EXPECT_FALSE(frame.IsReloadNoticeShowing());
+
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        WriteBytes(file, QByteArray("outside ") + QByteArray::number(i));
+        EXPECT_TRUE(WaitUntil([&] { return frame.OutsideNotices >= i; }, 5000));
+        PumpEvents(300);
+        EXPECT_EQ(frame.OutsideNotices, i);
+        EXPECT_TRUE(frame.IsReloadNoticeShowing());
+    }
+    // Still one pane for two changes.
+    EXPECT_EQ(frame.findChildren<QPushButton*>().size(), 1);
+
+    // An own save after outside changes is still no news.
+    ASSERT_TRUE(frame.Save(true));
+    PumpEvents(400);
+    EXPECT_EQ(frame.OutsideNotices, 2);
+}
+
+// A missing file or a folder loads nothing and leaves the editor as it was; an empty file
+// is loaded as the empty text it is.
+TEST_F(BaseEditorFrameTest, MissingFilesKeepTheTextAndEmptiedFilesReadAsEmpty)
+{
+    const QString file = CopyFixture(QStringLiteral("windows-1251.txt"));
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    const QString text = frame.GetEditorText();
+    ASSERT_FALSE(text.isEmpty());
+
+    EXPECT_FALSE(frame.LoadFromFile(Path(QStringLiteral("missing.txt")), false, false, false));
+    EXPECT_FALSE(frame.LoadFromFile(FDir.path(), false, false, false));
+    EXPECT_EQ(frame.GetFileName(), file);
+    EXPECT_EQ(frame.GetEditorText(), text);
+
+    // A file emptied by another program reloads as empty, in the encoding it had.
+    WriteBytes(file, QByteArray());
+    EXPECT_TRUE(frame.LoadFromFile(file, false, false, false));
+    EXPECT_EQ(frame.GetEditorText(), QString());
+    EXPECT_EQ(frame.GetFileOriginalEncoding().Name, QStringLiteral("WINDOWS-1251"));
+    EXPECT_FALSE(frame.GetIsModified());
+}
+
+// Line breaks typed later use the line end the file mostly has.
+TEST_F(BaseEditorFrameTest, LoadingAdoptsTheDominantLineEnd)
+{
+    struct TCase
+    {
+        QByteArray Bytes;
+        QByteArray Expected;
+    };
+    const TCase cases[] = {
+        {"a\r\nb\r\nc\n", "a\r\nb\r\nc\n\r\n"},
+        {"a\nb\nc\r\n", "a\nb\nc\r\n\n"},
+    };
+    const QString file = Path(QStringLiteral("ends.txt"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Bytes.toStdString());
+        WriteBytes(file, c.Bytes);
+        TTestEditorFrame frame;
+        ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+        frame.Editor()->SetSel_CharPos(frame.GetEditorText().size(), frame.GetEditorText().size(),
+                                       false);
+        frame.Editor()->Call(QsciScintillaBase::SCI_NEWLINE);
+        EXPECT_TRUE(frame.SaveToFile(file));
+        EXPECT_EQ(ReadBytes(file), c.Expected);
+    }
+}
+
+// A file opened through a symlink into another folder still notices changes of its target.
+TEST_F(BaseEditorFrameTest, OutsideChangesOfASymlinkTargetRaiseTheNotice)
+{
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("elsewhere"))));
+    const QString target = Path(QStringLiteral("elsewhere/page.html"));
+    WriteBytes(target, "<p>one</p>");
+    const QString link = Path(QStringLiteral("page-link.html"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(link, false, false, false));
+    PumpEvents(100);
+    frame.Editor()->SetText(QStringLiteral("<p>own</p>"));
+    ASSERT_TRUE(frame.Save(false));
+    PumpEvents(400);
+    EXPECT_EQ(frame.OutsideNotices, 0);
+
+    WriteBytes(target, "<p>outside</p>");
+    EXPECT_TRUE(WaitUntil([&] { return frame.OutsideNotices >= 1; }, 5000));
+    PumpEvents(300);
+    EXPECT_EQ(frame.OutsideNotices, 1);
+}
