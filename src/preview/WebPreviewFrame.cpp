@@ -15,6 +15,7 @@
 #include "preview/VaLinkedFiles.h"
 #include "preview/VaLoadingStrip.h"
 #include "preview/VaPageScripts.h"
+#include "preview/VaPreviewInput.h"
 #include "preview/VaPreviewRequestInterceptor.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
@@ -25,6 +26,8 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -69,7 +72,12 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
           [this](const TVaProcessMessage& aMessage) { HandleProcessMessage(aMessage); }, FView)),
       FInterceptor(new TVaPreviewRequestInterceptor(this, FPage)),
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
-      FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)), FWindowHandle(NewEditorId()),
+      FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
+      FInput(new TVaPreviewInput(
+          FView, [this](double aInc) { ZoomInBy(aInc); },
+          [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
+          [this] { BackToCodeEditor(); })),
+      FWindowHandle(NewEditorId()),
       FConfirmOverwrite(ConfirmWarning)
 {
     setObjectName(QStringLiteral("fraWebPreview"));
@@ -101,6 +109,8 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     Subscribe(&TfraWebPreview::OnCSSEditorContentModified);
     Subscribe(&TfraWebPreview::OnCodeEditorSavedToFile);
     Subscribe(&TfraWebPreview::OnBrowserBeforeLoadResourceEvent);
+    Subscribe(&TfraWebPreview::OnHtmlCodeEditorJumpedToNewNode);
+    Subscribe(&TfraWebPreview::OnUserWantToInspectHtmlNode);
 
     RunPrelude();
 }
@@ -125,15 +135,6 @@ QString TfraWebPreview::GetFileName()
     return IsLocalPath(url) ? url : LocalPathOfUrl(url);
 }
 
-bool TfraWebPreview::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
-                                  bool aStartParserThreadAndWait)
-{
-    Q_UNUSED(aFile);
-    Q_UNUSED(aIsTemplateFile);
-    Q_UNUSED(aReadOnly);
-    Q_UNUSED(aStartParserThreadAndWait);
-    return false;
-}
 
 bool TfraWebPreview::Close()
 {
@@ -578,4 +579,55 @@ void TfraWebPreview::OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeL
 {
     if (!FClosing && IsActivePreview())
         FPnlLoading->SetUrl(aEvent.Url());
+}
+
+// ---- Selection and inspection ----------------------------------------------------------
+
+void TfraWebPreview::OnHtmlCodeEditorJumpedToNewNode(const TEventHtmlCodeEditorJumpedToNewNode& aEvent)
+{
+    ICodeEditor* source = SourceEditor();
+    if (FClosing || !source || !IsActivePreview())
+        return;
+    auto* sender = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    if (!sender)
+        return;
+    // The caret may move in a file the page includes (a PHP include): the element is ours
+    // then too.
+    if (sender != source) {
+        int deepLevel = 0;
+        if (!source->IsReferencingFile(sender->GetFileName(), deepLevel))
+            return;
+    }
+    const qint64 nodeId = TVaPreviewInput::NodeIdFromEditor(aEvent.NodeId());
+    if (nodeId == FSelectedHtmlNodeId)
+        return;
+    FSelectedHtmlNodeId = nodeId;
+    RunPageScript(TVaPreviewInput::SelectNodeScript(nodeId));
+}
+
+void TfraWebPreview::OnUserWantToInspectHtmlNode(const TEventUserWantToInspectHtmlNode& aEvent)
+{
+    if (FClosing || !IsActivePreview())
+        return;
+    // Another tab's page may report an element with the same id.
+    const QString remoteUrl = GetRemoteUrl();
+    const QString localPath = LocalPathOfUrl(aEvent.Url());
+    const bool ours = aEvent.Url() == remoteUrl ||
+                      (!localPath.isEmpty() && !remoteUrl.isEmpty() && SamePath(localPath, remoteUrl));
+    if (!ours)
+        return;
+    FSelectedHtmlNodeId = aEvent.HtmlNodeId();
+    // TODO: the applied-CSS pane shows aEvent.CssInfoInJson() once it exists.
+}
+
+void TfraWebPreview::BackToCodeEditor()
+{
+    // Later: the double click must first finish in the page.
+    QPointer<TfraWebPreview> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->FClosing || !self->FWorkSpace)
+            return;
+        if (ICodeEditor* editor = self->FWorkSpace->GetActiveCodeEditor())
+            self->FWorkSpace->ActivateEditor(editor, true);
+    });
 }

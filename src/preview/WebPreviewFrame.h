@@ -31,6 +31,7 @@ class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineView;
 class TVaLoadingStrip;
+class TVaPreviewInput;
 class TVaPreviewRequestInterceptor;
 class TVaWebPage;
 struct TVaProcessMessage;
@@ -45,9 +46,6 @@ public:
 
     // The local path of the page; empty for a web page. (IGenericEditor and IWebPreview)
     QString GetFileName() override;
-    // The preview never loads files itself.
-    bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
-                      bool aStartParserThreadAndWait) override;
     // Always agrees (QueryCloseWindow).
     bool Close() override;
 
@@ -115,6 +113,9 @@ private:
     void OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent);
     void OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent);
     void OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent);
+    void OnHtmlCodeEditorJumpedToNewNode(const TEventHtmlCodeEditorJumpedToNewNode& aEvent);
+    void OnUserWantToInspectHtmlNode(const TEventUserWantToInspectHtmlNode& aEvent);
+    void BackToCodeEditor();
 
     void HandleProcessMessage(const TVaProcessMessage& aMessage);
     void HandleJsReply(const QString& aValueId, const QString& aValue);
@@ -144,6 +145,7 @@ private:
     TVaPreviewRequestInterceptor* FInterceptor;
     QAction* FActAbortLoading;
     TVaLoadingStrip* FPnlLoading;
+    TVaPreviewInput* FInput;
 
     const qint64 FWindowHandle;
     bool FInspectOn = true;

@@ -3,6 +3,7 @@
 // discovery starts the binary without the tests' own environment).
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 inline void SetHeadlessBrowserEnvironment()

@@ -1,0 +1,162 @@
+// Selecting in the page from the editor's caret, zooming and scrolling with the wheel, and
+// the preview container showing the preview of the editor the user works in.
+#include "BrowserTestSupport.h"
+
+#include "preview/PreviewCntrFrame.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QString U(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+QString PagePath()
+{
+    return BrowserFixture(U("Ünï site/index page.html"));
+}
+
+// The fixture page with room below its last paragraph, so that it can stand near the top.
+QString TallPageText()
+{
+    QString text = ReadUtf8File(PagePath());
+    text.replace(U("</body>"), U("<div style=\"height: 3000px\"></div>\n</body>"));
+    return text;
+}
+
+void Wheel(QWebEngineView* aView, Qt::KeyboardModifiers aModifiers, int aDeltaY)
+{
+    QWidget* target = aView->focusProxy() ? aView->focusProxy() : aView;
+    const QPointF pos(10, 10);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, aDeltaY), Qt::NoButton,
+                      aModifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+QString SelectedId(TPreviewSession& aS)
+{
+    return aS.Isolated(U("window.tessSelectedNode ? window.tessSelectedNode.id : ''")).toString();
+}
+
+} // namespace
+
+TEST(PreviewSelection, CaretMoveSelectsTheElementAndScrollsItEightyPixelsBelowTheTop)
+{
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, TallPageText());
+    TfraWebPreview& preview = s.ShowPreview(page);
+    s.Page(U("window.scrollTo(0, 0); true"));
+
+    // An element in view is selected without scrolling.
+    const qint64 firstId = page.TessIdOf(U("first"));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, firstId));
+    ASSERT_TRUE(WaitFor([&] { return SelectedId(s) == U("first"); }));
+    EXPECT_EQ(preview.GetSelectedHtmlNodeId(), firstId);
+    EXPECT_EQ(s.Page(U("window.scrollY")).toInt(), 0);
+
+    // One out of view comes to stand 80 pixels below the top.
+    const qint64 lastId = page.TessIdOf(U("last"));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, lastId));
+    ASSERT_TRUE(WaitFor([&] { return SelectedId(s) == U("last"); }));
+    const QString topOfLast =
+        U("document.getElementById('last').getBoundingClientRect().top");
+    EXPECT_TRUE(WaitFor([&] { return std::abs(s.Page(topOfLast).toDouble() - 80) <= 1; }))
+        << s.Page(topOfLast).toDouble() << " scrollY " << s.Page(U("window.scrollY")).toInt()
+        << " innerHeight " << s.Page(U("window.innerHeight")).toInt();
+    EXPECT_EQ(preview.GetSelectedHtmlNodeId(), lastId);
+
+    // The element already selected runs no script: the page's selection stays as we left it.
+    s.Isolated(U("window.tessSelectedNode = null; true"));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, lastId));
+    // Page scripts run in order: once a later one has run, the selection would have too.
+    preview.RunPageScript(U("window.__afterRepeat = true;"));
+    ASSERT_TRUE(WaitFor([&] { return s.Isolated(U("window.__afterRepeat === true")).toBool(); }));
+    EXPECT_EQ(SelectedId(s), QString());
+}
+
+TEST(PreviewSelection, CtrlWheelZoomsInHalfLevelsPlainWheelScrollsShiftWheelDoesNeither)
+{
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TfraWebPreview& preview = s.ShowPreview(page);
+    QWebEngineView* view = preview.View();
+    ASSERT_TRUE(WaitFor([&] { return view->focusProxy() != nullptr; }));
+    s.Page(U("window.scrollTo(0, 0); true"));
+
+    Wheel(view, Qt::ControlModifier, -120);
+    Wheel(view, Qt::ControlModifier, -120);
+    EXPECT_NEAR(view->zoomFactor(), 1.0 / 1.2, 1e-3);
+    preview.ZoomInBy(2);
+    EXPECT_NEAR(view->zoomFactor(), 1.2, 1e-3);
+    preview.ZoomDefault();
+    EXPECT_NEAR(view->zoomFactor(), 1.0, 1e-9);
+
+    // Shift+wheel: neither zoom nor our scroll.
+    Wheel(view, Qt::ShiftModifier, -120);
+    EXPECT_NEAR(view->zoomFactor(), 1.0, 1e-9);
+
+    // A plain turn towards the user scrolls down 20 pixels a wheel line.
+    Wheel(view, Qt::NoModifier, -120);
+    const int step = 20 * QApplication::wheelScrollLines();
+    ASSERT_TRUE(WaitFor([&] { return s.Page(U("window.scrollY")).toInt() == step; }));
+    Wheel(view, Qt::NoModifier, 120);
+    ASSERT_TRUE(WaitFor([&] { return s.Page(U("window.scrollY")).toInt() == 0; }));
+}
+
+TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
+{
+    TPreviewSession s;
+    TFakeCodeEditor& index = s.OpenEditor(PagePath(), ltHtml);
+    TFakeCodeEditor& rules = s.OpenEditor(BrowserFixture(U("Ünï site/rules.html")), ltHtml);
+
+    // As the HTML editor does for a local file.
+    index.SetRemoteUrl(index.GetFileName());
+    rules.SetRemoteUrl(rules.GetFileName());
+    TfraPreviewCntr cntr(&s.Host());
+    cntr.SetWorkSpace(&s.WorkSpace());
+    EXPECT_EQ(cntr.GetActiveWebPreview(), nullptr);
+    cntr.ActivatePreviewForCodeEditor(false, &index); // nothing to show: no harm
+    EXPECT_EQ(cntr.PageCount(), 0);
+
+    auto makePreview = [&](TFakeCodeEditor& aSource) {
+        QWidget* tab = cntr.NewTabForHostingPreview();
+        auto* preview = new TfraWebPreview(tab, nullptr, QString());
+        tab->layout()->addWidget(preview);
+        preview->SetSourceHtmlCodeEditor(&aSource);
+        preview->SetRemoteUrl(aSource.GetRemoteUrl());
+        cntr.SetPagePreview(tab, preview);
+        return std::make_pair(tab, preview);
+    };
+    const auto [indexTab, indexPreview] = makePreview(index);
+    const auto [rulesTab, rulesPreview] = makePreview(rules);
+    EXPECT_EQ(cntr.PageCount(), 2);
+    // The newest page shows.
+    EXPECT_EQ(cntr.ActivePage(), rulesTab);
+    EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));
+
+    cntr.ActivatePreviewForCodeEditor(false, &index);
+    EXPECT_EQ(cntr.ActivePage(), indexTab);
+    EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(indexPreview));
+    EXPECT_TRUE(cntr.OnQueryCloseParentPanel());
+
+    // Closing the index editor frees its page and preview.
+    QPointer<TfraWebPreview> gone(indexPreview);
+    TVaEventBus::Default().Post(TEventCodeEditorBeforeClose(&index, index.GetFileName()));
+    EXPECT_EQ(cntr.PageCount(), 1);
+    EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }));
+    EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));
+    // The later activation of the workspace's (here: no) active editor changes nothing.
+    QApplication::processEvents();
+    EXPECT_EQ(cntr.ActivePage(), rulesTab);
+}
