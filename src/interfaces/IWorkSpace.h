@@ -55,7 +55,8 @@ public:
     virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) = 0;
     virtual IGenericEditor* GetEditorByFileName(const QString& aFileName) = 0;
     virtual ICodeEditor* GetCodeEditorById(qint64 aId) = 0;
-    // URLs compare ignoring case; an empty aUrl finds the first editor without a remote URL.
+    // Web URLs compare ignoring case, file URLs and paths as exact paths; an empty aUrl
+    // matches no editor.
     virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) = 0;
     virtual int GetCodeEditorCount() = 0;
     // Empty when no editor has the file.
