@@ -13,6 +13,7 @@
 #include "interfaces/ICssCodeEditor.h"
 #include "interfaces/IHtmlEditor.h"
 #include "interfaces/IWebPreview.h"
+#include "support/NullCodeEditor.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -30,11 +31,11 @@ class TZoCmd;
 // behave as in the program. A file whose name holds "unloadable" does not load. Like the
 // real frames it posts TEventCodeEditorActivated when
 // the focus enters it and TEventCodeEditorBeforeClose when it agrees to close.
-class TFakeCodeEditor : public TfraGenericEditor, public virtual ICodeEditor
+class TFakeCodeEditor : public TNullCodeEditor
 {
 public:
     TFakeCodeEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
-        : TfraGenericEditor(aParent, aJsEnv, aFileName), FileName(aFileName), JsEnv(aJsEnv),
+        : TNullCodeEditor(aParent, aJsEnv, aFileName), FileName(aFileName), JsEnv(aJsEnv),
           Id(NextId().fetch_add(1))
     {
         auto* layout = new QVBoxLayout(this);
@@ -150,74 +151,13 @@ public:
     void HandleMainWindowMove() override { ++MainWindowMoves; }
 
     // ICodeEditor: the rest, which the shell never calls
-    bool FocusEditor() override { return false; }
-    QString GetFileNameOrUrl() override { return QString(); }
-    QString GetProcessedSourceCode() override { return QString(); }
     bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                     bool aCenterLineVertically) override
     {
         return false;
     }
-    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override { return false; }
-    void ReplaceLine(int aLineNo, const QString& aLineStr) override {}
-    void AnimatedShowEditorRect(int aDuration) override {}
-    void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override {}
-    void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override {}
-    bool CanFeedWebPreview() override { return false; }
-    bool CanRedo() override { return false; }
-    bool CanSaveFile() override { return false; }
-    bool CanUndo() override { return false; }
-    void CommentSelectedLines() override {}
-    void ConvertSelToLowerCase() override {}
-    void ConvertSelToUpperCase() override {}
-    void CopyLine() override {}
-    void CopySelection() override {}
-    void CutLine() override {}
-    void CutSelection() override {}
-    void DeleteLeftWord() override {}
-    void DeleteLine() override {}
-    void DeleteLineToBegining() override {}
-    void DeleteLineToEnd() override {}
-    void DeleteRightWord() override {}
-    void DuplicateLine() override {}
-    void ToggleTextEditMode() override {}
-    void ExtendSelectionToDisplayLineEnd() override {}
-    void ExtendSelectionToDisplayLineStart() override {}
-    void FindNextMatch() override {}
-    void FoldUnfoldAll() override {}
-    void PasteSelection() override {}
-    void ForceParseSourceCode() override {}
-    void FormatSourceCode() override {}
-    int GetCaretPos() override { return 0; }
-    int GetCharAtPos(int aPos) override { return 0; }
     QPoint GetCurrentLineAndCol() override { return QPoint(); }
-    QString GetFileNameAsUri(bool aPercentEncode) override { return QString(); }
-    QString GetFileNameExt() override { return QString(); }
-    QString GetFileNameNoExt() override { return QString(); }
     rCharsetInfo GetFileOriginalEncoding() override { return rCharsetInfo(); }
-    QString GetFolderNameOnly() override { return QString(); }
-    int GetLineCount() override { return 0; }
-    QWidget* GetParentControl() override { return nullptr; }
-    QString GetSelectedText() override { return QString(); }
-    int GetSelStart() override { return 0; }
-    TZoToken* GetTokenAtCaret() override { return nullptr; }
-    void GotoCurrentDisplayLineStart() override {}
-    void GotoCurrentDisplayLineEnd() override {}
-    void GotoNavPane() override {}
-    void Indent() override {}
-    bool IsLineWrappingOn() override { return false; }
-    void LineScrollDown() override {}
-    void LineScrollUp() override {}
-    void OpenFileAtCursor() override {}
-    void Outdent() override {}
-    void Redo() override {}
-    bool SaveAsUsingDlg() override { return false; }
-    void SelectAllText() override {}
-    void SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward) override {}
-    bool ShowCodeCompletionWindow(bool aForceShow) override { return false; }
-    void ShowGotoLineDlg() override {}
-    bool ShowInplaceFloatingEditControl() override { return false; }
-    bool SupportsWebPreview() override { return false; }
     void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
                                bool aAllowEmptySel) override
     {}
@@ -229,21 +169,6 @@ public:
     void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                             bool aCaseSensitive) override
     {}
-    void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override {}
-    void SelectWordAtCursor() override {}
-    void SetSelectionPos(int aStart, int aEnd) override {}
-    void ToggleCodeEditorMaximizedMode() override {}
-    void ToggleLineFolding(int aLine) override {}
-    void ToggleNavPane() override {}
-    bool ToggleWordWrapping() override { return false; }
-    void Undo() override {}
-    void ZoomDefault() override {}
-    void ZoomIn() override {}
-    void ZoomOut() override {}
-    TZoTokenList* GetParsedAST() override { return nullptr; }
-    void DuplicateSelection() override {}
-    bool TryShowNodeEditorForCurrentToken() override { return false; }
-    void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
 
 protected:
     void EditorFrameEntered() override

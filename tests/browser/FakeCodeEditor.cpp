@@ -12,7 +12,7 @@
 
 TFakeCodeEditor::TFakeCodeEditor(QWidget* aParent, const QString& aFileName, TZoLangType aLangType,
                                  IEditorContentService& aService)
-    : TfraGenericEditor(aParent, nullptr, aFileName), FFileName(aFileName), FLangType(aLangType),
+    : TNullCodeEditor(aParent, nullptr, aFileName), FFileName(aFileName), FLangType(aLangType),
       FService(aService), FEditorId(NewEditorId()), FBodyId(NewEditorId()),
       FWindowHandle(NewEditorId())
 {}

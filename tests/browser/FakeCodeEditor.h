@@ -6,6 +6,7 @@
 #include "editors/GenericEditorFrame.h"
 #include "interfaces/IHtmlEditor.h"
 #include "lang/TessCommon.h"
+#include "support/NullCodeEditor.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@
 class IEditorContentService;
 class TZoHtmlNodeList;
 
-class TFakeCodeEditor final : public TfraGenericEditor, public IHtmlEditor
+class TFakeCodeEditor final : public TNullCodeEditor, public IHtmlEditor
 {
     Q_OBJECT
 
@@ -57,77 +58,11 @@ public:
     TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override;
 
     // Inert.
-    bool FocusEditor() override { return {}; }
     bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                     bool aCenterLineVertically) override
     {
         return {};
     }
-    void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override {}
-    void ReplaceLine(int aLineNo, const QString& aLineStr) override {}
-    void AnimatedShowEditorRect(int aDuration) override {}
-    void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override {}
-    void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override {}
-    bool CanFeedWebPreview() override { return {}; }
-    bool CanRedo() override { return {}; }
-    bool CanSaveFile() override { return {}; }
-    bool CanUndo() override { return {}; }
-    void CommentSelectedLines() override {}
-    void ConvertSelToLowerCase() override {}
-    void ConvertSelToUpperCase() override {}
-    void CopyLine() override {}
-    void CopySelection() override {}
-    void CutLine() override {}
-    void CutSelection() override {}
-    void DeleteLeftWord() override {}
-    void DeleteLine() override {}
-    void DeleteLineToBegining() override {}
-    void DeleteLineToEnd() override {}
-    void DeleteRightWord() override {}
-    void DuplicateLine() override {}
-    void ToggleTextEditMode() override {}
-    void ExtendSelectionToDisplayLineEnd() override {}
-    void ExtendSelectionToDisplayLineStart() override {}
-    void FindNextMatch() override {}
-    void FoldUnfoldAll() override {}
-    void PasteSelection() override {}
-    void ForceParseSourceCode() override {}
-    void FormatSourceCode() override {}
-    QPoint GetCaretPoint_LineTop(bool aToScreen) override { return {}; }
-    int GetCaretPos() override { return {}; }
-    int GetCharAtPos(int aPos) override { return {}; }
-    QPoint GetCurrentLineAndCol() override { return {}; }
-    QString GetFileNameExt() override { return {}; }
-    QString GetFileNameNoExt() override { return {}; }
-    QString GetFileNameOnly() override { return {}; }
-    QString GetFolderNameOnly() override { return {}; }
-    int GetLineCount() override { return {}; }
-    QString GetParsedFileNameAtCursor() override { return {}; }
-    QString GetSelectedText() override { return {}; }
-    int GetSelStart() override { return {}; }
-    TZoToken* GetTokenAtCaret() override { return {}; }
-    void GotoCurrentDisplayLineStart() override {}
-    void GotoCurrentDisplayLineEnd() override {}
-    void GotoNavPane() override {}
-    void HandleMainWindowMove() override {}
-    void Indent() override {}
-    bool IsFocused() override { return {}; }
-    bool IsLineWrappingOn() override { return {}; }
-    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override { return {}; }
-    void LineScrollDown() override {}
-    void LineScrollUp() override {}
-    void LoadTemplateContent(const QString& aFileName) override {}
-    void OpenFileAtCursor() override {}
-    void Outdent() override {}
-    void Redo() override {}
-    bool Save(bool aForceSave) override { return {}; }
-    bool SaveAsUsingDlg() override { return {}; }
-    void SelectAllText() override {}
-    void SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward) override {}
-    bool ShowCodeCompletionWindow(bool aForceShow) override { return {}; }
-    void ShowGotoLineDlg() override {}
-    bool ShowInplaceFloatingEditControl() override { return {}; }
-    bool SupportsWebPreview() override { return {}; }
     void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
                                bool aAllowEmptySel) override
     {}
@@ -139,20 +74,6 @@ public:
     void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                             bool aCaseSensitive) override
     {}
-    void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override {}
-    void SelectWordAtCursor() override {}
-    void SetSelectionPos(int aStart, int aEnd) override {}
-    void ToggleCodeEditorMaximizedMode() override {}
-    void ToggleLineFolding(int aLine) override {}
-    void ToggleNavPane() override {}
-    bool ToggleWordWrapping() override { return {}; }
-    void Undo() override {}
-    void ZoomDefault() override {}
-    void ZoomIn() override {}
-    void ZoomOut() override {}
-    void DuplicateSelection() override {}
-    bool TryShowNodeEditorForCurrentToken() override { return {}; }
-    void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
     bool ConvertHtmlTagToText(int aCaretPos) override { return {}; }
     TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override { return {}; }
     TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override { return {}; }

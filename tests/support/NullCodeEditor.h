@@ -1,0 +1,114 @@
+// A code editor that does nothing: test doubles derive from it and override only the
+// operations their tests look at.
+#pragma once
+
+#include "editors/GenericEditorFrame.h"
+#include "foundation/ZoFileEncodingUtils.h"
+#include "interfaces/ICodeEditor.h"
+
+class TNullCodeEditor : public TfraGenericEditor, public virtual ICodeEditor
+{
+public:
+    using TfraGenericEditor::TfraGenericEditor;
+
+    // The code editor interface names the close query again; the frame's answer stands.
+    bool QueryClose() override { return TfraGenericEditor::QueryClose(); }
+
+    bool FocusEditor() override { return {}; }
+    QString GetEditorText(bool aForPreview) override { return {}; }
+    QString GetFileNameOrUrl() override { return {}; }
+    QString GetProcessedSourceCode() override { return {}; }
+    bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen, bool aCenterLineVertically) override { return {}; }
+    void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override {}
+    void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override {}
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override { return {}; }
+    void ReplaceLine(int aLineNo, const QString& aLineStr) override {}
+    bool IsLocalFile() override { return {}; }
+    void AnimatedShowEditorRect(int aDuration) override {}
+    void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override {}
+    void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override {}
+    bool CanFeedWebPreview() override { return {}; }
+    bool CanRedo() override { return {}; }
+    bool CanSaveFile() override { return {}; }
+    bool CanUndo() override { return {}; }
+    void CommentSelectedLines() override {}
+    void ConvertSelToLowerCase() override {}
+    void ConvertSelToUpperCase() override {}
+    void CopyLine() override {}
+    void CopySelection() override {}
+    void CutLine() override {}
+    void CutSelection() override {}
+    void DeleteLeftWord() override {}
+    void DeleteLine() override {}
+    void DeleteLineToBegining() override {}
+    void DeleteLineToEnd() override {}
+    void DeleteRightWord() override {}
+    void DuplicateLine() override {}
+    void ToggleTextEditMode() override {}
+    void ExtendSelectionToDisplayLineEnd() override {}
+    void ExtendSelectionToDisplayLineStart() override {}
+    void FindNextMatch() override {}
+    void FoldUnfoldAll() override {}
+    void PasteSelection() override {}
+    void ForceParseSourceCode() override {}
+    void FormatSourceCode() override {}
+    QPoint GetCaretPoint_LineTop(bool aToScreen) override { return {}; }
+    int GetCaretPos() override { return {}; }
+    int GetCharAtPos(int aPos) override { return {}; }
+    QPoint GetCurrentLineAndCol() override { return {}; }
+    qint64 GetEditorId() override { return {}; }
+    QString GetFileNameAsUri(bool aPercentEncode) override { return {}; }
+    QString GetFileNameExt() override { return {}; }
+    QString GetFileNameNoExt() override { return {}; }
+    QString GetFileNameOnly() override { return {}; }
+    rCharsetInfo GetFileOriginalEncoding() override { return {}; }
+    QString GetFolderNameOnly() override { return {}; }
+    TZoLangType GetLangType() override { return {}; }
+    int GetLineCount() override { return {}; }
+    QWidget* GetParentControl() override { return {}; }
+    QString GetParsedFileNameAtCursor() override { return {}; }
+    QString GetSelectedText() override { return {}; }
+    int GetSelStart() override { return {}; }
+    TZoToken* GetTokenAtCaret() override { return {}; }
+    qint64 GetWindowHandle() override { return {}; }
+    void GotoCurrentDisplayLineStart() override {}
+    void GotoCurrentDisplayLineEnd() override {}
+    void GotoNavPane() override {}
+    void HandleMainWindowMove() override {}
+    void Indent() override {}
+    bool IsFocused() override { return {}; }
+    bool IsLineWrappingOn() override { return {}; }
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override { return {}; }
+    void LineScrollDown() override {}
+    void LineScrollUp() override {}
+    void LoadTemplateContent(const QString& aFileName) override {}
+    void OpenFileAtCursor() override {}
+    void Outdent() override {}
+    void Redo() override {}
+    bool Save(bool aForceSave) override { return {}; }
+    bool SaveAsUsingDlg() override { return {}; }
+    void SelectAllText() override {}
+    void SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward) override {}
+    bool ShowCodeCompletionWindow(bool aForceShow) override { return {}; }
+    void ShowGotoLineDlg() override {}
+    bool ShowInplaceFloatingEditControl() override { return {}; }
+    bool SupportsWebPreview() override { return {}; }
+    void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix, bool aAllowEmptySel) override {}
+    bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix, bool aCaseSensitive) override { return {}; }
+    void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix, bool aCaseSensitive) override {}
+    void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override {}
+    void SelectWordAtCursor() override {}
+    void SetSelectionPos(int aStart, int aEnd) override {}
+    void ToggleCodeEditorMaximizedMode() override {}
+    void ToggleLineFolding(int aLine) override {}
+    void ToggleNavPane() override {}
+    bool ToggleWordWrapping() override { return {}; }
+    void Undo() override {}
+    void ZoomDefault() override {}
+    void ZoomIn() override {}
+    void ZoomOut() override {}
+    TZoTokenList* GetParsedAST() override { return {}; }
+    void DuplicateSelection() override {}
+    bool TryShowNodeEditorForCurrentToken() override { return {}; }
+    void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
+};
