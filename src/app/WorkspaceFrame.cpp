@@ -60,7 +60,7 @@ TZoLangType LangTypeOfFileName(const QString& aFileName, TZoLangType aOtherwise)
 TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     : TfraBase(aParent), FServices(std::move(aServices)), FSite(new TWorkspaceSite(this)),
       FTabs(new TWorkspaceTabs(*FSite, this)),
-      FToolPanels(std::make_unique<TWorkspaceToolPanels>(*FSite, FServices)),
+      FToolPanels(std::make_unique<TWorkspaceToolPanels>(*FSite, FServices, *this)),
       FTabMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("fraWorkspace"));

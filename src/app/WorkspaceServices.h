@@ -17,6 +17,7 @@ class ICodeEditor;
 class IDesktopShell;
 class IGenericEditor;
 class IWebPreview;
+class IWorkSpace;
 class QWidget;
 class TEditorFactory;
 
@@ -65,10 +66,12 @@ struct TWorkspaceServices
     const TEditorFactory* EditorFactory = nullptr;
     // The hidden script-engine browser every editor frame gets; may answer nullptr.
     std::function<IBrowserJsEngine*()> JsEngine;
-    // Makes the container as a child of aParent, which owns it.
-    std::function<IPreviewHost*(QWidget* aParent)> CreatePreviewHost;
-    // Makes the preview of aSource on aParentTab (which owns it) and links it to aSource.
-    std::function<void(QWidget* aParentTab, ICodeEditor* aSource, IBrowserJsEngine* aJsEnv)>
+    // Makes the container as a child of aParent, which owns it, following aWorkSpace.
+    std::function<IPreviewHost*(QWidget* aParent, IWorkSpace* aWorkSpace)> CreatePreviewHost;
+    // Makes the preview of aSource on aParentTab (which owns it) and links it to aSource and
+    // to aWorkSpace, which shows it.
+    std::function<void(QWidget* aParentTab, ICodeEditor* aSource, IBrowserJsEngine* aJsEnv,
+                       IWorkSpace* aWorkSpace)>
         CreateWebPreview;
     // Makes the pane as a child of aParent, which owns it.
     std::function<IFolderPane*(QWidget* aParent)> CreateFolderPane;
@@ -81,7 +84,7 @@ struct TWorkspaceServices
     std::function<void(const QString& aFileName)> AddEditorFileHistory;
     std::function<void(const QString& aFolder)> RememberLastUsedFolder;
 
-    // Wired to the program's own registry, desktop and settings; the makers of panes not
-    // yet in the program stay empty.
+    // Wired to the program's own registry, previews, desktop and settings; the makers of
+    // panes not yet in the program stay empty.
     static TWorkspaceServices ForProgram();
 };

@@ -16,8 +16,9 @@ const QString PreviewCaptionPrefix = QStringLiteral("Preview - ");
 } // namespace
 
 TWorkspaceToolPanels::TWorkspaceToolPanels(TWorkspaceSite& aSite,
-                                           const TWorkspaceServices& aServices)
-    : FSite(aSite), FServices(aServices)
+                                           const TWorkspaceServices& aServices,
+                                           IWorkSpace& aWorkSpace)
+    : FSite(aSite), FServices(aServices), FWorkSpace(aWorkSpace)
 {}
 
 void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
@@ -27,7 +28,7 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
     TZoDockPanel* panel =
         FSite.AddToolPanel(QStringLiteral("Preview"), Qt::TopDockWidgetArea, aPanelHeight);
     FPreviewPanel = panel;
-    FPreviewHost = FServices.CreatePreviewHost(panel);
+    FPreviewHost = FServices.CreatePreviewHost(panel, &FWorkSpace);
     FPreviewHostWidget = FPreviewHost ? FPreviewHost->Widget() : nullptr;
     if (FPreviewHostWidget)
         panel->layout()->addWidget(FPreviewHostWidget);
@@ -49,7 +50,7 @@ void TWorkspaceToolPanels::CreatePreviewFor(ICodeEditor* aEditor, IBrowserJsEngi
     QWidget* parent = NewPreviewParent(aPanelHeight);
     if (!parent)
         return;
-    FServices.CreateWebPreview(parent, aEditor, aJsEnv);
+    FServices.CreateWebPreview(parent, aEditor, aJsEnv, &FWorkSpace);
     FPreviewPanel->SetCaption(PreviewCaptionPrefix + aEditor->GetFileNameOnly());
 }
 

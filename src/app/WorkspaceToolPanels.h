@@ -13,6 +13,7 @@ class IFolderPane;
 class IGenericEditor;
 class IPreviewHost;
 class IWebPreview;
+class IWorkSpace;
 class QWidget;
 class TWorkspaceSite;
 class TZoDockPanel;
@@ -22,7 +23,9 @@ class TWorkspaceToolPanels
 {
 public:
     // Both must outlive this object.
-    TWorkspaceToolPanels(TWorkspaceSite& aSite, const TWorkspaceServices& aServices);
+    // aWorkSpace is the workspace the panels belong to, handed to the previews it hosts.
+    TWorkspaceToolPanels(TWorkspaceSite& aSite, const TWorkspaceServices& aServices,
+                         IWorkSpace& aWorkSpace);
     TWorkspaceToolPanels(const TWorkspaceToolPanels&) = delete;
     TWorkspaceToolPanels& operator=(const TWorkspaceToolPanels&) = delete;
 
@@ -52,6 +55,7 @@ private:
 
     TWorkspaceSite& FSite;
     const TWorkspaceServices& FServices;
+    IWorkSpace& FWorkSpace;
     QPointer<TZoDockPanel> FPreviewPanel;
     // Valid while FPreviewHostWidget lives: the panel owns the container.
     IPreviewHost* FPreviewHost = nullptr;

@@ -68,11 +68,12 @@ protected:
         TWorkspaceServices services;
         services.EditorFactory = &FakeEditorFactory();
         services.Shell = &FShell;
-        services.CreatePreviewHost = [this](QWidget* aParent) {
+        services.CreatePreviewHost = [this](QWidget* aParent, IWorkSpace*) {
             FPreviewHost = new TFakePreviewHost(aParent);
             return FPreviewHost;
         };
-        services.CreateWebPreview = [this](QWidget* aTab, ICodeEditor* aSource, IBrowserJsEngine*) {
+        services.CreateWebPreview = [this](QWidget* aTab, ICodeEditor* aSource, IBrowserJsEngine*,
+                                           IWorkSpace*) {
             FPreviews.append(new TFakeWebPreview(aTab, aSource));
         };
         services.CreateFolderPane = [this](QWidget* aParent) {
