@@ -2,20 +2,33 @@
 // from. It reads a file in its detected encoding and writes the text back in that same
 // encoding, byte for byte when nothing was edited; it asks before closing a modified
 // text, and tells the user once about each change another program makes to the file.
+// It keeps a parsed model of its text, rebuilt by background tasks after edits, and
+// publishes the text to the editor-content service for the preview.
 #pragma once
 
 #include "editors/EditorFileSaver.h"
 #include "editors/GenericEditorFrame.h"
 #include "foundation/ShellNotify.h"
 #include "foundation/ZoFileEncodingUtils.h"
+#include "foundation/ZoTask.h"
+#include "interfaces/ICodeEditor.h"
 
+#include <QPointer>
 #include <QString>
+#include <QVariantMap>
+
+#include <memory>
 
 class IEditorContentService;
+class IMainForm;
+class QAction;
+class QKeyEvent;
+class QMenu;
 class QPushButton;
+class QWheelEvent;
 class TzoCodeEditor;
 
-class TfraBaseEditor : public TfraGenericEditor
+class TfraBaseEditor : public TfraGenericEditor, public virtual ICodeEditor
 {
     Q_OBJECT
 
@@ -25,73 +38,340 @@ public:
 
     QString GetFileName() override { return FFileName; }
     void SetFileName(const QString& aValue);
-    const rCharsetInfo& GetFileOriginalEncoding() const { return FFileOriginalEncoding; }
     bool GetIsModified() override;
     qint64 EditorId() const { return FEditorId; }
     TzoCodeEditor* Editor() const { return FEditor; }
 
-    // Where the editor's text is published for the preview; nullptr publishes nothing.
-    // The service must outlive the frame or be cleared first.
-    void SetContentService(IEditorContentService* aService) { FContentService = aService; }
+    // Where the editor's text is published for the preview, in place of the program's
+    // service; nullptr publishes nothing. The service must outlive the frame.
+    void SetContentService(IEditorContentService* aService)
+    {
+        FContentService = aService;
+        FContentServiceSet = true;
+    }
+    // The main window, for the commands that reach the workspace or the searchable menu;
+    // nullptr (the default) leaves those commands without effect.
+    void SetMainForm(IMainForm* aMainForm) { FMainForm = aMainForm; }
 
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
-    void LoadTemplateContent(const QString& aFileName)
-    {
-        LoadFromFile(aFileName, true, false, false);
-    }
+    void LoadTemplateContent(const QString& aFileName) override;
 
     bool QueryClose() override;
     bool Close() override;
     void SetFocus() override;
 
     // Without aForceSave, writes only when there is something to save.
-    virtual bool Save(bool aForceSave);
+    bool Save(bool aForceSave) override;
     // Writes the text to aFile, which becomes the editor's file. False when nothing was
     // written because the user declined or the file is open in another tab. Raises
     // EZoFileError when the write fails; the file on disk, the name, the modified flag and
     // the undo history are then unchanged.
     virtual bool SaveToFile(const QString& aFile);
-    bool SaveAsUsingDlg();
-    virtual QString GetEditorText();
+    bool SaveAsUsingDlg() override;
 
-    bool CanSaveFile();
+    bool CanSaveFile() override;
     bool IsUnsavedNewFile() const;
     bool IsReloadNoticeShowing() const { return FMsgPane != nullptr; }
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
+
+    // Called by the workspace around a drag of the tab's panel, which recreates the
+    // control's window state: the caret, scroll position and wrap mode survive it.
+    void DockStartHandler();
+    void DockEndHandler();
+
+    // ---- Parse cycle -------------------------------------------------------------------------
+    // How descendants take part (the HTML, CSS and JavaScript editors):
+    // - An insert or delete bumps the text's revision, marks the text for parsing and posts
+    //   TEventCodeEditorModified; the next turn of the event loop (coalesced: one per turn)
+    //   starts one task and cancels the previous task's token. Threads are never killed.
+    // - SetParserTaskParams (UI thread) fills the task's named values; ParserTaskExecute runs
+    //   on a worker with only those values and hands its list back with SendParserTaskResult.
+    // - HandleParserThreadMessage runs on the UI thread, never once the frame is closing,
+    //   and installs and publishes a result only when it is not older than the installed
+    //   one; descendants wrap it (call the base, look at its answer).
+    // - A task that is cancelled before its body starts runs no body.
+    // - Once the close is agreed (QueryClose) or Close runs, results still on their way are
+    //   dropped on the worker and nothing new starts. A body already running keeps the
+    //   frame's address as its object, so the destructor waits for it after cancelling its
+    //   token: bodies poll aTask.IsCancelled(). Frames are closed before they are freed;
+    //   a frame freed without Close must not be destroyed while a body is being dispatched.
+    TZoTokenList* GetParsedAST() override; // nullptr before the first result
+    qint64 GetEditorId() override;         // the id the text is published under
+    // A second id from the editor-id counter, fixed for the frame's life, under which an
+    // HTML editor publishes its page body; it never collides with an editor id.
+    qint64 HashCode() const { return FHashCode; }
+    // Starts a parse of the current text now (a parse already due is then dropped). aWaitMs:
+    // 0 does not wait; otherwise waits that long (-1: without limit) for the task and handles
+    // what it delivered before returning. Nothing for a closing frame or a text of 2 MiB or
+    // more; a blank text clears the result instead.
+    virtual void TryStartParserThread(int aWaitMs);
+    // Texts this long or longer (in UTF-8 bytes) are not parsed.
+    static bool CheckSourceSize(qint64 aByteLen);
+
+    // The parse result's processed text, else the control's text.
+    QString GetProcessedSourceCode() override;
+    // With aForPreview: the parse result's processed text when it is not empty.
+    QString GetEditorText(bool aForPreview) override;
+
+    // ---- ICodeEditor -------------------------------------------------------------------------
+    bool FocusEditor() override;
+    QString GetFileNameOrUrl() override;
+    bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
+                    bool aCenterLineVertically) override;
+    void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
+    void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override;
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override;
+    void ReplaceLine(int aLineNo, const QString& aLineStr) override;
+    bool IsLocalFile() override;
+    void AnimatedShowEditorRect(int aDuration) override;
+    void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override;
+    void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override;
+    bool CanFeedWebPreview() override;
+    bool CanRedo() override;
+    bool CanUndo() override;
+    void CommentSelectedLines() override;
+    void ConvertSelToLowerCase() override;
+    void ConvertSelToUpperCase() override;
+    void CopyLine() override;
+    void CopySelection() override;
+    void CutLine() override;
+    void CutSelection() override;
+    void DeleteLeftWord() override;
+    void DeleteLine() override;
+    void DeleteLineToBegining() override;
+    void DeleteLineToEnd() override;
+    void DeleteRightWord() override;
+    void DuplicateLine() override;
+    void ToggleTextEditMode() override;
+    void ExtendSelectionToDisplayLineEnd() override;
+    void ExtendSelectionToDisplayLineStart() override;
+    void FindNextMatch() override;
+    void FoldUnfoldAll() override;
+    void PasteSelection() override;
+    void ForceParseSourceCode() override;
+    void FormatSourceCode() override;
+    QPoint GetCaretPoint_LineTop(bool aToScreen) override;
+    int GetCaretPos() override;
+    int GetCharAtPos(int aPos) override;
+    QPoint GetCurrentLineAndCol() override;
+    QString GetFileNameAsUri(bool aPercentEncode) override;
+    QString GetFileNameExt() override;
+    QString GetFileNameNoExt() override;
+    QString GetFileNameOnly() override;
+    rCharsetInfo GetFileOriginalEncoding() override;
+    QString GetFolderNameOnly() override;
+    TZoLangType GetLangType() override;
+    int GetLineCount() override;
+    QWidget* GetParentControl() override;
+    QString GetParsedFileNameAtCursor() override;
+    QString GetSelectedText() override;
+    int GetSelStart() override;
+    TZoToken* GetTokenAtCaret() override;
+    qint64 GetWindowHandle() override;
+    void GotoCurrentDisplayLineStart() override;
+    void GotoCurrentDisplayLineEnd() override;
+    void GotoNavPane() override;
+    void HandleMainWindowMove() override;
+    void Indent() override;
+    bool IsFocused() override;
+    bool IsLineWrappingOn() override;
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override;
+    void LineScrollDown() override;
+    void LineScrollUp() override;
+    void OpenFileAtCursor() override;
+    void Outdent() override;
+    void Redo() override;
+    void SelectAllText() override;
+    void SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward) override;
+    bool ShowCodeCompletionWindow(bool aForceShow) override;
+    void ShowGotoLineDlg() override;
+    bool ShowInplaceFloatingEditControl() override;
+    bool SupportsWebPreview() override;
+    void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
+                               bool aAllowEmptySel) override;
+    bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
+                                 bool aCaseSensitive) override;
+    void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
+                            bool aCaseSensitive) override;
+    void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override;
+    void SelectWordAtCursor() override;
+    void SetSelectionPos(int aStart, int aEnd) override;
+    void ToggleCodeEditorMaximizedMode() override;
+    void ToggleLineFolding(int aLine) override;
+    void ToggleNavPane() override;
+    bool ToggleWordWrapping() override;
+    void Undo() override;
+    void ZoomDefault() override;
+    void ZoomIn() override;
+    void ZoomOut() override;
+    void DuplicateSelection() override;
+    bool TryShowNodeEditorForCurrentToken() override;
+    void SelectTextByToken(const TZoToken& aToken, bool aBackward) override;
+
+    // The workspace's active code editor is this one and it has the keyboard focus.
+    virtual bool IsEditorActiveAndFocused();
+    // The comment that wraps aSelText; false when this language has none.
+    virtual bool GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd);
 
 signals:
     // Another program changed the file; emitted once per change.
     void FileChangedOutside();
 
 protected:
+    // ---- Parse cycle (descendants) -----------------------------------------------------------
+    // Named values of a new task, set on the UI thread before it starts: "paramRawSourceCode"
+    // (QString), "paramFileName", "paramRemoteURL", "paramEditorUid" (qint64),
+    // "paramEditorHashCode" (qint64), "paramRevision" (qint64). Return false to cancel the start.
+    virtual bool SetParserTaskParams(QVariantMap& aParams);
+    // Worker thread; empty here. Touches nothing of the frame but the task's values; hands
+    // its result back with SendParserTaskResult and polls aTask.IsCancelled() between steps.
+    virtual void ParserTaskExecute(TZoTask& aTask);
+    // Only from inside ParserTaskExecute, on its worker thread: posts message 2 to the
+    // frame's thread. aProcessedContent is published as the processed text (HTML: the
+    // processed page; CSS and JavaScript: the raw text); an empty one publishes nothing.
+    // Touches nothing of the frame, which may be gone: the result is then dropped.
+    void SendParserTaskResult(TZoTask& aTask, std::unique_ptr<TZoTokenList> aList,
+                              QString aProcessedContent);
+    // Worker thread, from ParserTaskExecute: a message of another id (the CSS editor's 3).
+    void SendParserTaskMessage(TZoTask& aTask, int aId, std::shared_ptr<TZoTokenList> aList,
+                               QString aProcessedContent = QString());
+    struct TParserTaskMessage
+    {
+        int Id = 0;
+        QVariantMap Params; // the task's named values
+        std::shared_ptr<TZoTokenList> List;
+        QString ProcessedContent;
+    };
+    // UI thread, only while not closing. Message 2: when its revision is not older than the
+    // installed result's, publishes (editor id, the task's raw text, the file name, the
+    // processed text) and installs the list with its file URI set from GetFileNameAsUri(true).
+    // Returns whether it was installed.
+    virtual bool HandleParserThreadMessage(TParserTaskMessage& aMessage);
+    // UI thread, once the task's body has returned (or was skipped because the task was
+    // cancelled first); never after the close was agreed.
+    virtual void HandleParserThreadTerminated(const TZoTask& aTask);
+    // A result computed on the UI thread, for the current text.
+    void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
+    // Drops the parse result; a late result of an older text is not installed afterwards.
+    // Descendants that keep more call the base.
+    virtual void ClearParseResults();
+    bool IsClosing() const { return FClosing; }
+    // With true, the next turn of the event loop starts a parse.
+    void SetNeedsParse(bool aValue);
+    bool NeedsParse() const { return FNeedsParse; }
+    // The revision of the current text, bumped on every insert and delete.
+    qint64 TextRevision() const { return FRevision; }
+    // The service given to SetContentService, else the program's while it runs.
+    IEditorContentService* ContentService() const;
+    // Cancels the running parse and waits for a task body still inside ParserTaskExecute.
+    // A descendant whose task body reads its own members calls it first in its destructor:
+    // the base's destructor comes too late for them.
+    void StopParserTasks();
+    IMainForm* MainForm() const { return FMainForm; }
+    // Registers the text under the editor id (an empty aProcessedContent keeps the processed
+    // text registered before).
+    void PublishEditorContent(const QString& aRawContent, const QString& aProcessedContent);
+
+    // ---- Editor control notifications that descendants extend (call the base first) ----------
+    virtual void EditorUpdateUI(int aUpdated); // Scintilla's SC_UPDATE_* bits
+    virtual void EditorMouseUp();
+    virtual void EditorModified(int aModificationType, int aPosition, int aLength);
+    // Returns true when the key is consumed and must not reach the control.
+    virtual bool EditorKeyDown(QKeyEvent* aEvent);
+    virtual void EditorKeyUp(QKeyEvent* aEvent);
+    void EditorFrameEntered() override;
+
+    // ---- Hooks for the editing assistance of the descendants ---------------------------------
+    // A character was typed (its code point).
+    virtual void HandleCharAdded(int aChar);
+    // After a parse result arrived: shows completion where the language wants it.
+    virtual void TryAutoShowCodeCompletion();
+    // Rebuilds the outline from the installed parse result.
+    virtual void RebuildOutline();
+    // The control's look for the current text-edit mode.
+    virtual void SetupCaretLineAndStyles();
+    // Opens aFileName in a tab of the workspace.
+    virtual void OpenFileInWorkspace(const QString& aFileName);
+    // Runs a command of the command catalogue by its id; false when it was not run.
+    virtual bool ExecMenuItemByCommandId(const QString& aCommandId);
+    // The text of the go-to-line box; false when it was cancelled.
+    virtual bool InputGotoLine(const QString& aPrompt, QString& aValue);
+    bool TextEditMode() const { return FTextEditMode; }
+
     virtual void FileNameChanged();
     // The questions and messages of saving, one place each, so that a caller without a
     // user can answer them. True saves the text as UTF-8 instead.
     virtual bool AskSaveAsUtf8(const QString& aQuestion);
     virtual void ShowSaveRefused(const QString& aMessage);
     virtual void ShowReloadNotice();
-    void PublishEditorContent();
 
 private:
+    struct TParserLink;
+    struct TDockState
+    {
+        bool Focused = false;
+        int CurrentPos = 0;
+        int Anchor = 0;
+        int FirstVisibleLine = 0;
+        int WrapMode = 0;
+    };
+
     void FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1);
     void HideReloadNotice();
     void RememberDiskState();
+
+    void ConnectEditor();
+    void CreateActions();
+    void ShowEditorContextMenu();
+    void EditorMarginClick(int aPosition);
+    bool EditorMouseWheel(QWheelEvent* aEvent);
+    void ScheduleIdleTurn();
+    void IdleTurn();
+    void DrainParserLink();
+    void StopParserTask();
+    void InstallResult(std::shared_ptr<TZoTokenList> aList, qint64 aRevision);
 
     TzoCodeEditor* FEditor;
     TShellNotify* FFolderEvents;
     QPushButton* FMsgPane = nullptr;
     IEditorContentService* FContentService = nullptr;
+    bool FContentServiceSet = false;
+    IMainForm* FMainForm = nullptr;
     const qint64 FEditorId;
+    const qint64 FHashCode;
     bool FPublished = false;
     QString FPublishedFileName;
     bool FLoading = false;
     bool FClosing = false;
+    bool FTextEditMode = false;
     QString FFileName;
     // The file a symlinked FFileName points at, else FFileName; empty while not on disk.
     QString FWatchedTarget;
     rCharsetInfo FFileOriginalEncoding;
     // The file as we last read or wrote it: a notice that finds it so is our own doing.
     rFileStamp FKnownStamp;
+    TDockState FDockState;
+
+    // Parse cycle.
+    bool FNeedsParse = false;
+    bool FIdleTurnQueued = false;
+    qint64 FLastModifyTick = 0;
+    qint64 FRevision = 0;
+    // The revision FParsedAST came from; -1 while there was never a result.
+    qint64 FInstalledRevision = -1;
+    std::shared_ptr<TZoTokenList> FParsedAST;
+    TZoTaskPtr FParserTask;
+    // What the frame's tasks reach of it; outlives the frame while tasks hold it.
+    std::shared_ptr<TParserLink> FParserLink;
+
+    QMenu* FEditorMenu = nullptr;
+    QAction* FActShowSearchableMenu = nullptr;
+    QAction* FActCopy = nullptr;
+    QAction* FActCut = nullptr;
+    QAction* FActPaste = nullptr;
+    QAction* FActOpenFileAtCursor = nullptr;
+    QAction* FActMaximizeCodeEditor = nullptr;
+    QAction* FActShowPopupEditor = nullptr;
 };

@@ -173,7 +173,7 @@ TEST_F(BaseEditorFrameTest, EditedTextIsSavedInTheReadEncodingOrAsUtf8)
         TTestEditorFrame frame;
         frame.AnswerUtf8 = c.AnswerUtf8;
         ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-        const QString text = QString::fromUtf8(c.Typed) + frame.GetEditorText();
+        const QString text = QString::fromUtf8(c.Typed) + frame.GetEditorText(false);
         frame.Editor()->SetText(text);
         ASSERT_TRUE(frame.GetIsModified());
 
@@ -235,7 +235,7 @@ TEST_F(BaseEditorFrameTest, FailedWriteChangesNothing)
         EXPECT_EQ(frame.GetFileName(), file);
         EXPECT_TRUE(frame.GetIsModified());
         EXPECT_TRUE(frame.Editor()->CanUndo());
-        EXPECT_EQ(frame.GetEditorText(), QStringLiteral("edited"));
+        EXPECT_EQ(frame.GetEditorText(false), QStringLiteral("edited"));
         EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(QStringLiteral("utf8.html"))));
     }
 }
@@ -297,7 +297,7 @@ TEST_F(BaseEditorFrameTest, PublishesOnLoadAndUnregistersOnClose)
     ASSERT_TRUE(first.LoadFromFile(file, false, false, false));
     ASSERT_TRUE(second.LoadFromFile(CopyFixture(QStringLiteral("ascii.txt")), false, false, false));
     ASSERT_EQ(service.Entries.size(), 2u);
-    EXPECT_EQ(service.GetEditorTextContentById(first.EditorId(), false), first.GetEditorText());
+    EXPECT_EQ(service.GetEditorTextContentById(first.EditorId(), false), first.GetEditorText(false));
     EXPECT_EQ(service.Entries[first.EditorId()].second, file);
 
     // Saved under a new name, the frame is still one entry, under the new name.
@@ -350,18 +350,18 @@ TEST_F(BaseEditorFrameTest, MissingFilesKeepTheTextAndEmptiedFilesReadAsEmpty)
     const QString file = CopyFixture(QStringLiteral("windows-1251.txt"));
     TTestEditorFrame frame;
     ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-    const QString text = frame.GetEditorText();
+    const QString text = frame.GetEditorText(false);
     ASSERT_FALSE(text.isEmpty());
 
     EXPECT_FALSE(frame.LoadFromFile(Path(QStringLiteral("missing.txt")), false, false, false));
     EXPECT_FALSE(frame.LoadFromFile(FDir.path(), false, false, false));
     EXPECT_EQ(frame.GetFileName(), file);
-    EXPECT_EQ(frame.GetEditorText(), text);
+    EXPECT_EQ(frame.GetEditorText(false), text);
 
     // A file emptied by another program reloads as empty, in the encoding it had.
     WriteBytes(file, QByteArray());
     EXPECT_TRUE(frame.LoadFromFile(file, false, false, false));
-    EXPECT_EQ(frame.GetEditorText(), QString());
+    EXPECT_EQ(frame.GetEditorText(false), QString());
     EXPECT_EQ(frame.GetFileOriginalEncoding().Name, QStringLiteral("WINDOWS-1251"));
     EXPECT_FALSE(frame.GetIsModified());
 }
@@ -384,7 +384,7 @@ TEST_F(BaseEditorFrameTest, LoadingAdoptsTheDominantLineEnd)
         WriteBytes(file, c.Bytes);
         TTestEditorFrame frame;
         ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-        frame.Editor()->SetSel_CharPos(frame.GetEditorText().size(), frame.GetEditorText().size(),
+        frame.Editor()->SetSel_CharPos(frame.GetEditorText(false).size(), frame.GetEditorText(false).size(),
                                        false);
         frame.Editor()->Call(QsciScintillaBase::SCI_NEWLINE);
         EXPECT_TRUE(frame.SaveToFile(file));

@@ -1,0 +1,746 @@
+// The code editor interface of TfraBaseEditor, its control's notifications, its key and
+// mouse handling and its context menu. Commands with logic of their own live in
+// CodeEditorCommands; what stays here forwards.
+#include "editors/BaseEditorFrame.h"
+
+#include "editors/CodeEditorCommands.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/ProcQueue.h"
+#include "foundation/VaAppEvents.h"
+#include "foundation/ZoFileUtils.h"
+#include "foundation/ZoNetUtils.h"
+#include "interfaces/IMainForm.h"
+#include "interfaces/IWorkSpace.h"
+#include "lang/ZoParserCommon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace Cmd = CodeEditorCommands;
+
+// ---- Wiring --------------------------------------------------------------------------------
+
+void TfraBaseEditor::ConnectEditor()
+{
+    // Entering the frame from outside lands on the text.
+    setFocusProxy(FEditor);
+    connect(FEditor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int aPosition, int aType, const char*, int aLength, int, int, int, int, int,
+                   int) { EditorModified(aType, aPosition, aLength); });
+    connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this,
+            [this](int aUpdated) { EditorUpdateUI(aUpdated); });
+    connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
+            [this](int aChar) { HandleCharAdded(aChar); });
+    connect(FEditor, &QsciScintillaBase::SCN_MARGINCLICK, this,
+            [this](int aPosition, int, int) { EditorMarginClick(aPosition); });
+    connect(FEditor, &TzoScintilla::KeyDown, this,
+            [this](QKeyEvent* aEvent, bool& aHandled) { aHandled = EditorKeyDown(aEvent); });
+    connect(FEditor, &TzoScintilla::KeyUp, this,
+            [this](QKeyEvent* aEvent) { EditorKeyUp(aEvent); });
+    connect(FEditor, &TzoScintilla::MouseUp, this, [this](QMouseEvent*) { EditorMouseUp(); });
+    connect(FEditor, &TzoScintilla::MouseWheel, this,
+            [this](QWheelEvent* aEvent, bool& aHandled) { aHandled = EditorMouseWheel(aEvent); });
+}
+
+void TfraBaseEditor::CreateActions()
+{
+    FEditorMenu = new QMenu(this);
+    auto add = [this](const QString& aCaption, auto aProc) {
+        auto* action = new QAction(aCaption, this);
+        connect(action, &QAction::triggered, this, aProc);
+        FEditorMenu->addAction(action);
+        return action;
+    };
+    FActShowSearchableMenu = add(QStringLiteral("&Go to Menu Command..."), [this] {
+        if (FMainForm)
+            FMainForm->ShowSearchableMenuAtCaret();
+    });
+    FActShowSearchableMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    FActMaximizeCodeEditor = add(QStringLiteral("&Maximize Code Editor"), [this] {
+        if (IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr)
+            workSpace->FloatAndMaximizetPanelByInnerCodeEditor(this);
+    });
+    FActMaximizeCodeEditor->setVisible(false);
+    FActOpenFileAtCursor =
+        add(QStringLiteral("&Go to File at Cursor"), [this] { OpenFileAtCursor(); });
+    // Until the command catalogue runs them, the control does the same itself.
+    FActCopy = add(QStringLiteral("&Copy"), [this] {
+        if (!ExecMenuItemByCommandId(QStringLiteral("EditCpy")))
+            FEditor->Copy();
+    });
+    FActCut = add(QStringLiteral("&Cut"), [this] {
+        if (!ExecMenuItemByCommandId(QStringLiteral("EditCut")))
+            FEditor->Cut();
+    });
+    FActPaste = add(QStringLiteral("&Paste"), [this] {
+        if (!ExecMenuItemByCommandId(QStringLiteral("EditPaste")))
+            FEditor->Paste();
+    });
+    // Not in the menu: the editor toolbar's button carries it.
+    FActShowPopupEditor = new QAction(QStringLiteral("Edit in Popup"), this);
+    FActShowPopupEditor->setToolTip(QStringLiteral("Press [Ctrl + E]"));
+    connect(FActShowPopupEditor, &QAction::triggered, this,
+            [this] { TryShowNodeEditorForCurrentToken(); });
+
+    FEditor->Call(QsciScintillaBase::SCI_USEPOPUP, QsciScintillaBase::SC_POPUP_NEVER);
+    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FEditor, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint&) { ShowEditorContextMenu(); });
+}
+
+void TfraBaseEditor::ShowEditorContextMenu()
+{
+    const bool hasSelection = !FEditor->GetSelectionEmpty();
+    FActCopy->setEnabled(hasSelection);
+    FActCut->setEnabled(hasSelection);
+    FActPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    FActOpenFileAtCursor->setVisible(!GetParsedFileNameAtCursor().isEmpty());
+    FEditorMenu->popup(QCursor::pos());
+}
+
+// ---- Control notifications -----------------------------------------------------------------
+
+void TfraBaseEditor::EditorUpdateUI(int aUpdated)
+{
+    if (!isVisible())
+        return;
+    ProcQueue::Enqueue(
+        [this] { EventBus().Post(TEventShowEditorPositionInfo(this, GetCurrentLineAndCol())); },
+        this);
+    // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
+    if ((aUpdated &
+         (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
+        !FEditor->hasFocus())
+        FEditor->SetFocus(true);
+}
+
+void TfraBaseEditor::EditorMouseUp()
+{
+    // The symbol under the caret is read here once editing assistance exists.
+}
+
+bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
+{
+    // The completion list's own keys (arrows, Enter, Escape while it shows) are taken from
+    // the control here once the list exists.
+    if (aEvent->key() == Qt::Key_Alt && aEvent->modifiers() == Qt::AltModifier)
+        ShowInplaceFloatingEditControl();
+    // Control characters below 32 other than tab, line feed and carriage return never reach
+    // the text: the control inserts printable characters only.
+    return false;
+}
+
+void TfraBaseEditor::EditorKeyUp(QKeyEvent* /*aEvent*/) {}
+
+bool TfraBaseEditor::EditorMouseWheel(QWheelEvent* aEvent)
+{
+    if (aEvent->modifiers() != Qt::ControlModifier)
+        return false;
+    if (aEvent->angleDelta().y() > 0)
+        FEditor->ZoomIn();
+    else
+        FEditor->ZoomOut();
+    return true;
+}
+
+void TfraBaseEditor::EditorMarginClick(int aPosition)
+{
+    FEditor->ToggleFold(FEditor->LineFromPosition(aPosition));
+}
+
+void TfraBaseEditor::EditorFrameEntered()
+{
+    EventBus().Post(TEventCodeEditorActivated(this, FFileName));
+}
+
+void TfraBaseEditor::DockStartHandler()
+{
+    FDockState.Focused = FEditor->GetSciFocus();
+    FDockState.CurrentPos = FEditor->GetCurrentPos();
+    FDockState.Anchor = FEditor->GetAnchor();
+    FDockState.FirstVisibleLine = FEditor->GetFirstVisibleLine();
+    FDockState.WrapMode = FEditor->GetWrapMode();
+}
+
+void TfraBaseEditor::DockEndHandler()
+{
+    FEditor->SetFirstVisibleLine(FDockState.FirstVisibleLine);
+    FEditor->SetWrapMode(FDockState.WrapMode);
+    FEditor->SetAnchor(FDockState.Anchor);
+    FEditor->SetCurrentPos(FDockState.CurrentPos);
+    FEditor->EnsureVisible(FEditor->LineFromPosition(FDockState.CurrentPos));
+    if (FDockState.Focused)
+        FEditor->SetFocus(true);
+}
+
+// ---- Hooks the editing assistance fills ----------------------------------------------------
+
+void TfraBaseEditor::HandleCharAdded(int /*aChar*/)
+{
+    // Completion and auto-closing of the descendants' languages start here.
+}
+
+void TfraBaseEditor::TryAutoShowCodeCompletion()
+{
+    // Shows the completion list when the text before the caret asks for it.
+}
+
+void TfraBaseEditor::RebuildOutline()
+{
+    // Fills the outline pane from the installed parse result.
+}
+
+void TfraBaseEditor::SetupCaretLineAndStyles()
+{
+    // Applies the caret line and the language's colours for the current text-edit mode.
+}
+
+void TfraBaseEditor::OpenFileInWorkspace(const QString& aFileName)
+{
+    if (IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr)
+        workSpace->OpenFile(aFileName, IsFileReadOnly(aFileName), false);
+}
+
+bool TfraBaseEditor::ExecMenuItemByCommandId(const QString& /*aCommandId*/)
+{
+    // Runs the catalogue's command of that id once the command catalogue exists.
+    return false;
+}
+
+bool TfraBaseEditor::InputGotoLine(const QString& aPrompt, QString& aValue)
+{
+    bool ok = false;
+    aValue = QInputDialog::getText(this, QStringLiteral("Goto Line"), aPrompt, QLineEdit::Normal,
+                                   QString(), &ok);
+    return ok;
+}
+
+bool TfraBaseEditor::IsEditorActiveAndFocused()
+{
+    if (!IsFocused())
+        return false;
+    IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr;
+    return !workSpace || workSpace->GetActiveCodeEditor() == static_cast<ICodeEditor*>(this);
+}
+
+bool TfraBaseEditor::GetCommentDelimiterPair(const QString& /*aSelText*/, QString& aStart,
+                                             QString& aEnd)
+{
+    aStart = QStringLiteral("/*");
+    aEnd = QStringLiteral("*/");
+    return true;
+}
+
+// ---- ICodeEditor ---------------------------------------------------------------------------
+
+bool TfraBaseEditor::FocusEditor()
+{
+    if (!FEditor->isEnabled() || !FEditor->isVisible())
+        return false;
+    FEditor->SetFocus(true);
+    return true;
+}
+
+QString TfraBaseEditor::GetFileNameOrUrl()
+{
+    const QString name = GetFileName();
+    return name.isEmpty() ? GetRemoteUrl() : name;
+}
+
+bool TfraBaseEditor::SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
+                                bool aCenterLineVertically)
+{
+    return Cmd::SelectLine(*FEditor, aLineNo, aBytePosInLine, aByteLen, aCenterLineVertically);
+}
+
+void TfraBaseEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer)
+{
+    FEditor->SetText(aStr);
+    if (aEmptyUndoBuffer)
+        FEditor->EmptyUndoBuffer();
+}
+
+void TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch)
+{
+    aCancelDispatch = false;
+    const Qt::KeyboardModifiers shift = aShift & ~Qt::KeypadModifier;
+    if ((aKey != Qt::Key_Return && aKey != Qt::Key_Enter) ||
+        !(shift == Qt::NoModifier || shift == Qt::ControlModifier || shift == Qt::ShiftModifier) ||
+        !IsEditorActiveAndFocused())
+        return;
+    // Replacing while the main window still dispatches the key would let the control see
+    // the same Enter afterwards.
+    const QString newLine = Cmd::NewLineWithIndent(*FEditor);
+    ProcQueue::Enqueue(
+        [this, newLine] {
+            FEditor->ReplaceSel(newLine);
+            FEditor->ScrollCaret();
+        },
+        this);
+    aCancelDispatch = true;
+}
+
+bool TfraBaseEditor::IsEditingFileOrUrl(const QString& aFileOrUrl)
+{
+    const QString name = GetFileNameOrUrl();
+    return !name.isEmpty() && SamePath(name, aFileOrUrl);
+}
+
+void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr)
+{
+    Cmd::ReplaceLine(*FEditor, aLineNo, aLineStr);
+}
+
+bool TfraBaseEditor::IsLocalFile()
+{
+    return IsExistingFile(GetFileName());
+}
+
+void TfraBaseEditor::AnimatedShowEditorRect(int /*aDuration*/)
+{
+    // Flies a frame from the mouse position to the editor control.
+}
+
+void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int /*aDuration*/)
+{
+    // Flies a frame from the mouse position to the caret's rectangle.
+}
+
+void TfraBaseEditor::AnimatedShowEditorCursorPosFromPos(const QPoint& /*aSrcPt*/, int /*aDuration*/)
+{
+    // Flies a frame from aSrcPt to the caret's rectangle.
+}
+
+bool TfraBaseEditor::CanFeedWebPreview()
+{
+    return true;
+}
+
+bool TfraBaseEditor::CanRedo()
+{
+    return FEditor->CanRedo();
+}
+
+bool TfraBaseEditor::CanUndo()
+{
+    return FEditor->CanUndo();
+}
+
+void TfraBaseEditor::CommentSelectedLines()
+{
+    Cmd::CommentSelectedLines(*FEditor,
+                              [this](const QString& aSel, QString& aStart, QString& aEnd) {
+                                  return GetCommentDelimiterPair(aSel, aStart, aEnd);
+                              });
+}
+
+void TfraBaseEditor::ConvertSelToLowerCase()
+{
+    FEditor->LowerCase();
+}
+
+void TfraBaseEditor::ConvertSelToUpperCase()
+{
+    FEditor->UpperCase();
+}
+
+void TfraBaseEditor::CopyLine()
+{
+    FEditor->LineCopy();
+}
+
+void TfraBaseEditor::CopySelection()
+{
+    FEditor->Copy();
+}
+
+void TfraBaseEditor::CutLine()
+{
+    FEditor->LineCut();
+}
+
+void TfraBaseEditor::CutSelection()
+{
+    FEditor->Cut();
+}
+
+void TfraBaseEditor::DeleteLeftWord()
+{
+    FEditor->DelWordLeft();
+}
+
+void TfraBaseEditor::DeleteLine()
+{
+    FEditor->LineDelete();
+}
+
+void TfraBaseEditor::DeleteLineToBegining()
+{
+    FEditor->DelLineLeft();
+}
+
+void TfraBaseEditor::DeleteLineToEnd()
+{
+    FEditor->DelLineRight();
+}
+
+void TfraBaseEditor::DeleteRightWord()
+{
+    FEditor->DelWordRight();
+}
+
+void TfraBaseEditor::DuplicateLine()
+{
+    FEditor->LineDuplicate();
+}
+
+void TfraBaseEditor::ToggleTextEditMode()
+{
+    FTextEditMode = !FTextEditMode;
+    SetupCaretLineAndStyles();
+}
+
+void TfraBaseEditor::ExtendSelectionToDisplayLineEnd()
+{
+    FEditor->LineEndDisplayExtend();
+}
+
+void TfraBaseEditor::ExtendSelectionToDisplayLineStart()
+{
+    FEditor->HomeDisplayExtend();
+}
+
+void TfraBaseEditor::FindNextMatch()
+{
+    // Asks the find window for the next match after the caret and selects it, or shows the
+    // find window when it has no query; the find window does not exist yet.
+}
+
+void TfraBaseEditor::FoldUnfoldAll()
+{
+    FEditor->FoldAll(QsciScintillaBase::SC_FOLDACTION_TOGGLE);
+}
+
+void TfraBaseEditor::PasteSelection()
+{
+    FEditor->Paste();
+}
+
+void TfraBaseEditor::ForceParseSourceCode()
+{
+    // Languages whose model others wait for (HTML) parse on the spot here.
+}
+
+void TfraBaseEditor::FormatSourceCode()
+{
+    // Runs the language's beautifier over the text in the script engine.
+}
+
+QPoint TfraBaseEditor::GetCaretPoint_LineTop(bool aToScreen)
+{
+    return FEditor->GetCurrentPoint_LineTop(aToScreen);
+}
+
+int TfraBaseEditor::GetCaretPos()
+{
+    return FEditor->GetCurrentPos_Char();
+}
+
+int TfraBaseEditor::GetCharAtPos(int aPos)
+{
+    return FEditor->GetCharAt(aPos);
+}
+
+QPoint TfraBaseEditor::GetCurrentLineAndCol()
+{
+    return QPoint(FEditor->GetCurrentLineNo() + 1, FEditor->GetCurrentColumnNo() + 1);
+}
+
+QString TfraBaseEditor::GetFileNameAsUri(bool aPercentEncode)
+{
+    const QString name = GetFileName();
+    if (aPercentEncode)
+        return PathToFileUrl(name, false);
+    return IsAbsolutePath(name) ? QStringLiteral("file://") + name : name;
+}
+
+QString TfraBaseEditor::GetFileNameExt()
+{
+    const QString name = GetFileNameOnly();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString TfraBaseEditor::GetFileNameNoExt()
+{
+    const QString name = GetFileNameOnly();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString TfraBaseEditor::GetFileNameOnly()
+{
+    const QString name = GetFileName();
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+rCharsetInfo TfraBaseEditor::GetFileOriginalEncoding()
+{
+    return FFileOriginalEncoding;
+}
+
+QString TfraBaseEditor::GetFolderNameOnly()
+{
+    const QString name = GetFileName();
+    return name.left(name.lastIndexOf(u'/') + 1);
+}
+
+TZoLangType TfraBaseEditor::GetLangType()
+{
+    return ltUndefined;
+}
+
+int TfraBaseEditor::GetLineCount()
+{
+    return FEditor->GetLineCount();
+}
+
+QWidget* TfraBaseEditor::GetParentControl()
+{
+    return parentWidget();
+}
+
+QString TfraBaseEditor::GetParsedFileNameAtCursor()
+{
+    return QString();
+}
+
+QString TfraBaseEditor::GetSelectedText()
+{
+    return FEditor->GetSelText();
+}
+
+int TfraBaseEditor::GetSelStart()
+{
+    return FEditor->GetSelectionStart_Char();
+}
+
+TZoToken* TfraBaseEditor::GetTokenAtCaret()
+{
+    return nullptr;
+}
+
+qint64 TfraBaseEditor::GetWindowHandle()
+{
+    // Page scripts name the editor by the id its text is served under.
+    return FEditorId;
+}
+
+void TfraBaseEditor::GotoCurrentDisplayLineStart()
+{
+    FEditor->HomeDisplay();
+}
+
+void TfraBaseEditor::GotoCurrentDisplayLineEnd()
+{
+    FEditor->LineEndDisplay();
+}
+
+void TfraBaseEditor::GotoNavPane()
+{
+    // Gives the outline pane the focus, showing it first.
+}
+
+void TfraBaseEditor::HandleMainWindowMove() {}
+
+void TfraBaseEditor::Indent()
+{
+    FEditor->Tab();
+}
+
+bool TfraBaseEditor::IsFocused()
+{
+    return FEditor->hasFocus() && FEditor->GetSciFocus();
+}
+
+bool TfraBaseEditor::IsLineWrappingOn()
+{
+    return FEditor->GetWrapMode() != QsciScintillaBase::SC_WRAP_NONE;
+}
+
+bool TfraBaseEditor::IsReferencingFile(const QString& /*aFileName*/, int& aDeepLevel)
+{
+    aDeepLevel = 0;
+    return false;
+}
+
+void TfraBaseEditor::LineScrollDown()
+{
+    FEditor->Call(QsciScintillaBase::SCI_LINESCROLLDOWN);
+}
+
+void TfraBaseEditor::LineScrollUp()
+{
+    FEditor->Call(QsciScintillaBase::SCI_LINESCROLLUP);
+}
+
+void TfraBaseEditor::OpenFileAtCursor()
+{
+    QString name = GetParsedFileNameAtCursor();
+    if (name.isEmpty())
+        return;
+    if (!IsExistingFile(name))
+        name = ExpandRelativePath(name, GetFolderNameOnly());
+    if (IsExistingFile(name)) {
+        OpenFileInWorkspace(name);
+        return;
+    }
+    QToolTip::showText(
+        FEditor->GetCurrentPoint_LineBottom(true),
+        QStringLiteral("This command opens <b>existing local files</b> only.<br><br>"), FEditor,
+        QRect(), 3000);
+}
+
+void TfraBaseEditor::Outdent()
+{
+    FEditor->BackTab();
+}
+
+void TfraBaseEditor::Redo()
+{
+    FEditor->Redo();
+}
+
+void TfraBaseEditor::SelectAllText()
+{
+    FEditor->SelectAll();
+}
+
+void TfraBaseEditor::SelectText(int aStartPos, int aLen, bool aCenterLineVertically, bool aBackward)
+{
+    Cmd::SelectText(*FEditor, aStartPos, aLen, aCenterLineVertically, aBackward);
+}
+
+bool TfraBaseEditor::ShowCodeCompletionWindow(bool /*aForceShow*/)
+{
+    // Opens the completion list for the context at the caret.
+    return false;
+}
+
+void TfraBaseEditor::ShowGotoLineDlg()
+{
+    QString value;
+    if (!InputGotoLine(QStringLiteral("Input Line No:1-%1").arg(FEditor->GetLineCount()), value))
+        return;
+    const int line = Cmd::ParseGotoLineInput(value, FEditor->GetLineCount());
+    if (line < 0)
+        return;
+    SelectLine(line, 1, 0, true);
+    SetFocus();
+}
+
+bool TfraBaseEditor::ShowInplaceFloatingEditControl()
+{
+    // Opens the in-place value editor for the symbol at the caret.
+    return false;
+}
+
+bool TfraBaseEditor::SupportsWebPreview()
+{
+    return true;
+}
+
+void TfraBaseEditor::SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
+                                           bool aAllowEmptySel)
+{
+    Cmd::SurroundSelectionWith(*FEditor, aPrefix, aPostfix, aAllowEmptySel);
+}
+
+bool TfraBaseEditor::IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
+                                             bool aCaseSensitive)
+{
+    return Cmd::IsSelectionSurroundedBy(*FEditor, aPrefix, aPostfix, aCaseSensitive);
+}
+
+void TfraBaseEditor::RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
+                                        bool aCaseSensitive)
+{
+    Cmd::RemoveSurroundings(*FEditor, aPrefix, aPostfix, aCaseSensitive);
+}
+
+void TfraBaseEditor::ReplaceSelectedText(const QString& aStr, bool aKeepSelection)
+{
+    Cmd::ReplaceSelectedText(*FEditor, aStr, aKeepSelection);
+}
+
+void TfraBaseEditor::SelectWordAtCursor()
+{
+    Cmd::SelectWordAtCursor(*FEditor);
+}
+
+void TfraBaseEditor::SetSelectionPos(int aStart, int aEnd)
+{
+    FEditor->SetSel_CharPos(aStart, aEnd, true);
+}
+
+void TfraBaseEditor::ToggleCodeEditorMaximizedMode() {}
+
+void TfraBaseEditor::ToggleLineFolding(int aLine)
+{
+    FEditor->ToggleFold(aLine < 0 ? FEditor->GetCurrentLineNo() : aLine);
+}
+
+void TfraBaseEditor::ToggleNavPane()
+{
+    // Shows or hides the outline pane.
+}
+
+bool TfraBaseEditor::ToggleWordWrapping()
+{
+    FEditor->SetWrapMode(IsLineWrappingOn() ? QsciScintillaBase::SC_WRAP_NONE
+                                            : QsciScintillaBase::SC_WRAP_WORD);
+    return IsLineWrappingOn();
+}
+
+void TfraBaseEditor::Undo()
+{
+    FEditor->Undo();
+}
+
+void TfraBaseEditor::ZoomDefault()
+{
+    FEditor->SetZoom(0);
+}
+
+void TfraBaseEditor::ZoomIn()
+{
+    FEditor->ZoomIn();
+}
+
+void TfraBaseEditor::ZoomOut()
+{
+    FEditor->ZoomOut();
+}
+
+void TfraBaseEditor::DuplicateSelection()
+{
+    Cmd::DuplicateSelection(*FEditor);
+}
+
+bool TfraBaseEditor::TryShowNodeEditorForCurrentToken()
+{
+    // Opens the node editor for the element or rule at the caret.
+    return false;
+}
+
+void TfraBaseEditor::SelectTextByToken(const TZoToken& aToken, bool aBackward)
+{
+    SelectText(aToken.PosStart, aToken.GetLen(), true, aBackward);
+}
