@@ -1,0 +1,467 @@
+#include "editors/HtmlEditorFrame.h"
+
+#include "editors/CodeEditorCommands.h"
+#include "editors/EditorEnvironment.h"
+#include "editors/ZoCodeEditor.h"
+#include "editors/ZoCodeEditorStyles.h"
+#include "foundation/ProcQueue.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoFileUtils.h"
+#include "foundation/ZoNetUtils.h"
+#include "foundation/ZoTask.h"
+#include "interfaces/IAppFileMgr.h"
+#include "interfaces/IEditorContentService.h"
+#include "interfaces/IWorkSpace.h"
+#include "lang/DIHtmlNameIds.h"
+#include "lang/MyHtmlParser.h"
+#include "lang/TessCommon.h"
+#include "lang/ZoStrUtils.h"
+#include "lang/ZoHtmlNode.h"
+#include "lang/ZoHtmlNodeList.h"
+#include "toolkit/ZoUiUtils.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <array>
+#include <chrono>
+
+namespace {
+
+const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".xhtml", ".php",
+                                                        ".cshtml", ".vbhtml", ".aspx"};
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A model position (1-based, PosEnd one past the piece) as a 0-based editor position.
+int EditorPos(int aModelPos)
+{
+    return aModelPos - 1;
+}
+
+} // namespace
+
+TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
+                               const QString& aFileName)
+    : TfraBaseEditor(aParent, aJsEnv, aFileName),
+      FAppFileMgr(TEditorEnvironment::Inst().MakeAppFileMgr())
+{
+    SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
+    Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
+    Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
+    Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
+}
+
+TfraHtmlEditor::~TfraHtmlEditor()
+{
+    // The task body reads this frame's members.
+    StopParserTasks();
+}
+
+QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator)
+{
+    QStringList extensions;
+    for (const char* extension : SupportedExtensions)
+        extensions.append(QString::fromLatin1(extension));
+    return extensions.join(aSeparator);
+}
+
+bool TfraHtmlEditor::IsFileSupported(const QString& aFile)
+{
+    const QString suffix = QFileInfo(aFile).suffix();
+    if (suffix.isEmpty())
+        return false;
+    const QString extension = QLatin1Char('.') + suffix;
+    for (const char* supported : SupportedExtensions)
+        if (ZoSameText(extension.toStdString(), supported))
+            return true;
+    return false;
+}
+
+QString TfraHtmlEditor::NotParsedYetMessage()
+{
+    return QString::fromStdString(
+        GetLangString("lngHtmlNotParsedYet", "% is still being parsed, click again."));
+}
+
+TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
+{
+    return dynamic_cast<TZoHtmlNodeList*>(const_cast<TfraHtmlEditor*>(this)->GetParsedAST());
+}
+
+// ---- The parse task -----------------------------------------------------------------------
+
+void TfraHtmlEditor::ParserTaskExecute(TZoTask& aTask)
+{
+    const std::string raw = aTask.Param(QStringLiteral("paramRawSourceCode")).toString().toStdString();
+    const std::string fileName = aTask.Param(QStringLiteral("paramFileName")).toString().toStdString();
+    auto list = std::make_unique<TZoHtmlNodeList>(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    // One parse gives the model, the processed page, its body and its head: nothing of
+    // the text is read twice.
+    if (!parser.ParseHtml(fileName, raw, processed, list.get(), nullptr, aTask.Token().get(),
+                          FAppFileMgr.get()) ||
+        aTask.IsCancelled())
+        return;
+    list->ParsedTick = NowMs();
+    QString processedText = QString::fromStdString(processed);
+    list->ProcessedSourceCode = std::move(processed);
+    SendParserTaskResult(aTask, std::move(list), std::move(processedText));
+}
+
+bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
+{
+    auto* incoming = dynamic_cast<TZoHtmlNodeList*>(aMessage.List.get());
+    if (aMessage.Id != 2 || !incoming)
+        return TfraBaseEditor::HandleParserThreadMessage(aMessage);
+
+    // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
+    // the first time does not count, as the first load already reads it.
+    const TZoHtmlNodeList* installed = ParsedHtml();
+    const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
+                             installed->HeadOuterHtml != incoming->HeadOuterHtml;
+    const QString body = QString::fromStdString(incoming->ProcessedBodyInnerHtml);
+    if (!TfraBaseEditor::HandleParserThreadMessage(aMessage))
+        return false;
+
+    // The page swaps its body by reading it from the service under this id.
+    if (!body.isEmpty())
+        if (IEditorContentService* service = ContentService())
+            service->RegisterEditorContent(HashCode(), body, QString(), QString());
+    const qint64 bodyId = headChanged ? -1 : HashCode();
+    QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
+        TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));
+    });
+    return true;
+}
+
+void TfraHtmlEditor::ForceParseSourceCode()
+{
+    const std::string raw = GetEditorText(false).toStdString();
+    auto list = std::make_unique<TZoHtmlNodeList>(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    std::unique_ptr<IAppFileMgr> files = TEditorEnvironment::Inst().MakeAppFileMgr();
+    if (!parser.ParseHtml(GetFileName().toStdString(), raw, processed, list.get(), nullptr,
+                          nullptr, files.get()))
+        return;
+    list->ParsedTick = NowMs();
+    list->ProcessedSourceCode = std::move(processed);
+    InstallParseResult(std::move(list));
+}
+
+// ---- Elements at positions ----------------------------------------------------------------
+
+TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos)
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    return model ? model->FindNodeByPos(aCaretPos + 1, {}) : nullptr;
+}
+
+TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName)
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    return model ? model->FindNodeByPos(GetCaretPos() + 1, aFileName.toStdString()) : nullptr;
+}
+
+TZoHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFileName)
+{
+    TZoHtmlNode* node = GetHtmlNodeAtCaret(aFileName);
+    if (!node)
+        return nullptr;
+    if (node->IsHtmlTag() && !node->IsStartTag() && node->StartNode())
+        return node->StartNode();
+    if ((node->IsText() || node->IsStyle() || node->IsScript() || node->IsComment()) &&
+        node->Parent())
+        return node->Parent();
+    return node;
+}
+
+TZoToken* TfraHtmlEditor::GetTokenAtCaret()
+{
+    return GetHtmlNodeAtCaret(QString());
+}
+
+bool TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos)
+{
+    TZoHtmlNode* node = GetHtmlNodeAt(aCaretPos);
+    if (!node)
+        return false;
+    TZoHtmlNode* start = nullptr;
+    TZoHtmlNode* end = nullptr;
+    if (node->IsHtmlTag() && node->IsStartTag()) {
+        start = node;
+        end = node->EndNode();
+    } else if (node->IsHtmlTag()) {
+        start = node->StartNode();
+        end = node;
+    } else if (node->IsText()) {
+        start = node->Parent();
+        end = start ? start->EndNode() : nullptr;
+    }
+    if (!start)
+        return false;
+    if (!end)
+        end = start;
+    if (start == end)
+        return false;
+    TzoCodeEditor& editor = *Editor();
+    const QString inner =
+        editor.GetTextRange_CharPos(EditorPos(start->PosEnd), EditorPos(end->PosStart));
+    editor.SetSel_CharPos(EditorPos(start->PosStart), EditorPos(end->PosEnd), false);
+    ReplaceSelectedText(inner, false);
+    const int from = EditorPos(start->PosStart);
+    editor.SetSel_CharPos(from, from + int(inner.toUcs4().size()), false);
+    return false;
+}
+
+bool TfraHtmlEditor::SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+                                         const QString& aAttrValue, bool aKeepSelection)
+{
+    Q_UNUSED(aKeepSelection);
+    if (!aHtmlNode || !aHtmlNode->IsHtmlTag())
+        return false;
+    TDIHtmlTag* tag = aHtmlNode->DiHtmlTag();
+    if (!tag)
+        return false;
+    const std::string name = aAttrName.toStdString();
+    const std::string value = aAttrValue.toStdString();
+    if (TDITagAttrib* attrib = tag->PItemOfNameCI(name))
+        attrib->Value = value;
+    else
+        tag->InsertItemLast(name).Value = value;
+    Editor()->SetSel_CharPos(EditorPos(aHtmlNode->PosStart), EditorPos(aHtmlNode->PosEnd), false);
+    ReplaceSelectedText(QString::fromStdString(tag->Code()), false);
+    return true;
+}
+
+// ---- Files this page uses -----------------------------------------------------------------
+
+std::string TfraHtmlEditor::RelativeToPageFolder(const QString& aFile) const
+{
+    const QString folder = QFileInfo(const_cast<TfraHtmlEditor*>(this)->GetFileName()).absolutePath();
+    const QString fileName = const_cast<TfraHtmlEditor*>(this)->GetFileName();
+    if (fileName.isEmpty())
+        return {};
+    std::string relative = MakeRelativePath(aFile, folder).toStdString();
+    if (relative.empty())
+        return {};
+    TZoSymbolInfo::NormalizeHtmlFilePath(relative);
+    return relative;
+}
+
+bool TfraHtmlEditor::IncludesFile(const QString& aFile) const
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    const std::string relative = RelativeToPageFolder(aFile);
+    return model && !relative.empty() && model->FindNodeByPhpIncludedFileName(relative);
+}
+
+bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepLevel)
+{
+    aDeepLevel = -1;
+    const TZoHtmlNodeList* model = ParsedHtml();
+    if (!model)
+        return false;
+    const std::string relative = RelativeToPageFolder(aExternalFile);
+    if (relative.empty())
+        return false;
+    const TZoHtmlNode* node = model->FindNodeByAttrValue("link", "href", relative);
+    if (!node)
+        node = model->FindNodeByAttrValue("script", "src", relative);
+    if (!node)
+        node = model->FindNodeByPhpIncludedFileName(relative);
+    if (!node)
+        return false;
+    aDeepLevel = node->DeepLevel();
+    return true;
+}
+
+QString TfraHtmlEditor::GetParsedFileNameAtCursor()
+{
+    const TZoHtmlNode* node = GetCurrentHtmlStartTag(QString());
+    if (!node)
+        return {};
+    QString name = QString::fromStdString(node->GetLinkedFileName(false));
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name;
+}
+
+void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
+{
+    auto* other = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    if (!other || other == static_cast<ICodeEditor*>(this) || !ParsedHtml())
+        return;
+    // An include is pasted into this page's text: its unsaved edits show in the preview.
+    if (IncludesFile(aEvent.FilePath()))
+        SetNeedsParse(true);
+}
+
+void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
+{
+    auto* other = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    if (!other || other == static_cast<ICodeEditor*>(this))
+        return;
+    int deepLevel = -1;
+    const TZoTokenList* theirs = other->GetParsedAST();
+    const TZoTokenList* mine = GetParsedAST();
+    // Only a result newer than ours can change what we include; comparing the ticks stops
+    // two pages that use each other from re-parsing each other forever.
+    SetNeedsParse(IsReferencingFile(aEvent.FilePath(), deepLevel) && theirs &&
+                  (!mine || theirs->ParsedTick > mine->ParsedTick));
+}
+
+// ---- The caret and the preview's selection ---------------------------------------------
+
+void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
+{
+    TfraBaseEditor::EditorUpdateUI(aUpdated);
+    if (!isVisible() ||
+        !(aUpdated & (QsciScintillaBase::SC_UPDATE_CONTENT | QsciScintillaBase::SC_UPDATE_SELECTION)))
+        return;
+    ProcQueue::Enqueue(
+        [this] {
+            // A selection being dragged is announced once, when the button is released.
+            if (QGuiApplication::mouseButtons() &
+                (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))
+                return;
+            AnnounceElementAtCaret();
+        },
+        this);
+}
+
+void TfraHtmlEditor::EditorMouseUp()
+{
+    TfraBaseEditor::EditorMouseUp();
+    AnnounceElementAtCaret();
+}
+
+void TfraHtmlEditor::AnnounceElementAtCaret()
+{
+    const TZoHtmlNode* node = GetCurrentHtmlStartTag(QString());
+    if (!node || !node->IsVisibleHtmlTag() || node->UID == FLastJumpNodeId)
+        return;
+    FLastJumpNodeId = node->UID;
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(this, node->UID));
+}
+
+void TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor(
+    const TEventUserWantToLocateHtmlInCodeEditor& aEvent)
+{
+    const QString& url = aEvent.Url();
+    // A request without an address names no page; it must not reach every editor.
+    if (url.isEmpty())
+        return;
+    const bool forMe = url.compare(GetRemoteUrl(), Qt::CaseInsensitive) == 0 ||
+                       SamePath(FileUrlToPath(url), GetFileName());
+    if (!forMe || aEvent.HtmlNodeId() < 0)
+        return;
+    const qint64 nodeId = aEvent.HtmlNodeId();
+    const int textIndex = aEvent.TextElementIndex();
+    const int charIndex = aEvent.CharIndex();
+    ProcQueue::Enqueue([this, nodeId, textIndex, charIndex] {
+        LocateFromPreview(nodeId, textIndex, charIndex);
+    }, this);
+}
+
+void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex)
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    TZoHtmlNode* node = model ? model->FindNodeByUID(aNodeId) : nullptr;
+    if (!node)
+        return;
+    // The caret move that follows must not be announced back to the preview.
+    FLastJumpNodeId = node->UID;
+    const QString nodeFile = QString::fromStdString(node->FileName);
+    if (SamePath(nodeFile, GetFileName())) {
+        LocateHtmlTagInCodeEditor(node, true, true, aTextElementIndex, aCharIndex, true);
+        return;
+    }
+    // The element comes from an included file: locate it in that file's own editor, while
+    // the preview keeps showing this page.
+    IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();
+    if (!workspace)
+        return;
+    const qint64 uid = node->UID;
+    IGenericEditor* editor = workspace->GetEditorByFileName(nodeFile);
+    if (!editor)
+        editor = workspace->OpenFile(nodeFile, false, true);
+    if (!editor)
+        editor = workspace->GetCodeEditorByFileNameOrUrl(nodeFile);
+    if (auto* included = dynamic_cast<TfraHtmlEditor*>(editor))
+        included->LocateHtmlTagInCodeEditor(uid, true, true, aTextElementIndex, aCharIndex, true);
+    workspace->ActivateWebPreviewForCodeEditor(false, this);
+}
+
+bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
+                                               bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
+                                               int aCharIdxOfInnerTextElem, bool aTryDetectDblClick)
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    if (!model) {
+        const QString text =
+            NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName());
+        if (FNotice)
+            FNotice(text);
+        else
+            ShowInfoMsg(text);
+        return false;
+    }
+    return LocateHtmlTagInCodeEditor(model->FindNodeByUID(aHtmlNodeUid), aCenterVertically,
+                                     aAnimatedShowCaretPos, aInnerTextElemIdx,
+                                     aCharIdxOfInnerTextElem, aTryDetectDblClick);
+}
+
+bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(TZoHtmlNode* aHtmlNode, bool aCenterVertically,
+                                               bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
+                                               int aCharIdxOfInnerTextElem, bool aTryDetectDblClick)
+{
+    if (!aHtmlNode)
+        return false;
+    if (aTryDetectDblClick) {
+        const qint64 now = NowMs();
+        const bool second = FLastLocateTick != 0 &&
+                            now - FLastLocateTick <= QApplication::doubleClickInterval();
+        FLastLocateTick = now;
+        if (second && TryShowNodeEditorForCurrentToken())
+            return true;
+    }
+
+    TzoCodeEditor& editor = *Editor();
+    const int line = editor.LineFromCharPosition(EditorPos(aHtmlNode->PosStart));
+    editor.SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+    editor.SendScintilla(QsciScintillaBase::SCI_BRACEHIGHLIGHT, -1L, -1L);
+
+    const TZoHtmlNode* text = aHtmlNode->GetChildTextElementsByIdx(aInnerTextElemIdx);
+    if (aCharIdxOfInnerTextElem >= 0 && text)
+        editor.Goto_CharPos(text->PosStart + aCharIdxOfInnerTextElem);
+    else if (aHtmlNode->EndNode())
+        editor.SetSel_CharPos(EditorPos(aHtmlNode->PosStart), EditorPos(aHtmlNode->PosEnd), true);
+    else
+        editor.Goto_CharPos(EditorPos(aHtmlNode->PosStart));
+
+    if (ZoSameText(aHtmlNode->GetTagName(true), "body"))
+        editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, line);
+    else if (aCenterVertically)
+        CodeEditorCommands::CenterLine(editor, line);
+
+    if (aAnimatedShowCaretPos) {
+        if (IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace())
+            workspace->ActivateEditor(this, true);
+        FocusEditor();
+        AnimatedShowEditorCursorPosFromMousePos(500);
+    }
+    return true;
+}

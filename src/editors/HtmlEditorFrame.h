@@ -1,0 +1,93 @@
+// The code editor of HTML pages and what ties a page to its live preview: each parse turns
+// the text into the element model (every start tag with its tessid), publishes the
+// processed page and its body, and tells the preview whether it may swap the body in place
+// or must reload. The caret and the preview's selection follow each other: a caret move
+// onto another element is announced to the preview, and an element clicked in the preview
+// is located in the text.
+#pragma once
+
+#include "editors/BaseEditorFrame.h"
+#include "foundation/VaAppEvents.h"
+#include "interfaces/IHtmlEditor.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class IAppFileMgr;
+class TZoHtmlNode;
+class TZoHtmlNodeList;
+
+class TfraHtmlEditor final : public TfraBaseEditor, public virtual IHtmlEditor
+{
+    Q_OBJECT
+
+public:
+    TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    ~TfraHtmlEditor() override;
+
+    // ".htm", ".html", ... joined by aSeparator.
+    static QString GetSupportedFiles(const QString& aSeparator);
+    static bool IsFileSupported(const QString& aFile);
+
+    // IHtmlEditor
+    bool ConvertHtmlTagToText(int aCaretPos) override;
+    TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override;
+    TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override;
+    TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override;
+    bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+                             const QString& aAttrValue, bool aKeepSelection) override;
+
+    // ICodeEditor operations this page answers itself
+    TZoLangType GetLangType() override { return ltHtml; }
+    TZoToken* GetTokenAtCaret() override;
+    void ForceParseSourceCode() override;
+    bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) override;
+    QString GetParsedFileNameAtCursor() override;
+
+    // Puts the caret on aHtmlNode's source: just after character aCharIdxOfInnerTextElem of
+    // its aInnerTextElemIdx-th text run when that is given, else on its start tag. With
+    // aTryDetectDblClick a second locate within the double-click time opens the element's
+    // node editor instead.
+    bool LocateHtmlTagInCodeEditor(TZoHtmlNode* aHtmlNode, bool aCenterVertically,
+                                   bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
+                                   int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
+    // By tessid; before the first parse the user is told to click again.
+    bool LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
+                                   bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
+                                   int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
+
+    // How long after a result the preview is told, so that a burst of results sends one.
+    static constexpr int ContentParsedDelayMs = 100;
+    // The message a click before the first parse gets; "%" stands for the file name.
+    static QString NotParsedYetMessage();
+    // Where the notice of a click before the first parse goes; by default a notification.
+    using TNotice = std::function<void(const QString& aText)>;
+    void SetNoticeSink(TNotice aSink) { FNotice = std::move(aSink); }
+
+protected:
+    void ParserTaskExecute(TZoTask& aTask) override;
+    bool HandleParserThreadMessage(TParserTaskMessage& aMessage) override;
+    void EditorUpdateUI(int aUpdated) override;
+    void EditorMouseUp() override;
+
+private:
+    void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
+    void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
+    void OnCodeEditorModified(const TEventCodeEditorModified& aEvent);
+
+    TZoHtmlNodeList* ParsedHtml() const;
+    // aFile relative to this page's folder, "/"-separated, without a leading "./"; empty
+    // when there is no relative path.
+    std::string RelativeToPageFolder(const QString& aFile) const;
+    bool IncludesFile(const QString& aFile) const;
+    void AnnounceElementAtCaret();
+    void LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex);
+
+    // Shared with running parse tasks, which may outlive the frame.
+    std::shared_ptr<IAppFileMgr> FAppFileMgr;
+    qint64 FLastLocateTick = 0;
+    qint64 FLastJumpNodeId = -1;
+    TNotice FNotice;
+};

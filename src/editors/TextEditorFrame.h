@@ -1,0 +1,19 @@
+// The code editor of text files without an editor of their own: ".txt" files, and every
+// other file that holds text. It parses nothing and has no preview; its text is published
+// when a file is loaded, not after edits.
+#pragma once
+
+#include "editors/BaseEditorFrame.h"
+
+class TfraTextEditor final : public TfraBaseEditor
+{
+    Q_OBJECT
+
+public:
+    using TfraBaseEditor::TfraBaseEditor;
+
+    static QString GetSupportedFiles(const QString& aSeparator);
+    static bool IsFileSupported(const QString& aFile);
+
+    bool SupportsWebPreview() override { return false; }
+};

@@ -1,0 +1,381 @@
+#include "editors/HtmlEditorFrame.h"
+
+#include "editors/EditorEnvironment.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/VaAppEvents.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoFileUtils.h"
+#include "foundation/ZoNetUtils.h"
+#include "interfaces/IAppFileMgr.h"
+#include "interfaces/IEditorContentService.h"
+#include "lang/ZoHtmlNode.h"
+#include "lang/ZoHtmlNodeList.h"
+#include "support/EventLoopTestHelpers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Every registration as it stands, raw and processed text by id.
+class TRecordingService final : public IEditorContentService
+{
+public:
+    struct TEntry
+    {
+        QString Raw;
+        QString Path;
+        QString Processed;
+    };
+
+    QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) override
+    {
+        std::lock_guard lock(FLock);
+        for (const auto& [id, entry] : FEntries)
+            if (SamePath(entry.Path, aFileName))
+                return aGetParsed && !entry.Processed.isEmpty() ? entry.Processed : entry.Raw;
+        return {};
+    }
+    QString GetEditorTextContentById(qint64 aId, bool aGetParsed) override
+    {
+        std::lock_guard lock(FLock);
+        const auto it = FEntries.find(aId);
+        if (it == FEntries.end())
+            return {};
+        return aGetParsed && !it->second.Processed.isEmpty() ? it->second.Processed : it->second.Raw;
+    }
+    bool IsFileLoadedInEditor(const QString& aFile) override
+    {
+        return !GetEditorTextContentByFileName(aFile, false).isNull();
+    }
+    void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
+                               const QString& aProcessedContent) override
+    {
+        std::lock_guard lock(FLock);
+        TEntry& entry = FEntries[aEditorId];
+        entry.Raw = aRawContent;
+        if (!aPath.isEmpty())
+            entry.Path = aPath;
+        if (!aProcessedContent.isEmpty())
+            entry.Processed = aProcessedContent;
+    }
+    void UnregisterEditorContent(qint64 aEditorId, const QString&) override
+    {
+        std::lock_guard lock(FLock);
+        FEntries.erase(aEditorId);
+    }
+
+    bool Has(qint64 aId)
+    {
+        std::lock_guard lock(FLock);
+        return FEntries.count(aId) != 0;
+    }
+    TEntry Entry(qint64 aId)
+    {
+        std::lock_guard lock(FLock);
+        return FEntries[aId];
+    }
+
+private:
+    std::mutex FLock;
+    std::map<qint64, TEntry> FEntries;
+};
+
+// Included files as a parse task sees them: an open editor's published text, else the disk.
+class TServiceFileMgr final : public IAppFileMgr
+{
+public:
+    explicit TServiceFileMgr(IEditorContentService& aService) : FService(aService) {}
+
+    QString GetFileTextContent(const QString& aFileName, bool, bool aGetProcessedCode) override
+    {
+        if (FService.IsFileLoadedInEditor(aFileName))
+            return FService.GetEditorTextContentByFileName(aFileName, aGetProcessedCode);
+        QFile file(aFileName);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    std::optional<std::string> GetFileTextContent(const std::string& aFilePath, bool aThreadSafe,
+                                                  bool aGetProcessedCode) override
+    {
+        return GetFileTextContent(QString::fromStdString(aFilePath), aThreadSafe, aGetProcessedCode)
+            .toStdString();
+    }
+    IEditorContentService* GetApiCli() override { return &FService; }
+
+private:
+    IEditorContentService& FService;
+};
+
+// Records the events the HTML editor posts, in order.
+class TEventLog final : public QObject
+{
+public:
+    TEventLog()
+    {
+        TVaEventBus& bus = TVaEventBus::Default();
+        bus.Subscribe<TEventHtmlEditorContentParsed>(this, [this](const auto& aEvent) {
+            Parsed.push_back({aEvent.Sender(), aEvent.FilePath(), aEvent.IDForProcessBodyInnerHtml()});
+        });
+        bus.Subscribe<TEventHtmlCodeEditorJumpedToNewNode>(
+            this, [this](const auto& aEvent) { Jumps.push_back(aEvent.NodeId()); });
+    }
+    ~TEventLog() override { TVaEventBus::Default().Unregister(this); }
+
+    struct TParsed
+    {
+        QObject* Sender;
+        QString FilePath;
+        qint64 BodyId;
+    };
+    std::vector<TParsed> Parsed;
+    std::vector<qint64> Jumps;
+};
+
+class HtmlEditorFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        TEditorEnvironment::Inst().ContentService = [this] { return &FService; };
+        TEditorEnvironment::Inst().NewAppFileMgr = [this] {
+            return std::make_unique<TServiceFileMgr>(FService);
+        };
+    }
+    void TearDown() override
+    {
+        FEditors.clear();
+        PumpEvents(20);
+        TEditorEnvironment::Inst() = TEditorEnvironment();
+    }
+
+    QString WriteFile(const QString& aName, const QByteArray& aContent)
+    {
+        const QString path = FDir.filePath(aName);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aContent);
+        return path;
+    }
+
+    // A shown editor with aContent loaded from a file, parsed once.
+    TfraHtmlEditor& OpenPage(const QString& aName, const QByteArray& aContent)
+    {
+        auto editor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString());
+        editor->resize(600, 400);
+        editor->show();
+        editor->SetContentService(&FService);
+        editor->SetNoticeSink([this](const QString& aText) { FNotices.append(aText); });
+        EXPECT_TRUE(editor->LoadFromFile(WriteFile(aName, aContent), false, false, false));
+        FEditors.push_back(std::move(editor));
+        return *FEditors.back();
+    }
+
+    // Waits for the next content-parsed event of aEditor; false when none came.
+    bool WaitForParsed(TfraHtmlEditor& aEditor, std::size_t aCount)
+    {
+        return WaitUntil([&] {
+            std::size_t mine = 0;
+            for (const auto& parsed : FLog.Parsed)
+                mine += parsed.Sender == &aEditor;
+            return mine >= aCount;
+        });
+    }
+    qint64 LastBodyId() const { return FLog.Parsed.empty() ? -2 : FLog.Parsed.back().BodyId; }
+
+    static void Type(TfraHtmlEditor& aEditor, int aCharPos, const QString& aText)
+    {
+        aEditor.Editor()->Goto_CharPos(aCharPos);
+        aEditor.Editor()->ReplaceSel(aText);
+    }
+
+    QTemporaryDir FDir;
+    TRecordingService FService;
+    TEventLog FLog;
+    QStringList FNotices;
+    std::vector<std::unique_ptr<TfraHtmlEditor>> FEditors;
+};
+
+const QByteArray Page = "<html><head><title>A</title></head>\n"
+                        "<body><p>one <b>two</b> three</p><br><div id=\"d\">x</div></body></html>";
+
+} // namespace
+
+TEST(HtmlEditorFrameFiles, ClaimsTheHtmlFamilyByExtensionInAnyLetterCase)
+{
+    EXPECT_EQ(TfraHtmlEditor::GetSupportedFiles(QStringLiteral(";")),
+              QStringLiteral(".htm;.html;.xhtml;.php;.cshtml;.vbhtml;.aspx"));
+    for (const char* name : {"/a/b.html", "/a/B.HTM", "/a/c.Php", "/x.aspx", "/x.xhtml"})
+        EXPECT_TRUE(TfraHtmlEditor::IsFileSupported(QString::fromLatin1(name))) << name;
+    for (const char* name : {"/a/b.css", "/a/html", "/a/b.html.txt", "/a/.htmlx"})
+        EXPECT_FALSE(TfraHtmlEditor::IsFileSupported(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(HtmlEditorFrameTest, EachParseTellsThePreviewWhetherItMaySwapTheBody)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
+    // The first parse carries the body's id: there was no head to compare with.
+    editor.TryStartParserThread(0);
+    ASSERT_TRUE(WaitForParsed(editor, 1));
+    EXPECT_EQ(LastBodyId(), editor.HashCode());
+    EXPECT_EQ(FLog.Parsed.back().FilePath, editor.GetFileName());
+    const TRecordingService::TEntry body = FService.Entry(editor.HashCode());
+    EXPECT_TRUE(body.Raw.startsWith(QStringLiteral("<p tessid=\""))) << body.Raw.toStdString();
+    EXPECT_TRUE(body.Path.isEmpty());
+    // The page itself, raw and processed, under the editor id.
+    const TRecordingService::TEntry page = FService.Entry(editor.GetEditorId());
+    EXPECT_EQ(page.Raw, QString::fromUtf8(Page));
+    EXPECT_TRUE(page.Processed.contains(QStringLiteral("tessid=")));
+
+    // Typing in the body text: the body may be swapped.
+    Type(editor, Page.indexOf("one"), QStringLiteral("zero "));
+    ASSERT_TRUE(WaitForParsed(editor, 2));
+    EXPECT_EQ(LastBodyId(), editor.HashCode());
+    EXPECT_TRUE(FService.Entry(editor.HashCode()).Raw.contains(QStringLiteral("zero one")));
+
+    // Changing the title: the page must reload.
+    Type(editor, Page.indexOf("A</title>"), QStringLiteral("B"));
+    ASSERT_TRUE(WaitForParsed(editor, 3));
+    EXPECT_EQ(LastBodyId(), -1);
+}
+
+TEST_F(HtmlEditorFrameTest, APageWithoutABodyRegistersNoBodyButStillNamesIt)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("frag.html"), "<p>just a fragment</p>");
+    editor.TryStartParserThread(0);
+    ASSERT_TRUE(WaitForParsed(editor, 1));
+    EXPECT_EQ(LastBodyId(), editor.HashCode());
+    EXPECT_FALSE(FService.Has(editor.HashCode()));
+}
+
+TEST_F(HtmlEditorFrameTest, AClickInThePreviewPutsTheCaretOnTheElementsSource)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
+    editor.TryStartParserThread(-1);
+    const TZoHtmlNodeList* model = dynamic_cast<TZoHtmlNodeList*>(editor.GetParsedAST());
+    ASSERT_NE(model, nullptr);
+    auto uidOf = [&](int aCharPos) { return editor.GetHtmlNodeAt(aCharPos)->UID; };
+    const int p = Page.indexOf("<p>");
+    const int br = Page.indexOf("<br>");
+    TzoCodeEditor& control = *editor.Editor();
+
+    // The third character of the paragraph's second text run (" three"): just after "t".
+    ASSERT_TRUE(editor.LocateHtmlTagInCodeEditor(uidOf(p), false, false, 1, 2, false));
+    EXPECT_EQ(control.GetCurrentPos_Char(), Page.indexOf(" three") + 3);
+    // No character: the start tag is selected.
+    ASSERT_TRUE(editor.LocateHtmlTagInCodeEditor(uidOf(p), false, false, 0, -1, false));
+    EXPECT_EQ(control.GetSelectionStart_Char(), p);
+    EXPECT_EQ(control.GetSelectionEnd_Char(), p + 3);
+    // An element without an end tag: the caret before its "<".
+    ASSERT_TRUE(editor.LocateHtmlTagInCodeEditor(uidOf(br), false, false, 0, -1, false));
+    EXPECT_EQ(control.GetSelectionStart_Char(), br);
+    EXPECT_EQ(control.GetCurrentPos_Char(), br);
+    // An id the model does not know.
+    EXPECT_FALSE(editor.LocateHtmlTagInCodeEditor(qint64(1) << 50, false, false, 0, -1, false));
+}
+
+TEST_F(HtmlEditorFrameTest, ALocateRequestIsForTheEditorOfItsPageOnly)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
+    TfraHtmlEditor& other = OpenPage(QStringLiteral("other.html"), Page);
+    editor.TryStartParserThread(-1);
+    other.TryStartParserThread(-1);
+    const qint64 div = editor.GetHtmlNodeAt(Page.indexOf("<div"))->UID;
+    other.Editor()->Goto_CharPos(0);
+    editor.Editor()->Goto_CharPos(0);
+    PumpEvents(20);
+    FLog.Jumps.clear();
+
+    TVaEventBus& bus = TVaEventBus::Default();
+    bus.Post(TEventUserWantToLocateHtmlInCodeEditor(nullptr, QString(), div, 0, -1));
+    bus.Post(TEventUserWantToLocateHtmlInCodeEditor(
+        nullptr, PathToFileUrl(editor.GetFileName(), false), div, 0, -1));
+    PumpEvents(20);
+    EXPECT_EQ(editor.Editor()->GetSelectionStart_Char(), Page.indexOf("<div"));
+    EXPECT_EQ(other.Editor()->GetCurrentPos_Char(), 0);
+    // The caret moved because the preview asked: nothing is announced back to it.
+    EXPECT_TRUE(FLog.Jumps.empty());
+}
+
+TEST_F(HtmlEditorFrameTest, ACaretMoveOntoAnotherVisibleElementIsAnnouncedOnce)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
+    editor.TryStartParserThread(-1);
+    PumpEvents(20);
+    FLog.Jumps.clear();
+    const qint64 b = editor.GetHtmlNodeAt(Page.indexOf("<b>"))->UID;
+    const qint64 div = editor.GetHtmlNodeAt(Page.indexOf("<div"))->UID;
+
+    editor.Editor()->Goto_CharPos(Page.indexOf("two") + 1);
+    PumpEvents(20);
+    editor.Editor()->Goto_CharPos(Page.indexOf("two") + 2);
+    PumpEvents(20);
+    editor.Editor()->Goto_CharPos(Page.indexOf("<title>") + 2); // inside head: not visible
+    PumpEvents(20);
+    editor.Editor()->Goto_CharPos(Page.indexOf(">x<") + 1);
+    PumpEvents(20);
+    EXPECT_EQ(FLog.Jumps, (std::vector<qint64>{b, div}));
+}
+
+TEST_F(HtmlEditorFrameTest, AClickBeforeTheFirstParseAsksTheUserToClickAgain)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("slow.html"), Page);
+    EXPECT_FALSE(editor.LocateHtmlTagInCodeEditor(qint64(1), true, false, 0, -1, true));
+    EXPECT_EQ(FNotices, QStringList{QStringLiteral("slow.html is still being parsed, click again.")});
+}
+
+TEST_F(HtmlEditorFrameTest, APageKnowsTheFilesItLinksAndIncludes)
+{
+    QDir(FDir.path()).mkpath(QStringLiteral("css"));
+    TfraHtmlEditor& editor = OpenPage(
+        QStringLiteral("page.php"),
+        "<html><head><link rel=\"stylesheet\" href=\"css/site.css\">"
+        "<script src=\"app.js\"></script></head><body><div><?php include('part.php'); ?></div>"
+        "</body></html>");
+    int level = 0;
+    EXPECT_FALSE(editor.IsReferencingFile(FDir.filePath(QStringLiteral("css/site.css")), level));
+    EXPECT_EQ(level, -1); // nothing parsed yet
+    editor.TryStartParserThread(-1);
+    struct TCase
+    {
+        const char* File;
+        bool Referenced;
+    };
+    for (const TCase& c : {TCase{"css/site.css", true}, TCase{"app.js", true},
+                           TCase{"part.php", true}, TCase{"other.css", false}}) {
+        level = 0;
+        EXPECT_EQ(editor.IsReferencingFile(FDir.filePath(QString::fromLatin1(c.File)), level),
+                  c.Referenced)
+            << c.File;
+        EXPECT_EQ(level >= 0, c.Referenced) << c.File;
+    }
+}
+
+TEST_F(HtmlEditorFrameTest, EditsOfAnIncludedFileReparseTheIncludingPageButNotTheOtherWayRoundForever)
+{
+    WriteFile(QStringLiteral("part.php"), "<b>part</b>");
+    TfraHtmlEditor& page = OpenPage(QStringLiteral("page.php"),
+                                    "<html><body><?php include('part.php'); ?></body></html>");
+    TfraHtmlEditor& part = OpenPage(QStringLiteral("part.php"), "<b>part</b>");
+    page.TryStartParserThread(-1);
+    part.TryStartParserThread(-1);
+    PumpEvents(20);
+    const qint64 pageParses = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
+                                            [&](const auto& e) { return e.Sender == &page; });
+
+    Type(part, 3, QStringLiteral("new "));
+    // The include's edit and its newer parse make the page parse again, once, and then the
+    // two settle.
+    ASSERT_TRUE(WaitForParsed(page, std::size_t(pageParses + 1)));
+    PumpEvents(300);
+    const qint64 settled = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
+                                         [&](const auto& e) { return e.Sender == &page; });
+    EXPECT_LE(settled, pageParses + 2);
+    EXPECT_TRUE(FService.Entry(page.GetEditorId()).Processed.contains(QStringLiteral("new part")));
+}
