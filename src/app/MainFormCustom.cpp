@@ -76,6 +76,8 @@ TfrmMainCustom::~TfrmMainCustom()
 {
     qApp->removeEventFilter(FKeyRouter);
     disconnect(FActiveControlWatcher);
+    // The editors publish to the content service until they go: they go first.
+    delete FWorkspace;
     StopContentServer();
 }
 

@@ -1,5 +1,6 @@
 #include "app/VaStartup.h"
 
+#include "app/AppFileMgrImpl.h"
 #include "app/CrashReportDialog.h"
 #include "app/EditorFactory.h"
 #include "app/GlobalModule.h"
@@ -9,11 +10,16 @@
 #include "app/UnixSignalWatcher.h"
 #include "app/VaApplication.h"
 #include "app/ZoCef3Utils.h"
+#include "editors/CssEditorFrame.h"
+#include "editors/EditorEnvironment.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
 #include "preview/VaBrowserEngine.h"
 #include "toolkit/ZoUiUtils.h"
 
+#include <QScreen>
 #include <QThread>
 
 #include <cstdio>
@@ -21,13 +27,31 @@
 
 namespace {
 
-// The editor frames, asked in this order: HTML, CSS, JavaScript, plain text, the plain-text
-// frame also taking every other text file (TEditorFactory::SetTextFileClass).
-// TODO: each frame kind registers here as it lands in src/editors; until then no file has
-// an editor and the workspace hands files to the desktop's default application.
+// The editor frames, asked in this order: HTML, CSS, plain text, the plain-text frame also
+// taking every other text file (scripts included).
 void RegisterEditorFrames(TEditorFactory& aFactory)
 {
-    Q_UNUSED(aFactory);
+    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraHtmlEditor>::Inst());
+    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraCssEditor>::Inst());
+    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraTextEditor>::Inst());
+    aFactory.SetTextFileClass(&TfraGenericEditorClassOf<TfraTextEditor>::Inst());
+}
+
+// What the editors reach of the program: the content service of the main window, its
+// workspace, and a file manager per HTML editor for the pages' includes.
+void ConnectEditorsToProgram()
+{
+    TEditorEnvironment& editors = TEditorEnvironment::Inst();
+    editors.ContentService = [] { return TVaBrowserEngine::EditorContentService(); };
+    editors.Workspace = []() -> IWorkSpace* {
+        return App().MainFormWidget() ? App().GetWorkspace() : nullptr;
+    };
+    editors.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
+        IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();
+        if (!workspace)
+            return nullptr;
+        return std::make_unique<TAppFileMgr>(workspace, TVaBrowserEngine::EditorContentService());
+    };
 }
 
 int ShowSecondInstanceAlert()
@@ -59,6 +83,21 @@ int TVaStartup::SharedPoolMaxThreads()
 void TVaStartup::ConfigureGlobalThreadPool()
 {
     TZoTaskPool::Inst().Configure(SharedPoolMaxThreads(), 60000, 5000);
+}
+
+std::unique_ptr<TfrmMainCustom> TVaStartup::CreateMainWindow(const QStringList& aArguments)
+{
+    static const bool registered = [] {
+        RegisterEditorFrames(TEditorFactory::Inst());
+        ConnectEditorsToProgram();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    // Starts the editor-content service now and stops it when it agrees to close.
+    auto mainWindow = std::make_unique<TfrmMainCustom>(TMainFormServices::ForProgram(aArguments));
+    App().SetMainForm(mainWindow.get());
+    SetMessageBoxMainForm(mainWindow.get());
+    return mainWindow;
 }
 
 int TVaStartup::Run(int& aArgc, char** aArgv)
@@ -104,12 +143,10 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
 
     // Shared images for every window; freed after the main window, before the application.
     TdmGlobal images;
-    RegisterEditorFrames(TEditorFactory::Inst());
-
-    // Starts the editor-content service now and stops it when it agrees to close.
-    auto mainWindow = std::make_unique<TfrmMainCustom>(TMainFormServices::ForProgram(arguments));
-    app.SetMainForm(mainWindow.get());
-    SetMessageBoxMainForm(mainWindow.get());
+    std::unique_ptr<TfrmMainCustom> mainWindow = CreateMainWindow(arguments);
+    // Without a window manager nothing maximizes the window: it covers the screen anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
 
     app.IncreaseAppRunCount();

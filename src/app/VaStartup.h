@@ -4,6 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TfrmMainCustom;
 
 class TVaStartup
 {
@@ -22,4 +27,8 @@ public:
 
     // The whole life of the process; returns its exit code.
     static int Run(int& aArgc, char** aArgv);
+    // The program's main window, not shown yet, with the editor kinds registered and the
+    // editors wired to it; the files among aArguments open in it. Needs the application
+    // object and App(). The caller frees the window before App() goes.
+    static std::unique_ptr<TfrmMainCustom> CreateMainWindow(const QStringList& aArguments);
 };

@@ -292,6 +292,15 @@ bool TWorkspaceSite::IsFloatingWindow(const QWidget* aWindow) const
     return false;
 }
 
+void TWorkspaceSite::ResizeToolPanel(TZoDockPanel* aPanel, int aSize)
+{
+    QDockWidget* dock = DockOf(aPanel);
+    if (!dock || dock->isFloating() || !IsEdge(dockWidgetArea(dock)))
+        return;
+    resizeDocks({dock}, {aSize},
+                IsVerticalEdge(dockWidgetArea(dock)) ? Qt::Horizontal : Qt::Vertical);
+}
+
 void TWorkspaceSite::LimitToHalfOfSite(TZoDockPanel* aPanel)
 {
     QDockWidget* dock = DockOf(aPanel);

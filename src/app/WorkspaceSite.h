@@ -52,6 +52,9 @@ public:
     // A docked (not floating) tool panel keeps at most half the site's width (left, right)
     // or height (top, bottom).
     void LimitToHalfOfSite(TZoDockPanel* aPanel);
+    // A docked tool panel's size across its edge: its height on the top or bottom edge, its
+    // width on the left or right one.
+    void ResizeToolPanel(TZoDockPanel* aPanel, int aSize);
 
 signals:
     void panelCloseRequested(TZoDockPanel* aPanel);

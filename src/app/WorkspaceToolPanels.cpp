@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QLayout>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +35,9 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
         panel->layout()->addWidget(FPreviewHostWidget);
     panel->SetCloseQuery(
         [this] { return !HasPreviewHost() || FPreviewHost->OnQueryCloseParentPanel(); });
+    // The first preview often comes with the first file, before the window has its final
+    // size: the panel takes half of the site once the layout has settled.
+    QTimer::singleShot(0, panel, [this, panel] { FSite.ResizeToolPanel(panel, FSite.height() / 2); });
 }
 
 QWidget* TWorkspaceToolPanels::NewPreviewParent(int aPanelHeight)
