@@ -317,10 +317,19 @@ void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
     int deepLevel = -1;
     const TZoTokenList* theirs = other->GetParsedAST();
     const TZoTokenList* mine = GetParsedAST();
-    // Only a result newer than ours can change what we include; comparing the ticks stops
-    // two pages that use each other from re-parsing each other forever.
-    SetNeedsParse(IsReferencingFile(aEvent.FilePath(), deepLevel) && theirs &&
-                  (!mine || theirs->ParsedTick > mine->ParsedTick));
+    if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs ||
+        (mine && theirs->ParsedTick <= mine->ParsedTick))
+        return;
+    // Pages that include each other would otherwise answer each other's parses forever:
+    // only a text of theirs that we have not parsed after yet is a reason.
+    const auto* otherPage = dynamic_cast<const TfraHtmlEditor*>(other);
+    const qint64 theirRevision = otherPage ? otherPage->TextRevision() : -1;
+    const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
+    if (otherPage && seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
+        return;
+    FRevisionsParsedAfter[other->GetEditorId()] = theirRevision;
+    // Never cleared here: a parse this page already owes stays owed.
+    SetNeedsParse(true);
 }
 
 // ---- The caret and the preview's selection ---------------------------------------------

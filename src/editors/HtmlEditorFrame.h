@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class IAppFileMgr;
@@ -89,5 +90,8 @@ private:
     std::shared_ptr<IAppFileMgr> FAppFileMgr;
     qint64 FLastLocateTick = 0;
     qint64 FLastJumpNodeId = -1;
+    // Per other page this one uses (by editor id): the text revision of it that this page
+    // last parsed again for.
+    std::map<qint64, qint64> FRevisionsParsedAfter;
     TNotice FNotice;
 };

@@ -357,25 +357,49 @@ TEST_F(HtmlEditorFrameTest, APageKnowsTheFilesItLinksAndIncludes)
     }
 }
 
-TEST_F(HtmlEditorFrameTest, EditsOfAnIncludedFileReparseTheIncludingPageButNotTheOtherWayRoundForever)
+TEST_F(HtmlEditorFrameTest, PagesThatIncludeEachOtherFollowEachOthersEditsAndThenSettle)
 {
-    WriteFile(QStringLiteral("part.php"), "<b>part</b>");
+    WriteFile(QStringLiteral("part.php"), "<b>part</b><?php include('page.php'); ?>");
     TfraHtmlEditor& page = OpenPage(QStringLiteral("page.php"),
                                     "<html><body><?php include('part.php'); ?></body></html>");
-    TfraHtmlEditor& part = OpenPage(QStringLiteral("part.php"), "<b>part</b>");
-    page.TryStartParserThread(-1);
-    part.TryStartParserThread(-1);
-    PumpEvents(20);
-    const qint64 pageParses = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
-                                            [&](const auto& e) { return e.Sender == &page; });
+    TfraHtmlEditor& part =
+        OpenPage(QStringLiteral("part.php"), "<b>part</b><?php include('page.php'); ?>");
+    auto parsesOf = [&](const TfraHtmlEditor& aEditor) {
+        return std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
+                             [&](const auto& aParsed) { return aParsed.Sender == &aEditor; });
+    };
+    PumpEvents(500);
+    const auto pageParses = parsesOf(page);
 
+    // The include's edit makes the page parse again with the unsaved text...
     Type(part, 3, QStringLiteral("new "));
-    // The include's edit and its newer parse make the page parse again, once, and then the
-    // two settle.
     ASSERT_TRUE(WaitForParsed(page, std::size_t(pageParses + 1)));
+    ASSERT_TRUE(WaitUntil([&] {
+        return FService.Entry(page.GetEditorId()).Processed.contains(QStringLiteral("new part"));
+    }));
+    // ...and then the two pages stop answering each other.
+    PumpEvents(500);
+    const auto settledPage = parsesOf(page);
+    const auto settledPart = parsesOf(part);
+    PumpEvents(800);
+    EXPECT_EQ(parsesOf(page), settledPage);
+    EXPECT_EQ(parsesOf(part), settledPart);
+}
+
+TEST_F(HtmlEditorFrameTest, AnotherPagesResultNeverCancelsAParseThisPageOwes)
+{
+    TfraHtmlEditor& page = OpenPage(QStringLiteral("page.html"), Page);
+    TfraHtmlEditor& other = OpenPage(QStringLiteral("other.html"), Page);
+    page.TryStartParserThread(-1);
+    other.TryStartParserThread(-1);
     PumpEvents(300);
-    const qint64 settled = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
-                                         [&](const auto& e) { return e.Sender == &page; });
-    EXPECT_LE(settled, pageParses + 2);
-    EXPECT_TRUE(FService.Entry(page.GetEditorId()).Processed.contains(QStringLiteral("new part")));
+    const std::size_t before = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
+                                             [&](const auto& aParsed) { return aParsed.Sender == &page; });
+
+    // An edit leaves a parse owed for the next turn; the other page, which this one does not
+    // use, reports a result before that turn comes.
+    Type(page, Page.indexOf("one"), QStringLiteral("zero "));
+    TVaEventBus::Default().Post(
+        TEventHtmlEditorContentParsed(&other, other.GetFileName(), other.HashCode()));
+    EXPECT_TRUE(WaitForParsed(page, before + 1));
 }

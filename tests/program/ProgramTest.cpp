@@ -11,10 +11,10 @@
 #include "foundation/ZoTask.h"
 #include "interfaces/IWorkSpace.h"
 #include "preview/WebPreviewFrame.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -31,17 +31,10 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 30000)
+// Chromium starts, loads and answers scripts in its own time.
+bool WaitFor(const std::function<bool()>& aCondition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!aCondition()) {
-        if (timer.elapsed() > aTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
+    return WaitUntil(aCondition, 30000);
 }
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld = false)
@@ -59,7 +52,7 @@ QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorl
                              reply->Value = aValue;
                              reply->Done = true;
                          });
-    EXPECT_TRUE(WaitFor([&] { return reply->Done; }, 10000)) << aScript.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return reply->Done; })) << aScript.toStdString();
     return reply->Value;
 }
 

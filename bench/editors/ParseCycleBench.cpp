@@ -1,0 +1,108 @@
+// The live preview's edit path inside the editor: a character typed into the body of an
+// HTML editor, the parse it starts on the next turn of the event loop, and the publication
+// of the processed body to the content service, timed from the keystroke to the body's
+// arrival. Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
+#include "HtmlBenchInputs.h"
+
+#include "editors/EditorEnvironment.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/ZoCodeEditor.h"
+#include "interfaces/IEditorContentService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Counts the registrations of one id, the body's.
+class TBodyCounter final : public IEditorContentService
+{
+public:
+    std::atomic<qint64> BodyId{-1};
+    std::atomic<int> Bodies{0};
+
+    QString GetEditorTextContentByFileName(const QString&, bool) override { return {}; }
+    QString GetEditorTextContentById(qint64, bool) override { return {}; }
+    bool IsFileLoadedInEditor(const QString&) override { return false; }
+    void RegisterEditorContent(qint64 aEditorId, const QString&, const QString&,
+                               const QString&) override
+    {
+        if (aEditorId == BodyId)
+            ++Bodies;
+    }
+    void UnregisterEditorContent(qint64, const QString&) override {}
+};
+
+std::string PageOfAbout(std::size_t aBytes)
+{
+    if (aBytes <= 200 * 1024)
+        for (const THtmlBenchInput& input : RealHtmlInputs())
+            if (input.Text.size() < 200 * 1024)
+                return input.Text;
+    return GenerateCmsPage(aBytes);
+}
+
+void BM_KeystrokeToPublishedBody(benchmark::State& aState)
+{
+    const std::string page = PageOfAbout(std::size_t(aState.range(0)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.html"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(page.data(), qint64(page.size()));
+    }
+    TBodyCounter service;
+    TfraHtmlEditor editor(nullptr, nullptr, QString());
+    editor.SetContentService(&service);
+    editor.resize(800, 600);
+    // Shown, each keystroke also lays out and paints the edited lines, as on screen.
+    if (aState.range(1))
+        editor.show();
+    editor.LoadFromFile(file, false, false, true);
+    service.BodyId = editor.HashCode();
+    const int typeAt = QString::fromStdString(page).indexOf(QStringLiteral("<body"));
+    const int bodyText = editor.GetEditorText(false).indexOf(QLatin1Char('>'), typeAt) + 1;
+    editor.Editor()->Goto_CharPos(bodyText);
+
+    for (auto _ : aState) {
+        const int before = service.Bodies;
+        const auto start = std::chrono::steady_clock::now();
+        editor.Editor()->ReplaceSel(QStringLiteral("x"));
+        while (service.Bodies == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const auto end = std::chrono::steady_clock::now();
+        aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    aState.counters["page_bytes"] = double(page.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_KeystrokeToPublishedBody)
+    ->ArgNames({"bytes", "shown"})
+    ->ArgsProduct({{100 * 1024, 1900 * 1024}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
