@@ -316,18 +316,23 @@ void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
         return;
     int deepLevel = -1;
     const TZoTokenList* theirs = other->GetParsedAST();
-    const TZoTokenList* mine = GetParsedAST();
-    if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs ||
-        (mine && theirs->ParsedTick <= mine->ParsedTick))
+    if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs)
         return;
-    // Pages that include each other would otherwise answer each other's parses forever:
-    // only a text of theirs that we have not parsed after yet is a reason.
     const auto* otherPage = dynamic_cast<const TfraHtmlEditor*>(other);
-    const qint64 theirRevision = otherPage ? otherPage->TextRevision() : -1;
-    const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
-    if (otherPage && seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
+    if (otherPage) {
+        // Only a text of theirs that this page has not parsed again for is a reason. Their
+        // parse may end after ours began (ours then read their text before they published
+        // it), so finishing times cannot tell; and pages that include each other would
+        // answer each other's parses forever.
+        const qint64 theirRevision = otherPage->TextRevision();
+        const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
+        if (seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
+            return;
+        FRevisionsParsedAfter[other->GetEditorId()] = theirRevision;
+    } else if (const TZoTokenList* mine = GetParsedAST();
+               mine && theirs->ParsedTick <= mine->ParsedTick) {
         return;
-    FRevisionsParsedAfter[other->GetEditorId()] = theirRevision;
+    }
     // Never cleared here: a parse this page already owes stays owed.
     SetNeedsParse(true);
 }
