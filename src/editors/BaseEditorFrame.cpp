@@ -75,10 +75,13 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     layout->addWidget(FEditor);
 
     // A save through a temporary file reports the target as updated after the rename, so
-    // item updates alone cover our saves and everybody else's.
-    FFolderEvents->SetNotifyEvents({neUpdateItem});
+    // item updates cover our saves and everybody else's; renames and deletes of the file
+    // itself are followed as well.
+    FFolderEvents->SetNotifyEvents({neUpdateItem, neRenameItem, neDelete});
     FFolderEvents->SetOnNotify([this](QObject*, TShellNotifyEvent aEvent, const QString& aPath1,
-                                      const QString&) { FolderEventsNotify(aEvent, aPath1); });
+                                      const QString& aPath2) {
+        FolderEventsNotify(aEvent, aPath1, aPath2);
+    });
     SetFileName(aFileName);
     FEditor->SetWrapMode(QsciScintillaBase::SC_WRAP_WORD);
     ConnectEditor();
@@ -123,7 +126,7 @@ void TfraBaseEditor::FileNameChanged()
 
 bool TfraBaseEditor::GetIsModified()
 {
-    return FEditor->GetModify();
+    return FEditor->GetModify() || FDeletedOutside;
 }
 
 bool TfraBaseEditor::IsUnsavedNewFile() const
@@ -274,6 +277,14 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
     TEditorFileSaver::WriteAtomically(aFile, encoded.Bytes);
 
     FFileOriginalEncoding = charset;
+    FDeletedOutside = false;
+    AdoptFileName(aFile, text);
+    FEditor->EmptyUndoBuffer();
+    return true;
+}
+
+void TfraBaseEditor::AdoptFileName(const QString& aFile, const QString& aText)
+{
     const std::string oldName = FFileName.toStdString();
     SetFileName(aFile);
     if (FParsedAST) {
@@ -283,11 +294,10 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
                 token->FileName = newName;
     }
     RememberDiskState();
-    FEditor->EmptyUndoBuffer();
     if (FPublished && ContentService() && !SamePath(FPublishedFileName, FFileName))
-        PublishEditorContent(text, QString());
+        PublishEditorContent(aText, QString());
+    // The tab, the file history and the preview follow the new name.
     EventBus().Post(TEventCodeEditorSavedToFile(this, FFileName));
-    return true;
 }
 
 bool TfraBaseEditor::Save(bool aForceSave)
@@ -363,10 +373,21 @@ bool TfraBaseEditor::Close()
     return true;
 }
 
-void TfraBaseEditor::FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1)
+void TfraBaseEditor::FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1,
+                                        const QString& aPath2)
 {
-    if (FClosing || aEvent != neUpdateItem ||
-        !(SamePath(aPath1, FFileName) || SamePath(aPath1, FWatchedTarget)))
+    if (FClosing || FFileName.isEmpty())
+        return;
+    if (((aEvent == neRenameItem && !aPath2.isEmpty()) || aEvent == neDelete) &&
+        SamePath(aPath1, FFileName)) {
+        // Programs that save by moving the old file aside, or by deleting it, put the new
+        // one in its place at once: only a file still gone a moment later has gone.
+        const QString movedTo = aEvent == neRenameItem ? aPath2 : QString();
+        QTimer::singleShot(FileGoneSettleMs, this,
+                           [this, gone = FFileName, movedTo] { FileGoneOutside(gone, movedTo); });
+        return;
+    }
+    if (aEvent != neUpdateItem || !(SamePath(aPath1, FFileName) || SamePath(aPath1, FWatchedTarget)))
         return;
     const rFileStamp stamp = TEditorFileSaver::StampOf(FFileName);
     // Our own save left exactly this state behind; so did an earlier notice of the same
@@ -377,6 +398,23 @@ void TfraBaseEditor::FolderEventsNotify(TShellNotifyEvent aEvent, const QString&
     emit FileChangedOutside();
     if (!FMsgPane)
         ShowReloadNotice();
+}
+
+void TfraBaseEditor::FileGoneOutside(const QString& aGone, const QString& aMovedTo)
+{
+    if (FClosing || !SamePath(FFileName, aGone) || IsExistingFile(aGone))
+        return;
+    if (!aMovedTo.isEmpty() && IsExistingFile(aMovedTo)) {
+        // Renamed by another program: the editor goes on with the file under its new name.
+        AdoptFileName(aMovedTo, FEditor->GetText());
+        return;
+    }
+    // Deleted, or moved out of reach: the text in the editor is all that is left of the
+    // file, so it counts as unsaved until it is saved again.
+    FDeletedOutside = true;
+    FKnownStamp = rFileStamp();
+    emit FileChangedOutside();
+    EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
 
 void TfraBaseEditor::ShowReloadNotice()

@@ -73,6 +73,9 @@ public:
     bool CanSaveFile() override;
     bool IsUnsavedNewFile() const;
     bool IsReloadNoticeShowing() const { return FMsgPane != nullptr; }
+    // How long a file renamed or deleted by another program must stay gone before the
+    // editor takes it as renamed or deleted.
+    static constexpr int FileGoneSettleMs = 300;
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 
@@ -318,7 +321,12 @@ private:
         int WrapMode = 0;
     };
 
-    void FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1);
+    void FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1, const QString& aPath2);
+    // aFile becomes the editor's file, holding aText: after a Save As, or a rename by
+    // another program.
+    void AdoptFileName(const QString& aFile, const QString& aText);
+    // aGone, which was the editor's file, went away aMovedTo (empty: deleted) a moment ago.
+    void FileGoneOutside(const QString& aGone, const QString& aMovedTo);
     void HideReloadNotice();
     void RememberDiskState();
 
@@ -352,6 +360,8 @@ private:
     rCharsetInfo FFileOriginalEncoding;
     // The file as we last read or wrote it: a notice that finds it so is our own doing.
     rFileStamp FKnownStamp;
+    // The file was deleted by another program since it was last read or written.
+    bool FDeletedOutside = false;
     TDockState FDockState;
 
     // Parse cycle.

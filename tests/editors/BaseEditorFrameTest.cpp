@@ -343,6 +343,38 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
     EXPECT_EQ(frame.OutsideNotices, 2);
 }
 
+// Another program renames the file, deletes it, or saves by moving the old file aside: the
+// editor follows a rename, keeps a deleted file's text as unsaved, and stays on a file that
+// was put back in place.
+TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGonePath)
+{
+    const QString file = CopyFixture(QStringLiteral("utf8.html"));
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    PumpEvents(100);
+
+    const QString renamed = Path(QStringLiteral("renamed.html"));
+    ASSERT_TRUE(QFile::rename(file, renamed));
+    EXPECT_TRUE(WaitUntil([&] { return frame.GetFileName() == renamed; }, 5000));
+    EXPECT_FALSE(frame.GetIsModified());
+
+    // Moved aside and replaced at once, as editors that keep a backup save: the same file.
+    ASSERT_TRUE(QFile::rename(renamed, renamed + QLatin1Char('~')));
+    WriteBytes(renamed, "<p>new</p>");
+    EXPECT_TRUE(WaitUntil([&] { return frame.IsReloadNoticeShowing(); }, 5000));
+    PumpEvents(2 * TfraBaseEditor::FileGoneSettleMs);
+    EXPECT_EQ(frame.GetFileName(), renamed);
+    EXPECT_FALSE(frame.GetIsModified());
+
+    ASSERT_TRUE(QFile::remove(renamed));
+    EXPECT_TRUE(WaitUntil([&] { return frame.GetIsModified(); }, 5000));
+    EXPECT_EQ(frame.GetFileName(), renamed);
+    // Saving puts the file back and the text is saved again.
+    ASSERT_TRUE(frame.Save(false));
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(frame.GetIsModified());
+}
+
 // A missing file or a folder loads nothing and leaves the editor as it was; an empty file
 // is loaded as the empty text it is.
 TEST_F(BaseEditorFrameTest, MissingFilesKeepTheTextAndEmptiedFilesReadAsEmpty)
