@@ -312,6 +312,7 @@ protected:
 
 private:
     struct TParserLink;
+    std::shared_ptr<TParserLink> NewParserLink();
     struct TDockState
     {
         bool Focused = false;
