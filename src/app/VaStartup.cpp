@@ -38,13 +38,20 @@ void RegisterEditorFrames(TEditorFactory& aFactory)
 }
 
 // What the editors reach of the program: the content service of the main window, its
-// workspace, and a file manager per HTML editor for the pages' includes.
+// workspace, a file manager per HTML editor for the pages' includes, and the settings.
 void ConnectEditorsToProgram()
 {
     TEditorEnvironment& editors = TEditorEnvironment::Inst();
     editors.ContentService = [] { return TVaBrowserEngine::EditorContentService(); };
     editors.Workspace = []() -> IWorkSpace* {
         return App().MainFormWidget() ? App().GetWorkspace() : nullptr;
+    };
+    editors.RememberClosedFile = [](const QString& aFileName) {
+        App().ForceStringValueAsync(QStringLiteral("confRecentFile"), aFileName,
+                                    QStringLiteral("default"));
+    };
+    editors.RememberUrlFile = [](const QString& aUrl, const QString& aFileName) {
+        App().ForceStringValueAsync(aUrl, aFileName, QStringLiteral("UrlFilenameMaps"));
     };
     editors.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
         IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();

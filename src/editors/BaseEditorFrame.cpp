@@ -235,6 +235,13 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
 
     FFileOriginalEncoding = charset;
     FDeletedOutside = false;
+    // A downloaded page saved to disk: opening its address again finds this file.
+    const QString url = GetRemoteUrl();
+    // A local file's address is its path, and a new file's its generated name: neither has
+    // a scheme.
+    if (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("file:///")))
+        if (const auto& remember = TEditorEnvironment::Inst().RememberUrlFile)
+            remember(url, aFile);
     AdoptFileName(aFile, text);
     FEditor->EmptyUndoBuffer();
     return true;
@@ -316,6 +323,8 @@ bool TfraBaseEditor::QueryClose()
     FClosing = true;
     StopParserTask();
     EventBus().Post(TEventCodeEditorBeforeClose(this, FFileName));
+    if (const auto& remember = TEditorEnvironment::Inst().RememberClosedFile)
+        remember(FFileName);
     return true;
 }
 

@@ -11,6 +11,7 @@
 class IAppFileMgr;
 class IEditorContentService;
 class IWorkSpace;
+class QString;
 
 struct TEditorEnvironment
 {
@@ -22,6 +23,10 @@ struct TEditorEnvironment
     std::function<IWorkSpace*()> Workspace;
     // A new file manager for one editor's parses.
     std::function<std::unique_ptr<IAppFileMgr>()> NewAppFileMgr;
+    // Settings the editors keep, written in the background: the file of the editor closed
+    // last, and the file a downloaded page was saved to, by its address.
+    std::function<void(const QString& aFileName)> RememberClosedFile;
+    std::function<void(const QString& aUrl, const QString& aFileName)> RememberUrlFile;
 
     IEditorContentService* GetContentService() const
     {

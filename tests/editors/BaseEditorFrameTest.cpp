@@ -1,5 +1,6 @@
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/EditorEnvironment.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
@@ -373,6 +374,35 @@ TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGone
     ASSERT_TRUE(frame.Save(false));
     EXPECT_TRUE(QFileInfo::exists(renamed));
     EXPECT_FALSE(frame.GetIsModified());
+}
+
+// Closing remembers the file; saving a downloaded page remembers where it went.
+TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
+{
+    QStringList closed;
+    QStringList mapped;
+    TEditorEnvironment& environment = TEditorEnvironment::Inst();
+    environment.RememberClosedFile = [&](const QString& aFile) { closed << aFile; };
+    environment.RememberUrlFile = [&](const QString& aUrl, const QString& aFile) {
+        mapped << aUrl + QStringLiteral(" -> ") + aFile;
+    };
+    {
+        const QString file = CopyFixture(QStringLiteral("utf8.html"));
+        TTestEditorFrame local;
+        ASSERT_TRUE(local.LoadFromFile(file, false, false, false));
+        ASSERT_TRUE(local.SaveToFile(Path(QStringLiteral("copy.html"))));
+        EXPECT_TRUE(mapped.isEmpty()); // a local file's address is its path
+
+        TTestEditorFrame page;
+        page.SetRemoteUrl(QStringLiteral("https://example.org/a.html"));
+        page.Editor()->SetText(QStringLiteral("<p>downloaded</p>"));
+        ASSERT_TRUE(page.SaveToFile(Path(QStringLiteral("a.html"))));
+        EXPECT_EQ(mapped, QStringList{QStringLiteral("https://example.org/a.html -> ") +
+                                      Path(QStringLiteral("a.html"))});
+        ASSERT_TRUE(page.QueryClose());
+        EXPECT_EQ(closed, QStringList{Path(QStringLiteral("a.html"))});
+    }
+    environment = TEditorEnvironment();
 }
 
 // A missing file or a folder loads nothing and leaves the editor as it was; an empty file
