@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -84,6 +86,9 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
         aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     aState.counters["page_bytes"] = double(page.size());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    aState.counters["peak_rss_mib"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
 {
     EnsureCharIndex();
+    // With word wrap on, the lexer's restyling after each keystroke has the lines below
+    // wrapped again: keeping every line's layout turns that from a relayout of the page's
+    // text (20 ms a keystroke in a 100 KB page) into a lookup, for a few MB more.
+    Call(SCI_SETLAYOUTCACHE, SC_CACHE_DOCUMENT);
 }
 
 TzoCodeEditor::~TzoCodeEditor() = default;
