@@ -1,6 +1,8 @@
 #include "app/PreviewHostAdapter.h"
 
+#include "app/MyApp.h"
 #include "interfaces/ICodeEditor.h"
+#include "interfaces/IMenuDataProvider.h"
 #include "preview/PreviewCntrFrame.h"
 #include "preview/WebPreviewFrame.h"
 
@@ -45,6 +47,16 @@ void TPreviewHostAdapter::CreateWebPreview(QWidget* aParentTab, ICodeEditor* aSo
     auto* preview = new TfraWebPreview(aParentTab, aJsEnv, aSource->GetFileName());
     preview->SetSourceHtmlCodeEditor(aSource);
     preview->SetWorkSpace(aWorkSpace);
+    // The catalogue is asked when the menu opens: it may come after the preview.
+    preview->SetCommandCatalogue(
+        [](const QString& aCommandId) {
+            IMenuDataProvider* commands = App().GlobalCommands();
+            return commands ? commands->GetMenuItemCaptionByCommandId(aCommandId) : QString();
+        },
+        [](const QString& aCommandId) {
+            IMenuDataProvider* commands = App().GlobalCommands();
+            return commands && commands->ExecMenuItemByCommandId(aCommandId);
+        });
     if (aParentTab->layout())
         aParentTab->layout()->addWidget(preview);
     // The page was made by a container; tell it which preview the page holds.

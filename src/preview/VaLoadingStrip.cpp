@@ -30,6 +30,8 @@ TVaLoadingStrip::TVaLoadingStrip(QAction* aAbortAction, QWidget* aParent)
     layout->addWidget(FBtnAbortLoading);
     layout->addWidget(FLblUrlName, 1);
     hide();
+    // Resizes of the page area keep the strip on its bottom edge.
+    aParent->installEventFilter(this);
 }
 
 void TVaLoadingStrip::SetUrl(const QString& aUrl)
@@ -57,5 +59,7 @@ bool TVaLoadingStrip::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (aWatched == FLblUrlName && aEvent->type() == QEvent::MouseButtonRelease)
         QApplication::clipboard()->setText(FLblUrlName->text());
+    else if (aWatched == parentWidget() && aEvent->type() == QEvent::Resize && isVisible())
+        PlaceOverParentBottom();
     return QFrame::eventFilter(aWatched, aEvent);
 }

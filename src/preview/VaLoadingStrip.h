@@ -1,5 +1,6 @@
 // The strip that lies over the bottom of the preview's page while a page loads: an abort
-// button and the URL of the resource the browser asked for last (a click copies it).
+// button and the URL of the resource the browser asked for last (a click copies it). It
+// follows its parent's resizes while it shows.
 #pragma once
 
 #include <QFrame>

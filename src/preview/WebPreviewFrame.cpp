@@ -8,26 +8,24 @@
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IEditorContentService.h"
-#include "interfaces/IHtmlEditor.h"
 #include "interfaces/IWorkSpace.h"
-#include "lang/ZoHtmlNode.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaLinkedFiles.h"
 #include "preview/VaLoadingStrip.h"
 #include "preview/VaPageScripts.h"
 #include "preview/VaPreviewInput.h"
+#include "preview/VaPreviewInspector.h"
 #include "preview/VaPreviewRequestInterceptor.h"
+#include "preview/VaStylesPane.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTimer>
+#include <QSplitter>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -44,28 +42,11 @@ QString NewValueId()
     return QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
-// Resizes of the page area keep the loading strip on its bottom edge.
-class TStripPlacer final : public QObject
-{
-public:
-    TStripPlacer(TVaLoadingStrip* aStrip, QObject* aParent) : QObject(aParent), FStrip(aStrip) {}
-
-protected:
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
-    {
-        if (aEvent->type() == QEvent::Resize && FStrip->isVisible())
-            FStrip->PlaceOverParentBottom();
-        return QObject::eventFilter(aWatched, aEvent);
-    }
-
-private:
-    TVaLoadingStrip* FStrip;
-};
-
 } // namespace
 
 TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
-    : TfraGenericEditor(aParent, aJsEnv, aFileName), FPnlWeb(new QWidget(this)),
+    : TfraGenericEditor(aParent, aJsEnv, aFileName),
+      FSplitRight(new QSplitter(Qt::Horizontal, this)), FPnlWeb(new QWidget(FSplitRight)),
       FView(new QWebEngineView(FPnlWeb)),
       FPage(new TVaWebPage(
           TVaWebPage::wpPreview,
@@ -76,11 +57,24 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FInput(new TVaPreviewInput(
           FView, [this](double aInc) { ZoomInBy(aInc); },
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
-          [this] { BackToCodeEditor(); })),
-      FWindowHandle(NewEditorId()),
-      FConfirmOverwrite(ConfirmWarning)
+          [this] { FInspector->BackToCodeEditor(); })),
+      FStylesPane(new TVaStylesPane(FSplitRight)),
+      FInspector(new TVaPreviewInspector(*this,
+                                         [this](const QString& aCssInfoInJson) {
+                                             FStylesPane->ShowAppliedCssStyles(aCssInfoInJson);
+                                         })),
+      FActions(new TVaPreviewActions(
+          FView, FActAbortLoading,
+          [this] {
+              if (FIsLoadingPage)
+                  FPage->triggerAction(QWebEnginePage::Stop);
+              ReloadWebPage();
+          },
+          [this] { ToggleInspectMode(); }, this)),
+      FWindowHandle(NewEditorId()), FConfirmOverwrite(ConfirmWarning)
 {
     setObjectName(QStringLiteral("fraWebPreview"));
+    FSplitRight->setObjectName(QStringLiteral("SplitRight"));
     FPnlWeb->setObjectName(QStringLiteral("pnlWeb"));
     FView->setObjectName(QStringLiteral("OSRBrowser"));
     FActAbortLoading->setObjectName(QStringLiteral("actAbortLoading"));
@@ -100,17 +94,14 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     auto* webLayout = new QVBoxLayout(FPnlWeb);
     webLayout->setContentsMargins(0, 0, 0, 0);
     webLayout->addWidget(FView);
-    FPnlWeb->installEventFilter(new TStripPlacer(FPnlLoading, this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FPnlWeb);
+    layout->addWidget(FSplitRight);
 
     Subscribe(&TfraWebPreview::OnHtmlEditorContentParsed);
     Subscribe(&TfraWebPreview::OnCSSEditorContentModified);
     Subscribe(&TfraWebPreview::OnCodeEditorSavedToFile);
     Subscribe(&TfraWebPreview::OnBrowserBeforeLoadResourceEvent);
-    Subscribe(&TfraWebPreview::OnHtmlCodeEditorJumpedToNewNode);
-    Subscribe(&TfraWebPreview::OnUserWantToInspectHtmlNode);
 
     RunPrelude();
 }
@@ -124,7 +115,7 @@ TfraWebPreview::~TfraWebPreview()
     FPage->disconnect(this);
     FPage->Detach();
     FInterceptor->Detach();
-    SetBusyCursor(false);
+    FInspector->SetBusyMode(false);
 }
 
 // ---- As a document tab ----------------------------------------------------------------
@@ -134,7 +125,6 @@ QString TfraWebPreview::GetFileName()
     const QString url = GetRemoteUrl();
     return IsLocalPath(url) ? url : LocalPathOfUrl(url);
 }
-
 
 bool TfraWebPreview::Close()
 {
@@ -166,7 +156,7 @@ qint64 TfraWebPreview::GetWindowHandle()
 
 void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode)
 {
-    FInspectOn = aEnterInspectMode;
+    FInspector->SetInspectOn(aEnterInspectMode);
     SetRemoteUrl(aUrl);
     LoadPage(aUrl, lrUser);
 }
@@ -178,18 +168,18 @@ bool TfraWebPreview::QueryCloseWindow()
     FClosing = true;
     FPage->Detach();
     FInterceptor->Detach();
-    SetBusyCursor(false);
+    FInspector->SetBusyMode(false);
     return true;
 }
 
 void TfraWebPreview::SetInspectOn(bool aValue)
 {
-    FInspectOn = aValue;
+    FInspector->SetInspectOn(aValue);
 }
 
 bool TfraWebPreview::GetInspectOn()
 {
-    return FInspectOn;
+    return FInspector->InspectOn();
 }
 
 void TfraWebPreview::AboutToCloseWebPreview() {}
@@ -203,21 +193,19 @@ void TfraWebPreview::FocusLinkedFileList() {}
 
 void TfraWebPreview::ToggleInspectMode()
 {
-    FInspectOn = !FInspectOn;
-    if (isVisible())
-        RunPageScript(TVaPageScripts::InspectModeScript(FInspectOn));
+    FInspector->ToggleInspectMode();
 }
 
 qint64 TfraWebPreview::GetSelectedHtmlNodeId()
 {
-    return FSelectedHtmlNodeId;
+    return FInspector->SelectedHtmlNodeId();
 }
 
 void TfraWebPreview::ReloadWebPage()
 {
     if (FClosing)
         return;
-    RememberCaretElement();
+    FInspector->RememberCaretElement();
     if (SourceEditor())
         LoadSourceEditorPage(lrUser);
     else if (!GetRemoteUrl().isEmpty())
@@ -226,9 +214,9 @@ void TfraWebPreview::ReloadWebPage()
 
 void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible)
 {
-    // TODO: the styles pane comes with the applied-CSS pane; until then there is nothing
-    // to show or hide.
+    // Only the user toggles the pane, so the wish to see the applied styles changes nothing.
     Q_UNUSED(aEnsureAppliedStylesVisible);
+    FStylesPane->ToggleByUser();
 }
 
 void TfraWebPreview::ZoomDefault()
@@ -260,6 +248,12 @@ void TfraWebPreview::SetSourceHtmlCodeEditor(ICodeEditor* aEditor)
 void TfraWebPreview::SetWorkSpace(IWorkSpace* aWorkSpace)
 {
     FWorkSpace = aWorkSpace;
+}
+
+void TfraWebPreview::SetCommandCatalogue(TVaPreviewActions::TCommandCaption aCaption,
+                                         TVaPreviewActions::TCommandRunner aRunner)
+{
+    FActions->SetCommandCatalogue(std::move(aCaption), std::move(aRunner));
 }
 
 ICodeEditor* TfraWebPreview::SourceEditor() const
@@ -322,8 +316,8 @@ void TfraWebPreview::RunPrelude()
 {
     ICodeEditor* source = SourceEditor();
     const qint64 editorHandle = source ? source->GetWindowHandle() : -1;
-    RunPageScript(
-        TVaPageScripts::Prelude(editorHandle, FWindowHandle, FInspectOn, FSelectedHtmlNodeId));
+    RunPageScript(TVaPageScripts::Prelude(editorHandle, FWindowHandle, FInspector->InspectOn(),
+                                          FInspector->SelectedHtmlNodeId()));
 }
 
 void TfraWebPreview::RestoreScrollbarPositions()
@@ -361,36 +355,15 @@ void TfraWebPreview::HandleProcessMessage(const TVaProcessMessage& aMessage)
 {
     if (FClosing)
         return;
+    if (FInspector->HandleProcessMessage(aMessage))
+        return;
     const QString& name = aMessage.Name;
     if (name == QLatin1String(cefMsg_SendStrValueFromJSToDelphi)) {
         HandleJsReply(aMessage.StrArg(0), aMessage.StrArg(1));
-    } else if (name == QLatin1String(cefMsg_BrowserEnterBusyMode)) {
-        SetBusyCursor(aMessage.StrArg(0) == QLatin1String("Y"));
     } else if (name == QLatin1String(cefMsg_UserClickedOnLink)) {
         EventBus().Post(TEventUserClickedOnLink(this, aMessage.StrArg(0), GetRemoteUrl()));
-    } else if (name == QLatin1String(cefMsg_UserWantToLocateHtmlInCodeEditor)) {
-        EventBus().Post(TEventUserWantToLocateHtmlInCodeEditor(
-            this, aMessage.StrArg(0), aMessage.IntArg(1), int(aMessage.IntArg(2)),
-            int(aMessage.IntArg(3))));
-    } else if (name == QLatin1String(cefMsg_UserWantInspectHtmlNode)) {
-        EventBus().Post(TEventUserWantToInspectHtmlNode(this, aMessage.StrArg(0),
-                                                        aMessage.IntArg(1), aMessage.StrArg(2)));
     } else {
         throw EUnknownCefMessage(name);
-    }
-}
-
-void TfraWebPreview::SetBusyCursor(bool aBusy)
-{
-    if (aBusy == FBusyCursor)
-        return;
-    FBusyCursor = aBusy;
-    if (aBusy) {
-        FView->setCursor(Qt::WaitCursor);
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        FView->unsetCursor();
-        QGuiApplication::restoreOverrideCursor();
     }
 }
 
@@ -506,17 +479,6 @@ void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
 
 // ---- Following edits ----------------------------------------------------------------------
 
-void TfraWebPreview::RememberCaretElement()
-{
-    if (!FWorkSpace)
-        return;
-    auto* htmlEditor = dynamic_cast<IHtmlEditor*>(FWorkSpace->GetActiveCodeEditor());
-    if (!htmlEditor)
-        return;
-    if (const TZoHtmlNode* node = htmlEditor->GetCurrentHtmlStartTag(QString()))
-        FSelectedHtmlNodeId = node->UID;
-}
-
 bool TfraWebPreview::SwapBody(qint64 aBodyId)
 {
     IEditorContentService* service = TVaBrowserEngine::EditorContentService();
@@ -540,7 +502,7 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
 {
     if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsActivePreview())
         return;
-    RememberCaretElement();
+    FInspector->RememberCaretElement();
     const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
     if (FMainFrameLoaded && bodyId > 0 && SwapBody(bodyId))
         return;
@@ -579,55 +541,4 @@ void TfraWebPreview::OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeL
 {
     if (!FClosing && IsActivePreview())
         FPnlLoading->SetUrl(aEvent.Url());
-}
-
-// ---- Selection and inspection ----------------------------------------------------------
-
-void TfraWebPreview::OnHtmlCodeEditorJumpedToNewNode(const TEventHtmlCodeEditorJumpedToNewNode& aEvent)
-{
-    ICodeEditor* source = SourceEditor();
-    if (FClosing || !source || !IsActivePreview())
-        return;
-    auto* sender = dynamic_cast<ICodeEditor*>(aEvent.Sender());
-    if (!sender)
-        return;
-    // The caret may move in a file the page includes (a PHP include): the element is ours
-    // then too.
-    if (sender != source) {
-        int deepLevel = 0;
-        if (!source->IsReferencingFile(sender->GetFileName(), deepLevel))
-            return;
-    }
-    const qint64 nodeId = TVaPreviewInput::NodeIdFromEditor(aEvent.NodeId());
-    if (nodeId == FSelectedHtmlNodeId)
-        return;
-    FSelectedHtmlNodeId = nodeId;
-    RunPageScript(TVaPreviewInput::SelectNodeScript(nodeId));
-}
-
-void TfraWebPreview::OnUserWantToInspectHtmlNode(const TEventUserWantToInspectHtmlNode& aEvent)
-{
-    if (FClosing || !IsActivePreview())
-        return;
-    // Another tab's page may report an element with the same id.
-    const QString remoteUrl = GetRemoteUrl();
-    const QString localPath = LocalPathOfUrl(aEvent.Url());
-    const bool ours = aEvent.Url() == remoteUrl ||
-                      (!localPath.isEmpty() && !remoteUrl.isEmpty() && SamePath(localPath, remoteUrl));
-    if (!ours)
-        return;
-    FSelectedHtmlNodeId = aEvent.HtmlNodeId();
-    // TODO: the applied-CSS pane shows aEvent.CssInfoInJson() once it exists.
-}
-
-void TfraWebPreview::BackToCodeEditor()
-{
-    // Later: the double click must first finish in the page.
-    QPointer<TfraWebPreview> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || self->FClosing || !self->FWorkSpace)
-            return;
-        if (ICodeEditor* editor = self->FWorkSpace->GetActiveCodeEditor())
-            self->FWorkSpace->ActivateEditor(editor, true);
-    });
 }

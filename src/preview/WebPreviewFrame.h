@@ -7,7 +7,8 @@
 //
 // The workspace creates the preview on a tab of the preview container, with the HTML editor
 // as its source, and wires it with SetSourceHtmlCodeEditor and SetWorkSpace; it follows
-// edits only while it is the workspace's showing preview.
+// edits only while it is the workspace's showing preview. Selection and inspection, input,
+// the styles pane and the context menu are small helpers the frame owns.
 #pragma once
 
 #include "editors/GenericEditorFrame.h"
@@ -15,6 +16,7 @@
 #include "foundation/VaAppEvents.h"
 #include "interfaces/IBrowserJsEngine.h"
 #include "interfaces/IWebPreview.h"
+#include "preview/VaPreviewActions.h"
 
 #include <QHash>
 #include <QList>
@@ -27,12 +29,15 @@
 class ICodeEditor;
 class IWorkSpace;
 class QAction;
+class QSplitter;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineView;
 class TVaLoadingStrip;
 class TVaPreviewInput;
+class TVaPreviewInspector;
 class TVaPreviewRequestInterceptor;
+class TVaStylesPane;
 class TVaWebPage;
 struct TVaProcessMessage;
 
@@ -72,6 +77,11 @@ public:
     void SetSourceHtmlCodeEditor(ICodeEditor* aEditor);
     // The workspace that shows this preview; it outlives the preview.
     void SetWorkSpace(IWorkSpace* aWorkSpace);
+    IWorkSpace* WorkSpace() const { return FWorkSpace; }
+    // The command catalogue's captions and runner for the context menu's entries that open
+    // the page in an outside browser; those entries stay hidden while it has no caption.
+    void SetCommandCatalogue(TVaPreviewActions::TCommandCaption aCaption,
+                             TVaPreviewActions::TCommandRunner aRunner);
 
     // Runs aJs in the page; the page answers by tessApp.SendStringValueToHostApp(aValueId,
     // value), and aReturnValueProc then runs once on the UI thread. While aValueId is
@@ -85,6 +95,8 @@ public:
     // This is the workspace's showing preview.
     bool IsActivePreview();
     bool IsLoadingPage() const { return FIsLoadingPage; }
+    // The tab is closing: nothing the browser still reports is acted upon.
+    bool IsClosing() const { return FClosing; }
     // The main frame finished loading and no load has started since.
     bool IsMainFrameLoaded() const { return FMainFrameLoaded; }
     const QList<TExternalFileInfo>& LinkedFiles() const { return FLinkedFiles; }
@@ -113,9 +125,6 @@ private:
     void OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent);
     void OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent);
     void OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent);
-    void OnHtmlCodeEditorJumpedToNewNode(const TEventHtmlCodeEditorJumpedToNewNode& aEvent);
-    void OnUserWantToInspectHtmlNode(const TEventUserWantToInspectHtmlNode& aEvent);
-    void BackToCodeEditor();
 
     void HandleProcessMessage(const TVaProcessMessage& aMessage);
     void HandleJsReply(const QString& aValueId, const QString& aValue);
@@ -128,17 +137,16 @@ private:
     void LoadPage(const QString& aAddress, TLoadReason aReason);
     void LoadSourceEditorPage(TLoadReason aReason);
     bool SwapBody(qint64 aBodyId);
-    void RememberCaretElement();
     void RunPrelude();
     void RestoreScrollbarPositions();
     void ShowExternalFileList();
     void ParsePageExternalFiles(const QString& aLinkedFilesJson);
     void OfferDownloadedSource(const QString& aPageSource);
     void SetIsLoadingPage(bool aValue);
-    void SetBusyCursor(bool aBusy);
     void ApplyZoom();
 
     // Widgets, children of the frame.
+    QSplitter* FSplitRight;
     QWidget* FPnlWeb;
     QWebEngineView* FView;
     TVaWebPage* FPage;
@@ -146,13 +154,14 @@ private:
     QAction* FActAbortLoading;
     TVaLoadingStrip* FPnlLoading;
     TVaPreviewInput* FInput;
+    TVaStylesPane* FStylesPane;
+    TVaPreviewInspector* FInspector;
+    TVaPreviewActions* FActions;
 
     const qint64 FWindowHandle;
-    bool FInspectOn = true;
     int FScrollX = 0;
     int FScrollY = 0;
     QList<TExternalFileInfo> FLinkedFiles;
-    qint64 FSelectedHtmlNodeId = -1;
     bool FClosing = false;
     bool FLoadEndedOnce = false;
     QHash<QString, TAnonProcReceiveValueFromJs> FJsReplyHandlers;
@@ -162,7 +171,6 @@ private:
     bool FIsLoadingPage = false;
     bool FMainFrameLoaded = false;
     TLoadReason FLoadReason = lrUser;
-    bool FBusyCursor = false;
     double FZoomLevel = 0;
     TConfirmOverwrite FConfirmOverwrite;
 };

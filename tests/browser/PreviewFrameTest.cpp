@@ -1,5 +1,5 @@
 // The preview's own machinery: the engine's set-up, replies to scripts, messages it does not
-// know, pop-ups and zoom.
+// know, pop-ups, zoom and the page's console messages.
 #include "BrowserTestSupport.h"
 
 #include "foundation/ZoErrorBoundary.h"
@@ -12,6 +12,8 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -114,4 +116,29 @@ TEST(PreviewFrame, ClosingStopsFollowingEdits)
     EXPECT_FALSE(s.Page(U("document.getElementById('first').textContent"))
                      .toString()
                      .contains(U("After closing")));
+}
+
+TEST(PreviewFrame, ConsoleMessagesOfThePageArePostedWithItsFileUrlAndLine)
+{
+    TPreviewSession s;
+    TEventRecorder<TEventBrowerConsoleMsg> events;
+    QString text = ReadUtf8File(PagePath());
+    const QString script = U("<script>console.log(\"from the page é\");</script>\n");
+    const qsizetype at = text.indexOf(U("</body>"));
+    ASSERT_GE(at, 0);
+    text.insert(at, script);
+    const int line = int(text.left(at).count(QLatin1Char('\n'))) + 1;
+    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
+    TfraWebPreview& preview = s.ShowPreview(page);
+    std::optional<TEventBrowerConsoleMsg> message;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const TEventBrowerConsoleMsg& e : events.Events<TEventBrowerConsoleMsg>())
+            if (e.MsgText() == U("from the page é"))
+                message = e;
+        return message.has_value();
+    }));
+    EXPECT_EQ(message->Sender(), &preview);
+    EXPECT_EQ(message->URL(), preview.GetURL());
+    EXPECT_TRUE(message->URL().startsWith(U("file:///")));
+    EXPECT_EQ(message->LineNum(), line);
 }
