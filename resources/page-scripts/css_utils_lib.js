@@ -78,7 +78,7 @@ var CSSUtilities = (function () {
     return i + 1;
   }
 
-  // The position after the bracket group that opens at aPos ("(" or "[").
+  // The position after the bracket group that opens at aPos ("(", "[" or "{").
   function skipGroup(aText, aPos) {
     var depth = 0;
     for (var i = aPos; i < aText.length; i++) {
@@ -87,15 +87,37 @@ var CSSUtilities = (function () {
         i++;
       } else if (ch === '"' || ch === "'") {
         i = skipString(aText, i) - 1;
-      } else if (ch === '(' || ch === '[') {
+      } else if (ch === '(' || ch === '[' || ch === '{') {
         depth++;
-      } else if (ch === ')' || ch === ']') {
+      } else if (ch === ')' || ch === ']' || ch === '}') {
         depth--;
         if (depth === 0)
           return i + 1;
       }
     }
     return aText.length;
+  }
+
+  // The parts of aText between the aSeparator characters that stand outside strings and
+  // bracket groups, each trimmed.
+  function splitTopLevel(aText, aSeparator) {
+    var parts = [];
+    var start = 0;
+    for (var i = 0; i < aText.length; i++) {
+      var ch = aText.charAt(i);
+      if (ch === '\\') {
+        i++;
+      } else if (ch === '"' || ch === "'") {
+        i = skipString(aText, i) - 1;
+      } else if (ch === '(' || ch === '[' || ch === '{') {
+        i = skipGroup(aText, i) - 1;
+      } else if (ch === aSeparator) {
+        parts.push(aText.substring(start, i).trim());
+        start = i + 1;
+      }
+    }
+    parts.push(aText.substring(start).trim());
+    return parts;
   }
 
   function isIdentChar(aCh) {
@@ -118,23 +140,7 @@ var CSSUtilities = (function () {
 
   // The comma-separated parts of a selector list, commas inside brackets and strings kept.
   function splitSelectorList(aText) {
-    var parts = [];
-    var start = 0;
-    for (var i = 0; i < aText.length; i++) {
-      var ch = aText.charAt(i);
-      if (ch === '\\') {
-        i++;
-      } else if (ch === '"' || ch === "'") {
-        i = skipString(aText, i) - 1;
-      } else if (ch === '(' || ch === '[') {
-        i = skipGroup(aText, i) - 1;
-      } else if (ch === ',') {
-        parts.push(aText.substring(start, i).trim());
-        start = i + 1;
-      }
-    }
-    parts.push(aText.substring(start).trim());
-    return parts.filter(function (aPart) { return aPart.length > 0; });
+    return splitTopLevel(aText, ',').filter(function (aPart) { return aPart.length > 0; });
   }
 
   function addSpecificity(aTotal, aMore) {
@@ -270,51 +276,20 @@ var CSSUtilities = (function () {
   // put together again where it can): [{name, value, important}].
   function declarationsOf(aStyle) {
     var result = [];
-    var text = aStyle.cssText;
-    var start = 0;
-    function take(aEnd) {
-      var decl = text.substring(start, aEnd).trim();
-      start = aEnd + 1;
-      var colon = decl.indexOf(':');
+    splitTopLevel(aStyle.cssText, ';').forEach(function (aDecl) {
+      var colon = aDecl.indexOf(':');
       if (colon <= 0)
         return;
-      var name = decl.substring(0, colon).trim();
+      var name = aDecl.substring(0, colon).trim();
       if (name.lastIndexOf('--', 0) !== 0)
         name = name.toLowerCase();
-      var value = decl.substring(colon + 1).trim();
+      var value = aDecl.substring(colon + 1).trim();
       var important = /!\s*important$/i.test(value);
       if (important)
         value = value.replace(/\s*!\s*important$/i, '');
       result.push({name: name, value: value, important: important});
-    }
-    for (var i = 0; i < text.length; i++) {
-      var ch = text.charAt(i);
-      if (ch === '\\') {
-        i++;
-      } else if (ch === '"' || ch === "'") {
-        i = skipString(text, i) - 1;
-      } else if (ch === '(' || ch === '[') {
-        i = skipGroup(text, i) - 1;
-      } else if (ch === '{') {
-        i = skipGroupBraces(text, i) - 1;
-      } else if (ch === ';') {
-        take(i);
-      }
-    }
-    take(text.length);
+    });
     return result;
-  }
-
-  function skipGroupBraces(aText, aPos) {
-    var depth = 0;
-    for (var i = aPos; i < aText.length; i++) {
-      var ch = aText.charAt(i);
-      if (ch === '{')
-        depth++;
-      else if (ch === '}' && --depth === 0)
-        return i + 1;
-    }
-    return aText.length;
   }
 
   // The longhand properties a declaration sets, as the browser expands it.
