@@ -13,6 +13,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Continuation bytes (10xxxxxx) in [aData, aData + aSize), eight at a time. The byte sums
@@ -195,11 +199,23 @@ void TDIHtmlParser::ReadText(std::size_t aFrom)
     std::size_t end = size;
     // Text between tags is mostly short: look at a few bytes before paying for memchr.
     std::size_t lt = aFrom + 1;
+#if defined(__SSE2__)
+    if (size - lt >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FSrc.data() + lt));
+        const auto hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+        lt = hits != 0 ? lt + static_cast<std::size_t>(std::countr_zero(hits))
+                       : TDIHtmlBytes::FindByte(FSrc, lt + 16, '<');
+    } else {
+        lt = TDIHtmlBytes::FindByte(FSrc, lt, '<');
+    }
+#else
     const std::size_t inlineEnd = std::min(size, lt + 16);
     while (lt < inlineEnd && FSrc[lt] != '<')
         ++lt;
     if (lt == inlineEnd)
         lt = TDIHtmlBytes::FindByte(FSrc, lt, '<');
+#endif
     for (; lt < size; lt = TDIHtmlBytes::FindByte(FSrc, lt + 1, '<')) {
         if (StartsPieceAt(lt)) {
             end = lt;
@@ -358,6 +374,23 @@ void TDIHtmlParser::IndexContinuationBytes()
         return;
     }
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: continuation bytes are the signed bytes below -64.
+    const __m128i below = _mm_set1_epi8(-64);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FSrc.data() + i));
+        auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, below)));
+        if (marks == 0)
+            continue;
+        for (; marks != 0; marks &= marks - 1)
+            FContinuations.push_back(
+                static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(marks))));
+        if (FContinuations.size() > limit) {
+            FCountWords = true;
+            return;
+        }
+    }
+#endif
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, FSrc.data() + i, 8);

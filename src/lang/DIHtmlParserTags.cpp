@@ -7,9 +7,14 @@
 #include "lang/DIHtmlNameIds.h"
 #include "lang/ZoStrUtils.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,17 +28,88 @@ void AssignAttribValue(std::string& aValue, std::string_view aRaw)
     }
 }
 
+// The scans below look at sixteen bytes at once where sixteen remain, so that the length
+// of a name or a value decides no branch per byte; the byte loops after them are the
+// definitions.
+
+// The end of the run of name characters from aFrom.
+std::size_t NameEnd(std::string_view aText, std::size_t aFrom)
+{
+    const std::size_t size = aText.size();
+#if defined(__SSE2__)
+    while (size - aFrom >= 16) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + aFrom));
+        // Byte ranges as signed compares: each range is moved to start at -128, where
+        // nothing wraps into it.
+        const auto inRange = [](__m128i aBytes, char aFirst, char aCount) {
+            return _mm_cmplt_epi8(
+                _mm_sub_epi8(aBytes, _mm_set1_epi8(static_cast<char>(aFirst + 128))),
+                _mm_set1_epi8(static_cast<char>(-128 + aCount)));
+        };
+        const __m128i letters = inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
+        const __m128i names = _mm_or_si128(
+            _mm_or_si128(letters, inRange(bytes, '0', 11)), // digits and ":"
+            _mm_or_si128(inRange(bytes, '-', 2), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
+        const auto stops = static_cast<unsigned>(~_mm_movemask_epi8(names)) & 0xFFFFu;
+        if (stops != 0)
+            return aFrom + static_cast<std::size_t>(std::countr_zero(stops));
+        aFrom += 16;
+    }
+#endif
+    while (aFrom < size && TDIHtmlBytes::IsNameChar(static_cast<unsigned char>(aText[aFrom])))
+        ++aFrom;
+    return aFrom;
+}
+
+// The end of an attribute value from aFrom: the quote aQuote, or for an unquoted value
+// (aQuote 0) a character 0..32 or ">"; aHasAmp set when the value holds an "&".
+std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQuote, bool& aHasAmp)
+{
+    const std::size_t size = aText.size();
+    std::size_t i = aFrom;
+    bool hasAmp = false;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8(static_cast<char>(aQuote));
+    const __m128i amp = _mm_set1_epi8('&');
+    while (size - i >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + i));
+        const __m128i stop =
+            aQuote != 0
+                ? _mm_cmpeq_epi8(bytes, quote)
+                : _mm_or_si128(
+                      _mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))),
+                                     _mm_set1_epi8(static_cast<char>(33 - 128))), // 0..32
+                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const auto amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, amp)));
+        if (stops != 0) {
+            const unsigned before = (stops & (0u - stops)) - 1; // the bytes before the first stop
+            aHasAmp = hasAmp || (amps & before) != 0;
+            return i + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+        hasAmp |= amps != 0;
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(aText[i]);
+        if (aQuote != 0 ? c == aQuote : c <= 32 || c == '>')
+            break;
+        hasAmp |= c == '&';
+    }
+    aHasAmp = hasAmp;
+    return i;
+}
+
 } // namespace
 
 // ---- HTML tags -----------------------------------------------------------------------------
 
 void TDIHtmlParser::ReadHtmlTag(bool aEndTag)
 {
-    const std::size_t size = FSrc.size();
     const std::size_t nameFrom = FPos + (aEndTag ? 2 : 1);
-    std::size_t nameEnd = nameFrom;
-    while (nameEnd < size && TDIHtmlBytes::IsNameChar(static_cast<unsigned char>(FSrc[nameEnd])))
-        ++nameEnd;
+    const std::size_t nameEnd = NameEnd(FSrc, nameFrom);
     const std::string_view name = FSrc.substr(nameFrom, nameEnd - nameFrom);
     const std::uint32_t tagId = FTagIds.Find(FSrc, nameFrom, nameEnd - nameFrom, GetHtmlTagNameIdAt);
 
@@ -117,8 +193,7 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
             continue;
         }
         const std::size_t nameFrom = i;
-        while (i < size && TDIHtmlBytes::IsNameChar(byteAt(i)))
-            ++i;
+        i = NameEnd(src, i);
         if constexpr (aStore) {
             FAttribSpans.push_back({static_cast<std::uint32_t>(nameFrom),
                                     static_cast<std::uint32_t>(i - nameFrom),
@@ -146,24 +221,12 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
         const bool quoted = quote == '"' || quote == '\'';
         if (quoted) {
             valueFrom = ++i;
-            for (; i < size; ++i) {
-                const unsigned char c = byteAt(i);
-                if (c == quote)
-                    break;
-                hasAmp |= c == '&';
-            }
-            valueEnd = i;
+            valueEnd = i = ValueEnd(src, i, quote, hasAmp);
             if (i < size)
                 ++i;
         } else {
             valueFrom = i;
-            for (; i < size; ++i) {
-                const unsigned char c = byteAt(i);
-                if (c <= 32 || c == '>')
-                    break;
-                hasAmp |= c == '&';
-            }
-            valueEnd = i;
+            valueEnd = i = ValueEnd(src, i, 0, hasAmp);
         }
         if constexpr (aStore) {
             std::string_view raw = src.substr(valueFrom, valueEnd - valueFrom);

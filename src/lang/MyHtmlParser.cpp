@@ -248,6 +248,8 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
     FWriter.SetHtmlParser(&reader);
     TZoHtmlNodeList* list = aParse.NodeList;
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
+    const TZoHtmlNodeList::TStoredSource source =
+        list ? list->StoreSource(aSrcCode) : TZoHtmlNodeList::TStoredSource{};
 
     while (reader.ParseNextPiece()) {
         if (aParse.Cancelled())
@@ -277,7 +279,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             if (node) {
                 // The tag goes from the reader's spans into the list's store, and is written
                 // from there with the id stamped in, as if stamped into the reader's tag.
-                list->StoreTag(reader, *node, level.Attribs);
+                list->StoreTag(reader, *node, level.Attribs, source);
                 if (tagType != ttEndTag) {
                     int index = -1;
                     for (std::size_t i = 0; i < level.Attribs.size() && index < 0; ++i)
@@ -327,14 +329,14 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                 return false;
             }
             if (node) {
-                list->StoreContent(*node, reader.DataAsStrW(), false);
+                list->StoreContent(*node, reader.DataAsStrW(), false, source);
                 node->Rare().PhpIncludedFileName = std::move(includeName);
             }
             break;
         }
         case ptStyle:
             if (node) {
-                list->StoreContent(*node, reader.DataAsStrW(), false);
+                list->StoreContent(*node, reader.DataAsStrW(), false, source);
                 if (!node->NewCssRuleList().ParseCSSText(reader.DataAsStrW(), aParse.Cancel))
                     return false;
             }
@@ -343,24 +345,24 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             if (node) {
                 // Kept as written, its references decoded when the content is asked for.
                 if (reader.DataIsRawDecoded())
-                    list->StoreContent(*node, reader.RawData(), true);
+                    list->StoreContent(*node, reader.RawData(), true, source);
                 else
-                    list->StoreContent(*node, reader.DataAsStrW(), false);
+                    list->StoreContent(*node, reader.DataAsStrW(), false, source);
                 if (parent)
                     parent->AddChildText(node.get());
             }
             break;
         case ptCustomTag:
             if (node)
-                list->StoreContent(*node, reader.CustomTag().Code(), false);
+                list->StoreContent(*node, reader.CustomTag().Code(), false, source);
             break;
         case ptSsiTag:
             if (node)
-                list->StoreContent(*node, reader.SsiTag().Code(), false);
+                list->StoreContent(*node, reader.SsiTag().Code(), false, source);
             break;
         default:
             if (node)
-                list->StoreContent(*node, reader.DataAsStrW(), false);
+                list->StoreContent(*node, reader.DataAsStrW(), false, source);
             break;
         }
         if (node)

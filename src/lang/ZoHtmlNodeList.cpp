@@ -41,8 +41,16 @@ std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode()
     return node;
 }
 
+TZoHtmlNodeList::TStoredSource TZoHtmlNodeList::StoreSource(std::string_view aText)
+{
+    const auto offset = static_cast<std::uint32_t>(FStoreBytes.Size());
+    FStoreBytes.Put(aText);
+    return {aText, offset};
+}
+
 void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
-                               std::vector<std::pair<std::string_view, std::string_view>>& aAttribs)
+                               std::vector<std::pair<std::string_view, std::string_view>>& aAttribs,
+                               const TStoredSource& aSource)
 {
     const std::string& name = aReader.HtmlTagName();
     TZoHtmlNode::TStoredTag& stored = aNode.FStored;
@@ -57,20 +65,19 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
     stored.TagId = aReader.HtmlTagID();
     stored.TagType = aReader.HtmlTagType();
     aAttribs.clear();
+    // Names and values without references are where they stand in the stored text.
     for (const TDIHtmlParser::TAttribSpan& span : aReader.AttribSpans()) {
-        const auto nameOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
-        FStoreBytes.Put(aReader.SpanName(span));
-        const auto valueOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
-        const std::string_view raw = aReader.SpanRawValue(span);
+        std::uint32_t valueOffset = aSource.Offset + span.ValueFrom;
+        std::uint32_t valueLength = span.ValueLength;
         if (span.ValueHasRefs) {
             FDecodeScratch.clear();
-            AppendHtmlDecoded(FDecodeScratch, raw, true);
+            AppendHtmlDecoded(FDecodeScratch, aReader.SpanRawValue(span), true);
+            valueOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
+            valueLength = static_cast<std::uint32_t>(FDecodeScratch.size());
             FStoreBytes.Put(FDecodeScratch);
-        } else {
-            FStoreBytes.Put(raw);
         }
-        const auto valueLength = static_cast<std::uint32_t>(FStoreBytes.Size() - valueOffset);
-        FStoreAttribs.push_back({nameOffset, span.NameLength, valueOffset, valueLength, span.Number});
+        FStoreAttribs.push_back({aSource.Offset + span.NameFrom, span.NameLength, valueOffset,
+                                 valueLength, span.Number});
     }
     // Views only now: the store may have moved while it grew.
     for (std::uint32_t i = 0; i < stored.AttribCount; ++i) {
@@ -82,14 +89,23 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
     aNode.FTagBuilt = false;
 }
 
-void TZoHtmlNodeList::StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode)
+void TZoHtmlNodeList::StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode,
+                                   const TStoredSource& aSource)
 {
     TZoHtmlNode::TStoredContent& stored = aNode.FStoredContent;
-    stored.Offset = static_cast<std::uint32_t>(FStoreBytes.Size());
     stored.Length = static_cast<std::uint32_t>(aText.size());
     stored.Decode = aDecode;
-    FStoreBytes.Put(aText);
     aNode.FContentBuilt = false;
+    // Content as written is a part of the stored text; anything else is copied.
+    const auto text = reinterpret_cast<std::uintptr_t>(aText.data());
+    const auto source = reinterpret_cast<std::uintptr_t>(aSource.Text.data());
+    if (text >= source && text - source <= aSource.Text.size() &&
+        aText.size() <= aSource.Text.size() - (text - source)) {
+        stored.Offset = aSource.Offset + static_cast<std::uint32_t>(text - source);
+        return;
+    }
+    stored.Offset = static_cast<std::uint32_t>(FStoreBytes.Size());
+    FStoreBytes.Put(aText);
 }
 
 void TZoHtmlNodeList::BuildContent(const TZoHtmlNode::TStoredContent& aStored,

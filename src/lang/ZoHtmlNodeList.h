@@ -72,18 +72,30 @@ private:
         std::uint32_t Number;
     };
 
+    // Where the text of one parse level stands in the store: the pieces and attribute
+    // values kept as written refer to it there instead of each being copied.
+    struct TStoredSource
+    {
+        std::string_view Text;
+        std::uint32_t Offset = 0;
+    };
+    TStoredSource StoreSource(std::string_view aText);
+
     // A node to fill: a spare one from an earlier parse, or a new one.
     std::unique_ptr<TZoHtmlNode> TakeNode();
     // Keeps the reader's current tag (name lower-cased, values decoded) in the store, for
     // aNode to build its tag object from when it is first asked for: a parse writes the
     // tags one after another into two buffers instead of into one object per node.
     // aAttribs gets the stored name and value of each attribute, in order.
+    // aSource is the reader's text.
     void StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
-                  std::vector<std::pair<std::string_view, std::string_view>>& aAttribs);
+                  std::vector<std::pair<std::string_view, std::string_view>>& aAttribs,
+                  const TStoredSource& aSource);
     void BuildTag(const TZoHtmlNode::TStoredTag& aStored, TDIHtmlTag& aTag) const;
     // Keeps aText as aNode's content, its character references decoded when it is first
     // asked for when aDecode.
-    void StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode);
+    void StoreContent(TZoHtmlNode& aNode, std::string_view aText, bool aDecode,
+                      const TStoredSource& aSource);
     void BuildContent(const TZoHtmlNode::TStoredContent& aStored, std::string& aContent) const;
     std::string_view StoredBytes(std::uint32_t aOffset, std::uint32_t aLength) const
     {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -334,6 +336,133 @@ TEST(DIHtmlParser, AttributeSpansPointIntoTheText)
     reader.HtmlTag().InsertItemLast("tessid").Value = "5";
     EXPECT_EQ(reader.HtmlTag().Count(), 4);
     EXPECT_EQ(reader.HtmlTagName(), "a");
+}
+
+// The tag grammar written out byte by byte: the name and attributes of the start tag at
+// aText[0], as (name, raw value, value holds an "&") triples after the tag name.
+struct TPlainAttrib
+{
+    std::string Name;
+    std::string Value;
+    bool HasAmp = false;
+    bool operator==(const TPlainAttrib&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& aOut, const TPlainAttrib& aAttrib)
+{
+    return aOut << aAttrib.Name << "=[" << aAttrib.Value << "]" << aAttrib.HasAmp;
+}
+
+bool IsPlainNameChar(unsigned char aChar)
+{
+    return (aChar >= '0' && aChar <= ':') || ((aChar | 0x20) >= 'a' && (aChar | 0x20) <= 'z') ||
+           aChar == '-' || aChar == '.' || aChar == '_';
+}
+
+std::vector<TPlainAttrib> PlainAttribs(std::string_view aText, std::string& aTagName)
+{
+    std::size_t i = 1;
+    while (i < aText.size() && IsPlainNameChar(static_cast<unsigned char>(aText[i])))
+        ++i;
+    aTagName = aText.substr(1, i - 1);
+    std::vector<TPlainAttrib> out;
+    const auto at = [&aText](std::size_t aIdx) { return static_cast<unsigned char>(aText[aIdx]); };
+    for (;;) {
+        while (i < aText.size() && at(i) <= 32)
+            ++i;
+        if (i >= aText.size() || at(i) == '>')
+            return out;
+        if (at(i) == '/') {
+            ++i;
+            if (i >= aText.size() || at(i) == '>')
+                return out;
+        }
+        if ((at(i) | 0x20) < 'a' || (at(i) | 0x20) > 'z') {
+            ++i;
+            continue;
+        }
+        TPlainAttrib attrib;
+        const std::size_t nameFrom = i;
+        while (i < aText.size() && IsPlainNameChar(at(i)))
+            ++i;
+        attrib.Name = aText.substr(nameFrom, i - nameFrom);
+        std::size_t k = i;
+        while (k < aText.size() && at(k) <= 32)
+            ++k;
+        if (k >= aText.size() || at(k) != '=') {
+            out.push_back(attrib);
+            i = k;
+            continue;
+        }
+        i = k + 1;
+        while (i < aText.size() && at(i) <= 32)
+            ++i;
+        if (i >= aText.size()) {
+            out.push_back(attrib);
+            return out;
+        }
+        const unsigned char quote = at(i);
+        const bool quoted = quote == '"' || quote == '\'';
+        if (quoted)
+            ++i;
+        const std::size_t valueFrom = i;
+        while (i < aText.size() && (quoted ? at(i) != quote : at(i) > 32 && at(i) != '>'))
+            attrib.HasAmp |= at(i++) == '&';
+        attrib.Value = aText.substr(valueFrom, i - valueFrom);
+        if (quoted && i < aText.size())
+            ++i;
+        out.push_back(attrib);
+    }
+}
+
+TEST(DIHtmlParser, LongAndOddNamesAndValuesReadAsByteByByte)
+{
+    // Names and values are scanned sixteen bytes at a time: every length around that, and
+    // a stop, an "&" or a byte above 0x7F at every place in it, must read as byte by byte.
+    const char* const nameParts[] = {"a", "Z",    "data-", "x.y",  "_", ":",   "0",
+                                     "-", "\xC1", "\xDA",  "\xE1", "@", "\x80"};
+    const char* const valueParts[] = {"v", "&", "&amp;",    " ",    "\t", ">",    "\"",
+                                      "'", "=", "\xC2\xA0", "\xFF", "/",  "\x01", "x"};
+    std::uint64_t state = 77;
+    const auto next = [&state](std::uint64_t aBelow) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % aBelow;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string tag = "<t";
+        for (std::uint64_t i = 0, n = next(40); i < n; ++i)
+            tag += nameParts[next(std::size(nameParts))];
+        for (std::uint64_t a = 0, count = next(4); a < count; ++a) {
+            tag += next(3) ? " " : "\n ";
+            tag += "a";
+            for (std::uint64_t i = 0, n = next(36); i < n; ++i)
+                tag += nameParts[next(std::size(nameParts))];
+            const std::uint64_t form = next(4);
+            if (form == 0)
+                continue;
+            tag += form == 3 ? " = " : "=";
+            const char* quote = form == 1 ? "\"" : form == 2 ? "'" : "";
+            tag += quote;
+            for (std::uint64_t i = 0, n = next(40); i < n; ++i)
+                tag += valueParts[next(std::size(valueParts))];
+            tag += quote;
+        }
+        if (next(2))
+            tag += ">";
+        std::string plainName;
+        const std::vector<TPlainAttrib> expected = PlainAttribs(tag, plainName);
+        TDIHtmlParser reader;
+        reader.SetFullParser();
+        reader.SetSourceBuffer(tag);
+        ASSERT_TRUE(reader.ParseNextPiece());
+        ASSERT_EQ(reader.PieceType(), ptHtmlTag) << tag;
+        ASSERT_EQ(reader.HtmlTagName(), plainName) << tag;
+        std::vector<TPlainAttrib> read;
+        for (const TDIHtmlParser::TAttribSpan& span : reader.AttribSpans())
+            read.push_back({std::string(reader.SpanName(span)),
+                            std::string(reader.SpanRawValue(span)), span.ValueHasRefs});
+        ASSERT_EQ(read, expected) << tag;
+    }
 }
 
 TEST(DIHtmlParser, OptionsChangeWhatIsRecognised)

@@ -1,5 +1,6 @@
 #include "lang/DIHtmlWriterPlugin.h"
 
+#include "lang/DIHtmlCharRefs.h"
 #include "lang/DIHtmlParser.h"
 #include "lang/DIHtmlTestUtil.h"
 
@@ -67,6 +68,43 @@ TEST(DIHtmlWriterPlugin, WritesEquivalentMarkup)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Rewritten(c.Source), c.Written) << c.Source;
+}
+
+TEST(DIHtmlWriterPlugin, TextIsWrittenAsItsWholeDecodedContentEscaped)
+{
+    // Text is escaped stretch by stretch, each escapable character on its own: for every set
+    // of entities the writer may use, that must give the whole decoded content escaped.
+    std::string text =
+        "a < b && c > d \"q\" it's \xC2\xA0 \xC2&nbsp;\xC2\xA0&amp &#160; "
+        "&#xA0;&#60;&#38;&#39;&#34;&#62;"
+        "&bogus; & &#; \xF0\x9F\x98\x80&#x1F600; \xC2\xC2\xA0\xC2<\xC2\xC2 \xC2\x80\xC2"
+        "0123456789abcdef0123456789abcdef<0123456789abcde\xC2\xA0 0123456789abcdefgh\xC2"
+        "&#xA0;0123456789ab\xC2\xC2\xA0"
+        "cdef0123456789abcd'ef&nbsp";
+    // Escapable characters at every offset of a long stretch, where whole blocks are looked at.
+    for (std::size_t at = 0; at < 40; ++at)
+        text += std::string(at, 'x') + "<" + std::string(40 - at, 'y') + "\xC2\xA0" +
+                std::string(at % 17, 'z');
+    for (const THtmlNamedCharRef& ref : HtmlNamedCharRefs)
+        text += "&" + std::string(ref.Name) + (ref.Name.back() == ';' ? "" : " ");
+    text += "\xC2";
+    for (unsigned set = 0; set < 128; ++set) {
+        TDIHtmlParser reader;
+        reader.SetFullParser();
+        TDIHtmlWriterPlugin writer;
+        writer.SetHtmlParser(&reader);
+        writer.SetAllFilters(fiHide);
+        writer.Writer().PredefinedEntities = static_cast<TDIPredefinedEntitiesSet>(set);
+        TDIUnicodeHtmlWriter whole;
+        whole.PredefinedEntities = static_cast<TDIPredefinedEntitiesSet>(set);
+        reader.SetSourceBuffer(text);
+        ASSERT_TRUE(reader.ParseNextPiece());
+        ASSERT_EQ(reader.PieceType(), ptText);
+        ASSERT_TRUE(reader.DataIsRawDecoded());
+        writer.WriteCurrentPiece();
+        whole.WriteHtmlStrW(reader.DataAsStrW());
+        ASSERT_EQ(writer.Writer().Data(), whole.Data()) << "entity set " << set;
+    }
 }
 
 TEST(DIHtmlWriterPlugin, HiddenPluginIsNeverCalledByTheReader)

@@ -489,6 +489,50 @@ TEST(MyHtmlParser, ReparsingIntoTheSameListReusesItsNodes)
     EXPECT_EQ(list.Nodes(2)->Parent(), list.Nodes(1));
 }
 
+TEST(MyHtmlParser, TheModelKeepsItsOwnCopyOfTagsAndContents)
+{
+    // The model is read after the texts it came from are gone: an included file's and the
+    // editor's own, each with tags, attributes (with and without references), text,
+    // comments, scripts, titles and PHP.
+    TTempDir dir;
+    const std::string page = dir.Write("site/index.php", "");
+    dir.Write("site/part.php", "<p Data-X='in &amp; out' ID=part>in&eacute;part<!-- c --></p>");
+    TDiskSource source;
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    for (int round = 0; round < 2; ++round) {
+        auto text = std::make_unique<std::string>(
+            "<title> T&amp;t </title><DIV class=\"a&lt;b\" title=plain>caf\xC3\xA9 &copy; x</DIV>"
+            "<?php include('part.php'); ?><script>if (a<b) s='&amp;';</script>");
+        ASSERT_TRUE(parser.ParseHtml(page, *text, html, &list, nullptr, nullptr, &source));
+        text->assign(text->size(), '#');
+        text.reset();
+        ASSERT_EQ(list.Count(), 14);
+        std::vector<std::string> contents;
+        std::vector<std::string> tags;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TZoHtmlNode* node = list.Nodes(i);
+            if (const TDIHtmlTag* tag = node->DiHtmlTag()) {
+                std::string code = tag->TagName();
+                for (int a = 0; a < tag->Count(); ++a)
+                    code += " " + tag->Attrib(a).Name + "=" + tag->Attrib(a).Value;
+                tags.push_back(code);
+            } else {
+                contents.push_back(node->Content());
+            }
+        }
+        EXPECT_EQ(tags,
+                  (std::vector<std::string>{"title", "title", "div class=a<b title=plain", "div",
+                                            "p Data-X=in & out ID=part", "p", "script", "script"}))
+            << round;
+        EXPECT_EQ(contents, (std::vector<std::string>{
+                                "T&t", "caf\xC3\xA9 \xC2\xA9 x", "in\xC3\xA9part", " c ",
+                                " include('part.php'); ", "if (a<b) s='&amp;';"}))
+            << round;
+    }
+}
+
 TEST(MyHtmlParser, RewrittenEndTagsDoNotMoveWhereABodyEnds)
 {
     // The end tag of the style is rewritten as "</style>"; the "</style" before it must not
