@@ -1,37 +1,59 @@
 #pragma once
 // A growing byte buffer for output written a few bytes at a time: room is made once and
-// filled through a pointer. Its memory is kept when it is emptied and is never cleared, so
-// that a writer refilled on every parse neither allocates nor touches memory it does not
-// write, in steady state.
+// filled through a pointer. Its memory is kept when it is emptied and is cleared only when
+// it grows, so that a writer refilled on every parse neither allocates nor touches memory
+// it does not write, in steady state. The memory is a std::string's, whose size runs a
+// step ahead of what is written, so that what was written can be handed over without a
+// copy.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <string_view>
 
 class TDIByteBuffer
 {
 public:
     std::size_t Size() const { return FLength; }
-    std::string_view View() const { return std::string_view(FData.get(), FLength); }
+    std::string_view View() const { return std::string_view(FData.data(), FLength); }
     std::string_view View(std::size_t aOffset, std::size_t aLength) const
     {
-        return std::string_view(FData.get() + aOffset, aLength);
+        return std::string_view(FData.data() + aOffset, aLength);
     }
     char LastChar() const { return FLength ? FData[FLength - 1] : '\0'; }
     void Clear() { FLength = 0; }
+
+    // Room for at least aBytes in all, made at once rather than by doubling.
+    void Reserve(std::size_t aBytes)
+    {
+        if (aBytes > FData.capacity()) {
+            FData.resize(FLength);
+            FData.reserve(aBytes);
+        }
+    }
+    // Hands what was written over to aText, and takes aText's memory for what is written
+    // next: a text refilled on every parse then trades places with the buffer instead of
+    // being copied into.
+    void SwapOut(std::string& aText)
+    {
+        FData.resize(FLength);
+        FData.swap(aText);
+        FLength = 0;
+    }
 
     // Room for aBytes more bytes; the pointer is valid until the next call. Commit what
     // was written with Advance.
     char* Room(std::size_t aBytes)
     {
-        if (FCapacity - FLength < aBytes)
+        if (FData.size() - FLength < aBytes)
             Grow(aBytes);
-        return FData.get() + FLength;
+        return FData.data() + FLength;
     }
     void Advance(std::size_t aBytes) { FLength += aBytes; }
+    // Bytes already made room for and advanced over, to be filled later.
+    char* At(std::size_t aOffset) { return FData.data() + aOffset; }
     void Put(std::string_view aText)
     {
         CopyBytes(Room(aText.size()), aText.data(), aText.size());
@@ -67,16 +89,18 @@ public:
 private:
     void Grow(std::size_t aBytes)
     {
-        const std::size_t capacity = std::max({FLength + aBytes, 2 * FCapacity, std::size_t{4096}});
-        // for_overwrite: the new memory is not cleared, only written.
-        std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
-        if (FLength)
-            std::memcpy(data.get(), FData.get(), FLength);
-        FData = std::move(data);
-        FCapacity = capacity;
+        const std::size_t need = FLength + aBytes;
+        if (need > FData.capacity()) {
+            // Only what was written moves; the rest of the old memory holds nothing.
+            FData.resize(FLength);
+            FData.reserve(std::max({need, 2 * FData.capacity(), std::size_t{4096}}));
+        }
+        // The string clears what it adds: it is made to cover only a step ahead of what is
+        // written, so that the clearing goes to memory about to be written anyway.
+        FData.resize(std::min(FData.capacity(), std::max(need, FLength + GrowStep)));
     }
 
-    std::unique_ptr<char[]> FData;
-    std::size_t FCapacity = 0;
+    static constexpr std::size_t GrowStep = 64 * 1024;
+    std::string FData;
     std::size_t FLength = 0;
 };

@@ -361,23 +361,28 @@ std::string_view TDIHtmlParser::DataAsStrW()
 
 void TDIHtmlParser::IndexContinuationBytes()
 {
+    FContinuations.clear();
+    FContinuationIdx = 0;
+    FIndexedByte = 0;
+    FCountWords = FSrc.size() > UINT32_MAX;
+}
+
+void TDIHtmlParser::IndexContinuationBytesUpTo(std::size_t aByte)
+{
     // Most pages are ASCII with a few other characters: then the offsets of their
     // continuation bytes are a short list, and a position is the byte offset minus the
     // list entries before it. Pages dense with other characters count words instead.
-    FContinuations.clear();
-    FContinuationIdx = 0;
-    FCountWords = false;
+    // The list is made a step ahead of the reading rather than for the whole text first,
+    // so that the reading finds the bytes still in the cache on a large page.
     const std::size_t size = FSrc.size();
     const std::size_t limit = size / 16;
-    if (size > UINT32_MAX) {
-        FCountWords = true;
-        return;
-    }
-    std::size_t i = 0;
+    std::size_t end = std::max(aByte, FIndexedByte + IndexStep);
+    end = end >= size ? size : std::min(size, (end + 15) & ~std::size_t{15});
+    std::size_t i = FIndexedByte;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: continuation bytes are the signed bytes below -64.
     const __m128i below = _mm_set1_epi8(-64);
-    for (; i + 16 <= size; i += 16) {
+    for (; i + 16 <= end; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FSrc.data() + i));
         auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, below)));
         if (marks == 0)
@@ -391,7 +396,7 @@ void TDIHtmlParser::IndexContinuationBytes()
         }
     }
 #endif
-    for (; i + 8 <= size; i += 8) {
+    for (; i + 8 <= end; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, FSrc.data() + i, 8);
         for (std::uint64_t marks = word & ~(word << 1) & 0x8080808080808080ull; marks != 0;
@@ -402,15 +407,18 @@ void TDIHtmlParser::IndexContinuationBytes()
             return;
         }
     }
-    for (; i < size; ++i)
+    for (; i < end; ++i)
         if (Utf8IsContinuationByte(static_cast<unsigned char>(FSrc[i])))
             FContinuations.push_back(static_cast<std::uint32_t>(i));
+    FIndexedByte = end;
 }
 
 int TDIHtmlParser::CharsUpTo(std::size_t aByte)
 {
     if (aByte == 0)
         return 0;
+    if (!FCountWords && aByte > FIndexedByte)
+        IndexContinuationBytesUpTo(aByte);
     if (!FCountWords) {
         while (FContinuationIdx < FContinuations.size() && FContinuations[FContinuationIdx] < aByte)
             ++FContinuationIdx;

@@ -243,7 +243,9 @@ private:
     bool Dispatch();
     void RecalcFilters();
 
+    // Starts the index of continuation bytes over; CharsUpTo extends it as it goes.
     void IndexContinuationBytes();
+    void IndexContinuationBytesUpTo(std::size_t aByte);
     int CharsUpTo(std::size_t aByte);
     TLineCol LineColAt(std::size_t aByte);
     TLineCol EndLineCol();
@@ -296,6 +298,8 @@ private:
     // code points before FCountedByte, which moves forward in whole words.
     std::vector<std::uint32_t> FContinuations;
     std::size_t FContinuationIdx = 0;
+    std::size_t FIndexedByte = 0; // the list is complete below this offset
+    static constexpr std::size_t IndexStep = 64 * 1024;
     bool FCountWords = false;
     std::size_t FCountedByte = 0; // a multiple of 8
     int FCountedChars = 0;

@@ -23,24 +23,38 @@ bool Has(TDIPredefinedEntitiesSet aSet, TDIPredefinedEntities aItem)
     return (aSet >> aItem) & 1u;
 }
 
-
-// Whether aValue holds "&" or a double quote, eight bytes at a time.
-bool HasAmpOrQuote(std::string_view aValue)
+// Whether aValue holds "&" or a double quote, eight bytes at a time. Most values are a few
+// bytes long: their bytes are read as one word from two overlapping halves, and a longer
+// value's last bytes as a word overlapping the one before, so that no byte is tested alone.
+[[gnu::always_inline]] inline bool HasAmpOrQuote(std::string_view aValue)
 {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    const auto hasByte = [](std::uint64_t aWord, unsigned char aByte) {
-        const std::uint64_t x = aWord ^ (Ones * aByte);
-        return ((x - Ones) & ~x & (Ones * 0x80)) != 0;
+    const auto hasAmpOrQuote = [](std::uint64_t aWord) {
+        const std::uint64_t amp = aWord ^ (Ones * '&');
+        const std::uint64_t quote = aWord ^ (Ones * '"');
+        return (((amp - Ones) & ~amp) | ((quote - Ones) & ~quote)) & (Ones * 0x80);
     };
-    std::size_t i = 0;
-    for (; i + 8 <= aValue.size(); i += 8) {
+    const char* const data = aValue.data();
+    const std::size_t size = aValue.size();
+    if (size >= 8) {
         std::uint64_t word;
-        std::memcpy(&word, aValue.data() + i, 8);
-        if (hasByte(word, '&') || hasByte(word, '"'))
-            return true;
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            if (hasAmpOrQuote(word))
+                return true;
+        }
+        std::memcpy(&word, data + size - 8, 8);
+        return hasAmpOrQuote(word) != 0;
     }
-    for (; i < aValue.size(); ++i)
-        if (aValue[i] == '&' || aValue[i] == '"')
+    if (size >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, data, 4);
+        std::memcpy(&tail, data + size - 4, 4);
+        return hasAmpOrQuote(head | (std::uint64_t{tail} << 32)) != 0;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] == '&' || data[i] == '"')
             return true;
     return false;
 }
@@ -233,11 +247,14 @@ void TDIUnicodeHtmlWriter::PutTag(std::string_view aTagName, int aCount, TAttrib
         char* out = Room(aTagName.size() + 3);
         out[0] = '<';
         out[1] = '/';
-        std::memcpy(out + 2, aTagName.data(), aTagName.size());
+        TDIByteBuffer::CopyBytes(out + 2, aTagName.data(), aTagName.size());
         out[aTagName.size() + 2] = '>';
         FOut.Advance(aTagName.size() + 3);
         return;
     }
+    if (QuoteHtmlTags == qtAlways && !EmptyHtmlAttribValues &&
+        PutCleanStartTag(aTagName, aCount, aAttribAt, aType, aStampIndex, aStampName, aStampValue))
+        return;
     const auto putName = [this](std::string_view aName, char aBefore) {
         char* out = Room(aName.size() + 1);
         out[0] = aBefore;
@@ -259,4 +276,60 @@ void TDIUnicodeHtmlWriter::PutTag(std::string_view aTagName, int aCount, TAttrib
         Put(lastUnquoted ? " />" : "/>");
     else
         Put(">");
+}
+
+// The processed HTML's usual tag: every value quoted, and none holding a character that
+// needs escaping. The values are checked first and the whole tag then written into one
+// room without a call per attribute; false, with nothing written, when a value needs
+// escaping, for the general path to write.
+template <class TAttribAt>
+bool TDIUnicodeHtmlWriter::PutCleanStartTag(std::string_view aTagName, int aCount,
+                                            TAttribAt& aAttribAt, TDITagType aType, int aStampIndex,
+                                            std::string_view aStampName,
+                                            std::string_view aStampValue)
+{
+    // "<" name, per attribute " " name "=\"" value "\"", the stamp likewise, then "/>".
+    std::size_t bound = aTagName.size() + 3;
+    for (int i = 0; i < aCount; ++i) {
+        const auto [name, value] = aAttribAt(i);
+        const std::string_view written = i == aStampIndex ? aStampValue : value;
+        if (HasAmpOrQuote(written))
+            return false;
+        bound += name.size() + written.size() + 4;
+    }
+    if (aStampIndex < 0) {
+        if (HasAmpOrQuote(aStampValue))
+            return false;
+        bound += aStampName.size() + aStampValue.size() + 4;
+    }
+    char* const start = Room(bound);
+    char* out = start;
+    *out++ = '<';
+    TDIByteBuffer::CopyBytes(out, aTagName.data(), aTagName.size());
+    out += aTagName.size();
+    const auto put = [&out](std::string_view aName, std::string_view aValue) {
+        *out++ = ' ';
+        TDIByteBuffer::CopyBytes(out, aName.data(), aName.size());
+        out += aName.size();
+        // An empty value leaves a bare name, as WriteHtmlTagAttribValue writes it.
+        if (aValue.empty())
+            return;
+        out[0] = '=';
+        out[1] = '"';
+        TDIByteBuffer::CopyBytes(out + 2, aValue.data(), aValue.size());
+        out[aValue.size() + 2] = '"';
+        out += aValue.size() + 3;
+    };
+    for (int i = 0; i < aCount; ++i) {
+        const auto [name, value] = aAttribAt(i);
+        put(name, i == aStampIndex ? aStampValue : value);
+    }
+    if (aStampIndex < 0)
+        put(aStampName, aStampValue);
+    // No value went unquoted, so an empty-element tag ends without a space.
+    if (aType == ttEmptyElementTag)
+        *out++ = '/';
+    *out++ = '>';
+    FOut.Advance(static_cast<std::size_t>(out - start));
+    return true;
 }

@@ -74,6 +74,10 @@ public:
 
     // ---- Output ----
     void Clear() { FOut.Clear(); }
+    // Room for aBytes of output in all, made at once.
+    void Reserve(std::size_t aBytes) { FOut.Reserve(aBytes); }
+    // Moves the output into aText (its old content is dropped) and empties the writer.
+    void TakeData(std::string& aText) { FOut.SwapOut(aText); }
     const std::string& DataToStrW()
     {
         FText.assign(FOut.View());
@@ -90,6 +94,10 @@ private:
     template <class TAttribAt>
     void PutTag(std::string_view aTagName, int aCount, TAttribAt&& aAttribAt, TDITagType aType,
                 int aStampIndex, std::string_view aStampName, std::string_view aStampValue);
+    template <class TAttribAt>
+    bool PutCleanStartTag(std::string_view aTagName, int aCount, TAttribAt& aAttribAt,
+                          TDITagType aType, int aStampIndex, std::string_view aStampName,
+                          std::string_view aStampValue);
     bool PutAttribValue(std::string_view aValue, TDIQuoteTags aQuote, bool aEmptyValues,
                         bool aKeepAmpBrace, TAttribNameChars aNameChars, bool aBareResult);
 

@@ -18,6 +18,8 @@ namespace {
 std::atomic<std::int64_t> NextTessId{1};
 
 constexpr std::string_view TessIdName = "tessid";
+// The model's copy of the text follows the reading in steps of this many bytes.
+constexpr std::size_t SourceCopyStep = 32 * 1024;
 constexpr std::string_view PhpMarker =
     "<span tessid=\"-1\" style=\"color:gray\">&lt;php&gt;</span>";
 
@@ -210,6 +212,9 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
 
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
     FWriter.Clear();
+    // The processed HTML is the source with an id added to each element: about half as
+    // long again for pages made mostly of short elements.
+    writer.Reserve(aSrcCode.size() + aSrcCode.size() / 2);
 
     const bool complete = ParseLevel(parse, 0, aFileName, aSrcCode, aParentFileNode);
     FWriter.SetHtmlParser(nullptr);
@@ -217,7 +222,7 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
         aParsedHtml.clear();
         return false;
     }
-    aParsedHtml.assign(writer.Data());
+    writer.TakeData(aParsedHtml);
     if (aNodeList) {
         if (parse.Body.Found)
             aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, parse.Body.From,
@@ -248,8 +253,19 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
     FWriter.SetHtmlParser(&reader);
     TZoHtmlNodeList* list = aParse.NodeList;
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
-    const TZoHtmlNodeList::TStoredSource source =
+    TZoHtmlNodeList::TStoredSource source =
         list ? list->StoreSource(aSrcCode) : TZoHtmlNodeList::TStoredSource{};
+    // However the level ends, the model's copy of the text is complete.
+    struct TCompleteCopy
+    {
+        TZoHtmlNodeList* List;
+        TZoHtmlNodeList::TStoredSource& Source;
+        ~TCompleteCopy()
+        {
+            if (List)
+                List->CopySource(Source, Source.Text.size());
+        }
+    } completeCopy{list, source};
 
     while (reader.ParseNextPiece()) {
         if (aParse.Cancelled())
@@ -312,8 +328,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                         --level.OpenCount(*match);
                     } while (match->StoredTagId() != node->StoredTagId() ||
                              match->StoredTagName() != node->StoredTagName());
-                    node->FStartNode = match;
-                    match->FEndNode = node.get();
+                    node->FPartner = match;
+                    node->FPartnerIsStart = true;
+                    match->FPartner = node.get();
                 }
             }
             if (tagType == ttEndTag && tagId == HtmlTagIdHead && aDepth == 0)
@@ -349,7 +366,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                 else
                     list->StoreContent(*node, reader.DataAsStrW(), false, source);
                 if (parent)
-                    parent->AddChildText(node.get());
+                    parent->AddChildText(node.get(), list->FSpareChildren);
             }
             break;
         case ptCustomTag:
@@ -365,8 +382,11 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                 list->StoreContent(*node, reader.DataAsStrW(), false, source);
             break;
         }
-        if (node)
+        if (node) {
             list->Add(std::move(node));
+            if (reader.EndByte() - source.Copied >= SourceCopyStep)
+                list->CopySource(source, reader.EndByte());
+        }
         if (writePiece)
             FWriter.WriteCurrentPiece();
         if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&

@@ -34,7 +34,8 @@ void TZoHtmlNode::AssignValues(const TZoToken& aSrc, bool aAssignObjRef)
     const auto* src = dynamic_cast<const TZoHtmlNode*>(&aSrc);
     if (!src)
         return;
-    FContent = src->Content();
+    if (const std::string& content = src->Content(); !content.empty() || FContent)
+        EnsureContentObject() = content;
     FContentBuilt = true;
     FDeepLevel = src->FDeepLevel;
     FHasTag = src->FHasTag;
@@ -59,13 +60,22 @@ TDIHtmlTag& TZoHtmlNode::EnsureTagObject() const
     return *FDiHtmlTag;
 }
 
+std::string& TZoHtmlNode::EnsureContentObject() const
+{
+    if (!FContent)
+        FContent = std::make_unique<std::string>();
+    return *FContent;
+}
+
 const std::string& TZoHtmlNode::Content() const
 {
+    static const std::string None;
     if (!FContentBuilt) {
-        static_cast<const TZoHtmlNodeList*>(GetParentList())->BuildContent(FStoredContent, FContent);
+        static_cast<const TZoHtmlNodeList*>(GetParentList())
+            ->BuildContent(FStoredContent, EnsureContentObject());
         FContentBuilt = true;
     }
-    return FContent;
+    return FContent ? *FContent : None;
 }
 
 TDIHtmlTag& TZoHtmlNode::BuiltTag() const
@@ -84,7 +94,7 @@ std::string_view TZoHtmlNode::StoredTagName() const
                                                                              FStored.NameLength);
 }
 
-void TZoHtmlNode::ResetForReuse()
+void TZoHtmlNode::ResetForReuse(std::vector<std::shared_ptr<TZoTokenList>>& aSpareChildren)
 {
     UID = -1;
     Name.clear();
@@ -92,9 +102,10 @@ void TZoHtmlNode::ResetForReuse()
     PosEnd = -1;
     TokenTypeId = 0;
     if (Children)
-        FSpareChildren = std::move(Children);
+        aSpareChildren.push_back(std::move(Children));
     FileName.clear();
-    FContent.clear();
+    if (FContent)
+        FContent->clear();
     FContentBuilt = true;
     if (FRare) {
         if (FRare->CssRuleList)
@@ -105,8 +116,8 @@ void TZoHtmlNode::ResetForReuse()
     FTagBuilt = false;
     FParent = nullptr;
     FPieceType = ptUndefined;
-    FStartNode = nullptr;
-    FEndNode = nullptr;
+    FPartner = nullptr;
+    FPartnerIsStart = false;
     FParentFile = nullptr;
     FDeepLevel = -1;
     FByteStart = 0;
@@ -138,17 +149,19 @@ const std::string& TZoHtmlNode::PhpIncludedFileName() const
     return FRare ? FRare->PhpIncludedFileName : None;
 }
 
-void TZoHtmlNode::AddChildText(TZoHtmlNode* aText)
+void TZoHtmlNode::AddChildText(TZoHtmlNode* aText,
+                               std::vector<std::shared_ptr<TZoTokenList>>& aSpareChildren)
 {
     if (!Children) {
         // A list shared with a copy is left to the copy.
-        if (FSpareChildren && FSpareChildren.use_count() == 1) {
-            Children = std::move(FSpareChildren);
-            Children->Clear();
-        } else {
-            FSpareChildren.reset();
-            EnsureChildrenListCreated(false);
+        while (!aSpareChildren.empty() && !Children) {
+            if (aSpareChildren.back().use_count() == 1) {
+                Children = std::move(aSpareChildren.back());
+                Children->Clear();
+            }
+            aSpareChildren.pop_back();
         }
+        EnsureChildrenListCreated(false);
     }
     Children->AddRef(aText);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TZoCssRuleList;
 
@@ -40,8 +41,8 @@ public:
     TZoHtmlNode* Parent() const { return FParent; }
     TDIHtmlPieceType PieceType() const { return FPieceType; }
     // For an end tag: the start tag it closes. For a start tag: the end tag that closed it.
-    TZoHtmlNode* StartNode() const { return FStartNode; }
-    TZoHtmlNode* EndNode() const { return FEndNode; }
+    TZoHtmlNode* StartNode() const { return FPartnerIsStart ? FPartner : nullptr; }
+    TZoHtmlNode* EndNode() const { return FPartnerIsStart ? nullptr : FPartner; }
     // For a piece of an included file: the including file's PHP piece.
     TZoHtmlNode* ParentFile() const { return FParentFile; }
     // For a PHP piece: the file name its include statement names, as written.
@@ -106,28 +107,32 @@ private:
     // still to decode or not.
     struct TStoredContent
     {
-        std::uint32_t Offset = 0;
-        std::uint32_t Length = 0;
-        bool Decode = false;
+        std::uint32_t Offset;
+        std::uint32_t Length;
+        bool Decode;
     };
 
     // Where the parse keeps a tag: in the list's store (TZoHtmlNodeList::StoreTag).
     struct TStoredTag
     {
-        std::uint32_t NameOffset = 0; // the lower-cased name in the store's bytes
-        std::uint32_t NameLength = 0;
-        std::uint32_t FirstAttrib = 0;
-        std::uint32_t AttribCount = 0;
-        std::uint32_t TagId = 0;
-        TDITagType TagType = ttStartTag;
+        std::uint32_t NameOffset; // the lower-cased name in the store's bytes
+        std::uint32_t NameLength;
+        std::uint32_t FirstAttrib;
+        std::uint32_t AttribCount;
+        std::uint32_t TagId;
+        TDITagType TagType;
     };
 
     // Back to the state of a new node, keeping storage for the next parse.
-    void ResetForReuse();
-    // Adds a text piece read directly inside this element to Children.
-    void AddChildText(TZoHtmlNode* aText);
+    // The Children list goes to aSpareChildren for the next parse to reuse.
+    void ResetForReuse(std::vector<std::shared_ptr<TZoTokenList>>& aSpareChildren);
+    // Adds a text piece read directly inside this element to Children, a list taken from
+    // aSpareChildren when one is free.
+    void AddChildText(TZoHtmlNode* aText,
+                      std::vector<std::shared_ptr<TZoTokenList>>& aSpareChildren);
     TDIHtmlTag& BuiltTag() const;
     TDIHtmlTag& EnsureTagObject() const;
+    std::string& EnsureContentObject() const;
     // The lower-cased name and the id of a tag piece, without building the tag object.
     std::string_view StoredTagName() const;
     std::uint32_t StoredTagId() const { return FStored.TagId; }
@@ -144,14 +149,23 @@ private:
     TZoCssRuleList& NewCssRuleList();
     TRare& Rare();
 
-    mutable std::string FContent;
-    mutable bool FContentBuilt = true; // FContent is the content, else FStoredContent holds it
-    TStoredContent FStoredContent;
+    // The parse makes a node for every piece of a page, so its size is what a parse costs
+    // in memory traffic: the fields are ordered to pack, and whatever few nodes need lives
+    // behind a pointer.
+
+    // The built content; null until a piece with content is asked for it.
+    mutable std::unique_ptr<std::string> FContent;
+    // A node is a tag or has content, never both: the store keeps one or the other.
+    union {
+        TStoredContent FStoredContent;
+        TStoredTag FStored{};
+    };
     TZoHtmlNode* FParent = nullptr;
-    TZoHtmlNode* FStartNode = nullptr;
-    TZoHtmlNode* FEndNode = nullptr;
+    // The end tag of a start tag, or the start tag of an end tag (FPartnerIsStart).
+    TZoHtmlNode* FPartner = nullptr;
     TZoHtmlNode* FParentFile = nullptr;
-    TStoredTag FStored;
+    mutable std::unique_ptr<TDIHtmlTag> FDiHtmlTag; // kept across reuse for its storage
+    std::unique_ptr<TRare> FRare;
     int FDeepLevel = -1;
     std::uint32_t FByteStart = 0;
     std::uint32_t FByteEnd = 0;
@@ -159,8 +173,6 @@ private:
     bool FHasTag = false;
     // The tag object is built from FStored on first use, and is the tag from then on.
     mutable bool FTagBuilt = false;
-    mutable std::unique_ptr<TDIHtmlTag> FDiHtmlTag; // kept across reuse for its storage
-    std::unique_ptr<TRare> FRare;
-    // The Children list of an earlier parse, kept for reuse until a child is added.
-    std::shared_ptr<TZoTokenList> FSpareChildren;
+    mutable bool FContentBuilt = true; // FContent is the content, else FStoredContent holds it
+    bool FPartnerIsStart = false;
 };

@@ -8,7 +8,11 @@
 
 TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
 
-TZoHtmlNodeList::~TZoHtmlNodeList() = default;
+TZoHtmlNodeList::~TZoHtmlNodeList()
+{
+    for (std::size_t i = FSpareNext; i < FSpare.size(); ++i)
+        delete FSpare[i];
+}
 
 std::unique_ptr<TZoToken> TZoHtmlNodeList::Extract(int aIdx)
 {
@@ -25,27 +29,44 @@ void TZoHtmlNodeList::ClearForReuse()
     ProcessedSourceCode.clear();
     FStoreBytes.Clear();
     FStoreAttribs.clear();
-    const std::size_t spare = FSpare.size();
-    ReleaseAllTo(FSpare);
-    // Reversed, so that the next parse takes the nodes from the back in their old order.
-    std::reverse(FSpare.begin() + static_cast<std::ptrdiff_t>(spare), FSpare.end());
+    // The nodes of the last parse become the spare ones, in their order, ahead of any the
+    // last parse left over: the list's storage and the spare storage trade places.
+    FSpare.erase(FSpare.begin(), FSpare.begin() + static_cast<std::ptrdiff_t>(FSpareNext));
+    FSpareNext = 0;
+    std::vector<TZoToken*> leftover;
+    leftover.swap(FSpare);
+    SwapOwnedTokens(FSpare);
+    if (!leftover.empty()) {
+        FSpare.insert(FSpare.end(), leftover.begin(), leftover.end());
+        leftover.clear();
+    }
+    // The list gets the old spare storage back, empty, so that neither grows again.
+    SwapOwnedTokens(leftover);
 }
 
 std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode()
 {
-    if (FSpare.empty())
+    if (FSpareNext == FSpare.size())
         return std::make_unique<TZoHtmlNode>(this);
-    std::unique_ptr<TZoHtmlNode> node(static_cast<TZoHtmlNode*>(FSpare.back().release()));
-    FSpare.pop_back();
-    node->ResetForReuse();
+    // On a large page the spare nodes lie beyond the caches: the ones a few pieces ahead
+    // are fetched now, so that resetting them later does not wait for memory.
+    if (FSpareNext + SparePrefetch < FSpare.size()) {
+        const char* const ahead = reinterpret_cast<const char*>(FSpare[FSpareNext + SparePrefetch]);
+        for (std::size_t line = 0; line < sizeof(TZoHtmlNode); line += 64)
+            __builtin_prefetch(ahead + line, 1);
+    }
+    std::unique_ptr<TZoHtmlNode> node(static_cast<TZoHtmlNode*>(FSpare[FSpareNext]));
+    FSpare[FSpareNext++] = nullptr;
+    node->ResetForReuse(FSpareChildren);
     return node;
 }
 
 TZoHtmlNodeList::TStoredSource TZoHtmlNodeList::StoreSource(std::string_view aText)
 {
     const auto offset = static_cast<std::uint32_t>(FStoreBytes.Size());
-    FStoreBytes.Put(aText);
-    return {aText, offset};
+    FStoreBytes.Room(aText.size());
+    FStoreBytes.Advance(aText.size());
+    return {aText, offset, 0};
 }
 
 void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
@@ -65,7 +86,10 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
     stored.TagId = aReader.HtmlTagID();
     stored.TagType = aReader.HtmlTagType();
     aAttribs.clear();
-    // Names and values without references are where they stand in the stored text.
+    // Names and values without references are where they stand in the stored text, and
+    // are viewed in the text itself, whose copy in the store may not be made yet.
+    const char* const text = aSource.Text.data();
+    bool decoded = false;
     for (const TDIHtmlParser::TAttribSpan& span : aReader.AttribSpans()) {
         std::uint32_t valueOffset = aSource.Offset + span.ValueFrom;
         std::uint32_t valueLength = span.ValueLength;
@@ -75,16 +99,20 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
             valueOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
             valueLength = static_cast<std::uint32_t>(FDecodeScratch.size());
             FStoreBytes.Put(FDecodeScratch);
+            decoded = true;
         }
         FStoreAttribs.push_back({aSource.Offset + span.NameFrom, span.NameLength, valueOffset,
                                  valueLength, span.Number});
+        aAttribs.emplace_back(std::string_view(text + span.NameFrom, span.NameLength),
+                              std::string_view(text + span.ValueFrom, span.ValueLength));
     }
-    // Views only now: the store may have moved while it grew.
-    for (std::uint32_t i = 0; i < stored.AttribCount; ++i) {
-        const TStoredAttrib& attrib = FStoreAttribs[stored.FirstAttrib + i];
-        aAttribs.emplace_back(StoredBytes(attrib.NameOffset, attrib.NameLength),
-                              StoredBytes(attrib.ValueOffset, attrib.ValueLength));
-    }
+    // Decoded values are viewed in the store only now: it may have moved while it grew.
+    if (decoded)
+        for (std::uint32_t i = 0; i < stored.AttribCount; ++i)
+            if (aReader.AttribSpans()[i].ValueHasRefs) {
+                const TStoredAttrib& attrib = FStoreAttribs[stored.FirstAttrib + i];
+                aAttribs[i].second = StoredBytes(attrib.ValueOffset, attrib.ValueLength);
+            }
     aNode.FHasTag = true;
     aNode.FTagBuilt = false;
 }

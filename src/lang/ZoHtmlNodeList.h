@@ -13,6 +13,7 @@
 #include "lang/ZoParserCommon.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,12 +75,24 @@ private:
 
     // Where the text of one parse level stands in the store: the pieces and attribute
     // values kept as written refer to it there instead of each being copied.
+    // The text is copied into its room in the store as the parse goes (CopySource), so
+    // that the copy reads what the parse has just read; until then it is read from Text.
     struct TStoredSource
     {
         std::string_view Text;
         std::uint32_t Offset = 0;
+        std::size_t Copied = 0; // bytes of Text copied so far
     };
     TStoredSource StoreSource(std::string_view aText);
+    // Copies aSource's text up to aByte into the store, if not done yet.
+    void CopySource(TStoredSource& aSource, std::size_t aByte)
+    {
+        if (aByte <= aSource.Copied)
+            return;
+        std::memcpy(FStoreBytes.At(aSource.Offset + aSource.Copied),
+                    aSource.Text.data() + aSource.Copied, aByte - aSource.Copied);
+        aSource.Copied = aByte;
+    }
 
     // A node to fill: a spare one from an earlier parse, or a new one.
     std::unique_ptr<TZoHtmlNode> TakeNode();
@@ -102,8 +115,12 @@ private:
         return FStoreBytes.View(aOffset, aLength);
     }
 
-    // Nodes of earlier parses, taken from the back.
-    std::vector<std::unique_ptr<TZoToken>> FSpare;
+    // Nodes of earlier parses, owned by the list until FSpareNext takes them in order.
+    std::vector<TZoToken*> FSpare;
+    std::size_t FSpareNext = 0;
+    static constexpr std::size_t SparePrefetch = 8;
+    // Children lists of earlier parses' nodes, for the elements of the next parse.
+    std::vector<std::shared_ptr<TZoTokenList>> FSpareChildren;
     TDIByteBuffer FStoreBytes;
     std::string FDecodeScratch;
     std::vector<TStoredAttrib> FStoreAttribs;

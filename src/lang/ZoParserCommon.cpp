@@ -68,15 +68,19 @@ void TZoToken::EnsureChildrenListCreated(bool aOwnsObjects)
 
 // ---- TZoTokenList -------------------------------------------------------------------------
 
-void TZoTokenList::TTokenDeleter::operator()(TZoToken* aToken) const
-{
-    if (Owns)
-        std::default_delete<TZoToken>()(aToken);
-}
-
 TZoTokenList::TZoTokenList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {}
 
-TZoTokenList::~TZoTokenList() = default;
+TZoTokenList::~TZoTokenList()
+{
+    FreeOwned();
+}
+
+void TZoTokenList::FreeOwned()
+{
+    if (FOwnsObjects)
+        for (TZoToken* token : FItems)
+            delete token;
+}
 
 void TZoTokenList::CheckIndex(int aIdx) const
 {
@@ -85,26 +89,28 @@ void TZoTokenList::CheckIndex(int aIdx) const
                                 " out of range (count " + std::to_string(Count()) + ")");
 }
 
+void TZoTokenList::CheckOwns(const char* aWhat) const
+{
+    if (!FOwnsObjects)
+        throw std::logic_error(std::string("TZoTokenList: ") + aWhat);
+}
+
 TZoToken* TZoTokenList::Items(int aIdx) const
 {
     CheckIndex(aIdx);
-    return FItems[static_cast<std::size_t>(aIdx)].get();
+    return FItems[static_cast<std::size_t>(aIdx)];
 }
 
 int TZoTokenList::IndexOf(const TZoToken* aToken) const
 {
-    const auto it = std::find_if(FItems.begin(), FItems.end(),
-                                 [aToken](const TSlot& aSlot) { return aSlot.get() == aToken; });
+    const auto it = std::find(FItems.begin(), FItems.end(), aToken);
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
-void TZoTokenList::AddOwned(std::unique_ptr<TZoToken> aToken)
+void TZoTokenList::ThrowBadAdd() const
 {
-    if (!FOwnsObjects)
-        throw std::logic_error("TZoTokenList: Add on a list that does not own its tokens");
-    if (!aToken)
-        throw std::invalid_argument("TZoTokenList: Add of a null token");
-    FItems.emplace_back(aToken.release(), TTokenDeleter{true});
+    CheckOwns("Add on a list that does not own its tokens");
+    throw std::invalid_argument("TZoTokenList: Add of a null token");
 }
 
 void TZoTokenList::AddRef(TZoToken* aToken)
@@ -113,51 +119,60 @@ void TZoTokenList::AddRef(TZoToken* aToken)
         throw std::logic_error("TZoTokenList: AddRef on a list that owns its tokens");
     if (!aToken)
         throw std::invalid_argument("TZoTokenList: AddRef of a null token");
-    FItems.emplace_back(aToken, TTokenDeleter{false});
+    FItems.push_back(aToken);
 }
 
 void TZoTokenList::ReleaseAllTo(std::vector<std::unique_ptr<TZoToken>>& aTokens)
 {
-    if (!FOwnsObjects)
-        throw std::logic_error("TZoTokenList: ReleaseAllTo on a list that does not own its tokens");
+    CheckOwns("ReleaseAllTo on a list that does not own its tokens");
     aTokens.reserve(aTokens.size() + FItems.size());
-    for (TSlot& slot : FItems)
-        aTokens.emplace_back(slot.release());
+    for (TZoToken* token : FItems)
+        aTokens.emplace_back(token);
     FItems.clear();
+}
+
+void TZoTokenList::SwapOwnedTokens(std::vector<TZoToken*>& aTokens)
+{
+    CheckOwns("SwapOwnedTokens on a list that does not own its tokens");
+    FItems.swap(aTokens);
 }
 
 void TZoTokenList::Delete(int aIdx)
 {
     CheckIndex(aIdx);
+    TZoToken* const token = FItems[static_cast<std::size_t>(aIdx)];
     FItems.erase(FItems.begin() + aIdx);
+    if (FOwnsObjects)
+        delete token;
 }
 
 std::unique_ptr<TZoToken> TZoTokenList::Extract(int aIdx)
 {
-    if (!FOwnsObjects)
-        throw std::logic_error("TZoTokenList: Extract from a list that does not own its tokens");
+    CheckOwns("Extract from a list that does not own its tokens");
     CheckIndex(aIdx);
-    std::unique_ptr<TZoToken> token(FItems[static_cast<std::size_t>(aIdx)].release());
+    std::unique_ptr<TZoToken> token(FItems[static_cast<std::size_t>(aIdx)]);
     FItems.erase(FItems.begin() + aIdx);
     return token;
 }
 
 void TZoTokenList::Clear()
 {
+    FreeOwned();
     FItems.clear();
 }
 
 TZoToken* TZoTokenList::FindTokenByPos(int aPos) const
 {
-    for (const TSlot& slot : FItems)
-        if (slot->PosStart <= aPos && aPos <= slot->PosEnd)
-            return slot.get();
+    for (TZoToken* token : FItems)
+        if (token->PosStart <= aPos && aPos <= token->PosEnd)
+            return token;
     return nullptr;
 }
 
 void TZoTokenList::SortByName()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const TSlot& aLeft, const TSlot& aRight) {
-        return ZoCompareText(aLeft->Name, aRight->Name) < 0;
-    });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const TZoToken* aLeft, const TZoToken* aRight) {
+                         return ZoCompareText(aLeft->Name, aRight->Name) < 0;
+                     });
 }

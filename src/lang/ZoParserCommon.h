@@ -67,13 +67,6 @@ private:
 // a referring list takes them through AddRef and frees nothing.
 class TZoTokenList
 {
-    struct TTokenDeleter
-    {
-        bool Owns = true;
-        void operator()(TZoToken* aToken) const;
-    };
-    using TSlot = std::unique_ptr<TZoToken, TTokenDeleter>;
-
 public:
     explicit TZoTokenList(bool aOwnsObjects = true);
     virtual ~TZoTokenList();
@@ -99,8 +92,12 @@ public:
     // Owning lists only (std::logic_error otherwise). Returns the token, still typed.
     template <class T> T* Add(std::unique_ptr<T> aToken)
     {
+        // Inline: a parse adds a token per piece of its text.
         T* token = aToken.get();
-        AddOwned(std::unique_ptr<TZoToken>(std::move(aToken)));
+        if (!FOwnsObjects || !token)
+            ThrowBadAdd();
+        FItems.push_back(token);
+        aToken.release();
         return token;
     }
     // Referring lists only (std::logic_error otherwise).
@@ -134,8 +131,8 @@ public:
         using reference = TZoToken*;
 
         TIterator() = default;
-        explicit TIterator(std::vector<TSlot>::const_iterator aIt) : FIt(aIt) {}
-        TZoToken* operator*() const { return FIt->get(); }
+        explicit TIterator(std::vector<TZoToken*>::const_iterator aIt) : FIt(aIt) {}
+        TZoToken* operator*() const { return *FIt; }
         TIterator& operator++()
         {
             ++FIt;
@@ -150,16 +147,26 @@ public:
         friend bool operator==(const TIterator&, const TIterator&) = default;
 
     private:
-        std::vector<TSlot>::const_iterator FIt;
+        std::vector<TZoToken*>::const_iterator FIt;
     };
     TIterator begin() const { return TIterator(FItems.begin()); }
     TIterator end() const { return TIterator(FItems.end()); }
 
+protected:
+    // Owning lists only: exchanges the list's tokens with aTokens, whose tokens the list
+    // then owns and frees, for a list that recycles its tokens without a step per token.
+    void SwapOwnedTokens(std::vector<TZoToken*>& aTokens);
+
 private:
-    void AddOwned(std::unique_ptr<TZoToken> aToken);
+    // The error of an Add to a list that does not own its tokens, or of a null token.
+    [[noreturn]] void ThrowBadAdd() const;
     void CheckIndex(int aIdx) const;
+    void CheckOwns(const char* aWhat) const;
+    void FreeOwned();
 
     bool FOwnsObjects;
     std::string FFileUri;
-    std::vector<TSlot> FItems;
+    // Plain pointers, freed by the list when it owns them: the model of a large page holds
+    // hundreds of thousands, and a slot that carries no deleter is half the size.
+    std::vector<TZoToken*> FItems;
 };

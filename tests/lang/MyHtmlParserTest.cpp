@@ -533,6 +533,54 @@ TEST(MyHtmlParser, TheModelKeepsItsOwnCopyOfTagsAndContents)
     }
 }
 
+TEST(MyHtmlParser, LargePagesKeepPositionsAndTheirOwnCopy)
+{
+    // A page larger than the steps in which the reader counts characters and the model
+    // copies the text: a long ASCII part, then a part so dense with other characters that
+    // the counting changes its way part of the way through. The text is gone when the
+    // model is read.
+    std::string text;
+    std::vector<std::string> values;
+    for (int i = 0; text.size() < 150 * 1024; ++i) {
+        values.push_back(i % 7 == 0 ? "a&b" : "v" + std::to_string(i));
+        text += "<p id=\"" + std::string(i % 7 == 0 ? "a&amp;b" : values.back()) + "\">t" +
+                std::to_string(i) + "</p>\n";
+    }
+    for (int i = 0; text.size() < 300 * 1024; ++i) {
+        values.push_back("\xC3\xA9" + std::to_string(i));
+        text += "<b title='" + values.back() + "'>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" +
+                std::to_string(i) + "</b>";
+    }
+    const std::string kept = text;
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    ASSERT_TRUE(parser.ParseHtml({}, text, html, &list));
+    text.assign(text.size(), '#');
+
+    std::size_t value = 0;
+    std::size_t countedBytes = 0;
+    int countedChars = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TZoHtmlNode* node = list.Nodes(i);
+        const std::string_view piece =
+            std::string_view(kept).substr(node->ByteStart(), node->ByteEnd() - node->ByteStart());
+        ASSERT_GE(node->ByteStart(), countedBytes);
+        countedChars += Utf8Length(
+            std::string_view(kept).substr(countedBytes, node->ByteStart() - countedBytes));
+        countedBytes = node->ByteStart();
+        ASSERT_EQ(node->PosStart, countedChars + 1) << i;
+        ASSERT_EQ(node->PosEnd, node->PosStart + Utf8Length(piece)) << i;
+        if (node->IsText()) {
+            EXPECT_EQ(node->Content(), piece) << i;
+        } else if (node->IsHtmlStartTag()) {
+            ASSERT_LT(value, values.size());
+            EXPECT_EQ(node->DiHtmlTag()->Attrib(0).Value, values[value++]) << i;
+        }
+    }
+    EXPECT_EQ(value, values.size());
+}
+
 TEST(MyHtmlParser, RewrittenEndTagsDoNotMoveWhereABodyEnds)
 {
     // The end tag of the style is rewritten as "</style>"; the "</style" before it must not
