@@ -121,7 +121,8 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     // A click on an element in the page puts the caret on its start tag.
     const QVariantList rect =
         RunJs(web, S("(function () { var e = document.querySelector('#breads h2');"
-                     " e.scrollIntoView(); var r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                     " e.scrollIntoView(); var r = e.getBoundingClientRect();"
+                     " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
             .toList();
     ASSERT_EQ(rect.size(), 2);
     QWidget* surface = preview->View()->focusProxy() ? preview->View()->focusProxy() : preview->View();
@@ -131,8 +132,10 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     const int breadsTag = page->GetEditorText(false).indexOf(S("<h2>Breads</h2>"));
     ASSERT_TRUE(WaitFor([&] { return page->Editor()->GetSelectionStart_Char() == breadsTag; }))
         << "caret at " << page->Editor()->GetSelectionStart_Char() << ", start tag at " << breadsTag
-        << " url " << RunJs(web, S("tessToFileUrl(document.URL) + ' ' + window.tessHtmlEditorHandle + ' ' + (window.tessSelectedNode ? window.tessSelectedNode.tagName : 'none')"), true).toString().toStdString()
-        << " file " << page->GetFileName().toStdString();
+        << "; the page clicked "
+        << RunJs(web, S("window.tessSelectedNode ? window.tessSelectedNode.tagName : 'nothing'"), true)
+               .toString()
+               .toStdString();
 
     // The caret on another element selects it in the page.
     page->FocusEditor();
