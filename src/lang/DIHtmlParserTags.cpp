@@ -28,6 +28,27 @@ void AssignAttribValue(std::string& aValue, std::string_view aRaw)
     }
 }
 
+// The first position from aFrom that holds neither white space nor a control character.
+std::size_t SkipBlanks(std::string_view aText, std::size_t aFrom)
+{
+    while (aFrom < aText.size() && static_cast<unsigned char>(aText[aFrom]) <= 32)
+        ++aFrom;
+    return aFrom;
+}
+
+// After an attribute name at aPos: true, with aPos on the value's first character, when
+// an "=" follows (blanks around it skipped); false, with aPos past the blanks, otherwise.
+bool SkipToAttribValue(std::string_view aText, std::size_t& aPos)
+{
+    const std::size_t at = SkipBlanks(aText, aPos);
+    if (at >= aText.size() || aText[at] != '=') {
+        aPos = at;
+        return false;
+    }
+    aPos = SkipBlanks(aText, at + 1);
+    return true;
+}
+
 // The scans below look at sixteen bytes at once where sixteen remain, so that the length
 // of a name or a value decides no branch per byte; the byte loops after them are the
 // definitions.
@@ -171,8 +192,7 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
     const auto byteAt = [src](std::size_t aIdx) { return static_cast<unsigned char>(src[aIdx]); };
     std::size_t i = aFrom;
     for (;;) {
-        while (i < size && byteAt(i) <= 32)
-            ++i;
+        i = SkipBlanks(src, i);
         if (i >= size)
             return size;
         unsigned char ch = byteAt(i);
@@ -201,16 +221,8 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
                                     FAttribIds.Find(src, nameFrom, i - nameFrom, GetHtmlAttribNameIdAt),
                                     false});
         }
-        std::size_t k = i;
-        while (k < size && byteAt(k) <= 32)
-            ++k;
-        if (k >= size || src[k] != '=') {
-            i = k;
+        if (!SkipToAttribValue(src, i))
             continue;
-        }
-        i = k + 1;
-        while (i < size && byteAt(i) <= 32)
-            ++i;
         if (i >= size)
             return size;
         // One pass finds the value's end and whether it holds a reference to decode.
@@ -333,8 +345,7 @@ void TDIHtmlParser::ReadCustomTag(bool aEndTag)
 
     i = nameEnd;
     for (;;) {
-        while (i < size && static_cast<unsigned char>(FSrc[i]) <= 32)
-            ++i;
+        i = SkipBlanks(FSrc, i);
         if (i >= size)
             break;
         if (FSrc[i] == '>') {
@@ -358,16 +369,8 @@ void TDIHtmlParser::ReadCustomTag(bool aEndTag)
             attrib = &FCustomTag.InsertItemLast(attrName, GetHtmlAttribNameId(attrName));
         }
         i = attrEnd;
-        std::size_t k = i;
-        while (k < size && static_cast<unsigned char>(FSrc[k]) <= 32)
-            ++k;
-        if (k >= size || FSrc[k] != '=') {
-            i = k;
+        if (!SkipToAttribValue(FSrc, i))
             continue;
-        }
-        i = k + 1;
-        while (i < size && static_cast<unsigned char>(FSrc[i]) <= 32)
-            ++i;
         std::size_t valueFrom = i;
         std::size_t valueEnd;
         if (i < size && (FSrc[i] == '"' || FSrc[i] == '\'')) {
@@ -403,8 +406,7 @@ void TDIHtmlParser::ReadSsiTag(bool aEndTag)
     const bool store = !aEndTag && (FWants.Report || FWants.Plugins);
 
     for (;;) {
-        while (i < size && static_cast<unsigned char>(FSrc[i]) <= 32)
-            ++i;
+        i = SkipBlanks(FSrc, i);
         if (i >= size)
             break;
         if (TDIHtmlBytes::StartsWithAt(FSrc, i, "-->")) {
@@ -429,16 +431,8 @@ void TDIHtmlParser::ReadSsiTag(bool aEndTag)
             const std::string_view attrName = FSrc.substr(attrFrom, i - attrFrom);
             attrib = &FSsiTag.InsertItemLast(attrName, GetHtmlAttribNameId(attrName));
         }
-        std::size_t k = i;
-        while (k < size && static_cast<unsigned char>(FSrc[k]) <= 32)
-            ++k;
-        if (k >= size || FSrc[k] != '=') {
-            i = k;
+        if (!SkipToAttribValue(FSrc, i))
             continue;
-        }
-        i = k + 1;
-        while (i < size && static_cast<unsigned char>(FSrc[i]) <= 32)
-            ++i;
         std::string value;
         if (i < size && (FSrc[i] == '"' || FSrc[i] == '\'' || FSrc[i] == '`')) {
             const char quote = FSrc[i++];
