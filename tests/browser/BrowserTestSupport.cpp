@@ -1,13 +1,13 @@
 #include "BrowserTestSupport.h"
 
 #include "preview/VaBrowserEngine.h"
+#include "support/PageScriptRunner.h"
 
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,9 @@ bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs)
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld)
 {
-    // Shared: a reply that comes after we gave up must not write into a dead frame.
-    struct TReply
-    {
-        bool Done = false;
-        QVariant Value;
-    };
-    auto reply = std::make_shared<TReply>();
-    aPage->runJavaScript(
-        aScript, aIsolatedWorld ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
-        [reply](const QVariant& aValue) {
-            reply->Value = aValue;
-            reply->Done = true;
-        });
-    EXPECT_TRUE(WaitFor([&] { return reply->Done; }, 10000)) << aScript.left(200).toStdString();
-    return reply->Value;
+    const std::optional<QVariant> value = RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);
+    EXPECT_TRUE(value.has_value()) << aScript.left(200).toStdString();
+    return value.value_or(QVariant());
 }
 
 QString BrowserFixture(const QString& aRelPath)

@@ -12,6 +12,7 @@
 #include "interfaces/IWorkSpace.h"
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/PageScriptRunner.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -39,21 +39,9 @@ bool WaitFor(const std::function<bool()>& aCondition)
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld = false)
 {
-    struct TReply
-    {
-        bool Done = false;
-        QVariant Value;
-    };
-    auto reply = std::make_shared<TReply>();
-    aPage->runJavaScript(aScript,
-                         aIsolatedWorld ? QWebEngineScript::ApplicationWorld
-                                        : QWebEngineScript::MainWorld,
-                         [reply](const QVariant& aValue) {
-                             reply->Value = aValue;
-                             reply->Done = true;
-                         });
-    EXPECT_TRUE(WaitFor([&] { return reply->Done; })) << aScript.toStdString();
-    return reply->Value;
+    const std::optional<QVariant> value = RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 30000);
+    EXPECT_TRUE(value.has_value()) << aScript.toStdString();
+    return value.value_or(QVariant());
 }
 
 void CopyFolder(const QString& aFrom, const QString& aTo)
