@@ -5,12 +5,12 @@
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
 #include "lang/ZoCssRuleList.h"
+#include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
-#include <chrono>
 
 TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
     : TfraBaseEditor(aParent, aJsEnv, aFileName), FNotifyPreviewTimer(new QTimer(this))
@@ -42,9 +42,7 @@ void TfraCssEditor::ParserTaskExecute(TZoTask& aTask)
     auto rules = std::make_unique<TZoCssRuleList>();
     if (!rules->ParseCSSText(text.toStdString(), aTask.Token().get()) || aTask.IsCancelled())
         return;
-    rules->ParsedTick = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    rules->ParsedTick = MonotonicTickMs();
     rules->SortByName();
     // The preview reads a sheet as it is written: its processed text is the text itself.
     SendParserTaskResult(aTask, std::move(rules), text);

@@ -18,6 +18,7 @@
 #include "lang/ZoStrUtils.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
+#include "lang/ZoParserCommon.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -29,18 +30,28 @@
 #include <QTimer>
 
 #include <array>
-#include <chrono>
+#include <atomic>
 
 namespace {
 
 const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".xhtml", ".php",
                                                         ".cshtml", ".vbhtml", ".aspx"};
 
-qint64 NowMs()
+// The element model of aRaw, the text of aFileName, with its processed page; nullptr when
+// aCancel stopped the parse.
+std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, const std::string& aRaw,
+                                           const std::atomic<bool>* aCancel, IFileTextSource* aFiles)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    auto list = std::make_unique<TZoHtmlNodeList>(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    // One parse gives the model, the processed page, its body and its head: nothing of
+    // the text is read twice.
+    if (!parser.ParseHtml(aFileName, aRaw, processed, list.get(), nullptr, aCancel, aFiles))
+        return nullptr;
+    list->ParsedTick = MonotonicTickMs();
+    list->ProcessedSourceCode = std::move(processed);
+    return list;
 }
 
 // A model position (1-based, PosEnd one past the piece) as a 0-based editor position.
@@ -105,18 +116,11 @@ void TfraHtmlEditor::ParserTaskExecute(TZoTask& aTask)
 {
     const std::string raw = aTask.Param(QStringLiteral("paramRawSourceCode")).toString().toStdString();
     const std::string fileName = aTask.Param(QStringLiteral("paramFileName")).toString().toStdString();
-    auto list = std::make_unique<TZoHtmlNodeList>(true);
-    std::string processed;
-    TMyHtmlParser parser;
-    // One parse gives the model, the processed page, its body and its head: nothing of
-    // the text is read twice.
-    if (!parser.ParseHtml(fileName, raw, processed, list.get(), nullptr, aTask.Token().get(),
-                          FAppFileMgr.get()) ||
-        aTask.IsCancelled())
+    std::unique_ptr<TZoHtmlNodeList> list =
+        ParsePage(fileName, raw, aTask.Token().get(), FAppFileMgr.get());
+    if (!list || aTask.IsCancelled())
         return;
-    list->ParsedTick = NowMs();
-    QString processedText = QString::fromStdString(processed);
-    list->ProcessedSourceCode = std::move(processed);
+    QString processedText = QString::fromStdString(list->ProcessedSourceCode);
     SendParserTaskResult(aTask, std::move(list), std::move(processedText));
 }
 
@@ -148,17 +152,11 @@ bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
 
 void TfraHtmlEditor::ForceParseSourceCode()
 {
-    const std::string raw = GetEditorText(false).toStdString();
-    auto list = std::make_unique<TZoHtmlNodeList>(true);
-    std::string processed;
-    TMyHtmlParser parser;
-    std::unique_ptr<IAppFileMgr> files = TEditorEnvironment::Inst().MakeAppFileMgr();
-    if (!parser.ParseHtml(GetFileName().toStdString(), raw, processed, list.get(), nullptr,
-                          nullptr, files.get()))
-        return;
-    list->ParsedTick = NowMs();
-    list->ProcessedSourceCode = std::move(processed);
-    InstallParseResult(std::move(list));
+    // Included files are read on this thread, from the open editors.
+    const std::unique_ptr<IAppFileMgr> files = TEditorEnvironment::Inst().MakeAppFileMgr();
+    if (std::unique_ptr<TZoHtmlNodeList> list = ParsePage(
+            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get()))
+        InstallParseResult(std::move(list));
 }
 
 // ---- Elements at positions ----------------------------------------------------------------
@@ -445,7 +443,7 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(TZoHtmlNode* aHtmlNode, bool aCen
     if (!aHtmlNode)
         return false;
     if (aTryDetectDblClick) {
-        const qint64 now = NowMs();
+        const qint64 now = MonotonicTickMs();
         const bool second = FLastLocateTick != 0 &&
                             now - FLastLocateTick <= QApplication::doubleClickInterval();
         FLastLocateTick = now;
