@@ -3,13 +3,6 @@
 #include "lang/DIHtmlNameIds.h"
 #include "lang/DIHtmlParser.h"
 
-#include <array>
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 TDICustomHtmlWriterPlugin::TDICustomHtmlWriterPlugin(std::unique_ptr<TDIUnicodeHtmlWriter> aWriter)
     : FWriter(std::move(aWriter))
 {
@@ -79,7 +72,15 @@ void TDICustomHtmlWriterPlugin::WriteCurrentHtmlPI() { WriteHtmlPI(Reader().Data
 void TDICustomHtmlWriterPlugin::WriteCurrentHtmlTag() { WriteHtmlTag(&Reader().HtmlTag()); }
 void TDICustomHtmlWriterPlugin::WriteCurrentPHP() { WritePHP(Reader().DataAsStrW()); }
 void TDICustomHtmlWriterPlugin::WriteCurrentSSI() { WriteSsiTag(&Reader().SsiTag()); }
-void TDICustomHtmlWriterPlugin::WriteCurrentText() { WriteText(Reader().DataAsStrW()); }
+void TDICustomHtmlWriterPlugin::WriteCurrentText()
+{
+    // Decoding and escaping again in one pass spares text full of references a copy.
+    TDIHtmlParser& reader = Reader();
+    if (reader.DataIsRawDecoded())
+        FWriter->WriteHtmlDecodedStrW(reader.RawData());
+    else
+        WriteText(reader.DataAsStrW());
+}
 void TDICustomHtmlWriterPlugin::WriteCurrentXmlPI() { WriteXmlPI(Reader().DataAsStrW()); }
 
 void TDICustomHtmlWriterPlugin::WriteCurrentHtmlTagStart()
@@ -93,63 +94,6 @@ void TDICustomHtmlWriterPlugin::WriteCurrentHtmlTagEnd()
 }
 
 namespace {
-
-// The bytes text escaping may change, whichever entities the writer is set to write: the
-// markup characters, and the lead byte of U+00A0, which it may write as "&nbsp;".
-constexpr std::array<bool, 256> EscapableBytes = [] {
-    std::array<bool, 256> table{};
-    for (const char ch : {'<', '>', '&', '"', '\''})
-        table[static_cast<unsigned char>(ch)] = true;
-    table[0xC2] = true;
-    return table;
-}();
-
-// The bytes of aText before the first one escaping may change; aText's size when none.
-std::size_t UnescapedPrefix(std::string_view aText)
-{
-    const char* const data = aText.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i quot = _mm_set1_epi8('"');
-    const __m128i apos = _mm_set1_epi8('\'');
-    const __m128i nbspLead = _mm_set1_epi8(static_cast<char>(0xC2));
-    for (; i + 16 <= aText.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, quot))),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, apos), _mm_cmpeq_epi8(bytes, nbspLead)));
-        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < aText.size() && !EscapableBytes[static_cast<unsigned char>(data[i])])
-        ++i;
-    return i;
-}
-
-// aText escaped as text. The stretches without an escapable byte are copied as they are,
-// and each escapable character is escaped on its own: escaping changes single
-// characters only, a no-break space (its two bytes kept together here) included, so this
-// gives what escaping the whole text would, for every set of entities.
-void WriteEscaped(TDIUnicodeHtmlWriter& aWriter, std::string_view aText)
-{
-    for (;;) {
-        const std::size_t plain = UnescapedPrefix(aText);
-        if (plain > 0)
-            aWriter.WriteStrW(aText.substr(0, plain));
-        if (plain == aText.size())
-            return;
-        std::size_t length = 1;
-        if (aText[plain] == '\xC2' && plain + 1 < aText.size() && aText[plain + 1] == '\xA0')
-            length = 2;
-        aWriter.WriteHtmlStrW(aText.substr(plain, length));
-        aText.remove_prefix(plain + length);
-    }
-}
 
 void WriteWrapped(TDIUnicodeHtmlWriter& aWriter, std::string_view aOpen, std::string_view aContent,
                   std::string_view aClose)
@@ -203,7 +147,7 @@ void TDICustomHtmlWriterPlugin::WriteXmlPI(std::string_view aContent)
 
 void TDICustomHtmlWriterPlugin::WriteText(std::string_view aText)
 {
-    WriteEscaped(*FWriter, aText);
+    FWriter->WriteHtmlStrW(aText);
 }
 
 void TDICustomHtmlWriterPlugin::WriteHtmlTag(const TDITag* aTag)

@@ -1,22 +1,16 @@
 #include "lang/DIUnicodeHtmlWriter.h"
 
+#include "lang/DIHtmlCharRefs.h"
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
-
-// Bytes that may need escaping; the lead byte 0xC2 because of U+00A0.
-constexpr std::array<bool, 256> MakeSpecialBytes()
-{
-    std::array<bool, 256> table{};
-    for (const char ch : {'<', '>', '&', '"', '\''})
-        table[static_cast<unsigned char>(ch)] = true;
-    table[0xC2] = true;
-    return table;
-}
-constexpr std::array<bool, 256> SpecialBytes = MakeSpecialBytes();
 
 bool Has(TDIPredefinedEntitiesSet aSet, TDIPredefinedEntities aItem)
 {
@@ -59,64 +53,115 @@ bool Has(TDIPredefinedEntitiesSet aSet, TDIPredefinedEntities aItem)
     return false;
 }
 
-// Writes aText escaped as text from aOut on, which has room for six bytes per byte of it;
-// returns the end of what was written.
-char* EscapeInto(char* aOut, std::string_view aText, TDIPredefinedEntitiesSet aSet)
+// The bytes a text stretch is copied up to: "<", ">", "&" and the double quote always
+// (each is escaped under the default set, and an "&" may start a reference), the
+// apostrophe and the lead byte of U+00A0 only when the set escapes them. A byte the set
+// does not escape stands in for those left out, so that the scan compares against six
+// bytes whatever the set.
+struct TEscapeStops
 {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < aText.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(aText[i]);
-        if (!SpecialBytes[ch])
-            continue;
-        std::string_view replacement;
-        std::size_t length = 1;
-        switch (ch) {
-        case '<':
-            if (Has(aSet, peLt))
-                replacement = "&lt;";
-            break;
-        case '>':
-            if (Has(aSet, peGt))
-                replacement = "&gt;";
-            break;
-        case '&':
-            if (Has(aSet, peAmp))
-                replacement = "&amp;";
-            break;
-        case '"':
-            if (Has(aSet, peQuot))
-                replacement = "&quot;";
-            break;
-        case '\'':
-            if (Has(aSet, peAposNum))
-                replacement = "&#39;";
-            else if (Has(aSet, peApos))
-                replacement = "&apos;";
-            break;
-        default: // 0xC2
-            if (Has(aSet, peNbsp) && i + 1 < aText.size() &&
-                static_cast<unsigned char>(aText[i + 1]) == 0xA0) {
-                replacement = "&nbsp;";
-                length = 2;
-            }
-            break;
-        }
-        if (replacement.empty())
-            continue;
-        TDIByteBuffer::CopyBytes(aOut, aText.data() + from, i - from);
-        aOut += i - from;
-        TDIByteBuffer::CopyBytes(aOut, replacement.data(), replacement.size());
-        aOut += replacement.size();
-        from = i + length;
-        i = from - 1;
+    char Apos;
+    char NbspLead;
+
+    explicit TEscapeStops(TDIPredefinedEntitiesSet aSet)
+        : Apos(Has(aSet, peApos) || Has(aSet, peAposNum) ? '\'' : '<'),
+          NbspLead(Has(aSet, peNbsp) ? '\xC2' : '<')
+    {
     }
-    TDIByteBuffer::CopyBytes(aOut, aText.data() + from, aText.size() - from);
-    return aOut + (aText.size() - from);
+    bool Stops(char aChar) const
+    {
+        return aChar == '<' || aChar == '>' || aChar == '&' || aChar == '"' || aChar == Apos ||
+               aChar == NbspLead;
+    }
+};
+
+// The bytes at aData before the first stop; aSize when there is none.
+std::size_t PlainPrefix(const char* aData, std::size_t aSize, const TEscapeStops& aStops)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i quot = _mm_set1_epi8('"');
+    const __m128i apos = _mm_set1_epi8(aStops.Apos);
+    const __m128i nbspLead = _mm_set1_epi8(aStops.NbspLead);
+    for (; i + 16 <= aSize; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aData + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, quot))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, apos), _mm_cmpeq_epi8(bytes, nbspLead)));
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < aSize && !aStops.Stops(aData[i]))
+        ++i;
+    return i;
 }
 
-// Texts longer than this are escaped in slices, so that the room for the worst case (six
-// bytes for each byte) stays small.
+// Texts are escaped in slices of this many bytes, so that the room for the worst case
+// stays small.
 constexpr std::size_t EscapeSlice = 16384;
+
+// What the character at aText[aAt], a stop, is written as, and in aLength how many bytes
+// of aText that takes: two for a U+00A0 written as an entity, else one.
+std::string_view EscapedAt(std::string_view aText, std::size_t aAt, TDIPredefinedEntitiesSet aSet,
+                           std::size_t& aLength)
+{
+    aLength = 1;
+    switch (aText[aAt]) {
+    case '<':
+        return Has(aSet, peLt) ? "&lt;" : "<";
+    case '>':
+        return Has(aSet, peGt) ? "&gt;" : ">";
+    case '&':
+        return Has(aSet, peAmp) ? "&amp;" : "&";
+    case '"':
+        return Has(aSet, peQuot) ? "&quot;" : "\"";
+    case '\'':
+        return Has(aSet, peAposNum) ? "&#39;" : Has(aSet, peApos) ? "&apos;" : "'";
+    default: // the lead byte of a no-break space, or of another character
+        if (Has(aSet, peNbsp) && aAt + 1 < aText.size() && aText[aAt + 1] == '\xA0') {
+            aLength = 2;
+            return "&nbsp;";
+        }
+        return aText.substr(aAt, 1);
+    }
+}
+
+// A reference's text at aOut, escaped; returns the end of what was written.
+char* PutEscapedRef(char* aOut, const THtmlCharRefValue& aValue, const TEscapeStops& aStops,
+                    TDIPredefinedEntitiesSet aSet)
+{
+    const std::string_view text = aValue.View();
+    if (std::none_of(text.begin(), text.end(), [&aStops](char aChar) { return aStops.Stops(aChar); })) {
+        std::memcpy(aOut, aValue.Bytes, sizeof(aValue.Bytes));
+        return aOut + text.size();
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        const std::string_view escaped =
+            aStops.Stops(text[i]) ? EscapedAt(text, i, aSet, length) : text.substr(i, 1);
+        std::memcpy(aOut, escaped.data(), escaped.size());
+        aOut += escaped.size();
+        i += length;
+    }
+    return aOut;
+}
+
+// The bytes of a word that hold the first aLength (1 to 8) bytes.
+std::uint64_t LowBytes(std::size_t aLength)
+{
+    return aLength >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * aLength)) - 1;
+}
+
+// A reference is at least three bytes after its "&" ("lt;", "#9;"): those pick its slot.
+std::size_t RefMemoSlot(std::uint64_t aWord)
+{
+    return static_cast<std::size_t>(((aWord & 0xFFFFFF) * 0x9E3779B97F4A7C15ull) >> 56);
+}
 
 } // namespace
 
@@ -127,19 +172,107 @@ void TDIUnicodeHtmlWriter::WriteCharW(char32_t aChar)
     Put(FScratch);
 }
 
+const TDIUnicodeHtmlWriter::TRefMemo* TDIUnicodeHtmlWriter::FindRefMemo(std::uint64_t aWord) const
+{
+    const TRefMemo& memo = FRefMemos[RefMemoSlot(aWord)];
+    if (memo.KeyLength == 0 || (aWord & LowBytes(memo.KeyLength)) != memo.Key)
+        return nullptr;
+    return &memo;
+}
+
+void TDIUnicodeHtmlWriter::KeepRefMemo(std::uint64_t aWord, std::size_t aKeyLength,
+                                       std::string_view aOut)
+{
+    if (aOut.size() > sizeof(TRefMemo::Out))
+        return;
+    TRefMemo& memo = FRefMemos[RefMemoSlot(aWord)];
+    memo.Key = aWord & LowBytes(aKeyLength);
+    memo.KeyLength = static_cast<std::uint8_t>(aKeyLength);
+    memo.OutLength = static_cast<std::uint8_t>(aOut.size());
+    std::memcpy(memo.Out, aOut.data(), aOut.size());
+}
+
 void TDIUnicodeHtmlWriter::WriteHtmlStrW(std::string_view aText)
 {
-    while (aText.size() > EscapeSlice) {
-        std::size_t cut = EscapeSlice;
-        if (static_cast<unsigned char>(aText[cut]) == 0xA0 &&
-            static_cast<unsigned char>(aText[cut - 1]) == 0xC2)
-            --cut; // a U+00A0 stays in one slice
-        char* const start = Room(cut * 6);
-        FOut.Advance(static_cast<std::size_t>(EscapeInto(start, aText.substr(0, cut), PredefinedEntities) - start));
-        aText.remove_prefix(cut);
+    PutEscapedText<false>(aText);
+}
+
+void TDIUnicodeHtmlWriter::WriteHtmlDecodedStrW(std::string_view aRaw)
+{
+    PutEscapedText<true>(aRaw);
+}
+
+// Stretches without a stop are copied as they are and each stop is written on its own:
+// escaping changes single characters only (a no-break space's two bytes kept together), so
+// this is what escaping the whole text gives. Decoding, a reference's text is escaped the
+// same way, which is what escaping the decoded text gives: a reference never holds an "&"
+// and its text is whole characters, so neither can change how the text around it reads.
+//
+// Room is made a slice at a time for the worst case: six bytes for each byte read (a stop
+// becomes at most six bytes, a reference of three or more bytes at most eighteen), and
+// enough for a reference that runs past the slice and for whole-word copies.
+template <bool Decode>
+void TDIUnicodeHtmlWriter::PutEscapedText(std::string_view aText)
+{
+    const TEscapeStops stops(PredefinedEntities);
+    if (Decode && FRefMemoEntities != PredefinedEntities) {
+        FRefMemos.fill({});
+        FRefMemoEntities = PredefinedEntities;
     }
-    char* const start = Room(aText.size() * 6);
-    FOut.Advance(static_cast<std::size_t>(EscapeInto(start, aText, PredefinedEntities) - start));
+    const char* const data = aText.data();
+    const std::size_t size = aText.size();
+    // Most texts have nothing to escape or decode: they go in one copy.
+    std::size_t at = PlainPrefix(data, size, stops);
+    Put(aText.substr(0, at));
+    while (at < size) {
+        const std::size_t sliceEnd = at + std::min(size - at, EscapeSlice);
+        char* const start = Room((sliceEnd - at) * 6 + 64);
+        char* out = start;
+        while (at < sliceEnd) {
+            // References often follow each other with nothing between them: a stop is
+            // looked for with a scan only when the next byte is not one.
+            if (!stops.Stops(data[at])) {
+                const std::size_t plain = PlainPrefix(data + at, sliceEnd - at, stops);
+                if (plain <= 16 && at + 16 <= size)
+                    std::memcpy(out, data + at, 16);
+                else
+                    std::memcpy(out, data + at, plain);
+                out += plain;
+                at += plain;
+                continue;
+            }
+            if (Decode && data[at] == '&') {
+                // A reference seen before is found by its bytes, with what it was written as.
+                std::uint64_t word = 0;
+                const bool wordFits = size - at > 8;
+                if (wordFits) {
+                    std::memcpy(&word, data + at + 1, 8);
+                    if (const TRefMemo* memo = FindRefMemo(word)) {
+                        std::memcpy(out, memo->Out, sizeof(memo->Out));
+                        out += memo->OutLength;
+                        at += 1 + memo->KeyLength;
+                        continue;
+                    }
+                }
+                THtmlCharRefValue value;
+                if (const std::size_t taken = MatchHtmlCharRefAt(aText, at, false, value)) {
+                    char* const written = out;
+                    out = PutEscapedRef(out, value, stops, PredefinedEntities);
+                    // Only a reference that ends in ";" means the same whatever follows it.
+                    if (wordFits && taken <= 8 && data[at + taken] == ';')
+                        KeepRefMemo(word, taken, std::string_view(written, static_cast<std::size_t>(out - written)));
+                    at += 1 + taken;
+                    continue;
+                }
+            }
+            std::size_t length = 1;
+            const std::string_view escaped = EscapedAt(aText, at, PredefinedEntities, length);
+            std::memcpy(out, escaped.data(), escaped.size());
+            out += escaped.size();
+            at += length;
+        }
+        FOut.Advance(static_cast<std::size_t>(out - start));
+    }
 }
 
 void TDIUnicodeHtmlWriter::WriteHtmlCharEncodeW(char32_t aChar)

@@ -5,6 +5,7 @@
 #include "lang/DIByteBuffer.h"
 #include "lang/DITag.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     {
         WriteHtmlStrW(std::string_view(aBuffer, aByteCount));
     }
+    // aRaw with its character references decoded (as in text, not in attribute values),
+    // escaped as text: what WriteHtmlStrW writes of the decoded text, in one pass.
+    void WriteHtmlDecodedStrW(std::string_view aRaw);
     // "&#x" + upper-case hexadecimal + ";".
     void WriteHtmlCharEncodeW(char32_t aChar);
 
@@ -98,10 +102,29 @@ private:
     bool PutCleanStartTag(std::string_view aTagName, int aCount, TAttribAt& aAttribAt,
                           TDITagType aType, int aStampIndex, std::string_view aStampName,
                           std::string_view aStampValue);
+    template <bool Decode>
+    void PutEscapedText(std::string_view aText);
     bool PutAttribValue(std::string_view aValue, TDIQuoteTags aQuote, bool aEmptyValues,
                         bool aKeepAmpBrace, TAttribNameChars aNameChars, bool aBareResult);
+
+    // A reference ending in ";" that text decoding met, with what it was written as:
+    // pages use a few references over and over, and finding one here is cheaper than
+    // reading it again. Key holds the bytes after the "&", KeyLength of them (0: empty).
+    struct TRefMemo
+    {
+        std::uint64_t Key = 0;
+        std::uint8_t KeyLength = 0;
+        std::uint8_t OutLength = 0;
+        char Out[22] = {};
+    };
+    // The memo for the eight bytes after an "&"; null when they start no reference kept.
+    const TRefMemo* FindRefMemo(std::uint64_t aWord) const;
+    void KeepRefMemo(std::uint64_t aWord, std::size_t aKeyLength, std::string_view aOut);
 
     TDIByteBuffer FOut;
     std::string FText;
     std::string FScratch;
+    std::array<TRefMemo, 256> FRefMemos{};
+    // The entities FRefMemos were written under.
+    TDIPredefinedEntitiesSet FRefMemoEntities = 0;
 };

@@ -27,6 +27,33 @@ std::string Rewritten(std::string_view aText)
     return writer.Writer().DataToStrW();
 }
 
+// aText escaped character by character under aSet, the plainest way there is.
+std::string EscapedOneByOne(std::string_view aText, TDIPredefinedEntitiesSet aSet)
+{
+    const auto has = [aSet](TDIPredefinedEntities aItem) { return (aSet >> aItem) & 1u; };
+    std::string out;
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+        const char ch = aText[i];
+        if (ch == '<' && has(peLt))
+            out += "&lt;";
+        else if (ch == '>' && has(peGt))
+            out += "&gt;";
+        else if (ch == '&' && has(peAmp))
+            out += "&amp;";
+        else if (ch == '"' && has(peQuot))
+            out += "&quot;";
+        else if (ch == '\'' && has(peAposNum))
+            out += "&#39;";
+        else if (ch == '\'' && has(peApos))
+            out += "&apos;";
+        else if (ch == '\xC2' && has(peNbsp) && i + 1 < aText.size() && aText[i + 1] == '\xA0')
+            out += "&nbsp;", ++i;
+        else
+            out += ch;
+    }
+    return out;
+}
+
 TEST(DIHtmlWriterPlugin, WritesEquivalentMarkup)
 {
     struct TCase
@@ -72,8 +99,9 @@ TEST(DIHtmlWriterPlugin, WritesEquivalentMarkup)
 
 TEST(DIHtmlWriterPlugin, TextIsWrittenAsItsWholeDecodedContentEscaped)
 {
-    // Text is escaped stretch by stretch, each escapable character on its own: for every set
-    // of entities the writer may use, that must give the whole decoded content escaped.
+    // Text is decoded and escaped in one pass, stretch by stretch and reference by
+    // reference: for every set of entities the writer may use, that must give the whole
+    // decoded content escaped character by character.
     std::string text =
         "a < b && c > d \"q\" it's \xC2\xA0 \xC2&nbsp;\xC2\xA0&amp &#160; "
         "&#xA0;&#60;&#38;&#39;&#34;&#62;"
@@ -102,8 +130,41 @@ TEST(DIHtmlWriterPlugin, TextIsWrittenAsItsWholeDecodedContentEscaped)
         ASSERT_EQ(reader.PieceType(), ptText);
         ASSERT_TRUE(reader.DataIsRawDecoded());
         writer.WriteCurrentPiece();
+        const std::string expected =
+            EscapedOneByOne(reader.DataAsStrW(), static_cast<TDIPredefinedEntitiesSet>(set));
+        ASSERT_EQ(writer.Writer().Data(), expected) << "entity set " << set;
         whole.WriteHtmlStrW(reader.DataAsStrW());
-        ASSERT_EQ(writer.Writer().Data(), whole.Data()) << "entity set " << set;
+        ASSERT_EQ(whole.Data(), expected) << "entity set " << set;
+    }
+}
+
+TEST(DIUnicodeHtmlWriter, RepeatedReferencesAreWrittenAsTheFirstTime)
+{
+    // References met before are written from what was kept of them. Names that share
+    // their first bytes, numbers that extend each other, the same name with and without
+    // ";", references at the very end, and a writer whose entity set changes between
+    // texts must all come out as decoding and then escaping gives.
+    std::string text = "&notin;&not;&notinva;&not &notx &#60;&#600;&#6000;&#x3C;&#X3c;&#60 "
+                       "&lt;&lt&ltx &lt;&LT;&amp;&amp &ampx&quot;&nbsp;&nbsp&#160;&#xA0;"
+                       "&apos;&#39;&CounterClockwiseContourIntegral;&bogus;&#;&nvlt;&nGt;";
+    for (const THtmlNamedCharRef& ref : HtmlNamedCharRefs)
+        text += "&" + std::string(ref.Name) + "&" + std::string(ref.Name) + "x";
+    const std::string twice = text + text;
+    TDIUnicodeHtmlWriter writer;
+    for (const TDIPredefinedEntitiesSet set :
+         {DIEntitySet({peLt, peGt, peAmp, peQuot}), DIEntitySet({peNbsp, peAposNum}),
+          DIEntitySet({}), DIEntitySet({peLt, peGt, peAmp, peQuot}),
+          DIEntitySet({peLt, peGt, peAmp, peQuot, peApos, peNbsp})}) {
+        writer.PredefinedEntities = set;
+        for (const std::string_view raw : {std::string_view(twice), std::string_view("&lt;"),
+                                           std::string_view("x&nbsp;"), std::string_view("&#60;")}) {
+            std::string decoded;
+            AppendHtmlDecoded(decoded, raw, false);
+            writer.Clear();
+            writer.WriteHtmlDecodedStrW(raw);
+            ASSERT_EQ(writer.Data(), EscapedOneByOne(decoded, set))
+                << "entity set " << unsigned{set} << ", text of " << raw.size() << " bytes";
+        }
     }
 }
 
