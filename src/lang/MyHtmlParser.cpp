@@ -135,9 +135,16 @@ private:
 struct TMyHtmlParser::TLevel
 {
     TDIHtmlParser Reader;
+    // An open element with its tag id, kept beside it: matching an end tag then reads the
+    // stack only, not the start tags' nodes, which on a large page have left the caches.
+    struct TOpenElement
+    {
+        TZoHtmlNode* Node;
+        std::uint32_t TagId;
+    };
     // Open elements (model only), and per tag name how many are open, so that an end tag
     // with no open element of its name is known at once.
-    std::vector<TZoHtmlNode*> Stack;
+    std::vector<TOpenElement> Stack;
     std::vector<int> OpenById;
     std::unordered_map<std::string, int> OpenByName;
     std::string NameKey;
@@ -158,16 +165,16 @@ struct TMyHtmlParser::TLevel
         OpenByName.clear();
     }
 
-    int& OpenCount(const TZoHtmlNode& aTagNode)
+    // aId is aTagNode's tag id; the node is read only for a name without one.
+    int& OpenCount(std::uint32_t aId, const TZoHtmlNode& aTagNode)
     {
-        const std::uint32_t id = aTagNode.StoredTagId();
-        if (id == 0) {
+        if (aId == 0) {
             NameKey.assign(aTagNode.StoredTagName());
             return OpenByName[NameKey];
         }
-        if (id >= OpenById.size())
-            OpenById.resize(id + 1, 0);
-        return OpenById[id];
+        if (aId >= OpenById.size())
+            OpenById.resize(aId + 1, 0);
+        return OpenById[aId];
     }
 };
 
@@ -272,10 +279,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             return false;
         const TDIHtmlPieceType type = reader.PieceType();
         std::unique_ptr<TZoHtmlNode> node;
-        TZoHtmlNode* parent = level.Stack.empty() ? nullptr : level.Stack.back();
+        TZoHtmlNode* parent = level.Stack.empty() ? nullptr : level.Stack.back().Node;
         if (list) {
-            node = list->TakeNode();
-            node->FileName.assign(aFileName);
+            node = list->TakeNode(aFileName);
             node->FParentFile = aParentFileNode;
             node->PosStart = reader.StartPos();
             node->PosEnd = reader.EndPos();
@@ -283,7 +289,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             node->FByteEnd = static_cast<std::uint32_t>(reader.EndByte());
             node->FPieceType = type;
             node->FParent = parent;
-            node->FDeepLevel = parent ? parent->FDeepLevel + 1 : 0;
+            // Each open element's depth is its index in the stack: the parent's node, on a
+            // large page long out of the caches, need not be read for it.
+            node->FDeepLevel = static_cast<int>(level.Stack.size());
         }
         bool writePiece = true;
         switch (type) {
@@ -311,8 +319,8 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             }
             if (tagType != ttEndTag) {
                 if (node && tagType == ttStartTag && !IsHtmlVoidTagId(tagId)) {
-                    level.Stack.push_back(node.get());
-                    ++level.OpenCount(*node);
+                    level.Stack.push_back({node.get(), tagId});
+                    ++level.OpenCount(tagId, *node);
                 }
                 if (tagType == ttStartTag && tagId == HtmlTagIdHead && aDepth == 0)
                     aParse.Head.Start(reader.StartByte());
@@ -320,17 +328,19 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                 node->FParent = nullptr;
                 // An end tag that matches no open element is ignored: it must not close
                 // the elements that are open.
-                if (level.OpenCount(*node) > 0) {
-                    TZoHtmlNode* match;
+                if (level.OpenCount(tagId, *node) > 0) {
+                    TLevel::TOpenElement match;
+                    // Names with the same known id are the same name; unknown names (id
+                    // 0) are compared.
                     do {
                         match = level.Stack.back();
                         level.Stack.pop_back();
-                        --level.OpenCount(*match);
-                    } while (match->StoredTagId() != node->StoredTagId() ||
-                             match->StoredTagName() != node->StoredTagName());
-                    node->FPartner = match;
+                        --level.OpenCount(match.TagId, *match.Node);
+                    } while (match.TagId != tagId ||
+                             (tagId == 0 && match.Node->StoredTagName() != node->StoredTagName()));
+                    node->FPartner = match.Node;
                     node->FPartnerIsStart = true;
-                    match->FPartner = node.get();
+                    match.Node->FPartner = node.get();
                 }
             }
             if (tagType == ttEndTag && tagId == HtmlTagIdHead && aDepth == 0)

@@ -103,7 +103,6 @@ void TZoHtmlNode::ResetForReuse(std::vector<std::shared_ptr<TZoTokenList>>& aSpa
     TokenTypeId = 0;
     if (Children)
         aSpareChildren.push_back(std::move(Children));
-    FileName.clear();
     if (FContent)
         FContent->clear();
     FContentBuilt = true;

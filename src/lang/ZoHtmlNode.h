@@ -123,7 +123,8 @@ private:
         TDITagType TagType;
     };
 
-    // Back to the state of a new node, keeping storage for the next parse.
+    // Back to the state of a new node, keeping storage for the next parse, except for
+    // FileName, which the caller sets (TZoHtmlNodeList::TakeNode).
     // The Children list goes to aSpareChildren for the next parse to reuse.
     void ResetForReuse(std::vector<std::shared_ptr<TZoTokenList>>& aSpareChildren);
     // Adds a text piece read directly inside this element to Children, a list taken from

@@ -44,10 +44,13 @@ void TZoHtmlNodeList::ClearForReuse()
     SwapOwnedTokens(leftover);
 }
 
-std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode()
+std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode(std::string_view aFileName)
 {
-    if (FSpareNext == FSpare.size())
-        return std::make_unique<TZoHtmlNode>(this);
+    if (FSpareNext == FSpare.size()) {
+        auto node = std::make_unique<TZoHtmlNode>(this);
+        node->FileName.assign(aFileName);
+        return node;
+    }
     // On a large page the spare nodes lie beyond the caches: the ones a few pieces ahead
     // are fetched now, so that resetting them later does not wait for memory.
     if (FSpareNext + SparePrefetch < FSpare.size()) {
@@ -58,6 +61,9 @@ std::unique_ptr<TZoHtmlNode> TZoHtmlNodeList::TakeNode()
     std::unique_ptr<TZoHtmlNode> node(static_cast<TZoHtmlNode*>(FSpare[FSpareNext]));
     FSpare[FSpareNext++] = nullptr;
     node->ResetForReuse(FSpareChildren);
+    // A spare node mostly held a piece of the same file: its name is kept then, not copied.
+    if (node->FileName != aFileName)
+        node->FileName.assign(aFileName);
     return node;
 }
 

@@ -94,8 +94,9 @@ private:
         aSource.Copied = aByte;
     }
 
-    // A node to fill: a spare one from an earlier parse, or a new one.
-    std::unique_ptr<TZoHtmlNode> TakeNode();
+    // A node to fill for a piece of the file aFileName: a spare one from an earlier parse,
+    // or a new one.
+    std::unique_ptr<TZoHtmlNode> TakeNode(std::string_view aFileName);
     // Keeps the reader's current tag (name lower-cased, values decoded) in the store, for
     // aNode to build its tag object from when it is first asked for: a parse writes the
     // tags one after another into two buffers instead of into one object per node.

@@ -338,6 +338,32 @@ TEST(DIHtmlParser, AttributeSpansPointIntoTheText)
     EXPECT_EQ(reader.HtmlTagName(), "a");
 }
 
+// The reader's tag name is the name as written, whether or not the tag object was built;
+// a name changed through the object is the name from then on, and pieces read later have
+// their own.
+TEST(DIHtmlParser, TagNameAsWrittenBeforeAndAfterTheTagIsBuilt)
+{
+    const std::string text = "<DiV class=a>x<Span>y</SPAN>";
+    TDIHtmlParser reader;
+    reader.SetFullParser();
+    reader.SetSourceBuffer(text);
+    ASSERT_TRUE(reader.ParseNextPiece());
+    EXPECT_EQ(reader.HtmlTagName(), "DiV");
+    EXPECT_EQ(reader.HtmlTag().TagName(), "DiV");
+    EXPECT_EQ(reader.HtmlTagName(), "DiV");
+    reader.HtmlTag().SetTagName("section");
+    EXPECT_EQ(reader.HtmlTagName(), "section");
+    ASSERT_TRUE(reader.ParseNextPiece()); // the text
+    ASSERT_TRUE(reader.ParseNextPiece());
+    EXPECT_EQ(reader.HtmlTagName(), "Span");
+    ASSERT_TRUE(reader.ParseNextPiece());
+    ASSERT_TRUE(reader.ParseNextPiece());
+    EXPECT_EQ(reader.HtmlTagName(), "SPAN");
+    EXPECT_EQ(reader.HtmlTag().TagName(), "SPAN");
+    reader.RewindSource();
+    EXPECT_EQ(reader.HtmlTagName(), "");
+}
+
 // The tag grammar written out byte by byte: the name and attributes of the start tag at
 // aText[0], as (name, raw value, value holds an "&") triples after the tag name.
 struct TPlainAttrib

@@ -489,6 +489,81 @@ TEST(MyHtmlParser, ReparsingIntoTheSameListReusesItsNodes)
     EXPECT_EQ(list.Nodes(2)->Parent(), list.Nodes(1));
 }
 
+// A reused node keeps its file name only when the new parse is of the same file.
+TEST(MyHtmlParser, ReusedNodesTakeTheFileNameOfTheirParse)
+{
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    const std::string page = "<div><p>a<br>b</div><!-- c -->";
+    for (const std::string_view name :
+         {"/site/first.html", "/site/first.html", "", "/site/a-much-longer-folder-name/second.html", ""}) {
+        ASSERT_TRUE(parser.ParseHtml(name, page, html, &list));
+        ASSERT_EQ(list.Count(), 7);
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(list.Nodes(i)->FileName, name) << "node " << i;
+    }
+}
+
+// The depth the parse records is the number of parents, however elements close, on a
+// first parse and on a reparse into the same list.
+TEST(MyHtmlParser, DeepLevelIsTheNumberOfParents)
+{
+    const std::string_view pages[] = {
+        "<div><p>a<p>b</div>c",
+        "<ul><li>x<li><b>y</ul></b>z",
+        "<table><tr><td>1<td>2<tr><td>3</table><p>after",
+        "<x-a><X-B>one</x-a>two</x-b>three",
+        "<div><br><img src=a.png><span>in</span>",
+        "</i>stray<div></p>in</div>out",
+    };
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string_view page : pages) {
+            ASSERT_TRUE(parser.ParseHtml({}, page, html, &list));
+            for (int i = 0; i < list.Count(); ++i) {
+                const TZoHtmlNode* node = list.Nodes(i);
+                // An end tag's parent is dropped when it is read, after its depth is set.
+                if (!node->IsHtmlEndTag()) {
+                    EXPECT_EQ(node->DeepLevel(), node->CalcDeepLevel()) << page << " node " << i;
+                }
+            }
+        }
+    }
+}
+
+// Elements of names without a known id are matched by name, any letter case, and never
+// by a known element of the same depth.
+TEST(MyHtmlParser, UnknownNamesCloseTheirOwnElements)
+{
+    struct TCase
+    {
+        std::string_view Page;
+        int EndTag;
+        int Start; // -1: the end tag closes nothing
+    };
+    const TCase cases[] = {
+        {"<x-a><x-b></X-A>", 2, 0},
+        {"<x-a><x-b></x-b>", 2, 1},
+        {"<x-a><x-b></x-c>", 2, -1},
+        {"<x-a><div></x-a>", 2, 0},
+        {"<div><x-a></div>", 2, 0},
+        {"<x-a><x-ab></x-a>", 2, 0},
+        {"<Foo-Bar><foo-bar></FOO-BAR>", 2, 1},
+    };
+    for (const TCase& c : cases) {
+        const TParsed p = Parse(c.Page);
+        ASSERT_GT(p.Count(), c.EndTag) << c.Page;
+        ASSERT_TRUE(p[c.EndTag]->IsHtmlEndTag()) << c.Page;
+        EXPECT_EQ(p[c.EndTag]->StartNode(), c.Start < 0 ? nullptr : p[c.Start]) << c.Page;
+        if (c.Start >= 0) {
+            EXPECT_EQ(p[c.Start]->EndNode(), p[c.EndTag]) << c.Page;
+        }
+    }
+}
+
 TEST(MyHtmlParser, TheModelKeepsItsOwnCopyOfTagsAndContents)
 {
     // The model is read after the texts it came from are gone: an included file's and the
