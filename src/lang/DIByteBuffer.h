@@ -45,7 +45,7 @@ public:
 
     // Room for aBytes more bytes; the pointer is valid until the next call. Commit what
     // was written with Advance.
-    char* Room(std::size_t aBytes)
+    [[gnu::always_inline]] char* Room(std::size_t aBytes)
     {
         if (FData.size() - FLength < aBytes)
             Grow(aBytes);
@@ -87,7 +87,8 @@ public:
     }
 
 private:
-    void Grow(std::size_t aBytes)
+    // Out of line: it runs once in many calls of Room, which stays small enough to inline.
+    [[gnu::noinline]] void Grow(std::size_t aBytes)
     {
         const std::size_t need = FLength + aBytes;
         if (need > FData.capacity()) {

@@ -76,7 +76,8 @@ struct TEscapeStops
 };
 
 // The bytes at aData before the first stop; aSize when there is none.
-std::size_t PlainPrefix(const char* aData, std::size_t aSize, const TEscapeStops& aStops)
+[[gnu::always_inline]] inline std::size_t PlainPrefix(const char* aData, std::size_t aSize,
+                                                      const TEscapeStops& aStops)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
