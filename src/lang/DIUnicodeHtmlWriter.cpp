@@ -4,6 +4,7 @@
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -62,17 +63,29 @@ struct TEscapeStops
 {
     char Apos;
     char NbspLead;
+    // The stops as a table, for texts and tails too short for a whole-block scan.
+    const std::array<bool, 256>* Table;
 
     explicit TEscapeStops(TDIPredefinedEntitiesSet aSet)
         : Apos(Has(aSet, peApos) || Has(aSet, peAposNum) ? '\'' : '<'),
-          NbspLead(Has(aSet, peNbsp) ? '\xC2' : '<')
+          NbspLead(Has(aSet, peNbsp) ? '\xC2' : '<'),
+          Table(&Tables[(Apos == '\'' ? 1 : 0) + (NbspLead == '\xC2' ? 2 : 0)])
     {
     }
-    bool Stops(char aChar) const
-    {
-        return aChar == '<' || aChar == '>' || aChar == '&' || aChar == '"' || aChar == Apos ||
-               aChar == NbspLead;
-    }
+    bool Stops(char aChar) const { return (*Table)[static_cast<unsigned char>(aChar)]; }
+
+private:
+    // Indexed by apostrophe stop (1) plus no-break-space stop (2).
+    static constexpr std::array<std::array<bool, 256>, 4> Tables = [] {
+        std::array<std::array<bool, 256>, 4> tables{};
+        for (std::size_t kind = 0; kind < tables.size(); ++kind) {
+            for (const char ch : {'<', '>', '&', '"'})
+                tables[kind][static_cast<unsigned char>(ch)] = true;
+            tables[kind][static_cast<unsigned char>('\'')] = (kind & 1) != 0;
+            tables[kind][0xC2] = (kind & 2) != 0;
+        }
+        return tables;
+    }();
 };
 
 // The bytes at aData before the first stop; aSize when there is none.
