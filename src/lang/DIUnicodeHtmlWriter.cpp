@@ -150,7 +150,8 @@ char* PutEscapedRef(char* aOut, const THtmlCharRefValue& aValue, const TEscapeSt
                     TDIPredefinedEntitiesSet aSet)
 {
     const std::string_view text = aValue.View();
-    if (std::none_of(text.begin(), text.end(), [&aStops](char aChar) { return aStops.Stops(aChar); })) {
+    if (std::none_of(text.begin(), text.end(),
+                     [&aStops](char aChar) { return aStops.Stops(aChar); })) {
         std::memcpy(aOut, aValue.Bytes, sizeof(aValue.Bytes));
         return aOut + text.size();
     }
@@ -274,7 +275,7 @@ void TDIUnicodeHtmlWriter::PutEscapedText(std::string_view aText)
                     out = PutEscapedRef(out, value, stops, PredefinedEntities);
                     // Only a reference that ends in ";" means the same whatever follows it.
                     if (wordFits && taken <= 8 && data[at + taken] == ';')
-                        KeepRefMemo(word, taken, std::string_view(written, static_cast<std::size_t>(out - written)));
+                        KeepRefMemo(word, taken, {written, static_cast<std::size_t>(out - written)});
                     at += 1 + taken;
                     continue;
                 }
