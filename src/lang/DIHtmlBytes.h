@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +20,12 @@ inline constexpr std::array<bool, 256> DIHtmlNameCharTable = [] {
 
 struct TDIHtmlBytes
 {
+    // The bits of a little-endian word that hold its first aCount bytes (all for 8 or more).
+    static constexpr std::uint64_t LowBytes(std::size_t aCount)
+    {
+        return aCount >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * aCount)) - 1;
+    }
+
     static bool IsLetter(unsigned char aChar) { return (aChar | 0x20) >= 'a' && (aChar | 0x20) <= 'z'; }
 
     static bool IsNameChar(unsigned char aChar) { return DIHtmlNameCharTable[aChar]; }

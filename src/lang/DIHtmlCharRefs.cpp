@@ -1,5 +1,6 @@
 #include "lang/DIHtmlCharRefs.h"
 
+#include "lang/DIHtmlBytes.h"
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
@@ -72,10 +73,8 @@ struct TKeyMasks
     constexpr TKeyMasks() : Low(), High()
     {
         for (std::size_t length = 0; length <= 32; ++length) {
-            Low[length] = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
-            High[length] = length >= 16  ? ~std::uint64_t{0}
-                           : length <= 8 ? 0
-                                         : (std::uint64_t{1} << (8 * (length - 8))) - 1;
+            Low[length] = TDIHtmlBytes::LowBytes(length);
+            High[length] = length <= 8 ? 0 : TDIHtmlBytes::LowBytes(length - 8);
         }
     }
 };

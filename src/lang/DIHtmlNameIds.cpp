@@ -1,5 +1,7 @@
 #include "lang/DIHtmlNameIds.h"
 
+#include "lang/DIHtmlBytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -107,11 +109,8 @@ struct TNameKey
         key.Length = static_cast<std::uint32_t>(aLength);
         std::uint64_t words[2];
         std::memcpy(words, aText.data() + aFrom, 16);
-        const auto mask = [](std::size_t aBytes) {
-            return aBytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * aBytes)) - 1;
-        };
-        key.Low = FoldWord(words[0] & mask(aLength));
-        key.High = aLength > 8 ? FoldWord(words[1] & mask(aLength - 8)) : 0;
+        key.Low = FoldWord(words[0] & TDIHtmlBytes::LowBytes(aLength));
+        key.High = aLength > 8 ? FoldWord(words[1] & TDIHtmlBytes::LowBytes(aLength - 8)) : 0;
         return key;
     }
 

@@ -437,7 +437,7 @@ int TDIHtmlParser::CharsUpTo(std::size_t aByte)
     if (tail > 0) {
         std::uint64_t word = 0;
         std::memcpy(&word, FSrc.data() + FCountedByte, std::min<std::size_t>(8, FSrc.size() - FCountedByte));
-        word &= (std::uint64_t{1} << (8 * tail)) - 1;
+        word &= TDIHtmlBytes::LowBytes(tail);
         const std::uint64_t marks = (word & ~(word << 1) & 0x8080808080808080ull) >> 7;
         chars -= static_cast<int>((marks * 0x0101010101010101ull) >> 56);
     }

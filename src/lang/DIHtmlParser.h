@@ -9,6 +9,7 @@
 // the piece's last character. Byte offsets are kept beside them for slicing. Pieces tile
 // the text: each starts where the previous one ended.
 
+#include "lang/DIHtmlBytes.h"
 #include "lang/DIHtmlPartyFilters.h"
 #include "lang/DITag.h"
 
@@ -211,8 +212,7 @@ private:
                 return aLookup(aText, aFrom, aLength);
             std::uint64_t word;
             std::memcpy(&word, aText.data() + aFrom, 8);
-            if (aLength < 8)
-                word &= (std::uint64_t{1} << (8 * aLength)) - 1;
+            word &= TDIHtmlBytes::LowBytes(aLength);
             TEntry& entry = FEntries[(word * 0x9E3779B97F4A7C15ull) >> 58];
             if (entry.Word != word || entry.Length != aLength) {
                 entry = {word, static_cast<std::uint32_t>(aLength), aLookup(aText, aFrom, aLength)};

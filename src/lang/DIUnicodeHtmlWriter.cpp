@@ -1,5 +1,6 @@
 #include "lang/DIUnicodeHtmlWriter.h"
 
+#include "lang/DIHtmlBytes.h"
 #include "lang/DIHtmlCharRefs.h"
 #include "lang/ZoStrUtils.h"
 
@@ -166,12 +167,6 @@ char* PutEscapedRef(char* aOut, const THtmlCharRefValue& aValue, const TEscapeSt
     return aOut;
 }
 
-// The bytes of a word that hold the first aLength (1 to 8) bytes.
-std::uint64_t LowBytes(std::size_t aLength)
-{
-    return aLength >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * aLength)) - 1;
-}
-
 // A reference is at least three bytes after its "&" ("lt;", "#9;"): those pick its slot.
 std::size_t RefMemoSlot(std::uint64_t aWord)
 {
@@ -190,7 +185,7 @@ void TDIUnicodeHtmlWriter::WriteCharW(char32_t aChar)
 const TDIUnicodeHtmlWriter::TRefMemo* TDIUnicodeHtmlWriter::FindRefMemo(std::uint64_t aWord) const
 {
     const TRefMemo& memo = FRefMemos[RefMemoSlot(aWord)];
-    if (memo.KeyLength == 0 || (aWord & LowBytes(memo.KeyLength)) != memo.Key)
+    if (memo.KeyLength == 0 || (aWord & TDIHtmlBytes::LowBytes(memo.KeyLength)) != memo.Key)
         return nullptr;
     return &memo;
 }
@@ -201,7 +196,7 @@ void TDIUnicodeHtmlWriter::KeepRefMemo(std::uint64_t aWord, std::size_t aKeyLeng
     if (aOut.size() > sizeof(TRefMemo::Out))
         return;
     TRefMemo& memo = FRefMemos[RefMemoSlot(aWord)];
-    memo.Key = aWord & LowBytes(aKeyLength);
+    memo.Key = aWord & TDIHtmlBytes::LowBytes(aKeyLength);
     memo.KeyLength = static_cast<std::uint8_t>(aKeyLength);
     memo.OutLength = static_cast<std::uint8_t>(aOut.size());
     std::memcpy(memo.Out, aOut.data(), aOut.size());
