@@ -254,7 +254,7 @@ BENCHMARK(BM_FullReload)
 int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
-    TVaBrowserEngine::PrepareProcess(false);
+    TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TBenchPreview bench;

@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     SetHeadlessBrowserEnvironment();
     QTemporaryDir dataDir;
     qputenv(TVaApp::DataFolderEnvVar, dataDir.path().toUtf8());
-    TVaBrowserEngine::PrepareProcess(false);
+    TVaBrowserEngine::PrepareProcess();
     TVaApplication app(argc, argv);
     TVaStartup::ConfigureGlobalThreadPool();
     App().AppSettings();

@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -59,6 +60,27 @@ void ConnectEditorsToProgram()
             return nullptr;
         return std::make_unique<TAppFileMgr>(workspace, TVaBrowserEngine::EditorContentService());
     };
+}
+
+// What `vantle --help` prints.
+constexpr char Usage[] =
+    "Usage: vantle [file]\n"
+    "\n"
+    "Opens the file in the editor; a web page opens with its live preview.\n"
+    "\n"
+    "Environment:\n"
+    "  QTWEBENGINE_REMOTE_DEBUGGING=[address:]port\n"
+    "      Lets Chromium's developer tools attach to the preview at that port. Unset, no\n"
+    "      port is opened: anyone who can reach it can run script in the previewed page.\n";
+
+// Chromium starts its helper processes from this program too, never with --help.
+bool AsksForHelp(int aArgc, char** aArgv)
+{
+    for (int i = 1; i < aArgc; ++i) {
+        if (std::strcmp(aArgv[i], "--help") == 0 || std::strcmp(aArgv[i], "-h") == 0)
+            return true;
+    }
+    return false;
 }
 
 int ShowSecondInstanceAlert()
@@ -109,12 +131,17 @@ std::unique_ptr<TfrmMainCustom> TVaStartup::CreateMainWindow(const QStringList& 
 
 int TVaStartup::Run(int& aArgc, char** aArgv)
 {
+    // Before anything needs a display or starts Chromium.
+    if (AsksForHelp(aArgc, aArgv)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     // Pop-ups that must sit at exact screen positions without taking the focus are built
     // for X11; under Wayland the program asks for XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // URL schemes and Chromium's switches are read when the application object is made.
-    TVaBrowserEngine::PrepareProcess(true);
+    TVaBrowserEngine::PrepareProcess();
     TVaApplication application(aArgc, aArgv);
     QCoreApplication::setApplicationName(QString::fromLatin1(AppName));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(AppName));

@@ -28,19 +28,13 @@ void RegisterLocalScheme(const char* aName)
 
 } // namespace
 
-void TVaBrowserEngine::PrepareProcess(bool aRemoteDebugging)
+void TVaBrowserEngine::PrepareProcess()
 {
     if (GProcessPrepared)
         return;
     GProcessPrepared = true;
     RegisterLocalScheme(TessFileScheme);
     RegisterLocalScheme(TessHostScheme);
-
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-web-security"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-web-security").trimmed());
-    if (aRemoteDebugging && qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"))
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(RemoteDebuggingPort));
 }
 
 bool TVaBrowserEngine::IsProcessPrepared()

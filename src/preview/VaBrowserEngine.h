@@ -10,13 +10,14 @@ class QWebEngineSettings;
 class TVaBrowserEngine
 {
 public:
-    static constexpr int RemoteDebuggingPort = 9000;
-
-    // Call before QApplication exists: registers the schemes tessfile: and tesshost:, turns
-    // web security off (in Chromium that is a switch for the whole process) and, with
-    // aRemoteDebugging, opens the remote-debugging port unless the environment already
-    // names one. Running once is enough; later calls do nothing.
-    static void PrepareProcess(bool aRemoteDebugging);
+    // Call before QApplication exists: registers the schemes tessfile: and tesshost:.
+    // Chromium keeps its web security: what the program's own pages may reach beyond it is
+    // given per page (ApplyPreviewSettings) and by the schemes' flags, never to the whole
+    // process, where every web page the preview shows would get it too. No remote-debugging
+    // port is opened: whoever reaches it runs script with the page's rights, so it listens
+    // only when the user set QTWEBENGINE_REMOTE_DEBUGGING before the start. Running once
+    // is enough; later calls do nothing.
+    static void PrepareProcess();
     static bool IsProcessPrepared();
 
     // The one profile every page uses, made on first use (UI thread, after PrepareProcess and

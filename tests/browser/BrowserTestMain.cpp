@@ -10,8 +10,7 @@
 int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
-    // No remote-debugging port: test processes run side by side and would contend for it.
-    TVaBrowserEngine::PrepareProcess(false);
+    TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

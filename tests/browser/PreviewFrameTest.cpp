@@ -29,7 +29,7 @@ QString PagePath()
 
 } // namespace
 
-TEST(PreviewFrame, EngineIsPreparedWithOurSchemesAndWithoutWebSecurity)
+TEST(PreviewFrame, EngineIsPreparedWithOurSchemesAndKeepsWebSecurity)
 {
     EXPECT_TRUE(TVaBrowserEngine::IsProcessPrepared());
     for (const char* name : {TessFileScheme, TessHostScheme}) {
@@ -40,10 +40,10 @@ TEST(PreviewFrame, EngineIsPreparedWithOurSchemesAndWithoutWebSecurity)
         EXPECT_TRUE(scheme.flags().testFlag(QWebEngineUrlScheme::LocalAccessAllowed)) << name;
         EXPECT_TRUE(scheme.flags().testFlag(QWebEngineUrlScheme::CorsEnabled)) << name;
     }
-    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-web-security"));
+    EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-web-security"));
     // Preparing again changes nothing.
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    TVaBrowserEngine::PrepareProcess(true);
+    TVaBrowserEngine::PrepareProcess();
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     SetHeadlessBrowserEnvironment();
     QTemporaryDir dataDir;
     qputenv(TVaApp::DataFolderEnvVar, dataDir.path().toUtf8());
-    TVaBrowserEngine::PrepareProcess(false);
+    TVaBrowserEngine::PrepareProcess();
     TVaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
