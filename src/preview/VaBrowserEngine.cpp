@@ -57,6 +57,9 @@ QWebEngineProfile* TVaBrowserEngine::Profile()
     return profile;
 }
 
+// The two "LocalContent" settings reach only local documents (our tessfile: pages): they
+// let such a page's scripts read the files beside it and the web. A web page shown in the
+// same view keeps the browser's ordinary security.
 void TVaBrowserEngine::ApplyPreviewSettings(QWebEngineSettings& aSettings)
 {
     aSettings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);

@@ -1,8 +1,9 @@
 // What our two URL schemes answer, decided without the browser so that it can be tested on
 // its own: "tessfile:" serves the files of a local page (an open editor's unsaved text, else
 // the disk) and "tesshost:" the page scripts' synchronous reads of editor text. Neither
-// serves a remote (http, https) page: with web security off such a page could otherwise
-// read any local file or the editors' text.
+// serves a remote (http, https) page: the browser already keeps web pages from local
+// schemes, and should that ever fail, such a page could read any local file or the
+// editors' text.
 #pragma once
 
 #include <QByteArray>
