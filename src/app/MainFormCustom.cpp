@@ -5,6 +5,7 @@
 #include "app/MainFormDrop.h"
 #include "app/MainKeyRouter.h"
 #include "app/MyApp.h"
+#include "app/OpenFileCheck.h"
 #include "app/WorkspaceFrame.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -91,9 +93,21 @@ void TfrmMainCustom::CreateWorkspace()
 
 void TfrmMainCustom::OpenStartupFile()
 {
-    const QString file = FServices.StartupFile;
-    if (!file.isEmpty() && FWorkspace)
+    if (FServices.StartupFile.isEmpty() || !FWorkspace)
+        return;
+    const QString file = QFileInfo(FServices.StartupFile).absoluteFilePath();
+    const QString reason = TOpenFileCheck::WhyNot(file);
+    if (reason.isEmpty()) {
         FWorkspace->OpenFile(file, IsFileReadOnly(file), false);
+        return;
+    }
+    // A folder becomes the working folder where the program has a folder pane.
+    if (IsExistingDirectory(file) && FWorkspace->OpenFolder(file))
+        return;
+    const QString message = TOpenFileCheck::Message(file, reason);
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (FServices.Workspace.ShowErrorMsg)
+        FServices.Workspace.ShowErrorMsg(message);
 }
 
 void TfrmMainCustom::StartContentServer()

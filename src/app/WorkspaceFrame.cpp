@@ -2,6 +2,7 @@
 
 #include "app/DesktopShell.h"
 #include "app/EditorFactory.h"
+#include "app/OpenFileCheck.h"
 #include "app/WorkspaceLookup.h"
 #include "app/WorkspaceSite.h"
 #include "app/WorkspaceTabs.h"
@@ -386,6 +387,11 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
         ActivateEditor(open, true);
         return nullptr;
     }
+    // A file that cannot be read gets no tab, and the user hears why rather than nothing.
+    if (const QString reason = TOpenFileCheck::WhyNot(fileName); !reason.isEmpty()) {
+        TellOpenError(TOpenFileCheck::Message(fileName, reason));
+        return nullptr;
+    }
     TZoDockPanel* panel = CreateEditorTab(fileName);
     if (!panel) {
         if (aShellFallback)
@@ -396,6 +402,11 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     bool loaded = false;
     try {
         loaded = editor->LoadFromFile(fileName, false, aReadOnly, aStartParserThreadAndWait);
+    } catch (const EZoFileError& e) {
+        // Changed on disk since the check above: the same plain message.
+        FTabs->Discard(panel);
+        TellOpenError(e.Message());
+        return nullptr;
     } catch (...) {
         FTabs->Discard(panel);
         throw;
@@ -416,6 +427,12 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
         },
         this);
     return editor;
+}
+
+void TfraWorkspace::TellOpenError(const QString& aMessage) const
+{
+    if (FServices.ShowErrorMsg)
+        FServices.ShowErrorMsg(aMessage);
 }
 
 bool TfraWorkspace::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode)

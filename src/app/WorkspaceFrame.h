@@ -71,7 +71,8 @@ public:
     ICodeEditor* GetFocusedCodeEditor() override;
     int GetGenericEditorCount() override;
     bool IsVisible() override;
-    // A relative aFileName is taken against the current folder.
+    // A relative aFileName is taken against the current folder. A path that does not exist
+    // opens nothing; an existing file that cannot be read is reported to the user.
     IGenericEditor* OpenFile(const QString& aFileName, bool aReadOnly = false,
                              bool aStartParserThreadAndWait = false) override;
     // True when the folder pane took the folder.
@@ -120,6 +121,7 @@ private:
     // A document tab with a frame for aFileName; nullptr when no editor kind fits.
     TZoDockPanel* CreateEditorTab(const QString& aFileName);
     void CreatePreviewFor(ICodeEditor* aEditor);
+    void TellOpenError(const QString& aMessage) const;
     ICodeEditor* RememberedActiveCodeEditor() const;
     IBrowserJsEngine* JsEngine() const;
 

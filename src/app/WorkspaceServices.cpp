@@ -4,6 +4,7 @@
 #include "app/EditorFactory.h"
 #include "app/MyApp.h"
 #include "app/PreviewHostAdapter.h"
+#include "toolkit/ZoUiUtils.h"
 
 TWorkspaceServices TWorkspaceServices::ForProgram()
 {
@@ -21,5 +22,6 @@ TWorkspaceServices TWorkspaceServices::ForProgram()
         App().ForceStringValueAsync(QStringLiteral("lastUsedfolder"), aFolder,
                                     QStringLiteral("default"));
     };
+    services.ShowErrorMsg = [](const QString& aMessage) { ::ShowErrorMsg(aMessage); };
     return services;
 }

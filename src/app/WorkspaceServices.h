@@ -83,6 +83,8 @@ struct TWorkspaceServices
     // to show at the next start.
     std::function<void(const QString& aFileName)> AddEditorFileHistory;
     std::function<void(const QString& aFolder)> RememberLastUsedFolder;
+    // Tells the user why a file could not be opened (a message box in the program).
+    std::function<void(const QString& aMessage)> ShowErrorMsg;
 
     // Wired to the program's own registry, previews, desktop and settings; the makers of
     // panes not yet in the program stay empty.

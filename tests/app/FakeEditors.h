@@ -9,6 +9,7 @@
 #include "foundation/InspectorTypes.h"
 #include "foundation/VaEventBus.h"
 #include "foundation/ZoFileEncodingUtils.h"
+#include "foundation/ZoFileUtils.h"
 #include "interfaces/ICodeCompListWindow.h"
 #include "interfaces/ICssCodeEditor.h"
 #include "interfaces/IHtmlEditor.h"
@@ -28,9 +29,9 @@
 class TZoCmd;
 
 // A code editor frame: a text box stands in for the editor control, so that focus and keys
-// behave as in the program. A file whose name holds "unloadable" does not load. Like the
-// real frames it posts TEventCodeEditorActivated when
-// the focus enters it and TEventCodeEditorBeforeClose when it agrees to close.
+// behave as in the program. A file whose name holds "unloadable" does not load; one whose
+// name holds "vanishing" raises the file reader's error. Like the real frames it posts
+// TEventCodeEditorActivated when the focus enters it and TEventCodeEditorBeforeClose when it agrees to close.
 class TFakeCodeEditor : public TNullCodeEditor
 {
 public:
@@ -85,6 +86,9 @@ public:
     {
         ++LoadCount;
         LoadedReadOnly = aReadOnly;
+        // The file reader's own error, as when the file changes between check and read.
+        if (aFile.contains(QLatin1String("vanishing")))
+            throw EZoFileError(QStringLiteral("Cannot read file \"%1\": Input/output error.").arg(aFile));
         const bool loads = !aFile.contains(QLatin1String("unloadable"));
         if (loads && !aIsTemplateFile)
             FileName = aFile;

@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 
 #include "app/WorkspaceFrame.h"
+#include "foundation/ZoErrorBoundary.h"
 #include "foundation/ZoFileUtils.h"
 #include "foundation/ZoNetUtils.h"
 #include "preview/VaBrowserEngine.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +107,62 @@ TEST_F(MainFormTest, WorkspaceComesOnTheFirstTurnAndTheStartupFileOnceShown)
     auto* editor = dynamic_cast<TFakeHtmlEditor*>(window.GetWorkSpace()->GetEditorByFileName(page));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->LoadedReadOnly, IsFileReadOnly(page));
+}
+
+TEST_F(MainFormTest, AStartupPathThatCannotBeOpenedIsToldWithItsReason)
+{
+    const QString fifo = FDir.filePath(QStringLiteral("pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = FDir.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString Path;
+        bool FolderPane;
+        QString Reason;
+    } cases[] = {
+        {FDir.filePath(QStringLiteral("no/such.html")), true, QStringLiteral("no such file")},
+        {folder, false, QStringLiteral("it is a folder")},
+        {fifo, true, QStringLiteral("it is not a regular file")},
+    };
+    for (const auto& c : cases) {
+        TMainFormServices services = Services(c.Path);
+        if (!c.FolderPane)
+            services.Workspace.CreateFolderPane = nullptr;
+        FErrors.clear();
+        MakeWindow(std::move(services));
+        SettleEvents();
+        EXPECT_EQ(FErrors, QStringList{QStringLiteral("Cannot open \"%1\": %2.").arg(c.Path, c.Reason)});
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0) << qPrintable(c.Path);
+        FWindow.reset();
+        SettleEvents();
+    }
+
+    // Where there is a folder pane, a folder becomes the working folder.
+    FErrors.clear();
+    MakeWindow(Services(folder));
+    SettleEvents();
+    EXPECT_TRUE(FErrors.isEmpty());
+    ASSERT_NE(FFolderPane, nullptr);
+    EXPECT_EQ(FFolderPane->Loaded, QStringList{folder});
+}
+
+TEST_F(MainFormTest, AFileThatCannotBeReadIsToldOnceAndNeverReachesTheCrashReport)
+{
+    int boundaryErrors = 0;
+    TBoundaryErrorHandler previous =
+        SetBoundaryErrorHandler([&](const TBoundaryError&) { ++boundaryErrors; });
+    MakeWindow(Services());
+    const QString page = WriteFile(QStringLiteral("vanishing.html"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(page)});
+    Drop(data);
+    SetBoundaryErrorHandler(std::move(previous));
+
+    EXPECT_EQ(boundaryErrors, 0);
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors.first().contains(page));
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
 }
 
 TEST_F(MainFormTest, ApplicationObjectHandsOutTheWindowAndItsWorkspace)

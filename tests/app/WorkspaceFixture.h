@@ -57,6 +57,8 @@ protected:
     TFakeShell FShell;
     QStringList FHistory;
     QStringList FRememberedFolders;
+    // What the user was told.
+    QStringList FErrors;
     QList<TFakeWebPreview*> FPreviews;
     TFakePreviewHost* FPreviewHost = nullptr;
     TFakeFolderPane* FFolderPane = nullptr;
@@ -88,6 +90,7 @@ protected:
         services.RememberLastUsedFolder = [this](const QString& aFolder) {
             FRememberedFolders.append(aFolder);
         };
+        services.ShowErrorMsg = [this](const QString& aMessage) { FErrors.append(aMessage); };
         return services;
     }
 

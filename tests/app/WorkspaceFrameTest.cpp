@@ -10,6 +10,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using TWorkspace = TWorkspaceFixture;
@@ -107,6 +110,49 @@ TEST_F(TWorkspace, WhatCannotBeOpenedLeavesNoTab)
         EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0) << c.Name;
         EXPECT_EQ(FShell.Opened, c.ToDesktop ? QStringList{path} : QStringList{}) << c.Name;
     }
+}
+
+TEST_F(TWorkspace, AFileThatCannotBeReadIsToldWithItsReasonAndLeavesNoTab)
+{
+    const QString fifo = FDir.filePath(QStringLiteral("pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = WriteFile(QStringLiteral("locked.html"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const struct
+    {
+        QString Path;
+        QString Message;
+    } cases[] = {
+        {fifo, QStringLiteral("Cannot open \"%1\": it is not a regular file.").arg(fifo)},
+        // Reading fails whoever reads it, root included.
+        {QStringLiteral("/proc/self/mem"),
+         QStringLiteral("Cannot open \"/proc/self/mem\": Input/output error.")},
+        // Root reads through any permission.
+        {::geteuid() == 0 ? QString() : locked,
+         QStringLiteral("Cannot open \"%1\": Permission denied.").arg(locked)},
+        // The reader's own error when the file changes after the check.
+        {WriteFile(QStringLiteral("vanishing.html")),
+         QStringLiteral("Cannot read file \"%1\": Input/output error.")
+             .arg(FDir.filePath(QStringLiteral("vanishing.html")))},
+    };
+    for (const auto& c : cases) {
+        if (c.Path.isEmpty())
+            continue;
+        FErrors.clear();
+        EXPECT_EQ(FWorkspace->OpenFile(c.Path), nullptr) << qPrintable(c.Path);
+        SettleEvents();
+        EXPECT_EQ(FErrors, QStringList{c.Message}) << qPrintable(c.Path);
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0) << qPrintable(c.Path);
+        EXPECT_EQ(FWorkspace->PreviewPanel(), nullptr) << qPrintable(c.Path);
+        EXPECT_TRUE(FShell.Opened.isEmpty()) << qPrintable(c.Path);
+        EXPECT_TRUE(FHistory.isEmpty()) << qPrintable(c.Path);
+    }
+    // A path that is not there, and a folder, open nothing and say nothing: the callers
+    // that take paths from the user say what is wrong with them.
+    FErrors.clear();
+    EXPECT_EQ(FWorkspace->OpenFile(FDir.filePath(QStringLiteral("missing.html"))), nullptr);
+    EXPECT_EQ(FWorkspace->OpenFile(FDir.path()), nullptr);
+    EXPECT_TRUE(FErrors.isEmpty());
 }
 
 TEST_F(TWorkspace, TextFilesNoEditorClaimsOpenInThePlainTextEditor)
