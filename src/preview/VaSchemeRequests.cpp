@@ -1,5 +1,6 @@
 #include "preview/VaSchemeRequests.h"
 
+#include "editors/BaseEditorFrame.h"
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "preview/VaTessUrls.h"
@@ -50,6 +51,23 @@ bool TVaSchemeRequests::IsRefusedInitiator(const QUrl& aInitiator)
 {
     const QString scheme = aInitiator.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool TVaSchemeRequests::IsTooLargeToProcess(const QString& aText)
+{
+    // A UTF-16 unit is one to three bytes in UTF-8 (a surrogate pair four for two units):
+    // the bounds decide most texts without a pass over them.
+    const qint64 units = aText.size();
+    if (TfraBaseEditor::CheckSourceSize(units * 3))
+        return false;
+    if (!TfraBaseEditor::CheckSourceSize(units))
+        return true;
+    qint64 bytes = 0;
+    for (const QChar c : aText) {
+        const char16_t code = c.unicode();
+        bytes += code < 0x80 ? 1 : code < 0x800 || c.isSurrogate() ? 2 : 3;
+    }
+    return !TfraBaseEditor::CheckSourceSize(bytes);
 }
 
 QByteArray TVaSchemeRequests::EditorTextMimeType(const QString& aUrl)
@@ -135,9 +153,12 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const Q
         return answer;
     if (aService) {
         try {
-            if (aService->IsFileLoadedInEditor(path))
-                return ServeText(aService->GetEditorTextContentByFileName(path, true),
-                                 EditorTextMimeType(aUrl));
+            if (aService->IsFileLoadedInEditor(path)) {
+                QString text = aService->GetEditorTextContentByFileName(path, false);
+                if (!IsTooLargeToProcess(text))
+                    text = aService->GetEditorTextContentByFileName(path, true);
+                return ServeText(text, EditorTextMimeType(aUrl));
+            }
         } catch (const std::exception&) {
             // The editors cannot be asked: the disk is the best answer left.
         }

@@ -35,6 +35,9 @@ public:
     static constexpr qint64 MaxDiskFileBytes = 64 * 1024 * 1024;
 
     static bool IsRefusedInitiator(const QUrl& aInitiator);
+    // The editors parse no text this large (in UTF-8): a page this large is served and shown
+    // as the editor's raw text, without the tessid of its elements.
+    static bool IsTooLargeToProcess(const QString& aText);
 
     // The type of an editor's text by the extension of the URL's file name (query ignored).
     static QByteArray EditorTextMimeType(const QString& aUrl);
@@ -43,7 +46,9 @@ public:
     static QByteArray DiskFileMimeType(const QString& aPath, const QByteArray& aBytes);
 
     // aUrl as the browser asked for it (percent-encoded). aService may be null: then every
-    // file comes from disk.
+    // file comes from disk. A file open in an editor is served as its processed text, or
+    // raw when it is too large to process (a processed text published for it then belongs
+    // to an older, smaller text).
     static TVaResourceAnswer AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
                                             IEditorContentService* aService);
     // "tesshost:/GetEditorText?id=<n>" and "tesshost:/JsGetEditorTextByFileName?file=<path>"

@@ -55,7 +55,8 @@ QString StartReadsScript(const QString& aUrl)
                "    .then(function(t) { done('fetch', 'read ' + t); },"
                "          function() { done('fetch', 'refused'); });"
                "  try { var s = new XMLHttpRequest(); s.open('GET', url, false); s.send();"
-               "        done('sync xhr', s.status === 200 ? 'read ' + s.responseText : 'refused'); }"
+               "        done('sync xhr', s.status === 200 ? 'read ' + s.responseText : 'refused'); "
+               "}"
                "  catch (e) { done('sync xhr', 'refused'); }"
                "  try { var a = new XMLHttpRequest(); a.open('GET', url);"
                "        a.onload = function() {"
@@ -121,15 +122,14 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     WriteFile(site + U("/sub/open.css"), "#open { color: rgb(0, 0, 0); }");
     WriteFile(site + U("/sub/notes.txt"), "sibling notes");
     WriteFile(site + U("/shared.txt"), "shared notes");
-    const QString html =
-        U("<!DOCTYPE html><html><head>"
-          "<link rel=\"stylesheet\" href=\"sibling.css\">"
-          "<link rel=\"stylesheet\" href=\"../parent.css\">"
-          "<link rel=\"stylesheet\" href=\"open.css\">"
-          "<link rel=\"stylesheet\" href=\"") +
-        web.Url("/remote.css") + U("\"><script src=\"") + web.Url("/remote.js") +
-        U("\"></script></head><body><p id=\"sibling\">s</p><p id=\"parent\">p</p>"
-          "<p id=\"open\">o</p><p id=\"remote\">r</p></body></html>");
+    const QString html = U("<!DOCTYPE html><html><head>"
+                           "<link rel=\"stylesheet\" href=\"sibling.css\">"
+                           "<link rel=\"stylesheet\" href=\"../parent.css\">"
+                           "<link rel=\"stylesheet\" href=\"open.css\">"
+                           "<link rel=\"stylesheet\" href=\"") +
+                         web.Url("/remote.css") + U("\"><script src=\"") + web.Url("/remote.js") +
+                         U("\"></script></head><body><p id=\"sibling\">s</p><p id=\"parent\">p</p>"
+                           "<p id=\"open\">o</p><p id=\"remote\">r</p></body></html>");
     const QString pagePath = site + U("/sub/page.html");
     WriteFile(pagePath, html.toUtf8());
 
@@ -142,7 +142,8 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     EXPECT_EQ(ColorOf(s, "parent"), U("rgb(4, 5, 6)"));
     EXPECT_EQ(ColorOf(s, "open"), U("rgb(10, 11, 12)")); // unsaved text
     EXPECT_EQ(ColorOf(s, "remote"), U("rgb(7, 8, 9)"));
-    EXPECT_TRUE(WaitFor([&] { return s.Page(U("window.remoteScriptRan")).toString() == U("yes"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("window.remoteScriptRan")).toString() == U("yes"); }));
 
     // The page's own scripts read the files beside and above it.
     const QString syncRead = QStringLiteral(
@@ -151,9 +152,9 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     EXPECT_EQ(s.Page(syncRead.arg(U("'notes.txt'"))).toString(), U("sibling notes"));
     EXPECT_EQ(s.Page(syncRead.arg(U("'../shared.txt'"))).toString(), U("shared notes"));
     // The program's scripts still read the editors' text at once.
-    EXPECT_EQ(s.Isolated(QStringLiteral("tessApp.GetEditorText(%1)").arg(page.GetEditorId()))
-                  .toString(),
-              html);
+    EXPECT_EQ(
+        s.Isolated(QStringLiteral("tessApp.GetEditorText(%1)").arg(page.GetEditorId())).toString(),
+        html);
 }
 
 TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)

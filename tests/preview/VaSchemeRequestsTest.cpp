@@ -135,6 +135,36 @@ TEST_F(VaSchemeRequestsTest, WhatIsNoServableFileIsNotFound)
         TVaResourceAnswer::akNotFound);
 }
 
+TEST_F(VaSchemeRequestsTest, APageTooLargeToProcessIsServedRawNotAsAnOlderProcessedText)
+{
+    const QString page = WriteFile(U("big.html"), "<p>disk</p>");
+    // The editor processed a small text once; the text then grew and was not parsed again.
+    const QString processed = U("<p tessid=\"1\">small</p>");
+    FService.RegisterEditorContent(10, U("<p>small</p>"), page, processed);
+    const char32_t smile = 0x1F600;
+    const struct
+    {
+        QString Raw;
+        bool ServedRaw;
+    } cases[] = {
+        {QString(2097152, u'a'), true},
+        {QString(2097151, u'a'), false},
+        {QString(1048576, u'é'), true},                        // two bytes each
+        {QString(1048575, u'é') + u'a', false},                // one byte short
+        {QString(699051, u'€'), true},                         // three bytes each
+        {QString(699050, u'€'), false},                        // 2097150 bytes
+        {QString::fromUcs4(&smile, 1).repeated(524288), true}, // four bytes a pair
+        {QString::fromUcs4(&smile, 1).repeated(524287) + U("abc"), false},
+    };
+    for (const auto& c : cases) {
+        FService.RegisterEditorContent(10, c.Raw, page, QString());
+        EXPECT_EQ(TVaSchemeRequests::IsTooLargeToProcess(c.Raw), c.ServedRaw) << c.Raw.size();
+        const TVaResourceAnswer answer = Fetch(page);
+        EXPECT_EQ(answer.Kind, TVaResourceAnswer::akServe);
+        EXPECT_EQ(answer.Body, c.ServedRaw ? c.Raw.toUtf8() : processed.toUtf8()) << c.Raw.size();
+    }
+}
+
 TEST_F(VaSchemeRequestsTest, RemotePagesAreRefusedByBothSchemes)
 {
     const QString page = WriteFile(U("secret.html"), "<p>secret</p>");
