@@ -69,6 +69,7 @@ TfrmMainCustom::TfrmMainCustom(TMainFormServices aServices, QWidget* aParent)
     targets.RunCommand = FServices.RunCommand;
     FKeyRouter = new TMainKeyRouter(std::move(targets), this);
     qApp->installEventFilter(FKeyRouter);
+    qApp->installEventFilter(this);
 
     Subscribe(&TfrmMainCustom::OnNeedLocateCSS);
     ProcQueue::Enqueue([this] { CreateWorkspace(); }, this);
@@ -76,6 +77,7 @@ TfrmMainCustom::TfrmMainCustom(TMainFormServices aServices, QWidget* aParent)
 
 TfrmMainCustom::~TfrmMainCustom()
 {
+    qApp->removeEventFilter(this);
     qApp->removeEventFilter(FKeyRouter);
     disconnect(FActiveControlWatcher);
     // The editors publish to the content service until they go: they go first.
@@ -225,6 +227,26 @@ void TfrmMainCustom::dropEvent(QDropEvent* aEvent)
     if (FWorkspace && aEvent->mimeData())
         RunGuarded(QStringLiteral("drop on the main window"),
                    [&] { TMainFormDrop::Drop(*aEvent->mimeData(), *FWorkspace); });
+}
+
+bool TfrmMainCustom::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    const QEvent::Type type = aEvent->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return TfrmBase::eventFilter(aWatched, aEvent);
+    auto* target = qobject_cast<QWidget*>(aWatched);
+    const QMimeData* dragged = static_cast<QDropEvent*>(aEvent)->mimeData();
+    // Text dragged within an editor stays the editor's; only files and links are taken.
+    if (!target || target == this || !dragged || !dragged->hasUrls() ||
+        !IsOwnWindow(target->window()))
+        return false;
+    if (type == QEvent::DragEnter)
+        dragEnterEvent(static_cast<QDragEnterEvent*>(aEvent));
+    else if (type == QEvent::DragMove)
+        dragMoveEvent(static_cast<QDragMoveEvent*>(aEvent));
+    else
+        dropEvent(static_cast<QDropEvent*>(aEvent));
+    return true;
 }
 
 void TfrmMainCustom::OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent)

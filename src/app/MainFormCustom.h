@@ -46,6 +46,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* aEvent) override;
     void dragMoveEvent(QDragMoveEvent* aEvent) override;
     void dropEvent(QDropEvent* aEvent) override;
+    // Files and links dropped on any child (the editors, the preview, the styles pane) come
+    // here, whether or not the child would take them itself.
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     void CreateWorkspace();

@@ -10,6 +10,7 @@
 #include "preview/VaHostApiSvr.h"
 
 #include "WorkspaceFixture.h"
+#include "support/DragDropTestHelpers.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -241,6 +242,36 @@ TEST_F(MainFormTest, DroppedFilesOpenInOrderAndLinksNeverReachTheDesktop)
     picture.setUrls({QUrl::fromLocalFile(image)});
     Drop(picture);
     EXPECT_EQ(FShell.Opened, QStringList{image});
+}
+
+TEST_F(MainFormTest, FilesDroppedOnAnEditorOpenWhileTextDraggedIntoItStaysText)
+{
+    MakeWindow(Services());
+    auto* page = Open(WriteFile(QStringLiteral("page.html"), ""));
+    ASSERT_NE(page, nullptr);
+    // The text box takes drops itself, as the editor control and the preview do.
+    QWidget* surface = page->Control->viewport();
+    ASSERT_TRUE(surface->acceptDrops());
+
+    const QString sheet = WriteFile(QStringLiteral("d/style.css"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(sheet)});
+    files.setText(sheet);  // file managers offer the path as text too
+    EXPECT_EQ(DropOntoWidget(surface, files, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier),
+              Qt::CopyAction);
+    SettleEvents();
+    EXPECT_NE(FWorkspace->GetEditorByFileName(sheet), nullptr);
+    EXPECT_TRUE(page->Control->toPlainText().isEmpty());
+
+    FWorkspace->ActivateEditor(page, true);  // the sheet's tab came to the front
+    SettleEvents();
+    const QString other = WriteFile(QStringLiteral("d/other.txt"));
+    QMimeData text;
+    text.setText(other);
+    DropOntoWidget(surface, text);
+    SettleEvents();
+    EXPECT_EQ(page->Control->toPlainText(), other);
+    EXPECT_EQ(FWorkspace->GetEditorByFileName(other), nullptr);
 }
 
 TEST_F(MainFormTest, AMovedDropNeverLetsTheSourceDeleteWhatItDropped)
