@@ -16,6 +16,7 @@
 #include "preview/VaPreviewInput.h"
 #include "preview/VaPreviewInspector.h"
 #include "preview/VaPreviewRequestInterceptor.h"
+#include "preview/VaSchemeRequests.h"
 #include "preview/VaStylesPane.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QSplitter>
 #include <QUuid>
@@ -54,6 +56,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FInterceptor(new TVaPreviewRequestInterceptor(this, FPage)),
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
       FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
+      FLblUnprocessed(new QLabel(FPnlWeb)),
       FInput(new TVaPreviewInput(
           FView, [this](double aInc) { ZoomInBy(aInc); },
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
@@ -79,6 +82,17 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FView->setObjectName(QStringLiteral("OSRBrowser"));
     FActAbortLoading->setObjectName(QStringLiteral("actAbortLoading"));
     FActAbortLoading->setEnabled(false);
+    FLblUnprocessed->setObjectName(QStringLiteral("lblUnprocessedNotice"));
+    FLblUnprocessed->setText(
+        QStringLiteral("This page is 2 MB or larger, too large to follow edits live: it is shown "
+                       "unprocessed, without selection. Reload (F5) shows the latest edits."));
+    FLblUnprocessed->setWordWrap(true);
+    FLblUnprocessed->setMargin(4);
+    FLblUnprocessed->setAutoFillBackground(true);
+    QPalette notice = FLblUnprocessed->palette();
+    notice.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    FLblUnprocessed->setPalette(notice);
+    FLblUnprocessed->hide();
     connect(FActAbortLoading, &QAction::triggered, this,
             [this] { FPage->triggerAction(QWebEnginePage::Stop); });
 
@@ -93,6 +107,8 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
 
     auto* webLayout = new QVBoxLayout(FPnlWeb);
     webLayout->setContentsMargins(0, 0, 0, 0);
+    webLayout->setSpacing(0);
+    webLayout->addWidget(FLblUnprocessed);
     webLayout->addWidget(FView);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -243,6 +259,8 @@ void TfraWebPreview::SetSourceHtmlCodeEditor(ICodeEditor* aEditor)
 {
     FSourceHtmlCodeEditor = aEditor;
     FSourceEditorObject = dynamic_cast<QObject*>(aEditor);
+    // Once the workspace has wired and shown the preview.
+    ProcQueue::Enqueue([this] { LoadPageNoParseWillLoad(); }, this);
 }
 
 void TfraWebPreview::SetWorkSpace(IWorkSpace* aWorkSpace)
@@ -384,7 +402,28 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
     if (FIsLoadingPage)
         FPage->triggerAction(QWebEnginePage::Stop);
     SetRemoteUrl(source->GetFileNameOrUrl());
+    // Such a page is served raw (TVaSchemeRequests): the user must learn why it does not
+    // follow edits and why nothing in it can be selected.
+    SetShowsUnprocessed(source->IsLocalFile() &&
+                        TVaSchemeRequests::IsTooLargeToProcess(source->GetEditorText(false)));
     LoadPage(GetRemoteUrl(), aReason);
+}
+
+// A parse result loads the page; a text too large for its editor to parse never gets one,
+// and would leave the preview blank.
+void TfraWebPreview::LoadPageNoParseWillLoad()
+{
+    ICodeEditor* source = SourceEditor();
+    if (FClosing || !source || FMainFrameLoaded || FIsLoadingPage || !source->IsLocalFile())
+        return;
+    if (TVaSchemeRequests::IsTooLargeToProcess(source->GetEditorText(false)))
+        LoadSourceEditorPage(lrUser);
+}
+
+void TfraWebPreview::SetShowsUnprocessed(bool aValue)
+{
+    FShowsUnprocessed = aValue;
+    FLblUnprocessed->setVisible(aValue);
 }
 
 void TfraWebPreview::SetIsLoadingPage(bool aValue)
@@ -504,7 +543,8 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
         return;
     FInspector->RememberCaretElement();
     const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
-    if (FMainFrameLoaded && bodyId > 0 && SwapBody(bodyId))
+    // A page shown raw has no processed head to keep: it loads again, processed.
+    if (FMainFrameLoaded && bodyId > 0 && !FShowsUnprocessed && SwapBody(bodyId))
         return;
     LoadSourceEditorPage(lrEdit);
 }

@@ -29,6 +29,7 @@
 class ICodeEditor;
 class IWorkSpace;
 class QAction;
+class QLabel;
 class QSplitter;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -99,6 +100,9 @@ public:
     bool IsClosing() const { return FClosing; }
     // The main frame finished loading and no load has started since.
     bool IsMainFrameLoaded() const { return FMainFrameLoaded; }
+    // The page is too large for its editor to parse: it shows the editor's raw text, without
+    // tessid and so without selection, does not follow edits, and a notice says so.
+    bool ShowsUnprocessedPage() const { return FShowsUnprocessed; }
     const QList<TExternalFileInfo>& LinkedFiles() const { return FLinkedFiles; }
     // The scroll position the page reported last; a load restores it.
     QPoint ReportedScrollPos() const { return QPoint(FScrollX, FScrollY); }
@@ -143,6 +147,8 @@ private:
     void ParsePageExternalFiles(const QString& aLinkedFilesJson);
     void OfferDownloadedSource(const QString& aPageSource);
     void SetIsLoadingPage(bool aValue);
+    void LoadPageNoParseWillLoad();
+    void SetShowsUnprocessed(bool aValue);
     void ApplyZoom();
 
     // Widgets, children of the frame.
@@ -153,6 +159,7 @@ private:
     TVaPreviewRequestInterceptor* FInterceptor;
     QAction* FActAbortLoading;
     TVaLoadingStrip* FPnlLoading;
+    QLabel* FLblUnprocessed;
     TVaPreviewInput* FInput;
     TVaStylesPane* FStylesPane;
     TVaPreviewInspector* FInspector;
@@ -170,6 +177,7 @@ private:
     IWorkSpace* FWorkSpace = nullptr;
     bool FIsLoadingPage = false;
     bool FMainFrameLoaded = false;
+    bool FShowsUnprocessed = false;
     TLoadReason FLoadReason = lrUser;
     double FZoomLevel = 0;
     TConfirmOverwrite FConfirmOverwrite;
