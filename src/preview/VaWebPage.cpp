@@ -43,6 +43,7 @@ void TVaWebPage::Detach()
     if (FHostApi)
         FHostApi->Detach();
     FConsoleHandler = nullptr;
+    FDialogStrip = nullptr;
 }
 
 void TVaWebPage::RunScript(const QString& aJs)
@@ -80,6 +81,44 @@ void TVaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel,
         RunGuarded(QStringLiteral("console message"), [&] {
             FConsoleHandler(aMessage, TessFileUrlToFileUrl(aSourceId), aLineNumber);
         });
+}
+
+// Qt offers a page's dialogs only as calls that must return the user's answer, which takes
+// a nested event loop: inside it the page could freeze the program or be deleted under its
+// own dialog. So none waits: an alert is shown and a question answered Cancel.
+void TVaWebPage::javaScriptAlert(const QUrl& aSecurityOrigin, const QString& aMessage)
+{
+    Q_UNUSED(aSecurityOrigin);
+    ShowDialog(TVaPageDialogStrip::pdAlert, aMessage);
+}
+
+bool TVaWebPage::javaScriptConfirm(const QUrl& aSecurityOrigin, const QString& aMessage)
+{
+    Q_UNUSED(aSecurityOrigin);
+    // Qt asks whether to leave a page with a beforeunload handler through this same call;
+    // the program's own reloads must go on.
+    if (aMessage == QWebEnginePage::tr("Are you sure you want to leave this page? Changes that "
+                                       "you made may not be saved."))
+        return true;
+    ShowDialog(TVaPageDialogStrip::pdConfirm, aMessage);
+    return false;
+}
+
+bool TVaWebPage::javaScriptPrompt(const QUrl& aSecurityOrigin, const QString& aMessage,
+                                  const QString& aDefaultValue, QString* aResult)
+{
+    Q_UNUSED(aSecurityOrigin);
+    Q_UNUSED(aDefaultValue);
+    Q_UNUSED(aResult);
+    ShowDialog(TVaPageDialogStrip::pdPrompt, aMessage);
+    return false;
+}
+
+void TVaWebPage::ShowDialog(TVaPageDialogStrip::TKind aKind, const QString& aMessage)
+{
+    if (FDialogStrip)
+        RunGuarded(QStringLiteral("page dialog"),
+                   [&] { FDialogStrip->ShowDialog(aKind, url(), aMessage); });
 }
 
 void TVaWebPage::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)

@@ -2,10 +2,12 @@
 // document the host object tessApp in the program's isolated script world (with the web
 // channel tessApp reports through), refuses pop-ups, and turns link clicks into
 // cefMsg_UserClickedOnLink instead of following them, so that the program decides where a
-// click leads.
+// click leads. Its alert, confirm and prompt never wait for the user (they go to the
+// preview's notice strip, if any), so no page holds up the program.
 #pragma once
 
 #include "preview/HostApiForJs.h"
+#include "preview/VaPageDialogStrip.h"
 
 #include <QList>
 #include <QPointer>
@@ -43,6 +45,8 @@ public:
         std::function<void(const QString& aMessage, const QString& aSourceUrl, int aLine)>;
     // aSourceUrl in the file: form the program knows.
     void SetConsoleHandler(TConsoleHandler aHandler) { FConsoleHandler = std::move(aHandler); }
+    // Where the page's dialogs show; without a strip they are answered unseen.
+    void SetDialogStrip(TVaPageDialogStrip* aStrip) { FDialogStrip = aStrip; }
 
 signals:
     // loadingChanged of the main frame, without the start and the aborted end that Qt reports
@@ -55,8 +59,13 @@ protected:
     QWebEnginePage* createWindow(WebWindowType aType) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel, const QString& aMessage,
                                   int aLineNumber, const QString& aSourceId) override;
+    void javaScriptAlert(const QUrl& aSecurityOrigin, const QString& aMessage) override;
+    bool javaScriptConfirm(const QUrl& aSecurityOrigin, const QString& aMessage) override;
+    bool javaScriptPrompt(const QUrl& aSecurityOrigin, const QString& aMessage,
+                          const QString& aDefaultValue, QString* aResult) override;
 
 private:
+    void ShowDialog(TVaPageDialogStrip::TKind aKind, const QString& aMessage);
     void HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo);
 
     // A web-channel object can be deleted from the page's side (deleteLater is one of its
@@ -64,6 +73,7 @@ private:
     QPointer<THostApiForJs> FHostApi;
     QWebChannel* FChannel;
     TConsoleHandler FConsoleHandler;
+    QPointer<TVaPageDialogStrip> FDialogStrip;
     // Main-frame navigations refused since the last accepted one; Qt still reports their
     // start and aborted end.
     QList<QUrl> FRefusedNavigations;

@@ -12,6 +12,7 @@
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaLinkedFiles.h"
 #include "preview/VaLoadingStrip.h"
+#include "preview/VaPageDialogStrip.h"
 #include "preview/VaPageScripts.h"
 #include "preview/VaPreviewInput.h"
 #include "preview/VaPreviewInspector.h"
@@ -56,6 +57,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FInterceptor(new TVaPreviewRequestInterceptor(this, FPage)),
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
       FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
+      FPnlPageDialog(new TVaPageDialogStrip(FPnlWeb)),
       FLblUnprocessed(new QLabel(FPnlWeb)),
       FInput(new TVaPreviewInput(
           FView, [this](double aInc) { ZoomInBy(aInc); },
@@ -101,6 +103,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
         if (!FClosing)
             EventBus().Post(TEventBrowerConsoleMsg(this, aMessage, aSourceUrl, aLine));
     });
+    FPage->SetDialogStrip(FPnlPageDialog);
     FView->setPage(FPage);
     connect(FPage, &TVaWebPage::MainFrameLoadingChanged, this,
             &TfraWebPreview::HandleLoadingChanged);
@@ -109,6 +112,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     webLayout->setContentsMargins(0, 0, 0, 0);
     webLayout->setSpacing(0);
     webLayout->addWidget(FLblUnprocessed);
+    webLayout->addWidget(FPnlPageDialog);
     webLayout->addWidget(FView);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -448,6 +452,7 @@ void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         FMainFrameLoaded = false;
         SetIsLoadingPage(true);
+        FPnlPageDialog->Dismiss();
         // Replies from the page that is going will never come.
         FJsReplyHandlers.clear();
         return;

@@ -35,6 +35,7 @@ class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineView;
 class TVaLoadingStrip;
+class TVaPageDialogStrip;
 class TVaPreviewInput;
 class TVaPreviewInspector;
 class TVaPreviewRequestInterceptor;
@@ -159,6 +160,7 @@ private:
     TVaPreviewRequestInterceptor* FInterceptor;
     QAction* FActAbortLoading;
     TVaLoadingStrip* FPnlLoading;
+    TVaPageDialogStrip* FPnlPageDialog;
     QLabel* FLblUnprocessed;
     TVaPreviewInput* FInput;
     TVaStylesPane* FStylesPane;
