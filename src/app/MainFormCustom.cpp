@@ -33,7 +33,7 @@ TfrmMainCustom::TfrmMainCustom(TMainFormServices aServices, QWidget* aParent)
     : TfrmBase(aParent), FServices(std::move(aServices))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    ShowDocumentTitle(QString());
     if (TdmGlobal* images = TdmGlobal::Inst())
         setWindowIcon(images->AppLogo());
     resize(1218, 743);
@@ -91,6 +91,14 @@ void TfrmMainCustom::CreateWorkspace()
     pnlMain->layout()->addWidget(workspace);
     workspace->InitCtrls();
     FWorkspace = workspace;
+    connect(workspace, &TfraWorkspace::activeDocumentTitleChanged, this,
+            [this](const QString& aTitle) { ShowDocumentTitle(aTitle); });
+}
+
+void TfrmMainCustom::ShowDocumentTitle(const QString& aTitle)
+{
+    const QString appName = QGuiApplication::applicationDisplayName();
+    setWindowTitle(aTitle.isEmpty() ? appName : aTitle + QStringLiteral(" - ") + appName);
 }
 
 void TfrmMainCustom::OpenStartupFile()

@@ -52,6 +52,8 @@ protected:
 
 private:
     void CreateWorkspace();
+    // "index.html* - Vantle": the active document's title, or the program's name alone.
+    void ShowDocumentTitle(const QString& aTitle);
     void OpenStartupFile();
     void StartContentServer();
     void StopContentServer();

@@ -92,7 +92,9 @@ TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     FTabs->SetOnDiscard([this](QWidget* aFrame) {
         if (FActiveCodeEditor == aFrame)
             FActiveCodeEditor = nullptr;
+        QueueRefreshTitles();
     });
+    connect(FSite, &TWorkspaceSite::panelActivated, this, [this] { QueueRefreshTitles(); });
     connect(FSite, &TWorkspaceSite::tabMenuRequested, this,
             [this](TZoDockPanel* aPanel, const QPoint& aPos) {
                 FLastPopupMenuPanel = aPanel;
@@ -419,6 +421,11 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     QWidget* frame = panel->InnerCtrl();
     if (ICodeEditor* code = panel->CodeEditor(); code && dynamic_cast<IHtmlEditor*>(frame))
         CreatePreviewFor(code);
+    if (aReadOnly) {
+        panel->SetShowsReadOnlyFile(true);
+        FTabs->UpdateCaptions();
+    }
+    QueueRefreshTitles();
     EventBus().Post(TEventFileOpened(frame, editor->GetFileName()));
     ProcQueue::Enqueue(
         [this, fileName] {
@@ -481,6 +488,7 @@ ICodeEditor* TfraWorkspace::CreateNewFile(TZoLangType aLangType, const QString& 
         editor->SetRemoteUrl(aRemoteUrl);
 
     QWidget* frame = panel->InnerCtrl();
+    QueueRefreshTitles();
     EventBus().Post(TEventNewFileCreated(frame, name));
     if (dynamic_cast<IHtmlEditor*>(frame)) {
         // The tab may be closed before this turn comes.
@@ -604,6 +612,33 @@ TZoDockPanel* TfraWorkspace::FolderPanel() const
 
 // ---- Events -------------------------------------------------------------------------------
 
+void TfraWorkspace::QueueRefreshTitles()
+{
+    if (FTitlesQueued)
+        return;
+    FTitlesQueued = true;
+    ProcQueue::Enqueue(
+        [this] {
+            FTitlesQueued = false;
+            RefreshTitles();
+        },
+        this);
+}
+
+void TfraWorkspace::RefreshTitles()
+{
+    FToolPanels->RefreshPreviewCaption();
+    if (const QString title = ActiveDocumentTitle(); title != FDocumentTitle) {
+        FDocumentTitle = title;
+        emit activeDocumentTitleChanged(title);
+    }
+}
+
+QString TfraWorkspace::ActiveDocumentTitle()
+{
+    return TWorkspaceTabs::TitleOf(TWorkspaceLookup::PanelByEditor(Panels(), GetActiveEditor()));
+}
+
 void TfraWorkspace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent)
 {
     auto* frame = qobject_cast<QWidget*>(aEvent.Sender());
@@ -612,7 +647,7 @@ void TfraWorkspace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEven
         dynamic_cast<ICodeEditor*>(frame) && GetPanelByInnerCtrl(frame) ? frame : nullptr;
     // The preview container picks the page to show on this same event; the caption
     // follows once it has.
-    ProcQueue::Enqueue([this] { FToolPanels->RefreshPreviewCaption(); }, this);
+    QueueRefreshTitles();
 }
 
 void TfraWorkspace::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& aEvent)
@@ -627,14 +662,17 @@ void TfraWorkspace::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& a
     if (!editor)
         return;
     FTabs->QueueUpdateCaptions();
+    QueueRefreshTitles();
     if (FServices.AddEditorFileHistory)
         FServices.AddEditorFileHistory(editor->GetFileName());
 }
 
 void TfraWorkspace::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
 {
-    if (dynamic_cast<ICodeEditor*>(aEvent.Sender()))
+    if (dynamic_cast<ICodeEditor*>(aEvent.Sender())) {
         FTabs->QueueUpdateCaptions();
+        QueueRefreshTitles();
+    }
 }
 
 void TfraWorkspace::OnUserClickedOnLink(const TEventUserClickedOnLink& aEvent)

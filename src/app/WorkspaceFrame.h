@@ -113,6 +113,14 @@ public:
     TZoDockPanel* PreviewPanel() const;
     TZoDockPanel* FolderPanel() const;
     QMenu* TabMenu() const { return FTabMenu; }
+    // The active document as the window title names it (TWorkspaceTabs::TitleOf); empty
+    // when there is none.
+    QString ActiveDocumentTitle();
+
+signals:
+    // On a later turn than the change: a tab switched, opened or closed, a file modified,
+    // saved or renamed.
+    void activeDocumentTitleChanged(const QString& aTitle);
 
 private:
     QList<TZoDockPanel*> Panels() const;
@@ -122,6 +130,9 @@ private:
     TZoDockPanel* CreateEditorTab(const QString& aFileName);
     void CreatePreviewFor(ICodeEditor* aEditor);
     void TellOpenError(const QString& aMessage) const;
+    // The "Preview" panel's caption and the active document's title, once per turn.
+    void QueueRefreshTitles();
+    void RefreshTitles();
     ICodeEditor* RememberedActiveCodeEditor() const;
     IBrowserJsEngine* JsEngine() const;
 
@@ -139,6 +150,8 @@ private:
     int FNewFileCounter = 1;
     const std::unique_ptr<TWorkspaceToolPanels> FToolPanels;
     QPointer<TZoDockPanel> FLastPopupMenuPanel;
+    QString FDocumentTitle;
+    bool FTitlesQueued = false;
 
     QMenu* FTabMenu;
     QAction* actCloseTab;

@@ -134,13 +134,29 @@ void TWorkspaceTabs::ActivateByIndex(int aIndex, bool aFocus)
         editor->SetFocus();
 }
 
+namespace {
+
+const QString ReadOnlyMark = QStringLiteral(" [read-only]");
+
+} // namespace
+
 void TWorkspaceTabs::UpdateCaptions()
 {
     for (TZoDockPanel* panel : FSite.Panels())
         if (IGenericEditor* editor = panel->Editor();
             editor && panel->ClientKind() == TZoDockClientKind::Document)
             panel->SetCaption(editor->GetShortFileName() +
+                              (panel->ShowsReadOnlyFile() ? ReadOnlyMark : QString()) +
                               (editor->GetIsModified() ? QStringLiteral(" *") : QString()));
+}
+
+QString TWorkspaceTabs::TitleOf(const TZoDockPanel* aPanel)
+{
+    IGenericEditor* editor = aPanel ? aPanel->Editor() : nullptr;
+    if (!editor)
+        return QString();
+    return editor->GetShortFileName() + (editor->GetIsModified() ? QStringLiteral("*") : QString()) +
+           (aPanel->ShowsReadOnlyFile() ? ReadOnlyMark : QString());
 }
 
 void TWorkspaceTabs::QueueUpdateCaptions()

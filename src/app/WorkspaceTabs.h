@@ -46,8 +46,12 @@ public:
     // Past the last tab means the last tab; aFocus gives its editor the focus.
     void ActivateByIndex(int aIndex, bool aFocus);
 
-    // Every document tab shows its file name, and " *" while its editor has unsaved changes.
+    // Every document tab shows its file name, " [read-only]" when its file was opened
+    // read-only, and " *" while its editor has unsaved changes.
     void UpdateCaptions();
+    // What the window title says of a document panel's file: its name, "*" while it has
+    // unsaved changes, " [read-only]" when opened read-only. Empty without an editor.
+    static QString TitleOf(const TZoDockPanel* aPanel);
     void QueueUpdateCaptions();
 
 private:

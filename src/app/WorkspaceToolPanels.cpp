@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString PreviewCaptionPrefix = QStringLiteral("Preview - ");
+const QString PreviewCaption = QStringLiteral("Preview");
+const QString PreviewCaptionPrefix = PreviewCaption + QStringLiteral(" - ");
 
 } // namespace
 
@@ -27,7 +28,7 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
     if (FPreviewPanel || !FServices.CreatePreviewHost)
         return;
     TZoDockPanel* panel =
-        FSite.AddToolPanel(QStringLiteral("Preview"), Qt::TopDockWidgetArea, aPanelHeight);
+        FSite.AddToolPanel(PreviewCaption, Qt::TopDockWidgetArea, aPanelHeight);
     FPreviewPanel = panel;
     FPreviewHost = FServices.CreatePreviewHost(panel, &FWorkSpace);
     FPreviewHostWidget = FPreviewHost ? FPreviewHost->Widget() : nullptr;
@@ -74,9 +75,11 @@ void TWorkspaceToolPanels::RefreshPreviewCaption()
 {
     if (!FPreviewPanel)
         return;
+    // With no page showing (the last one closed) the caption names none.
     IWebPreview* preview = ActivePreview();
-    FPreviewPanel->SetCaption(PreviewCaptionPrefix +
-                              (preview ? QFileInfo(preview->GetFileName()).fileName() : QString()));
+    FPreviewPanel->SetCaption(preview ? PreviewCaptionPrefix +
+                                            QFileInfo(preview->GetFileName()).fileName()
+                                      : PreviewCaption);
 }
 
 void TWorkspaceToolPanels::LimitPreviewSize()

@@ -37,7 +37,7 @@ public:
     void CreatePreviewFor(ICodeEditor* aEditor, IBrowserJsEngine* aJsEnv, int aPanelHeight);
     IWebPreview* ActivePreview() const;
     void ActivatePreviewFor(bool aTryUseParentPagePreview, IGenericEditor* aEditor);
-    // "Preview - " and the showing page's file name.
+    // "Preview - " and the showing page's file name; "Preview" while no page shows.
     void RefreshPreviewCaption();
     // A docked "Preview" panel takes at most half the site.
     void LimitPreviewSize();

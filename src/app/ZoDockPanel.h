@@ -37,6 +37,10 @@ public:
     IGenericEditor* Editor() const;
     ICodeEditor* CodeEditor() const;
 
+    // The file in the panel's editor was opened read-only; its caption says so.
+    bool ShowsReadOnlyFile() const { return FShowsReadOnlyFile; }
+    void SetShowsReadOnlyFile(bool aValue) { FShowsReadOnlyFile = aValue; }
+
     // Replaces the default close query, which agrees when the panel's editor agrees (and
     // always without one).
     void SetCloseQuery(std::function<bool()> aQuery) { FCloseQuery = std::move(aQuery); }
@@ -50,4 +54,5 @@ private:
     QString FCaption;
     QPointer<QWidget> FInnerCtrl;
     std::function<bool()> FCloseQuery;
+    bool FShowsReadOnlyFile = false;
 };

@@ -166,6 +166,23 @@ TEST_F(MainFormTest, AFileThatCannotBeReadIsToldOnceAndNeverReachesTheCrashRepor
     EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
 }
 
+TEST_F(MainFormTest, TitleNamesTheActiveFileAndItsUnsavedChanges)
+{
+    const QString app = QGuiApplication::applicationDisplayName();
+    MakeWindow(Services());
+    EXPECT_EQ(FWindow->windowTitle(), app);
+    auto* page = Open(WriteFile(QStringLiteral("index.html")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FWindow->windowTitle(), QStringLiteral("index.html - ") + app);
+    page->SetModified(true);
+    SettleEvents();
+    EXPECT_EQ(FWindow->windowTitle(), QStringLiteral("index.html* - ") + app);
+    page->RefuseClose = false;
+    ASSERT_TRUE(FWorkspace->ClosePanel(FWorkspace->GetPanelByFileName(page->GetFileName())));
+    SettleEvents();
+    EXPECT_EQ(FWindow->windowTitle(), app);
+}
+
 TEST_F(MainFormTest, ApplicationObjectHandsOutTheWindowAndItsWorkspace)
 {
     MakeWindow(Services());

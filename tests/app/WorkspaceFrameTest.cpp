@@ -75,7 +75,7 @@ TEST_F(TWorkspace, OpenedFileIsAnnouncedLoadedAndRecordedInTheHistory)
     EXPECT_TRUE(FHistory.isEmpty()) << "written on a later turn";
     SettleEvents();
     EXPECT_EQ(FHistory, QStringList{page});
-    EXPECT_EQ(TabCaptions(), QStringList{QStringLiteral("index.html")});
+    EXPECT_EQ(TabCaptions(), QStringList{QStringLiteral("index.html [read-only]")});
 }
 
 TEST_F(TWorkspace, RelativeNamesOpenAsAbsolutePaths)
@@ -226,6 +226,55 @@ TEST_F(TWorkspace, ModifiedTabsCarryAStarUntilSaved)
     SettleEvents();
     EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("a.css"), QStringLiteral("b.css")}));
     EXPECT_EQ(FHistory, QStringList{a->GetFileName()});
+}
+
+TEST_F(TWorkspace, AFileOpenedReadOnlySaysSoInItsTab)
+{
+    auto* notes = dynamic_cast<TFakeCodeEditor*>(
+        FWorkspace->OpenFile(WriteFile(QStringLiteral("notes.txt")), /*aReadOnly*/ true));
+    auto* page = Open(WriteFile(QStringLiteral("page.html")));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(page, nullptr);
+    SettleEvents();
+    EXPECT_TRUE(notes->LoadedReadOnly);
+    EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("notes.txt [read-only]"),
+                                          QStringLiteral("page.html")}));
+    // A file deleted by another program counts as modified, read-only or not.
+    notes->SetModified(true);
+    SettleEvents();
+    EXPECT_EQ(TabCaptions().first(), QStringLiteral("notes.txt [read-only] *"));
+}
+
+TEST_F(TWorkspace, TheActiveDocumentsTitleFollowsTabsEditsAndCloses)
+{
+    QStringList titles;
+    QObject::connect(FWorkspace, &TfraWorkspace::activeDocumentTitleChanged,
+                     [&](const QString& aTitle) { titles.append(aTitle); });
+    auto* page = Open(WriteFile(QStringLiteral("index.html")));
+    auto* sheet = dynamic_cast<TFakeCodeEditor*>(
+        FWorkspace->OpenFile(WriteFile(QStringLiteral("site.css")), /*aReadOnly*/ true));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->ActiveDocumentTitle(), QStringLiteral("site.css [read-only]"));
+
+    FWorkspace->ActivateTabByIndex(0, true);
+    SettleEvents();
+    page->SetModified(true);
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->ActiveDocumentTitle(), QStringLiteral("index.html*"));
+
+    ASSERT_TRUE(FWorkspace->ClosePanel(FWorkspace->GetPanelByFileName(sheet->GetFileName())));
+    SettleEvents();
+    page->Modified = false;  // saved
+    TVaEventBus::Default().Post(TEventCodeEditorSavedToFile(page, page->GetFileName()));
+    SettleEvents();
+    ASSERT_TRUE(FWorkspace->ClosePanel(FWorkspace->GetPanelByFileName(page->GetFileName())));
+    SettleEvents();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("index.html"),
+                                   QStringLiteral("site.css [read-only]"),
+                                   QStringLiteral("index.html"), QStringLiteral("index.html*"),
+                                   QStringLiteral("index.html"), QString()}));
 }
 
 TEST_F(TWorkspace, NewTabIsAlwaysTheLast)
@@ -564,6 +613,18 @@ TEST_F(TWorkspace, PreviewPanelCaptionNamesTheShowingPage)
     TVaEventBus::Default().Post(TEventCodeEditorActivated(about, about->GetFileName()));
     SettleEvents();
     EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - home.html"));
+}
+
+TEST_F(TWorkspace, PreviewPanelCaptionNamesNoPageOnceTheLastPageCloses)
+{
+    auto* page = Open(WriteFile(QStringLiteral("home.html")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview - home.html"));
+    ASSERT_TRUE(FWorkspace->ClosePanel(FWorkspace->GetPanelByFileName(page->GetFileName())));
+    // The container drops the closed editor's page at once.
+    delete FPreviewHost->widget(0);
+    SettleEvents();
+    EXPECT_EQ(FWorkspace->PreviewPanel()->Caption(), QStringLiteral("Preview"));
 }
 
 TEST_F(TWorkspace, WithoutPreviewsOrFolderPaneThereAreNoSuchPanels)
