@@ -15,6 +15,15 @@ namespace {
 const QString PreviewCaption = QStringLiteral("Preview");
 const QString PreviewCaptionPrefix = PreviewCaption + QStringLiteral(" - ");
 
+// A preview learns its address only once its page starts loading; its source editor
+// knows the file from the start.
+QString ShownFileName(IWebPreview& aPreview)
+{
+    if (ICodeEditor* source = aPreview.GetSourceHtmlCodeEditor())
+        return source->GetFileNameOnly();
+    return QFileInfo(aPreview.GetFileName()).fileName();
+}
+
 } // namespace
 
 TWorkspaceToolPanels::TWorkspaceToolPanels(TWorkspaceSite& aSite,
@@ -77,8 +86,7 @@ void TWorkspaceToolPanels::RefreshPreviewCaption()
         return;
     // With no page showing (the last one closed) the caption names none.
     IWebPreview* preview = ActivePreview();
-    FPreviewPanel->SetCaption(preview ? PreviewCaptionPrefix +
-                                            QFileInfo(preview->GetFileName()).fileName()
+    FPreviewPanel->SetCaption(preview ? PreviewCaptionPrefix + ShownFileName(*preview)
                                       : PreviewCaption);
 }
 

@@ -1,0 +1,167 @@
+// The main window of the whole program on the sample site, against a real headless
+// Chromium: what its title and the "Preview" panel say, and files dropped on the real
+// editor control, the preview and its styles pane.
+#include "app/MainFormCustom.h"
+#include "app/MyApp.h"
+#include "app/VaStartup.h"
+#include "app/WorkspaceFrame.h"
+#include "app/ZoDockPanel.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/ZoTask.h"
+#include "preview/VaStylesPane.h"
+#include "preview/WebPreviewFrame.h"
+#include "support/DragDropTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
+#include "support/PageScriptRunner.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString S(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+// The program's window on a copy of the sample site, with index.html open and its preview
+// showing the page.
+class ProgramWindowTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FSite;
+    std::unique_ptr<TfrmMainCustom> FWindow;
+    TfraWorkspace* FWorkspace = nullptr;
+    TfraHtmlEditor* FPage = nullptr;
+    TfraWebPreview* FPreview = nullptr;
+
+    QString SiteFile(const char* aName) const { return FSite.filePath(S(aName)); }
+
+    void SetUp() override
+    {
+        QDirIterator it(S(VANTLE_EXAMPLE_SITE), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target =
+                FSite.filePath(QDir(S(VANTLE_EXAMPLE_SITE)).relativeFilePath(source));
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+        }
+        TVaStartup::ConfigureGlobalThreadPool();
+        FWindow = TVaStartup::CreateMainWindow({S("vantle"), SiteFile("index.html")});
+        FWindow->resize(1400, 900);
+        FWindow->show();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                FWorkspace = FWindow->Workspace();
+                FPage = FWorkspace ? dynamic_cast<TfraHtmlEditor*>(FWorkspace->GetCodeEditorByFileName(
+                                         SiteFile("index.html")))
+                                   : nullptr;
+                FPreview = FWorkspace ? dynamic_cast<TfraWebPreview*>(FWorkspace->GetActiveWebPreview())
+                                      : nullptr;
+                return FPage && FPreview && FPreview->IsMainFrameLoaded();
+            },
+            30000))
+            << "the page did not open with its preview";
+    }
+
+    void TearDown() override
+    {
+        // Closing without asking drops any unsaved edits.
+        App().SetMainForm(nullptr);
+        FWindow.reset();
+        TZoTaskPool::Inst().WaitForDone(5000);
+    }
+
+    QString PreviewCaption() const
+    {
+        TZoDockPanel* panel = FWorkspace->PreviewPanel();
+        return panel ? panel->Caption() : S("(no panel)");
+    }
+
+    // The widget Chromium draws the page into, which takes the mouse and the drops.
+    QWidget* PreviewSurface() const
+    {
+        QWidget* proxy = FPreview->View()->focusProxy();
+        return proxy ? proxy : FPreview->View();
+    }
+};
+
+TEST_F(ProgramWindowTest, TitleAndPreviewCaptionNameTheActiveFileFromStartToTheLastClose)
+{
+    const QString app = QGuiApplication::applicationDisplayName();
+    EXPECT_TRUE(WaitUntil([&] { return PreviewCaption() == S("Preview - index.html"); }))
+        << PreviewCaption().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return FWindow->windowTitle() == S("index.html - ") + app; }))
+        << FWindow->windowTitle().toStdString();
+
+    FPage->Editor()->Goto_CharPos(0);
+    FPage->Editor()->ReplaceSel(S("<!-- edited -->"));
+    EXPECT_TRUE(WaitUntil([&] { return FWindow->windowTitle() == S("index.html* - ") + app; }))
+        << FWindow->windowTitle().toStdString();
+
+    ASSERT_NE(FWorkspace->OpenFile(SiteFile("css/style.css"), /*aReadOnly*/ true), nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        return FWindow->windowTitle() == S("style.css [read-only] - ") + app;
+    })) << FWindow->windowTitle().toStdString();
+
+    // Closing without the question: the page's edit is dropped.
+    FPage->Editor()->EmptyUndoBuffer();
+    ASSERT_TRUE(FWorkspace->CloseEditorByFileName(SiteFile("index.html")));
+    EXPECT_TRUE(WaitUntil([&] { return PreviewCaption() == S("Preview"); }))
+        << PreviewCaption().toStdString();
+    ASSERT_TRUE(FWorkspace->CloseEditorByFileName(SiteFile("css/style.css")));
+    EXPECT_TRUE(WaitUntil([&] { return FWindow->windowTitle() == app; }))
+        << FWindow->windowTitle().toStdString();
+    FPage = nullptr;
+    FPreview = nullptr;
+}
+
+TEST_F(ProgramWindowTest, FilesDroppedOnTheEditorThePreviewOrTheStylesPaneOpen)
+{
+    const QString dropped[] = {SiteFile("css/style.css"), SiteFile("js/main.js"),
+                               FSite.filePath(S("notes.txt"))};
+    {
+        QFile notes(dropped[2]);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("notes");
+    }
+    ASSERT_TRUE(QFileInfo::exists(dropped[1])) << "the sample site's script moved";
+    auto* stylesPane = FPreview->findChild<TVaStylesPane*>();
+    ASSERT_NE(stylesPane, nullptr);
+    QWidget* targets[] = {FPage->Editor()->viewport(), PreviewSurface(), stylesPane};
+    const QString before = FPage->GetEditorText(false);
+    for (int i = 0; i < 3; ++i) {
+        FWorkspace->ActivateEditor(FPage, true);
+        ASSERT_TRUE(WaitUntil([&] { return targets[i]->isVisible(); }));
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(dropped[i])});
+        files.setText(dropped[i]);
+        DropOntoWidget(targets[i], files);
+        EXPECT_TRUE(WaitUntil([&] { return FWorkspace->IsFileOpened(dropped[i]); }))
+            << "nothing opened " << dropped[i].toStdString() << " dropped on "
+            << targets[i]->metaObject()->className();
+    }
+    EXPECT_EQ(FPage->GetEditorText(false), before) << "a dropped file's name went into the text";
+
+    // Text dragged into the editor is still typed there.
+    FWorkspace->ActivateEditor(FPage, true);
+    QMimeData text;
+    text.setText(S("dropped words"));
+    DropOntoWidget(FPage->Editor()->viewport(), text);
+    EXPECT_TRUE(FPage->GetEditorText(false).contains(S("dropped words")));
+}
+
+} // namespace
