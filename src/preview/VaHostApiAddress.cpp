@@ -16,9 +16,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+static constexpr char ServerNamePrefix[] = "VA_ApiServer_";
+static constexpr char SocketNamePrefix[] = "mORMot_";
+
 QString ApiServerName()
 {
-    return QStringLiteral("VA_ApiServer_%1").arg(qint64(::getpid()));
+    return QLatin1String(ServerNamePrefix) + QString::number(qint64(::getpid()));
 }
 
 QString ApiServerRuntimeDir()
@@ -32,10 +35,23 @@ QString ApiServerRuntimeDir()
 
 QString ApiServerSocketPath(const QString& aServerName)
 {
-    const QString path = ApiServerRuntimeDir() + QStringLiteral("/mORMot_") + aServerName;
+    const QString path =
+        ApiServerRuntimeDir() + QLatin1Char('/') + QLatin1String(SocketNamePrefix) + aServerName;
     sockaddr_un probe;
     MakeApiSocketAddress(path, probe);
     return path;
+}
+
+qint64 ApiServerPidOfSocketName(const QString& aFileName)
+{
+    const QString prefix = QLatin1String(SocketNamePrefix) + QLatin1String(ServerNamePrefix);
+    if (!aFileName.startsWith(prefix))
+        return 0;
+    const QString digits = aFileName.mid(prefix.size());
+    bool ok = false;
+    const qint64 pid = digits.toLongLong(&ok);
+    // Only the form ApiServerName writes: no sign, no leading zero, no spaces.
+    return ok && pid > 0 && QString::number(pid) == digits ? pid : 0;
 }
 
 void MakeApiSocketAddress(const QString& aSocketPath, sockaddr_un& aAddr)

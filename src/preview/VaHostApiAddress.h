@@ -15,6 +15,10 @@ QString ApiServerRuntimeDir();
 // aServerName. Raises EVaHostApiError when the path does not fit a socket address.
 QString ApiServerSocketPath(const QString& aServerName);
 
+// The process id in a socket file name of that form for ApiServerName ("mORMot_VA_ApiServer_"
+// and the id in decimal), or 0 when aFileName is not such a name.
+qint64 ApiServerPidOfSocketName(const QString& aFileName);
+
 struct sockaddr_un;
 // Fills aAddr for aSocketPath; raises EVaHostApiError when the path is too long for it.
 void MakeApiSocketAddress(const QString& aSocketPath, sockaddr_un& aAddr);

@@ -28,6 +28,12 @@ static EVaHostApiError UnexpectedReply(const char* aOperation)
             .arg(Operation(aOperation)));
 }
 
+static bool HasBytesToRead(int aFd)
+{
+    char byte;
+    return ::recv(aFd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+}
+
 TVaHostApiCli::TVaHostApiCli(const QString& aServerName)
     : FSocketPath(ApiServerSocketPath(aServerName))
 {
@@ -82,7 +88,9 @@ TVaApiValues TVaHostApiCli::Call(const char* aOperation, const TVaApiValues& aPa
         if (!FFd.IsValid())
             ConnectLocked();
         TVaFrameStatus status = WriteVaFrame(FFd.Get(), request);
-        if (status == TVaFrameStatus::Ok)
+        // A server that turned this connection away said why before it closed it: that
+        // word is still there to read although the request could not go out.
+        if (status == TVaFrameStatus::Ok || HasBytesToRead(FFd.Get()))
             status = ReadVaFrame(FFd.Get(), reply);
         if (status != TVaFrameStatus::Ok) {
             // Whatever part of a frame is still under way would put the next call out of
@@ -91,6 +99,13 @@ TVaApiValues TVaHostApiCli::Call(const char* aOperation, const TVaApiValues& aPa
             throw EVaHostApiError(
                 QStringLiteral("The connection to the editor-content service broke during %1")
                     .arg(Operation(aOperation)));
+        }
+        static const std::string refusal = EncodeVaError(QLatin1String(VaTooManyClientsError));
+        if (reply == refusal) {
+            FFd.Reset(); // the server has closed it
+            throw EVaHostApiError(QStringLiteral("The editor-content service refused %1: it "
+                                                 "has too many clients; a later call tries again")
+                                      .arg(Operation(aOperation)));
         }
     }
     TVaApiReply decoded = DecodeVaReply(reply);

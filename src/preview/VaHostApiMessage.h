@@ -25,6 +25,10 @@ inline constexpr char VaOpIsFileLoadedInEditor[] = "IsFileLoadedInEditor";
 inline constexpr char VaOpRegisterEditorContent[] = "RegisterEditorContent";
 inline constexpr char VaOpUnregisterEditorContent[] = "UnregisterEditorContent";
 
+// The error text of the reply a server sends, unasked, to a client it turns away because
+// it serves as many as it may; it closes the connection right after.
+inline constexpr char VaTooManyClientsError[] = "too many clients";
+
 struct TVaApiRequest
 {
     QString Method;

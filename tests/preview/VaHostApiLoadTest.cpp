@@ -3,6 +3,7 @@
 // rounds, not in time; speed is the benchmark's business.
 #include "foundation/EditorIdCounter.h"
 #include "preview/VaHostApiCli.h"
+#include "preview/VaHostApiError.h"
 #include "preview/VaHostApiMessage.h"
 #include "preview/VaHostApiSvr.h"
 
@@ -224,4 +225,128 @@ TEST(VaHostApiLoad, SixteenClientsWithHostilePeersAmongThem)
         for (int r = 0; r < Rounds; ++r)
             EXPECT_FALSE(
                 registry.IsFileLoadedInEditor(Utf8("/site/é€😀/t%1/r%2.html").arg(t).arg(r)));
+}
+
+// What a crowd of clients may cost the server: descriptors, threads, and the wait of the
+// others when some of them stall.
+
+static int OpenDescriptors()
+{
+    return CountProcEntries("/proc/self/fd");
+}
+
+static int Threads()
+{
+    return CountProcEntries("/proc/self/task");
+}
+
+static std::string Request(const char* aOperation, const std::string& aParams)
+{
+    return std::string("{\"method\":\"root/EditorContentService.") + aOperation +
+           "\",\"params\":" + aParams + "}";
+}
+
+TEST(VaHostApiLoad, ClosedConnectionsGiveBackTheirDescriptorsAtOnce)
+{
+    TTestRuntimeDir dir;
+    TVaHostApiSvr server;
+    server.Service().RegisterEditorContent(1, Utf8("é€😀"), QString(), QString());
+    const std::string get = Request(VaOpGetEditorTextContentById, "[1,false]");
+    const int baseline = OpenDescriptors();
+    for (int i = 0; i < 600; ++i) {
+        TRawConnection raw(server.SocketPath());
+        ASSERT_TRUE(raw.Connected);
+        if (i % 3 == 0) { // served, then gone
+            ASSERT_TRUE(raw.SendFrame(get));
+            ASSERT_EQ(raw.ReadFrame(), "{\"result\":[\"é€😀\"]}");
+        } else if (i % 3 == 1) { // gone mid-frame
+            ASSERT_TRUE(raw.SendBytes(TRawConnection::Header(quint32(get.size())) + "{\"me"));
+        } // else gone without a word
+    }
+    // No client comes after the last one: each descriptor must go by itself.
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() == baseline; }))
+        << OpenDescriptors() - baseline << " descriptors are still open";
+}
+
+TEST(VaHostApiLoad, IdleClientsHoldNoThreadAndOnePastTheBoundIsTurnedAway)
+{
+    TTestRuntimeDir dir;
+    const TVaHostApiSvrLimits limits{.MaxClients = 50, .WorkerThreads = 3};
+    const int threadsBefore = Threads();
+    TVaHostApiSvr server(ApiServerName(), limits);
+    TVaHostApiCli served;
+    served.RegisterEditorContent(1, Utf8("é€😀"), QString(), QString());
+    std::vector<std::unique_ptr<TRawConnection>> idle;
+    for (int i = 1; i < limits.MaxClients; ++i) {
+        idle.push_back(std::make_unique<TRawConnection>(server.SocketPath()));
+        ASSERT_TRUE(idle.back()->Connected);
+    }
+    // Accepted in order: this one's refusal shows that all of the others are in.
+    TRawConnection pastTheBound(server.SocketPath());
+    EXPECT_EQ(pastTheBound.ReadFrame(), "{\"error\":\"too many clients\"}");
+    EXPECT_TRUE(pastTheBound.ServerHungUp());
+    EXPECT_LE(Threads(), threadsBefore + limits.WorkerThreads);
+
+    TVaHostApiCli refused; // connecting succeeds: the server answers only once it accepts
+    try {
+        refused.IsFileLoadedInEditor(Utf8("/é.html"));
+        ADD_FAILURE() << "a client past the bound was served";
+    } catch (const EVaHostApiError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("too many clients"))) << e.what();
+    }
+    EXPECT_EQ(served.GetEditorTextContentById(1, false), Utf8("é€😀"))
+        << "the clients already in are served as before";
+
+    idle.clear();
+    EXPECT_TRUE(WaitUntil([&] {
+        try {
+            return !refused.IsFileLoadedInEditor(Utf8("/é.html"));
+        } catch (const EVaHostApiError&) {
+            return false;
+        }
+    })) << "the places of clients that left are given to the next";
+}
+
+TEST(VaHostApiLoad, PeersThatStallHoldUpNobody)
+{
+    TTestRuntimeDir dir;
+    TVaHostApiSvr server(ApiServerName(), {.MaxClients = 64, .WorkerThreads = 2});
+    // Far beyond a socket's buffer, so that its reply cannot leave in one go.
+    const QString big = MakeWholeText(0, 0, 3 * 1024 * 1024);
+    server.Service().RegisterEditorContent(1, big, QString(), QString());
+    const std::string getBig = Request(VaOpGetEditorTextContentById, "[1,false]");
+    const std::string isLoaded = Request(VaOpIsFileLoadedInEditor, "[\"/none\"]");
+    const std::string header = TRawConnection::Header(quint32(getBig.size()));
+    const auto isBig = [&](const std::string& aReply) {
+        const TVaApiReply reply = DecodeVaReply(aReply);
+        return reply.Result.size() == 1 && std::get<QString>(reply.Result[0]) == big;
+    };
+
+    // More peers stalled than there are workers, each in its own way: inside a header,
+    // inside a payload, inside the largest frame allowed, and one that asks three times
+    // in one go and reads none of the replies.
+    TRawConnection inHeader(server.SocketPath());
+    ASSERT_TRUE(inHeader.SendBytes(header.substr(0, 2)));
+    TRawConnection inPayload(server.SocketPath());
+    ASSERT_TRUE(inPayload.SendBytes(header + getBig.substr(0, 10)));
+    TRawConnection inLargest(server.SocketPath());
+    ASSERT_TRUE(inLargest.SendBytes(TRawConnection::Header(VaMaxFrameSize) + "{\"method\""));
+    TRawConnection notReading(server.SocketPath());
+    ASSERT_TRUE(notReading.SendBytes(header + getBig + TRawConnection::Header(quint32(
+                                                           isLoaded.size())) +
+                                     isLoaded + header + getBig));
+
+    TVaHostApiCli other;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(other.IsFileLoadedInEditor(Utf8("/é€😀.html")));
+    EXPECT_TRUE(other.GetEditorTextContentById(1, false) == big);
+
+    // Once they go on, each gets its replies, in the order it asked.
+    EXPECT_TRUE(isBig(notReading.ReadFrame()));
+    EXPECT_EQ(notReading.ReadFrame(), "{\"result\":[false]}");
+    EXPECT_TRUE(isBig(notReading.ReadFrame()));
+    ASSERT_TRUE(inPayload.SendBytes(getBig.substr(10)));
+    EXPECT_TRUE(isBig(inPayload.ReadFrame()));
+    ASSERT_TRUE(inHeader.SendBytes(header.substr(2) + getBig));
+    EXPECT_TRUE(isBig(inHeader.ReadFrame()));
 }

@@ -64,6 +64,61 @@ TEST(VaHostApiFrame, HeaderIsBigEndianAndTheLimitIsEnforced)
     EXPECT_EQ(ReadVaFrame(d.Get(), ignored), TVaFrameStatus::Broken);
 }
 
+TEST(VaHostApiFrame, NonBlockingReaderAndWriterResumeWhereTheyStopped)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds), 0);
+    TUniqueFd a(fds[0]), b(fds[1]);
+    TVaFrameReader reader;
+    EXPECT_EQ(reader.ReadSome(b.Get()), TVaFrameStatus::Pending);
+
+    // A byte at a time: nothing is whole before the last byte.
+    const std::string small = "{\"t\":\"é€😀\"}";
+    const std::string smallFrame = TRawConnection::Header(quint32(small.size())) + small;
+    for (size_t i = 0; i < smallFrame.size(); ++i) {
+        ASSERT_EQ(::send(a.Get(), &smallFrame[i], 1, 0), 1);
+        EXPECT_EQ(reader.ReadSome(b.Get()),
+                  i + 1 < smallFrame.size() ? TVaFrameStatus::Pending : TVaFrameStatus::Ok)
+            << i;
+    }
+    EXPECT_EQ(reader.TakePayload(), small);
+
+    // Two frames in one go: the reader stops at the first one's end and leaves the second
+    // in the socket, where it wakes a poller again.
+    const std::string twoFrames = smallFrame + TRawConnection::Header(3) + "abc";
+    ASSERT_EQ(::send(a.Get(), twoFrames.data(), twoFrames.size(), 0), ssize_t(twoFrames.size()));
+    EXPECT_EQ(reader.ReadSome(b.Get()), TVaFrameStatus::Ok);
+    EXPECT_EQ(reader.TakePayload(), small);
+    char rest[16];
+    EXPECT_EQ(::recv(b.Get(), rest, sizeof rest, MSG_PEEK), 7);
+    EXPECT_EQ(reader.ReadSome(b.Get()), TVaFrameStatus::Ok);
+    EXPECT_EQ(reader.TakePayload(), "abc");
+
+    // Larger than the socket holds: the writer and the reader take turns until it is over.
+    std::string large(3 * 1024 * 1024 + 5, 'l');
+    large.back() = '\0';
+    TVaFrameWriter writer;
+    writer.Start(large);
+    TVaFrameStatus written = TVaFrameStatus::Pending, read = TVaFrameStatus::Pending;
+    int turns = 0;
+    while (written != TVaFrameStatus::Ok || read != TVaFrameStatus::Ok) {
+        ASSERT_LT(++turns, 100000);
+        if (written != TVaFrameStatus::Ok) {
+            ASSERT_NE(written = writer.WriteSome(a.Get()), TVaFrameStatus::Broken);
+        }
+        ASSERT_NE(read = reader.ReadSome(b.Get()), TVaFrameStatus::Broken);
+    }
+    EXPECT_GT(turns, 1) << "the socket should have been full at least once";
+    EXPECT_FALSE(writer.IsBusy());
+    EXPECT_TRUE(reader.TakePayload() == large);
+
+    ASSERT_EQ(::send(a.Get(), "\0\0", 2, 0), 2);
+    a.Reset();
+    EXPECT_EQ(reader.ReadSome(b.Get()), TVaFrameStatus::Broken) << "gone inside a header";
+    TVaFrameReader fresh;
+    EXPECT_EQ(fresh.ReadSome(b.Get()), TVaFrameStatus::Closed) << "gone between frames";
+}
+
 class VaHostApiProtocolTest : public ::testing::Test
 {
 protected:

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static mode_t ModeOf(const QString& aPath)
@@ -80,6 +86,97 @@ TEST(VaHostApiSvr, ReplacesAStaleSocketButNeitherALiveServerNorAFile)
     EXPECT_THROW(TVaHostApiSvr(QStringLiteral("VA_ApiServer_file")), EVaHostApiError);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+}
+
+// The id of a process that has ended and been reaped.
+static qint64 DeadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return child;
+}
+
+// A socket file at aPath; listening while the returned descriptor lives when aListen.
+static TUniqueFd MakeSocketFile(const QString& aPath, bool aListen)
+{
+    TUniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr;
+    MakeApiSocketAddress(aPath, addr);
+    EXPECT_EQ(::bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0)
+        << qPrintable(aPath);
+    if (aListen)
+        EXPECT_EQ(::listen(fd.Get(), 4), 0);
+    else
+        fd.Reset(); // what a process that died leaves
+    return fd;
+}
+
+TEST(VaHostApiSvr, StartRemovesTheSocketsOfDeadServersOnly)
+{
+    TTestRuntimeDir dir;
+    const QString deadPid = QString::number(DeadPid());
+    const QString otherDeadPid = QString::number(DeadPid());
+    const QString livePid = QString::number(qint64(::getppid()));
+    enum TKind { StaleSocket, ListeningSocket, PlainFile };
+    const struct
+    {
+        QString Name;
+        TKind Kind;
+        bool Removed;
+    } cases[] = {
+        {QStringLiteral("mORMot_VA_ApiServer_") + deadPid, StaleSocket, true},
+        // a server in another pid namespace that shares the folder
+        {QStringLiteral("mORMot_VA_ApiServer_") + otherDeadPid, ListeningSocket, false},
+        {QStringLiteral("mORMot_VA_ApiServer_") + livePid, StaleSocket, false},
+        {QStringLiteral("mORMot_VA_ApiServer_0") + deadPid, StaleSocket, false},
+        {QStringLiteral("mORMot_VA_ApiServer_") + deadPid + QStringLiteral("x"), StaleSocket,
+         false},
+        {QStringLiteral("other_") + deadPid, StaleSocket, false},
+        {QStringLiteral("mORMot_VA_ApiServer_1") + deadPid, PlainFile, false},
+    };
+    std::vector<TUniqueFd> listening;
+    for (const auto& c : cases) {
+        const QString path = dir.Path() + QLatin1Char('/') + c.Name;
+        if (c.Kind == PlainFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            listening.push_back(MakeSocketFile(path, c.Kind == ListeningSocket));
+        }
+    }
+    // Ours by name, left by an earlier process that had the same id.
+    MakeSocketFile(ApiServerSocketPath(ApiServerName()), false);
+
+    TVaHostApiSvr server;
+    TVaHostApiCli client;
+    client.RegisterEditorContent(1, Utf8("é€😀"), QString(), QString());
+    EXPECT_EQ(server.Service().GetEditorTextContentById(1, false), Utf8("é€😀"));
+    for (const auto& c : cases)
+        EXPECT_EQ(Exists(dir.Path() + QLatin1Char('/') + c.Name), !c.Removed) << qPrintable(c.Name);
+}
+
+TEST(VaHostApiSvr, AServerWhoseProcessCallsExitLeavesNoSocket)
+{
+    // Chromium ends a root process without a sandbox with exit(), from deep inside the
+    // first page's creation: no destructor on the stack runs, at-exit handlers do.
+    TTestRuntimeDir dir;
+    const QString path = ApiServerSocketPath(QStringLiteral("VA_ApiServer_exit"));
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child keeps this runtime folder
+    EXPECT_EXIT(
+        {
+            // Never destroyed, as in that process; a static, so the leak checker sees it.
+            static TVaHostApiSvr* const server =
+                std::make_unique<TVaHostApiSvr>(QStringLiteral("VA_ApiServer_exit")).release();
+            if (!Exists(server->SocketPath()))
+                std::_Exit(9);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(Exists(path));
 }
 
 TEST(VaHostApiSvr, RefusesASocketPathTooLongForTheAddress)

@@ -14,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <cerrno>
+
+#include <dirent.h>
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -26,6 +30,33 @@
 inline QString Utf8(const char* aText)
 {
     return QString::fromUtf8(aText);
+}
+
+// Entries of a /proc folder of this process: its open descriptors ("/proc/self/fd", the
+// one that reads them included) or its threads ("/proc/self/task").
+inline int CountProcEntries(const char* aFolder)
+{
+    DIR* dir = ::opendir(aFolder);
+    if (!dir)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(dir);
+    return count;
+}
+
+// Whether aCondition came true within aSeconds; for what another thread does by itself.
+template <typename TCondition> bool WaitUntil(TCondition aCondition, int aSeconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
+    while (!aCondition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // Points XDG_RUNTIME_DIR at a fresh folder for the object's life. Create it before any
