@@ -1,10 +1,12 @@
 // What a reader pays for the editor's text: a call on the registry in this process, a round
 // trip through the socket, and the JSON work inside that round trip. Texts of 100 KiB and
-// 2 MiB (UTF-8) of markup with some non-ASCII characters, as pages are.
+// 2 MiB (UTF-8) of markup with some non-ASCII characters, as pages are, and of 1 KiB for
+// many readers at once, where the server's own overhead shows.
 //
-// items_per_second is round trips per second; Time is the mean latency; p50/p99 are
-// per-call latencies in microseconds. Socket figures use wall time, since the server's
-// work happens on its own threads.
+// items_per_second is round trips per second (of all threads together where several run);
+// Time is the mean latency; p50/p99 are per-call latencies in microseconds (averaged over
+// the threads). Socket figures use wall time, since the server's work happens on its own
+// threads.
 #include "preview/VaHostApiCli.h"
 #include "preview/VaHostApiMessage.h"
 #include "preview/VaHostApiSvr.h"
@@ -64,9 +66,11 @@ public:
         if (FMicros.empty())
             return;
         std::sort(FMicros.begin(), FMicros.end());
-        aState.counters["p50_us"] = FMicros[FMicros.size() / 2];
-        aState.counters["p99_us"] =
-            FMicros[std::min(FMicros.size() - 1, FMicros.size() * 99 / 100)];
+        // Counters of several threads are summed unless told otherwise.
+        constexpr auto perThread = benchmark::Counter::kAvgThreads;
+        aState.counters["p50_us"] = benchmark::Counter(FMicros[FMicros.size() / 2], perThread);
+        aState.counters["p99_us"] = benchmark::Counter(
+            FMicros[std::min(FMicros.size() - 1, FMicros.size() * 99 / 100)], perThread);
     }
 
 private:
@@ -118,6 +122,22 @@ static void BM_PublishText(benchmark::State& aState, bool aOverSocket)
     });
 }
 
+// Readers on connections of their own at once, as previews and file managers are: with
+// several threads, items_per_second is the service's throughput.
+static void BM_ConcurrentReads(benchmark::State& aState)
+{
+    const qint64 id = 100 + aState.range(0);
+    const QString path = QStringLiteral("/site/concurrent-%1.html").arg(aState.range(0));
+    TBenchService& service = TBenchService::Inst(); // the server is up before any client
+    if (aState.thread_index() == 0) // every thread starts after this, at the loop
+        service.Server->Service().RegisterEditorContent(
+            id, MakePage(aState.range(0)), path, QString());
+    TVaHostApiCli client;
+    Measure(aState, aState.range(0), [&] {
+        benchmark::DoNotOptimize(client.GetEditorTextContentByFileName(path, false));
+    });
+}
+
 // The JSON share of one read: the server encoding a reply, the client decoding it.
 static void BM_ReplyCodec(benchmark::State& aState)
 {
@@ -133,6 +153,12 @@ BENCHMARK_CAPTURE(BM_ReadText, InProcess, false)->Arg(SmallPage)->Arg(LargePage)
 BENCHMARK_CAPTURE(BM_ReadText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PublishText, InProcess, false)->Arg(SmallPage)->Arg(LargePage);
 BENCHMARK_CAPTURE(BM_PublishText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
+BENCHMARK(BM_ConcurrentReads)
+    ->Arg(1024)
+    ->Arg(SmallPage)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 BENCHMARK(BM_ReplyCodec)->Arg(SmallPage)->Arg(LargePage);
 
 BENCHMARK_MAIN();
