@@ -129,13 +129,13 @@ static void BM_ConcurrentReads(benchmark::State& aState)
     const qint64 id = 100 + aState.range(0);
     const QString path = QStringLiteral("/site/concurrent-%1.html").arg(aState.range(0));
     TBenchService& service = TBenchService::Inst(); // the server is up before any client
-    if (aState.thread_index() == 0) // every thread starts after this, at the loop
-        service.Server->Service().RegisterEditorContent(
-            id, MakePage(aState.range(0)), path, QString());
+    // Every thread starts measuring after this, at the loop.
+    if (aState.thread_index() == 0)
+        service.Server->Service().RegisterEditorContent(id, MakePage(aState.range(0)), path,
+                                                        QString());
     TVaHostApiCli client;
-    Measure(aState, aState.range(0), [&] {
-        benchmark::DoNotOptimize(client.GetEditorTextContentByFileName(path, false));
-    });
+    Measure(aState, aState.range(0),
+            [&] { benchmark::DoNotOptimize(client.GetEditorTextContentByFileName(path, false)); });
 }
 
 // The JSON share of one read: the server encoding a reply, the client decoding it.
@@ -153,12 +153,7 @@ BENCHMARK_CAPTURE(BM_ReadText, InProcess, false)->Arg(SmallPage)->Arg(LargePage)
 BENCHMARK_CAPTURE(BM_ReadText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PublishText, InProcess, false)->Arg(SmallPage)->Arg(LargePage);
 BENCHMARK_CAPTURE(BM_PublishText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
-BENCHMARK(BM_ConcurrentReads)
-    ->Arg(1024)
-    ->Arg(SmallPage)
-    ->Threads(1)
-    ->Threads(8)
-    ->UseRealTime();
+BENCHMARK(BM_ConcurrentReads)->Arg(1024)->Arg(SmallPage)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ReplyCodec)->Arg(SmallPage)->Arg(LargePage);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 #include "preview/VaHostApiAddress.h"
 
-#include "foundation/ZoRuntimeFolder.h"
 #include "foundation/UniqueFd.h"
+#include "foundation/ZoRuntimeFolder.h"
 #include "preview/VaHostApiError.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 // time goes out (a mutex orders them).
 #pragma once
 
-#include "interfaces/IEditorContentService.h"
 #include "foundation/UniqueFd.h"
+#include "interfaces/IEditorContentService.h"
 #include "preview/VaHostApiAddress.h"
 #include "preview/VaHostApiMessage.h"
 
@@ -25,7 +25,8 @@ public:
     static TVaHostApiCli* Inst();
 
     // Each raises EVaHostApiError when the call fails: no server, a broken connection, an
-    // error reply. The call after a broken connection connects again.
+    // error reply, a server that serves too many clients already. The call after a broken
+    // or refused connection connects again.
     QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) override;
     QString GetEditorTextContentById(qint64 aId, bool aGetParsed) override;
     bool IsFileLoadedInEditor(const QString& aFile) override;

@@ -109,8 +109,8 @@ static TVaFrameStatus ReadAvailable(int aFd, char* aData, size_t aSize, size_t& 
 TVaFrameStatus TVaFrameReader::ReadSome(int aFd)
 {
     if (FHeaderDone < sizeof FHeader) {
-        if (const auto status = ReadAvailable(aFd, reinterpret_cast<char*>(FHeader),
-                                              sizeof FHeader, FHeaderDone, true);
+        if (const auto status = ReadAvailable(aFd, reinterpret_cast<char*>(FHeader), sizeof FHeader,
+                                              FHeaderDone, true);
             status != TVaFrameStatus::Ok)
             return status;
         FSize = (quint32(FHeader[0]) << 24) | (quint32(FHeader[1]) << 16) |

@@ -86,10 +86,8 @@ constexpr unsigned WaitForRoom = EPOLLOUT;
 } // namespace
 
 TVaHostApiSvr::TVaHostApiSvr(const QString& aServerName, TVaHostApiSvrLimits aLimits)
-    : FService(std::make_unique<TEditorContentServiceImpl>()),
-      FDispatcher(*FService),
-      FSocketPath(ApiServerSocketPath(aServerName)),
-      FLimits(aLimits)
+    : FService(std::make_unique<TEditorContentServiceImpl>()), FDispatcher(*FService),
+      FSocketPath(ApiServerSocketPath(aServerName)), FLimits(aLimits)
 {
     sockaddr_un addr;
     MakeApiSocketAddress(FSocketPath, addr);
@@ -232,8 +230,7 @@ void TVaHostApiSvr::AcceptPending()
     // One worker at a time, so clients get their places in the order they came.
     std::lock_guard acceptLock(FAcceptLock);
     for (;;) {
-        TUniqueFd fd(
-            ::accept4(FListenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        TUniqueFd fd(::accept4(FListenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd.IsValid()) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -270,9 +267,10 @@ void TVaHostApiSvr::Admit(TUniqueFd aFd)
         refusal.WriteSome(aFd.Get());
         return;
     }
-    TWorker& owner = **std::min_element(
-        FWorkers.begin(), FWorkers.end(),
-        [](const auto& a, const auto& b) { return a->Connections < b->Connections; });
+    TWorker& owner =
+        **std::min_element(FWorkers.begin(), FWorkers.end(), [](const auto& a, const auto& b) {
+            return a->Connections < b->Connections;
+        });
     auto connection = std::make_unique<TConnection>(std::move(aFd), owner);
     TConnection* served = connection.get();
     FConnections.emplace(served, std::move(connection));

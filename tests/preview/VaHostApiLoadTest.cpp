@@ -332,9 +332,9 @@ TEST(VaHostApiLoad, PeersThatStallHoldUpNobody)
     TRawConnection inLargest(server.SocketPath());
     ASSERT_TRUE(inLargest.SendBytes(TRawConnection::Header(VaMaxFrameSize) + "{\"method\""));
     TRawConnection notReading(server.SocketPath());
-    ASSERT_TRUE(notReading.SendBytes(header + getBig + TRawConnection::Header(quint32(
-                                                           isLoaded.size())) +
-                                     isLoaded + header + getBig));
+    ASSERT_TRUE(notReading.SendBytes(header + getBig +
+                                     TRawConnection::Header(quint32(isLoaded.size())) + isLoaded +
+                                     header + getBig));
 
     TVaHostApiCli other;
     for (int i = 0; i < 20; ++i)

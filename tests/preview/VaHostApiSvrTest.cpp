@@ -121,7 +121,12 @@ TEST(VaHostApiSvr, StartRemovesTheSocketsOfDeadServersOnly)
     const QString deadPid = QString::number(DeadPid());
     const QString otherDeadPid = QString::number(DeadPid());
     const QString livePid = QString::number(qint64(::getppid()));
-    enum TKind { StaleSocket, ListeningSocket, PlainFile };
+    enum TKind
+    {
+        StaleSocket,
+        ListeningSocket,
+        PlainFile
+    };
     const struct
     {
         QString Name;
