@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -261,7 +262,8 @@ class TFakeWebPreview final : public QWidget, public IWebPreview
 {
 public:
     TFakeWebPreview(QWidget* aParent, ICodeEditor* aSource)
-        : QWidget(aParent), Source(aSource), File(aSource->GetFileName())
+        : QWidget(aParent), Source(aSource), File(aSource->GetFileName()),
+          FSourceObject(dynamic_cast<QObject*>(aSource))
     {
         aParent->layout()->addWidget(this);
     }
@@ -279,7 +281,8 @@ public:
     void SetInspectOn(bool aValue) override {}
     bool GetInspectOn() override { return false; }
     void AboutToCloseWebPreview() override {}
-    ICodeEditor* GetSourceHtmlCodeEditor() override { return Source; }
+    // Like the real preview, it outlives its editor without dangling.
+    ICodeEditor* GetSourceHtmlCodeEditor() override { return FSourceObject ? Source : nullptr; }
     void FocusLinkedFileList() override {}
     void ToggleInspectMode() override {}
     qint64 GetSelectedHtmlNodeId() override { return -1; }
@@ -288,6 +291,9 @@ public:
     void ZoomDefault() override {}
     void ZoomInBy(double aInc) override {}
     QString GetFileName() override { return File; }
+
+private:
+    QPointer<QObject> FSourceObject;
 };
 
 // The preview container: one page per preview, the newest showing.
