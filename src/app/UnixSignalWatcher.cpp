@@ -2,7 +2,13 @@
 
 #include "foundation/ZoErrorBoundary.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -14,6 +20,8 @@ namespace {
 
 int GSignalFds[2] = {-1, -1};
 const int WatchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How often a signal looks again whether the loops it dismissed have ended.
+constexpr int RetryIntervalMs = 20;
 
 void OnSignal(int aSignal)
 {
@@ -24,8 +32,12 @@ void OnSignal(int aSignal)
 } // namespace
 
 TUnixSignalWatcher::TUnixSignalWatcher(std::function<void(int)> aOnSignal, QObject* aParent)
-    : QObject(aParent), FOnSignal(std::move(aOnSignal))
+    : QObject(aParent), FOnSignal(std::move(aOnSignal)), FRetry(new QTimer(this)),
+      FOwnLoopLevel(QThread::currentThread()->loopLevel() + 1)
 {
+    FRetry->setSingleShot(true);
+    FRetry->setInterval(RetryIntervalMs);
+    connect(FRetry, &QTimer::timeout, this, &TUnixSignalWatcher::DeliverPending);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, GSignalFds) != 0)
         return;
     FNotifier = new QSocketNotifier(GSignalFds[1], QSocketNotifier::Read, this);
@@ -57,8 +69,44 @@ TUnixSignalWatcher::~TUnixSignalWatcher()
 void TUnixSignalWatcher::ReadSignal()
 {
     unsigned char byte = 0;
-    while (::read(GSignalFds[1], &byte, 1) == 1) {
-        if (FOnSignal)
-            RunGuarded(QStringLiteral("signal handler"), [&] { FOnSignal(byte); });
+    while (::read(GSignalFds[1], &byte, 1) == 1)
+        FPending.push_back(byte);
+    DeliverPending();
+}
+
+void TUnixSignalWatcher::DeliverPending()
+{
+    if (FPending.empty())
+        return;
+    if (DismissNestedLoops()) {
+        FRetry->start();
+        return;
     }
+    while (!FPending.empty()) {
+        const int next = FPending.front();
+        FPending.pop_front();
+        if (FOnSignal)
+            RunGuarded(QStringLiteral("signal handler"), [&] { FOnSignal(next); });
+    }
+}
+
+bool TUnixSignalWatcher::DismissNestedLoops() const
+{
+    bool inTheWay = QThread::currentThread()->loopLevel() > FOwnLoopLevel;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        inTheWay = true;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A message box answers what Escape answers: the safe choice its asker named.
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->escapeButton())
+            box->escapeButton()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        inTheWay = true;
+    }
+    return inTheWay;
 }
