@@ -4,6 +4,7 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/EditorEnvironment.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -204,7 +205,10 @@ void TfraBaseEditor::SetupCaretLineAndStyles()
 
 void TfraBaseEditor::OpenFileInWorkspace(const QString& aFileName)
 {
-    if (IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr)
+    // The program hands its editors no main form; their environment knows the workspace.
+    IWorkSpace* workSpace =
+        FMainForm ? FMainForm->GetWorkSpace() : TEditorEnvironment::Inst().GetWorkspace();
+    if (workSpace)
         workSpace->OpenFile(aFileName, IsFileReadOnly(aFileName), false);
 }
 

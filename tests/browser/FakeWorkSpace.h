@@ -8,7 +8,7 @@
 
 #include <QList>
 
-class TFakeWorkSpace final : public IWorkSpace
+class TFakeWorkSpace : public IWorkSpace
 {
 public:
     TFakeWorkSpace() = default;
