@@ -1,5 +1,7 @@
 #include "editors/ZoScintilla.h"
 
+#include "editors/CaretBlinkTimeout.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -9,7 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 
-TzoScintilla::TzoScintilla(QWidget* aParent) : QsciScintillaBase(aParent)
+TzoScintilla::TzoScintilla(QWidget* aParent)
+    : QsciScintillaBase(aParent), FCaretBlinkTimeout(new TCaretBlinkTimeout(this))
 {
     Call(SCI_SETCODEPAGE, SC_CP_UTF8);
 }
@@ -51,6 +54,11 @@ int TzoScintilla::SnapToCharStart(int aBytePos) const
     const int before = int(Call(SCI_POSITIONBEFORE, aBytePos));
     const int afterBefore = int(Call(SCI_POSITIONAFTER, before));
     return afterBefore > aBytePos ? before : aBytePos;
+}
+
+void TzoScintilla::SetCaretBlinkTimeout(int aTimeoutMs)
+{
+    FCaretBlinkTimeout->SetTimeoutMs(aTimeoutMs);
 }
 
 unsigned long TzoScintilla::Snapped(int aBytePos) const

@@ -24,6 +24,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QResizeEvent;
 class QWheelEvent;
+class TCaretBlinkTimeout;
 
 class TzoScintilla : public QsciScintillaBase
 {
@@ -267,6 +268,9 @@ public:
     // Scintilla's own focus flag (caret shown, selection drawn active).
     void SetSciFocus(bool aFocus) { Call(SCI_SETFOCUS, aFocus); }
     bool GetSciFocus() const { return Call(SCI_GETFOCUS) != 0; }
+    // The caret stops blinking, and stays shown, after aTimeoutMs without a key, click or
+    // focus; 0 lets it blink for ever. CaretBlinkTimeout.h says why.
+    void SetCaretBlinkTimeout(int aTimeoutMs);
 
     // ---- Key bindings ----------------------------------------------------------------------
     // aKeyDefinition: key code plus modifiers (SCMOD_*) shifted left by 16.
@@ -299,4 +303,6 @@ protected:
 private:
     // A snapped position, for the methods that take one.
     unsigned long Snapped(int aBytePos) const;
+
+    TCaretBlinkTimeout* FCaretBlinkTimeout; // child
 };
