@@ -101,7 +101,7 @@ TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
                 FTabMenu->popup(aPos);
             });
     connect(FSite, &TWorkspaceSite::siteResized, this,
-            [this] { ProcQueue::Enqueue([this] { FToolPanels->LimitPreviewSize(); }, this); });
+            [this] { ProcQueue::Enqueue([this] { FToolPanels->FitPreviewToItsShare(); }, this); });
 
     Subscribe(&TfraWorkspace::OnCodeEditorActivated);
     Subscribe(&TfraWorkspace::OnCodeEditorBeforeClose);

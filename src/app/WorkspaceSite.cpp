@@ -7,8 +7,10 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -301,21 +303,63 @@ void TWorkspaceSite::ResizeToolPanel(TZoDockPanel* aPanel, int aSize)
                 IsVerticalEdge(dockWidgetArea(dock)) ? Qt::Horizontal : Qt::Vertical);
 }
 
-void TWorkspaceSite::LimitToHalfOfSite(TZoDockPanel* aPanel)
+namespace {
+
+// What a docked panel's size across its edge is measured against: the site's width for the
+// left and right edges, its height for the top and bottom ones; 0 when floating or nowhere.
+int SiteExtentFor(const QMainWindow& aSite, QDockWidget& aDock)
+{
+    if (aDock.isFloating() || !IsEdge(aSite.dockWidgetArea(&aDock)))
+        return 0;
+    return IsVerticalEdge(aSite.dockWidgetArea(&aDock)) ? aSite.width() : aSite.height();
+}
+
+int DockExtent(const QMainWindow& aSite, QDockWidget& aDock)
+{
+    return IsVerticalEdge(aSite.dockWidgetArea(&aDock)) ? aDock.width() : aDock.height();
+}
+
+} // namespace
+
+void TWorkspaceSite::KeepShareOfSite(TZoDockPanel* aPanel)
 {
     QDockWidget* dock = DockOf(aPanel);
-    if (!dock || dock->isFloating())
+    if (!dock)
         return;
-    const Qt::DockWidgetArea area = dockWidgetArea(dock);
-    if (IsVerticalEdge(area)) {
-        const int half = width() / 2;
-        if (dock->width() > half)
-            resizeDocks({dock}, {half}, Qt::Horizontal);
-    } else if (IsEdge(area)) {
-        const int half = height() / 2;
-        if (dock->height() > half)
-            resizeDocks({dock}, {half}, Qt::Vertical);
+    for (const TDockShare& kept : std::as_const(FDockShares))
+        if (kept.Dock == dock)
+            return;
+    FDockShares.append({dock, 0.5});
+    FShareSiteSize = size();
+    dock->installEventFilter(this);
+}
+
+void TWorkspaceSite::FitToShareOfSite()
+{
+    FDockShares.removeIf([](const TDockShare& aKept) { return aKept.Dock.isNull(); });
+    FShareSiteSize = size();
+    FFittingShares = true;
+    for (const TDockShare& kept : std::as_const(FDockShares)) {
+        if (const int extent = SiteExtentFor(*this, *kept.Dock); extent > 0)
+            resizeDocks({kept.Dock.data()}, {int(extent * kept.Share)},
+                        IsVerticalEdge(dockWidgetArea(kept.Dock)) ? Qt::Horizontal : Qt::Vertical);
     }
+    // The docks take their new sizes when the layout runs, on a later turn; their resizes
+    // until then are ours, not the user's.
+    QTimer::singleShot(0, this, [this] { FFittingShares = false; });
+}
+
+bool TWorkspaceSite::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::Resize && !FFittingShares && size() == FShareSiteSize) {
+        for (TDockShare& kept : FDockShares) {
+            if (kept.Dock != aWatched)
+                continue;
+            if (const int extent = SiteExtentFor(*this, *kept.Dock); extent > 0)
+                kept.Share = std::min(0.5, double(DockExtent(*this, *kept.Dock)) / extent);
+        }
+    }
+    return QMainWindow::eventFilter(aWatched, aEvent);
 }
 
 void TWorkspaceSite::UpdateLowerAreaVisibility()

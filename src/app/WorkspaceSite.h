@@ -49,9 +49,13 @@ public:
     bool IsFloatingWindow(const QWidget* aWindow) const;
 
     QDockWidget* DockOf(const TZoDockPanel* aPanel) const;
-    // A docked (not floating) tool panel keeps at most half the site's width (left, right)
-    // or height (top, bottom).
-    void LimitToHalfOfSite(TZoDockPanel* aPanel);
+    // From now on the docked tool panel keeps its share of the site's width (left, right)
+    // or height (top, bottom), at most half, as FitToShareOfSite applies it after each
+    // resize of the site: what it gave up while the window was small it gets back when the
+    // window grows again. The user's own moves of its edge set a new share.
+    void KeepShareOfSite(TZoDockPanel* aPanel);
+    // Sizes every such panel to its share; to be called once the site has been resized.
+    void FitToShareOfSite();
     // A docked tool panel's size across its edge: its height on the top or bottom edge, its
     // width on the left or right one.
     void ResizeToolPanel(TZoDockPanel* aPanel, int aSize);
@@ -65,6 +69,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     QTabWidget* NewTabArea(const QString& aName);
@@ -78,4 +83,15 @@ private:
     QTabWidget* FLowerTabs;
     QList<QPointer<QDockWidget>> FToolDocks;
     QList<QPointer<QWidget>> FFloatingWindows;
+
+    struct TDockShare
+    {
+        QPointer<QDockWidget> Dock;
+        double Share = 0.5;
+    };
+    QList<TDockShare> FDockShares;
+    // The site's size when the shares were last taken or applied: a panel resized while the
+    // site still has it was resized by the user.
+    QSize FShareSiteSize;
+    bool FFittingShares = false;
 };

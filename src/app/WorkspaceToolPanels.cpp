@@ -48,6 +48,7 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
     // The first preview often comes with the first file, before the window has its final
     // size: the panel takes half of the site once the layout has settled.
     QTimer::singleShot(0, panel, [this, panel] { FSite.ResizeToolPanel(panel, FSite.height() / 2); });
+    FSite.KeepShareOfSite(panel);
 }
 
 QWidget* TWorkspaceToolPanels::NewPreviewParent(int aPanelHeight)
@@ -90,10 +91,9 @@ void TWorkspaceToolPanels::RefreshPreviewCaption()
                                       : PreviewCaption);
 }
 
-void TWorkspaceToolPanels::LimitPreviewSize()
+void TWorkspaceToolPanels::FitPreviewToItsShare()
 {
-    if (FPreviewPanel)
-        FSite.LimitToHalfOfSite(FPreviewPanel);
+    FSite.FitToShareOfSite();
 }
 
 void TWorkspaceToolPanels::EnsureFolderPanel()

@@ -39,8 +39,9 @@ public:
     void ActivatePreviewFor(bool aTryUseParentPagePreview, IGenericEditor* aEditor);
     // "Preview - " and the showing page's file name; "Preview" while no page shows.
     void RefreshPreviewCaption();
-    // A docked "Preview" panel takes at most half the site.
-    void LimitPreviewSize();
+    // A docked "Preview" panel keeps its share of the site, at most half, as the site is
+    // resized; what it gave up while the window was small it gets back when it grows.
+    void FitPreviewToItsShare();
 
     void EnsureFolderPanel();
     // False when there is no folder pane.

@@ -594,6 +594,27 @@ TEST_F(TWorkspace, PreviewPanelKeepsToHalfTheSiteAfterAResize)
     EXPECT_GT(dock->height(), half - 20);
 }
 
+TEST_F(TWorkspace, PreviewPanelGetsItsShareBackWhenTheWindowGrowsAgain)
+{
+    Open(WriteFile(QStringLiteral("index.html")));
+    TWorkspaceSite* site = FWorkspace->MainSite();
+    QDockWidget* dock = site->DockOf(FWorkspace->PreviewPanel());
+    ASSERT_NE(dock, nullptr);
+    // The user gives the preview two fifths of the site.
+    site->resizeDocks({dock}, {site->height() * 2 / 5}, Qt::Vertical);
+    SettleEvents();
+    const double share = double(dock->height()) / site->height();
+    ASSERT_NEAR(share, 0.4, 0.02);
+
+    FHost->resize(1000, 250);
+    SettleEvents();
+    EXPECT_LE(dock->height(), site->height() / 2);
+    FHost->resize(1000, 900);
+    SettleEvents();
+    EXPECT_NEAR(double(dock->height()) / site->height(), share, 0.02)
+        << dock->height() << " of " << site->height();
+}
+
 TEST_F(TWorkspace, PreviewPanelCaptionNamesTheShowingPage)
 {
     auto* page = Open(WriteFile(QStringLiteral("home.html")));
