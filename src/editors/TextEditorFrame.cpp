@@ -1,8 +1,17 @@
 #include "editors/TextEditorFrame.h"
 
+#include "editors/ZoCodeEditor.h"
+#include "editors/ZoCodeEditorStyles.h"
 #include "lang/ZoStrUtils.h"
 
 #include <QFileInfo>
+
+TfraTextEditor::TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
+    : TfraBaseEditor(aParent, aJsEnv, aFileName)
+{
+    // Scintilla's own default is the proportional user-interface font.
+    ResetAllStyles(*Editor(), Qt::black);
+}
 
 QString TfraTextEditor::GetSupportedFiles(const QString& aSeparator)
 {

@@ -10,7 +10,8 @@ class TfraTextEditor final : public TfraBaseEditor
     Q_OBJECT
 
 public:
-    using TfraBaseEditor::TfraBaseEditor;
+    // Plain text in the code editors' monospace font, in their default colours.
+    TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
 
     static QString GetSupportedFiles(const QString& aSeparator);
     static bool IsFileSupported(const QString& aFile);

@@ -137,9 +137,12 @@ QString TzoScintilla::GetProperty(const QString& aName) const
 {
     const QByteArray name = aName.toLatin1();
     const auto key = reinterpret_cast<uintptr_t>(name.constData());
-    QByteArray value(int(SendScintilla(SCI_GETPROPERTY, key, static_cast<const char*>(nullptr))),
-                     '\0');
+    const int length = int(SendScintilla(SCI_GETPROPERTY, key, static_cast<const char*>(nullptr)));
+    // Scintilla writes a terminating NUL even for an empty value: an empty QByteArray's data
+    // is the shared read-only empty string.
+    QByteArray value(length + 1, '\0');
     SendScintilla(SCI_GETPROPERTY, key, value.data());
+    value.truncate(length);
     return QString::fromUtf8(value);
 }
 
@@ -162,9 +165,12 @@ QColor TzoScintilla::StyleGetBack(int aStyle) const
 QString TzoScintilla::StyleGetFont(int aStyle) const
 {
     const auto style = static_cast<uintptr_t>(aStyle);
-    QByteArray name(int(SendScintilla(SCI_STYLEGETFONT, style, static_cast<const char*>(nullptr))),
-                    '\0');
+    const int length =
+        int(SendScintilla(SCI_STYLEGETFONT, style, static_cast<const char*>(nullptr)));
+    // Room for the terminating NUL, also for a style that has no font name of its own.
+    QByteArray name(length + 1, '\0');
     SendScintilla(SCI_STYLEGETFONT, style, name.data());
+    name.truncate(length);
     return QString::fromUtf8(name);
 }
 

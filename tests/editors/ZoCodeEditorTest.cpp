@@ -360,3 +360,12 @@ TEST_F(ZoCodeEditorTest, InputEventsReachTheFramesFirst)
     FEditor.SetFocus(false);
     EXPECT_FALSE(FEditor.GetSciFocus());
 }
+
+// Scintilla answers with an empty name here, and still writes its terminating NUL.
+TEST_F(ZoCodeEditorTest, EmptyStringAnswersReadBackEmpty)
+{
+    EXPECT_EQ(FEditor.StyleGetFont(TSci::STYLE_DEFAULT + 10), QString());
+    EXPECT_EQ(FEditor.GetProperty(QStringLiteral("no.such.property")), QString());
+    FEditor.StyleSetFont(5, QStringLiteral("Mono"));
+    EXPECT_EQ(FEditor.StyleGetFont(5), QStringLiteral("Mono"));
+}
