@@ -54,7 +54,7 @@ TVaApp::TVaApp(const QString& aAppFolder, const QString& aDataFolder)
         } else {
             FDataFolder = WithSlash(GetCommonAppDataFolder());
             FDataFolderNotice = FormatPercentS(
-                QStringLiteral("The folder where this program is located:%s%s%sis not write-able! Using the "
+                QStringLiteral("The folder where this program is located:%s%s%sis not writable! Using the "
                                "following folder to store app data instead:%s%s"),
                 {QStringLiteral("\n"), besideProgram, QStringLiteral("\n\n"), QStringLiteral("\n\n"), FDataFolder});
         }

@@ -291,7 +291,7 @@ bool TfraBaseEditor::QueryClose()
     bool result = true;
     if (GetIsModified()) {
         QString question = QStringLiteral("Filename: ") + FFileName +
-                           QStringLiteral("\r\n\r\nFile is modifed, do you want to save it?");
+                           QStringLiteral("\r\n\r\nFile is modified, do you want to save it?");
         if (IsUnsavedNewFile()) {
             const QString url = GetRemoteUrl();
             question += QStringLiteral("\r\n\r\n");

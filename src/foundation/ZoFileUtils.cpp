@@ -363,7 +363,7 @@ static QString SystemErrorText(int aErrno)
 
 static EZoFileError MissingFileError(const QString& aFileName)
 {
-    return EZoFileError(QStringLiteral("File \"%1\" does not exists.").arg(aFileName));
+    return EZoFileError(QStringLiteral("File \"%1\" does not exist.").arg(aFileName));
 }
 
 QByteArray ReadFileToBytes(const QString& aFileName)

@@ -118,7 +118,7 @@ bool CopyWithShell(const QString& aSource, const QString& aDest) noexcept;
 
 // The whole content of a regular file. Reads with plain read() calls: a memory mapping
 // would crash us when another process truncates the file meanwhile. Raises EZoFileError
-// with the text 'File "<name>" does not exists.' when there is no such file (a folder
+// with the text 'File "<name>" does not exist.' when there is no such file (a folder
 // counts as missing), and with other texts when the entry is not a regular file (FIFOs and
 // devices are never opened for reading) or cannot be read.
 QByteArray ReadFileToBytes(const QString& aFileName);

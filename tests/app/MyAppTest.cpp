@@ -56,7 +56,7 @@ TEST_F(MyAppTest, UnusableProgramFolderFallsBackToTheUserDataFolderAndSaysSo)
     const QString notice = app.TakeDataFolderNotice();
     EXPECT_TRUE(notice.contains(AppFolder() + QStringLiteral("/AppData"))) << qPrintable(notice);
     EXPECT_TRUE(notice.contains(app.GetAppDataFolder())) << qPrintable(notice);
-    EXPECT_TRUE(notice.contains(QStringLiteral("is not write-able!")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("is not writable!")));
     EXPECT_TRUE(app.TakeDataFolderNotice().isEmpty());
 
     // The settings open in the folder taken instead.

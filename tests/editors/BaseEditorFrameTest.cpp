@@ -8,11 +8,14 @@
 #include "interfaces/IEditorContentService.h"
 #include "support/EventLoopTestHelpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +406,23 @@ TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
         EXPECT_EQ(closed, QStringList{Path(QStringLiteral("a.html"))});
     }
     environment = TEditorEnvironment();
+}
+
+TEST_F(BaseEditorFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditor)
+{
+    TTestEditorFrame frame;
+    frame.Editor()->SetText(QStringLiteral("draft"));
+    QString question;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    EXPECT_FALSE(frame.QueryClose());
+    EXPECT_EQ(question, QStringLiteral("Filename: Untitled-1.txt\r\n\r\nFile is modified, do you "
+                                       "want to save it?\r\n\r\nNOTE: This is a new, unsaved file!"));
+    EXPECT_EQ(frame.GetEditorText(false), QStringLiteral("draft"));
 }
 
 // A missing file or a folder loads nothing and leaves the editor as it was; an empty file

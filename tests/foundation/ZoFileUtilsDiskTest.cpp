@@ -253,12 +253,12 @@ static QString ReadError(const QString& aFileName)
 TEST_F(ZoFileUtilsDisk, ReadFileToBytesReportsAMissingFile)
 {
     const QString missing = Path(U("é€😀-missing.html"));
-    EXPECT_EQ(ReadError(missing), "File \"" + missing + "\" does not exists.");
+    EXPECT_EQ(ReadError(missing), "File \"" + missing + "\" does not exist.");
     ASSERT_TRUE(QDir().mkpath(Path("folder")));
-    EXPECT_EQ(ReadError(Path("folder")), "File \"" + Path("folder") + "\" does not exists.");
+    EXPECT_EQ(ReadError(Path("folder")), "File \"" + Path("folder") + "\" does not exist.");
     WriteTestFile(Path("plain"));
     EXPECT_EQ(ReadError(Path("plain/below")),
-              "File \"" + Path("plain/below") + "\" does not exists.");
+              "File \"" + Path("plain/below") + "\" does not exist.");
 }
 
 // Opening a FIFO for reading waits for a writer: a reader that did so would hang here.
@@ -267,7 +267,7 @@ TEST_F(ZoFileUtilsDisk, ReadFileToBytesRefusesAFifo)
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
     const QString error = ReadError(Path("pipe"));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(error.contains("does not exists")) << qPrintable(error);
+    EXPECT_FALSE(error.contains("does not exist")) << qPrintable(error);
 }
 
 TEST(ZoFileUtilsFolders, SpecialFoldersFollowTheXdgFolders)
