@@ -51,8 +51,12 @@ QString TVaPreviewInput::SelectNodeScript(qint64 aNodeId)
                "    TessHandleInspectElement(node, -1, -1, false);"
                "    if (!isElementInViewport(node)) {"
                "      node.scrollIntoView(true);"
-               // scrollIntoView() puts the element flush with the top, too high to read.
-               "      window.scroll(window.pageXOffset, window.pageYOffset - 80);"
+               // scrollIntoView() puts the element flush with the top, too high to read. Near
+               // the end of the page it cannot: the element is lower, and moving back by the
+               // whole 80 pixels would push its end out below.
+               "      var room = window.innerHeight - node.getBoundingClientRect().bottom;"
+               "      window.scroll(window.pageXOffset,"
+               "                    Math.max(window.pageYOffset - 80, window.pageYOffset - Math.max(0, room)));"
                "    }"
                "  };"
                "});")

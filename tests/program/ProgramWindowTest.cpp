@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,48 @@ TEST_F(ProgramWindowTest, FilesDroppedOnTheEditorThePreviewOrTheStylesPaneOpen)
     text.setText(S("dropped words"));
     DropOntoWidget(FPage->Editor()->viewport(), text);
     EXPECT_TRUE(FPage->GetEditorText(false).contains(S("dropped words")));
+}
+
+TEST_F(ProgramWindowTest, TheCaretOnTheLastElementBringsItFullyIntoView)
+{
+    QWebEnginePage* web = FPreview->Page();
+    const auto run = [web](const QString& aScript, bool aIsolated = false) {
+        return RunPageScriptAndWait(web, aScript, aIsolated, 30000).value_or(QVariant());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return run(S("!!document.querySelector('footer p[tessid]')")).toBool(); }, 30000));
+    ASSERT_GT(run(S("document.documentElement.scrollHeight - window.innerHeight")).toInt(), 200)
+        << "the preview must be smaller than the page";
+
+    const int footer = FPage->GetEditorText(false).indexOf(S("&copy; Harbour"));
+    ASSERT_GT(footer, 0);
+    FPage->FocusEditor();
+    FPage->Editor()->Goto_CharPos(footer + 2);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return run(S("window.tessSelectedNode ? window.tessSelectedNode.tagName : ''"), true)
+                       .toString() == S("P") &&
+                   run(S("window.tessSelectedNode.parentNode.tagName"), true).toString() ==
+                       S("FOOTER");
+        },
+        30000))
+        << "the page did not select the footer's paragraph";
+    const QVariantList box =
+        run(S("(function () { var r = window.tessSelectedNode.getBoundingClientRect();"
+              " return [r.top, r.bottom, window.innerHeight]; })()"),
+            true)
+            .toList();
+    ASSERT_EQ(box.size(), 3);
+    EXPECT_GE(box[0].toDouble(), 0);
+    // The page scrolls by whole pixels; its last element may end a fraction below them.
+    EXPECT_LE(box[1].toDouble(), box[2].toDouble() + 1)
+        << "the element ends at " << box[1].toDouble() << " in a view " << box[2].toDouble()
+        << " high";
+
+    // The editor shows the caret's line whole, too.
+    const TzoCodeEditor* editor = FPage->Editor();
+    const int line = editor->LineFromPosition(editor->GetCurrentPos());
+    EXPECT_GE(line, editor->GetFirstVisibleLine());
+    EXPECT_LT(line, editor->GetFirstVisibleLine() + editor->LinesOnScreen());
 }
 
 } // namespace
