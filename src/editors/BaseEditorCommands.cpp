@@ -32,9 +32,10 @@ void TfraBaseEditor::ConnectEditor()
 {
     // Entering the frame from outside lands on the text.
     setFocusProxy(FEditor);
-    connect(FEditor, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int aPosition, int aType, const char*, int aLength, int, int, int, int, int,
-                   int) { EditorModified(aType, aPosition, aLength); });
+    connect(FEditor, &TzoCodeEditor::TextModified, this,
+            [this](int aType, int aPosition, int aLength) {
+                EditorModified(aType, aPosition, aLength);
+            });
     connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this,
             [this](int aUpdated) { EditorUpdateUI(aUpdated); });
     connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,

@@ -280,6 +280,7 @@ protected:
     // ---- Editor control notifications that descendants extend (call the base first) ----------
     virtual void EditorUpdateUI(int aUpdated); // Scintilla's SC_UPDATE_* bits
     virtual void EditorMouseUp();
+    // An insert or delete (TzoCodeEditor::TextModified), as it begins.
     virtual void EditorModified(int aModificationType, int aPosition, int aLength);
     // Returns true when the key is consumed and must not reach the control.
     virtual bool EditorKeyDown(QKeyEvent* aEvent);

@@ -1,5 +1,7 @@
 #include "editors/ZoCodeEditor.h"
 
+#include "editors/ZoCodeEditorAccessible.h"
+
 #include <algorithm>
 
 TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
@@ -9,9 +11,41 @@ TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
     // wrapped again: keeping every line's layout turns that from a relayout of the page's
     // text (20 ms a keystroke in a 100 KB page) into a lookup, for a few MB more.
     Call(SCI_SETLAYOUTCACHE, SC_CACHE_DOCUMENT);
+    FollowAccessibility();
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int aPosition, int aType, const char*, int aLength, int, int, int, int, int,
+                   int) {
+                // A "before" notice is always followed by its change.
+                const int performed = aType & (SC_PERFORMED_USER | SC_PERFORMED_UNDO |
+                                               SC_PERFORMED_REDO);
+                int type = 0;
+                if (aType & SC_MOD_BEFOREINSERT)
+                    type = SC_MOD_INSERTTEXT;
+                else if (aType & SC_MOD_BEFOREDELETE)
+                    type = SC_MOD_DELETETEXT;
+                else
+                    return;
+                // Before the change, so that it already reaches the component or not.
+                FollowAccessibility();
+                emit TextModified(type | performed, aPosition, aLength);
+            });
+    TzoCodeEditorAccessible::Attach(*this);
 }
 
 TzoCodeEditor::~TzoCodeEditor() = default;
+
+void TzoCodeEditor::FollowAccessibility()
+{
+    const bool listening = TzoCodeEditorAccessible::IsListening();
+    if (listening == FComponentSeesChanges)
+        return;
+    FComponentSeesChanges = listening;
+    // Scintilla sends a notice when its type shares any bit with the mask, the
+    // SC_PERFORMED_* bits included: without the changes themselves, only the two "before"
+    // kinds may be in it.
+    Call(SCI_SETMODEVENTMASK, listening ? long(SC_MODEVENTMASKALL)
+                                        : long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+}
 
 void TzoCodeEditor::EnsureCharIndex() const
 {

@@ -6,6 +6,12 @@
 // whole current text; an emoji counts as one. The conversions ask Scintilla's own
 // per-line character index, so each costs a walk over at most one line, never a copy of
 // the text.
+//
+// Inserts and deletes are announced by TextModified, not by the component's SCN_MODIFIED
+// for them: the component handles each of those notices by counting the characters from
+// the start of the text to the change (40 ms an edit near the end of a 20 MB file). The
+// control keeps them off while no assistive technology listens (which needs them), and
+// passes on the notices Scintilla sends as a change begins.
 #pragma once
 
 #include "editors/ZoScintilla.h"
@@ -85,8 +91,20 @@ public:
     // Scintilla's focus flag; with aFocus the control also takes the keyboard focus.
     void SetFocus(bool aFocus);
 
+signals:
+    // aLength bytes are inserted (aModificationType has SC_MOD_INSERTTEXT) or deleted
+    // (SC_MOD_DELETETEXT) at aPosition, by the user, an undo or a redo (the SC_PERFORMED_*
+    // bits). Sent as the change begins: the text still reads as before, and must not be
+    // changed from here.
+    void TextModified(int aModificationType, int aPosition, int aLength);
+
 private:
     // Scintilla keeps the index only while someone asks for it; a document swapped in
     // through SCI_SETDOCPOINTER starts without one.
     void EnsureCharIndex() const;
+    // Lets the component see the changes themselves exactly while assistive technology
+    // listens.
+    void FollowAccessibility();
+
+    bool FComponentSeesChanges = true;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using TSci = QsciScintillaBase;
 
@@ -368,4 +369,57 @@ TEST_F(ZoCodeEditorTest, EmptyStringAnswersReadBackEmpty)
     EXPECT_EQ(FEditor.GetProperty(QStringLiteral("no.such.property")), QString());
     FEditor.StyleSetFont(5, QStringLiteral("Mono"));
     EXPECT_EQ(FEditor.StyleGetFont(5), QStringLiteral("Mono"));
+}
+
+TEST_F(ZoCodeEditorTest, InsertsAndDeletesAreAnnouncedAsTheyBeginAndOnlyThere)
+{
+    FEditor.SetText(U("aé€😀b"));
+    FEditor.EmptyUndoBuffer();
+    struct TNotice
+    {
+        int Type;
+        int Position;
+        int Length;
+        QString TextAtTheTime;
+    };
+    std::vector<TNotice> notices;
+    QObject::connect(&FEditor, &TzoCodeEditor::TextModified, &FEditor,
+                     [&](int aType, int aPosition, int aLength) {
+                         notices.push_back({aType, aPosition, aLength, FEditor.GetText()});
+                     });
+    // The component's own notices of the change itself would have it count every
+    // character before the change, while no assistive technology listens.
+    int componentNotices = 0;
+    QObject::connect(&FEditor, &QsciScintillaBase::SCN_MODIFIED, &FEditor,
+                     [&](int, int aType, const char*, int, int, int, int, int, int, int) {
+                         if (aType & (TSci::SC_MOD_INSERTTEXT | TSci::SC_MOD_DELETETEXT))
+                             ++componentNotices;
+                     });
+
+    FEditor.GotoPos(6); // before the emoji
+    FEditor.ReplaceSel(U("é"));
+    FEditor.SetSel(0, 3); // a and é
+    FEditor.ReplaceSel(QString());
+    FEditor.Undo();
+    FEditor.Redo();
+
+    const int user = TSci::SC_PERFORMED_USER;
+    const int insert = TSci::SC_MOD_INSERTTEXT;
+    const int remove = TSci::SC_MOD_DELETETEXT;
+    const std::vector<TNotice> expected = {
+        {insert | user, 6, 2, U("aé€😀b")},
+        {remove | user, 0, 3, U("aé€é😀b")},
+        {insert | TSci::SC_PERFORMED_UNDO, 0, 3, U("€é😀b")},
+        {remove | TSci::SC_PERFORMED_REDO, 0, 3, U("aé€é😀b")},
+    };
+    ASSERT_EQ(notices.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notices[i].Type, expected[i].Type);
+        EXPECT_EQ(notices[i].Position, expected[i].Position);
+        EXPECT_EQ(notices[i].Length, expected[i].Length);
+        EXPECT_EQ(notices[i].TextAtTheTime, expected[i].TextAtTheTime);
+    }
+    EXPECT_EQ(componentNotices, 0);
+    EXPECT_EQ(FEditor.GetText(), U("€é😀b"));
 }
