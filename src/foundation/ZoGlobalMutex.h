@@ -1,7 +1,7 @@
 // Named process-wide locks that other processes of the same user see: an exclusive flock
 // on a lock file in $XDG_RUNTIME_DIR (or /tmp/vantle-<uid> when that is unusable). The
 // kernel drops the lock when the holder exits, however it exits, so a lock left behind by
-// a killed process is free again at once.
+// a killed process is free again at once: the next holder takes its file over.
 #pragma once
 
 #include "foundation/UniqueFd.h"
@@ -11,8 +11,9 @@
 #include <utility>
 
 // An open lock file whose exclusive lock this process holds. Closing it (or destroying it)
-// releases the lock; the file itself stays, since removing it would race with a process
-// that has just opened it.
+// removes the file and releases the lock. The file goes while still locked, and a taker
+// makes sure that the file it locked is still the one at the path, so a process that
+// opened the file just before it went never takes the removed file for the lock.
 class TGlobalMutex
 {
 public:
@@ -21,10 +22,13 @@ public:
     TGlobalMutex(TUniqueFd aLockedFd, const QString& aFileName)
         : FFd(std::move(aLockedFd)), FFileName(aFileName)
     {}
+    ~TGlobalMutex() { Close(); }
+    TGlobalMutex(TGlobalMutex&& aOther) noexcept = default;
+    TGlobalMutex& operator=(TGlobalMutex&& aOther) noexcept;
+    Q_DISABLE_COPY(TGlobalMutex)
 
     bool IsHeld() const { return FFd.IsValid(); }
-    // Closing the only descriptor releases the flock.
-    void Close() { FFd.Reset(); }
+    void Close();
     QString FileName() const { return FFileName; }
 
 private:
@@ -40,7 +44,7 @@ enum class TGlobalMutexResult {
 
 // Takes the named lock without waiting. aName must be a plain file name (no "/", not "."
 // or ".."). With aKeepOpen the lock is held in aHandle until it is closed; without it the
-// answer is only a probe and the lock is released at once. aError receives the reason of a
-// failure when given.
+// answer is only a probe and the lock is released (its file removed) at once. aError
+// receives the reason of a failure when given.
 TGlobalMutexResult TryCreateGlobalMutex(const QString& aName, TGlobalMutex& aHandle,
                                         bool aKeepOpen, QString* aError = nullptr);

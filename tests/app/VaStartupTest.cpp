@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -176,6 +177,8 @@ TEST_F(TwoInstancesTest, LockOfAKilledInstanceIsFreeForTheNextStart)
     ASSERT_TRUE(WaitUntil([&] { return RunCount() == 1; }, 30000));
     killed.kill();
     ASSERT_TRUE(WaitForExit(killed, 30000));
+    const QString lockFile = FDir.filePath(FLockName + QStringLiteral(".lock"));
+    EXPECT_TRUE(QFileInfo::exists(lockFile)) << "a killed instance cannot clean up";
 
     QProcess next;
     Start(next);
@@ -185,6 +188,8 @@ TEST_F(TwoInstancesTest, LockOfAKilledInstanceIsFreeForTheNextStart)
     ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
     ASSERT_TRUE(WaitForExit(next, 30000));
     EXPECT_EQ(next.exitCode(), 0);
+    // The file it took over goes with it.
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
 }
 
 TEST_F(TwoInstancesTest, HelperProcessRunsNoInstanceCheckAndNoWindow)

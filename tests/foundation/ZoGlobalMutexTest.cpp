@@ -4,6 +4,7 @@
 #include "support/EventLoopTestHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -56,6 +60,78 @@ TEST_F(GlobalMutexTest, ProbeWithoutKeepOpenReleasesAtOnce)
     EXPECT_FALSE(probe.IsHeld());
     TGlobalMutex holder;
     EXPECT_EQ(TryCreateGlobalMutex(name, holder, true), TGlobalMutexResult::Created);
+}
+
+TEST_F(GlobalMutexTest, TheLockFileGoesWithItsHolder)
+{
+    const QString name = UniqueName();
+    const QString file = FRuntimeDir.filePath(name + QStringLiteral(".lock"));
+    TGlobalMutex probe;
+    ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);
+    EXPECT_FALSE(QFileInfo::exists(file)) << "a probe leaves nothing behind";
+    {
+        TGlobalMutex held;
+        ASSERT_EQ(TryCreateGlobalMutex(name, held, true), TGlobalMutexResult::Created);
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    TGlobalMutex first;
+    ASSERT_EQ(TryCreateGlobalMutex(name, first, true), TGlobalMutexResult::Created);
+    TGlobalMutex moved = std::move(first);
+    first.Close();  // the moved-from handle holds nothing, and removes nothing
+    EXPECT_TRUE(QFileInfo::exists(file));
+    TGlobalMutex other;
+    EXPECT_EQ(TryCreateGlobalMutex(name, other, true), TGlobalMutexResult::AlreadyExists);
+    moved.Close();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A killed instance leaves its file, unlocked; the next start takes it over and removes it
+// when it closes.
+TEST_F(GlobalMutexTest, ALockFileLeftByADeadInstanceIsTakenOverAndCleanedUp)
+{
+    const QString name = UniqueName();
+    const QString file = FRuntimeDir.filePath(name + QStringLiteral(".lock"));
+    {
+        QFile left(file);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    TGlobalMutex next;
+    ASSERT_EQ(TryCreateGlobalMutex(name, next, true), TGlobalMutexResult::Created);
+    EXPECT_EQ(next.FileName(), file);
+    TGlobalMutex second;
+    EXPECT_EQ(TryCreateGlobalMutex(name, second, true), TGlobalMutexResult::AlreadyExists);
+    next.Close();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(TryCreateGlobalMutex(name, second, true), TGlobalMutexResult::Created);
+}
+
+// Holders remove the file as they let go while others are opening it: never two holders.
+TEST_F(GlobalMutexTest, TakersRacingAHolderThatLetsGoNeverHoldTogether)
+{
+    const QString name = UniqueName();
+    std::atomic<int> holders{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                TGlobalMutex handle;
+                if (TryCreateGlobalMutex(name, handle, true) != TGlobalMutexResult::Created)
+                    continue;
+                ++taken;
+                const int now = ++holders;
+                int most = mostAtOnce.load();
+                while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {}
+                --holders;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GT(taken.load(), 0);
+    EXPECT_EQ(mostAtOnce.load(), 1);
 }
 
 TEST_F(GlobalMutexTest, MovedHandleKeepsTheLock)
@@ -104,7 +180,7 @@ TEST_F(GlobalMutexTest, LockOfAKilledProcessIsFreeAgain)
         GTEST_SKIP() << "the flock tool is not installed";
     const QString name = UniqueName();
     TGlobalMutex probe;
-    ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);  // makes the file
+    ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);  // the name is free
 
     QProcess holder;
     // flock runs "sleep" with the locked descriptor inherited: both hold the lock, so both
