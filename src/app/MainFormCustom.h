@@ -1,7 +1,8 @@
 // The program's main window. It runs the editor-content service for as long as it is open,
-// holds the workspace, routes the keyboard (MainKeyRouter.h), opens what is dropped on it,
-// shows the source of a CSS rule clicked in the inspector, and drives the close of the
-// program: it closes only when every tab agrees.
+// holds the workspace, names the active file in its title, routes the keyboard
+// (MainKeyRouter.h), opens what is dropped anywhere on it, shows the source of a CSS rule
+// clicked in the inspector, and drives the close of the program: it closes only when every
+// tab agrees.
 #pragma once
 
 #include "app/MainFormServices.h"
