@@ -224,10 +224,14 @@ signals:
 
 protected:
     // ---- Parse cycle (descendants) -----------------------------------------------------------
-    // Named values of a new task, set on the UI thread before it starts: "paramRawSourceCode"
-    // (QString), "paramFileName", "paramRemoteURL", "paramEditorUid" (qint64),
-    // "paramEditorHashCode" (qint64), "paramRevision" (qint64). Return false to cancel the start.
+    // Named values of a new task, set on the UI thread before it starts: "paramFileName",
+    // "paramRemoteURL", "paramEditorUid" (qint64), "paramEditorHashCode" (qint64),
+    // "paramRevision" (qint64). aParams already holds "paramRawSourceCode": the text's UTF-8
+    // bytes (QByteArray), copied, so that decoding them is left to the task (RawSourceText).
+    // Return false to cancel the start.
     virtual bool SetParserTaskParams(QVariantMap& aParams);
+    // The task's text, decoded; any thread.
+    static QString RawSourceText(const TZoTask& aTask);
     // Worker thread; empty here. Touches nothing of the frame but the task's values; hands
     // its result back with SendParserTaskResult and polls aTask.IsCancelled() between steps.
     virtual void ParserTaskExecute(TZoTask& aTask);
@@ -235,17 +239,24 @@ protected:
     // frame's thread. aProcessedContent is published as the processed text (HTML: the
     // processed page; CSS and JavaScript: the raw text); an empty one publishes nothing.
     // Touches nothing of the frame, which may be gone: the result is then dropped.
+    // aProcessedBody, when given, travels along for the UI thread (HTML: the processed
+    // page's body).
     void SendParserTaskResult(TZoTask& aTask, std::unique_ptr<TZoTokenList> aList,
-                              QString aProcessedContent);
+                              QString aProcessedContent, QString aProcessedBody = QString());
     // Worker thread, from ParserTaskExecute: a message of another id (the CSS editor's 3).
     void SendParserTaskMessage(TZoTask& aTask, int aId, std::shared_ptr<TZoTokenList> aList,
-                               QString aProcessedContent = QString());
+                               QString aProcessedContent = QString(),
+                               QString aProcessedBody = QString());
     struct TParserTaskMessage
     {
         int Id = 0;
         QVariantMap Params; // the task's named values
         std::shared_ptr<TZoTokenList> List;
         QString ProcessedContent;
+        QString ProcessedBody;
+        // The task's text, decoded on the worker when there is a processed text to publish
+        // with it.
+        QString RawSourceText;
     };
     // UI thread, only while not closing. Message 2: when its revision is not older than the
     // installed result's, publishes (editor id, the task's raw text, the file name, the
@@ -255,7 +266,8 @@ protected:
     // UI thread, once the task's body has returned (or was skipped because the task was
     // cancelled first); never after the close was agreed.
     virtual void HandleParserThreadTerminated(const TZoTask& aTask);
-    // A result computed on the UI thread, for the current text.
+    // A result computed on the UI thread, for the current text. A result replaced or
+    // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
     void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
     // Drops the parse result; a late result of an older text is not installed afterwards.
     // Descendants that keep more call the base.

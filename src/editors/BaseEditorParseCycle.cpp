@@ -15,9 +15,24 @@
 #include <deque>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace {
 constexpr qint64 MaxParsedSourceBytes = 2097152;
+const QString RawSourceParam = QStringLiteral("paramRawSourceCode");
+
+// Freed on a worker: the model of a large page is hundreds of thousands of nodes, whose
+// freeing the UI thread would otherwise pay for on every keystroke.
+void ReleaseInBackground(std::shared_ptr<TZoTokenList> aList)
+{
+    // Someone else keeps it alive: dropping this reference frees nothing.
+    if (!aList || aList.use_count() > 1)
+        return;
+    TZoTaskPool::Inst().Start(TZoTask::Create(QStringLiteral("ReleaseParseResult"), {},
+                                              [list = std::move(aList)](TZoTask&) mutable {
+                                                  list.reset();
+                                              }));
+}
 
 // The parse whose body runs on this worker thread, so that the body can hand results back
 // without reaching into the frame, which may be going away meanwhile.
@@ -129,9 +144,10 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
         return;
     // Whatever follows covers the text as it stands: a parse already due would repeat it.
     FNeedsParse = false;
-    const QByteArray bytes = FEditor->GetTextBytes();
-    if (!CheckSourceSize(bytes.size()))
+    // Measured before anything is copied: a text too large to parse is not read at all.
+    if (!CheckSourceSize(FEditor->GetLength()))
         return;
+    QByteArray bytes = FEditor->GetTextBytes();
     if (!HasNonWhitespace(std::string_view(bytes.constData(), size_t(bytes.size())))) {
         ClearParseResults();
         return;
@@ -143,6 +159,7 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
     FParserTask.reset();
 
     QVariantMap params;
+    params.insert(RawSourceParam, std::move(bytes));
     if (!SetParserTaskParams(params))
         return;
 
@@ -185,7 +202,6 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
 
 bool TfraBaseEditor::SetParserTaskParams(QVariantMap& aParams)
 {
-    aParams.insert(QStringLiteral("paramRawSourceCode"), FEditor->GetText());
     aParams.insert(QStringLiteral("paramFileName"), GetFileName());
     aParams.insert(QStringLiteral("paramRemoteURL"), GetRemoteUrl());
     aParams.insert(QStringLiteral("paramEditorUid"), FEditorId);
@@ -194,29 +210,41 @@ bool TfraBaseEditor::SetParserTaskParams(QVariantMap& aParams)
     return true;
 }
 
+QString TfraBaseEditor::RawSourceText(const TZoTask& aTask)
+{
+    const QByteArray bytes = aTask.Param(RawSourceParam).toByteArray();
+    return TzoScintilla::FromSci(bytes.constData(), bytes.size());
+}
+
 void TfraBaseEditor::ParserTaskExecute(TZoTask& /*aTask*/)
 {
     // Plain text has no model: the task ends without a result.
 }
 
 void TfraBaseEditor::SendParserTaskResult(TZoTask& aTask, std::unique_ptr<TZoTokenList> aList,
-                                          QString aProcessedContent)
+                                          QString aProcessedContent, QString aProcessedBody)
 {
     SendParserTaskMessage(aTask, 2, std::shared_ptr<TZoTokenList>(std::move(aList)),
-                          std::move(aProcessedContent));
+                          std::move(aProcessedContent), std::move(aProcessedBody));
 }
 
 void TfraBaseEditor::SendParserTaskMessage(TZoTask& aTask, int aId,
                                            std::shared_ptr<TZoTokenList> aList,
-                                           QString aProcessedContent)
+                                           QString aProcessedContent, QString aProcessedBody)
 {
     // Deliberately not through `this`: the frame may be destroyed while the body runs.
     auto* link = static_cast<TParserLink*>(tCurrentParserLink);
     if (!link || tCurrentParserTask != &aTask)
         return;
     TParserLink::TEvent event;
-    event.Message =
-        TParserTaskMessage{aId, aTask.Params(), std::move(aList), std::move(aProcessedContent)};
+    // Decoded here, not on the UI thread, which publishes it with the processed text.
+    QString rawText = aProcessedContent.isEmpty() ? QString() : RawSourceText(aTask);
+    event.Message = TParserTaskMessage{aId,
+                                       aTask.Params(),
+                                       std::move(aList),
+                                       std::move(aProcessedContent),
+                                       std::move(aProcessedBody),
+                                       std::move(rawText)};
     std::lock_guard lock(link->Lock);
     link->Enqueue(std::move(event));
 }
@@ -267,8 +295,7 @@ bool TfraBaseEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
     // Under the current name: a name taken from the task would move the service's entry
     // back to a file this editor was saved away from meanwhile.
     if (!aMessage.ProcessedContent.isEmpty())
-        PublishEditorContent(aMessage.Params.value(QStringLiteral("paramRawSourceCode")).toString(),
-                             aMessage.ProcessedContent);
+        PublishEditorContent(aMessage.RawSourceText, aMessage.ProcessedContent);
     InstallResult(aMessage.List, revision);
     return true;
 }
@@ -292,14 +319,14 @@ void TfraBaseEditor::InstallResult(std::shared_ptr<TZoTokenList> aList, qint64 a
 {
     if (aList)
         aList->SetFileUri(GetFileNameAsUri(true).toStdString());
-    FParsedAST = std::move(aList);
+    ReleaseInBackground(std::exchange(FParsedAST, std::move(aList)));
     FInstalledRevision = aRevision;
 }
 
 void TfraBaseEditor::ClearParseResults()
 {
     // "No model" is the truth for the current text; results of older texts stay out.
-    FParsedAST.reset();
+    ReleaseInBackground(std::move(FParsedAST));
     FInstalledRevision = FRevision;
     RebuildOutline();
 }

@@ -38,7 +38,7 @@ bool TfraCssEditor::IsFileSupported(const QString& aFile)
 
 void TfraCssEditor::ParserTaskExecute(TZoTask& aTask)
 {
-    const QString text = aTask.Param(QStringLiteral("paramRawSourceCode")).toString();
+    const QString text = RawSourceText(aTask);
     auto rules = std::make_unique<TZoCssRuleList>();
     if (!rules->ParseCSSText(text.toStdString(), aTask.Token().get()) || aTask.IsCancelled())
         return;

@@ -114,14 +114,17 @@ TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 
 void TfraHtmlEditor::ParserTaskExecute(TZoTask& aTask)
 {
-    const std::string raw = aTask.Param(QStringLiteral("paramRawSourceCode")).toString().toStdString();
+    // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
+    const QByteArray bytes = aTask.Param(QStringLiteral("paramRawSourceCode")).toByteArray();
+    const std::string raw(bytes.constData(), std::size_t(bytes.size()));
     const std::string fileName = aTask.Param(QStringLiteral("paramFileName")).toString().toStdString();
     std::unique_ptr<TZoHtmlNodeList> list =
         ParsePage(fileName, raw, aTask.Token().get(), FAppFileMgr.get());
     if (!list || aTask.IsCancelled())
         return;
     QString processedText = QString::fromStdString(list->ProcessedSourceCode);
-    SendParserTaskResult(aTask, std::move(list), std::move(processedText));
+    QString body = QString::fromStdString(list->ProcessedBodyInnerHtml);
+    SendParserTaskResult(aTask, std::move(list), std::move(processedText), std::move(body));
 }
 
 bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
@@ -135,7 +138,7 @@ bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
     const TZoHtmlNodeList* installed = ParsedHtml();
     const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
                              installed->HeadOuterHtml != incoming->HeadOuterHtml;
-    const QString body = QString::fromStdString(incoming->ProcessedBodyInnerHtml);
+    const QString body = aMessage.ProcessedBody;
     if (!TfraBaseEditor::HandleParserThreadMessage(aMessage))
         return false;
 

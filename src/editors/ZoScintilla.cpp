@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 TzoScintilla::TzoScintilla(QWidget* aParent)
     : QsciScintillaBase(aParent), FCaretBlinkTimeout(new TCaretBlinkTimeout(this))
@@ -76,8 +77,20 @@ QString TzoScintilla::GetText() const
 
 QByteArray TzoScintilla::GetTextBytes() const
 {
-    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QByteArray(text, GetLength());
+    // Copied in the two parts either side of Scintilla's gap: one pointer to the whole text
+    // would move the gap to its end, and the next keystroke would move it back, each a copy
+    // of everything after the caret.
+    const int length = GetLength();
+    const int gap = std::clamp(int(Call(SCI_GETGAPPOSITION)), 0, length);
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (gap > 0)
+        std::memcpy(bytes.data(), reinterpret_cast<const char*>(Call(SCI_GETRANGEPOINTER, 0, gap)),
+                    std::size_t(gap));
+    if (length > gap)
+        std::memcpy(bytes.data() + gap,
+                    reinterpret_cast<const char*>(Call(SCI_GETRANGEPOINTER, gap, length - gap)),
+                    std::size_t(length - gap));
+    return bytes;
 }
 
 void TzoScintilla::SetText(const QString& aText)

@@ -43,8 +43,10 @@ public:
 
     // ---- Text ------------------------------------------------------------------------------
     QString GetText() const;
-    // The document's own bytes, without a copy where Scintilla can avoid one.
+    // A copy of the document's bytes; Scintilla's buffer stays as it is.
     QByteArray GetTextBytes() const;
+    // The text that Scintilla's bytes stand for, a leading U+FEFF included. Any thread.
+    static QString FromSci(const char* aBytes, qsizetype aLength);
     // Replaces the whole text as one undoable step; NUL characters survive.
     void SetText(const QString& aText);
     int GetLength() const { return int(Call(SCI_GETLENGTH)); } // in bytes
@@ -296,9 +298,8 @@ protected:
     void wheelEvent(QWheelEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
 
-    // The UTF-8 Scintilla stores, and the text it stands for.
+    // The UTF-8 Scintilla stores.
     static QByteArray ToSci(const QString& aText);
-    static QString FromSci(const char* aBytes, qsizetype aLength);
 
 private:
     // A snapped position, for the methods that take one.

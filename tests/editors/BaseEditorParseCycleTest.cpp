@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -165,6 +166,26 @@ private:
     std::map<qint64, TEntry> FCurrent;
 };
 
+// Where each result list was freed, by its processed text.
+std::mutex gFreedLock;
+std::map<std::string, std::thread::id> gFreedOn;
+
+class TThreadNotingList final : public TZoTokenList
+{
+public:
+    ~TThreadNotingList() override
+    {
+        std::lock_guard lock(gFreedLock);
+        gFreedOn[ProcessedSourceCode] = std::this_thread::get_id();
+    }
+};
+
+std::map<std::string, std::thread::id> FreedOn()
+{
+    std::lock_guard lock(gFreedLock);
+    return gFreedOn;
+}
+
 // A frame whose parse yields a list whose processed text is "P:" + the raw text.
 class TParsingFrame final : public TfraBaseEditor
 {
@@ -200,8 +221,8 @@ protected:
         const qint64 revision = aTask.Param(QStringLiteral("paramRevision")).toLongLong();
         if (Gate().Pass(aTask, revision, gHonourCancel)) {
             const QString processed =
-                QStringLiteral("P:") + aTask.Param(QStringLiteral("paramRawSourceCode")).toString();
-            auto list = std::make_unique<TZoTokenList>();
+                QStringLiteral("P:") + RawSourceText(aTask);
+            auto list = std::make_unique<TThreadNotingList>();
             list->ProcessedSourceCode = processed.toStdString();
             SendParserTaskResult(aTask, std::move(list), processed);
         }
@@ -280,6 +301,42 @@ TEST_F(BaseEditorParseCycleTest, LoadingPublishesAndParsesWithoutAModifiedEvent)
     EXPECT_EQ(waited.Installed(), QStringLiteral("P:héllo"));
     EXPECT_EQ(waited.GetEditorText(true), QStringLiteral("P:héllo"));
     EXPECT_EQ(waited.GetEditorText(false), QStringLiteral("héllo"));
+}
+
+TEST_F(BaseEditorParseCycleTest, TheTaskGetsTheTextAsItStandsAfterEditsInItsMiddle)
+{
+    TParsingFrame frame(&FService);
+    // A leading U+FEFF is part of the text, and every character after the é is wider in
+    // bytes than in characters.
+    const QString start = QChar(0xFEFF) + QString::fromUtf8("aé€😀b\nend");
+    frame.SetEditorText(start, false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:") + start; }));
+    frame.Editor()->GotoPos(frame.Editor()->CharPosToBytePos(4)); // before the emoji
+    frame.Editor()->ReplaceSel(QString::fromUtf8("é€"));
+    const QString edited = QChar(0xFEFF) + QString::fromUtf8("aé€é€😀b\nend");
+    ASSERT_EQ(frame.GetEditorText(false), edited);
+    ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:") + edited; }));
+    EXPECT_EQ(FService.GetEditorTextContentById(frame.GetEditorId(), false), edited);
+    EXPECT_EQ(FService.GetEditorTextContentById(frame.GetEditorId(), true),
+              QStringLiteral("P:") + edited);
+}
+
+// A large page's model is hundreds of thousands of nodes: freeing it on the UI thread
+// cost a keystroke tens of milliseconds.
+TEST_F(BaseEditorParseCycleTest, ReplacedAndDroppedResultsAreFreedOffTheUiThread)
+{
+    TParsingFrame frame(&FService);
+    frame.SetEditorText(QStringLiteral("first"), false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:first"); }));
+    frame.SetEditorText(QStringLiteral("second"), false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:second"); }));
+    frame.SetEditorText(QStringLiteral("  "), false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("<none>"); }));
+    ASSERT_TRUE(WaitUntil([] { return FreedOn().count("P:second") > 0; }));
+    const auto freed = FreedOn();
+    ASSERT_TRUE(freed.count("P:first") > 0);
+    EXPECT_NE(freed.at("P:first"), std::this_thread::get_id());
+    EXPECT_NE(freed.at("P:second"), std::this_thread::get_id());
 }
 
 TEST_F(BaseEditorParseCycleTest, BlankTextClearsTheResultAndRunsNoTask)

@@ -216,6 +216,33 @@ TEST_F(ZoCodeEditorTest, TextKeepsNulsALeadingMarkCharacterAndLineEnds)
     EXPECT_EQ(FEditor.GetText(), text);
 }
 
+TEST_F(ZoCodeEditorTest, TheTextsBytesAreCopiedWhereverTheLastEditLeftScintillasGap)
+{
+    const QString text = U(MixedText);
+    FEditor.SetText(text);
+    struct TCase
+    {
+        int Position; // where the edit goes, in bytes
+        const char* Insert;
+    };
+    // At the start, inside the text (after the emoji of line 1), at the end.
+    const TCase cases[] = {{0, "é"}, {12, "€x"}, {-1, "😀"}};
+    QByteArray expected = text.toUtf8();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Insert);
+        const int at = c.Position < 0 ? FEditor.GetLength() : c.Position;
+        FEditor.GotoPos(at);
+        FEditor.ReplaceSel(U(c.Insert));
+        expected.insert(at, c.Insert);
+        const long gap = FEditor.Call(TSci::SCI_GETGAPPOSITION);
+        EXPECT_EQ(FEditor.GetTextBytes(), expected);
+        // Moving the gap is a copy of the text after it, twice a keystroke.
+        EXPECT_EQ(FEditor.Call(TSci::SCI_GETGAPPOSITION), gap);
+    }
+    FEditor.SetText(QString());
+    EXPECT_EQ(FEditor.GetTextBytes(), QByteArray());
+}
+
 TEST_F(ZoCodeEditorTest, InsertedLineBreaksUseTheDominantLineEnd)
 {
     struct TCase
