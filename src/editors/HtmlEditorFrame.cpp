@@ -51,6 +51,8 @@ std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, const s
         return nullptr;
     list->ParsedTick = MonotonicTickMs();
     list->ProcessedSourceCode = std::move(processed);
+    // Here rather than on the UI thread's first lookup of the caret's element.
+    list->IndexPositions();
     return list;
 }
 

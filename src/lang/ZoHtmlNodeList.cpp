@@ -5,6 +5,7 @@
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
+#include <climits>
 
 TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
 
@@ -24,6 +25,7 @@ std::unique_ptr<TZoToken> TZoHtmlNodeList::Extract(int aIdx)
 
 void TZoHtmlNodeList::ClearForReuse()
 {
+    FIndexedCount = -1;
     ProcessedBodyInnerHtml.clear();
     HeadOuterHtml.clear();
     ProcessedSourceCode.clear();
@@ -166,8 +168,50 @@ void TZoHtmlNodeList::BuildTag(const TZoHtmlNode::TStoredTag& aStored, TDIHtmlTa
     }
 }
 
+void TZoHtmlNodeList::IndexPositions() const
+{
+    FOwnPieces.clear();
+    FOwnPiecesMaxEnd.clear();
+    FOwnPiecesAscend = true;
+    int maxEnd = INT_MIN;
+    for (int i = 0; i < Count(); ++i) {
+        const TZoHtmlNode* node = Nodes(i);
+        if (node->ParentFile() && !node->FileName.empty())
+            continue;
+        if (!FOwnPieces.empty() && node->PosStart < Nodes(FOwnPieces.back())->PosStart)
+            FOwnPiecesAscend = false;
+        maxEnd = std::max(maxEnd, node->PosEnd);
+        FOwnPieces.push_back(i);
+        FOwnPiecesMaxEnd.push_back(maxEnd);
+    }
+    FIndexedCount = Count();
+}
+
+TZoHtmlNode* TZoHtmlNodeList::FindOwnPieceByPos(int aPos) const
+{
+    // Every piece up to the one found starts at or before aPos; of those, the last that
+    // reaches aPos wins, and none before a prefix that ends short of aPos can.
+    const auto after = std::upper_bound(
+        FOwnPieces.begin(), FOwnPieces.end(), aPos,
+        [this](int aWanted, int aIdx) { return aWanted < Nodes(aIdx)->PosStart; });
+    for (auto i = after - FOwnPieces.begin() - 1; i >= 0; --i) {
+        if (FOwnPiecesMaxEnd[std::size_t(i)] < aPos)
+            break;
+        TZoHtmlNode* node = Nodes(FOwnPieces[std::size_t(i)]);
+        if (aPos <= node->PosEnd)
+            return node;
+    }
+    return nullptr;
+}
+
 TZoHtmlNode* TZoHtmlNodeList::FindNodeByPos(int aPos, std::string_view aFileName) const
 {
+    if (aFileName.empty()) {
+        if (FIndexedCount != Count())
+            IndexPositions();
+        if (FOwnPiecesAscend)
+            return FindOwnPieceByPos(aPos);
+    }
     for (int i = Count() - 1; i >= 0; --i) {
         TZoHtmlNode* node = Nodes(i);
         if (node->PosStart <= aPos && aPos <= node->PosEnd &&

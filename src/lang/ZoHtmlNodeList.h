@@ -44,8 +44,14 @@ public:
 
     // From the last node back, the first with PosStart <= aPos <= PosEnd whose FileName is
     // aFileName; with an empty aFileName, pieces of included files are never found. At the
-    // boundary of two pieces the later one wins.
+    // boundary of two pieces the later one wins. Without a file name it is a binary search
+    // over the page's own pieces (the caret's element is looked up on every caret move), as
+    // long as their starts ascend in list order, as a parse leaves them.
     TZoHtmlNode* FindNodeByPos(int aPos, std::string_view aFileName) const;
+    // Builds what that search needs; a lookup builds it when the list has grown or shrunk
+    // since, so a parse calls it on its own thread to spare the UI thread the walk. Reusing
+    // the list drops it.
+    void IndexPositions() const;
     TZoHtmlNode* FindNodeByUID(std::int64_t aUID) const;
     // The first HTML tag named aTagName whose aAttrName attribute is aAttrValue (ASCII case
     // ignored in all three); null for an empty value or tag name.
@@ -115,6 +121,16 @@ private:
     {
         return FStoreBytes.View(aOffset, aLength);
     }
+
+    TZoHtmlNode* FindOwnPieceByPos(int aPos) const;
+
+    // The pieces FindNodeByPos finds without a file name, by index in list order, and the
+    // largest PosEnd among each one and those before it. Valid while FIndexedCount is
+    // Count(); used while FOwnPiecesAscend.
+    mutable std::vector<int> FOwnPieces;
+    mutable std::vector<int> FOwnPiecesMaxEnd;
+    mutable int FIndexedCount = -1;
+    mutable bool FOwnPiecesAscend = false;
 
     // Nodes of earlier parses, owned by the list until FSpareNext takes them in order.
     std::vector<TZoToken*> FSpare;

@@ -739,3 +739,104 @@ TEST(MyHtmlParser, FixturePagesRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+// The lookup as a walk from the last node back, as it was before the own pieces had an
+// index: what the index must answer at every position.
+const TZoHtmlNode* WalkToNodeAt(const TZoHtmlNodeList& aList, int aPos, std::string_view aFileName)
+{
+    for (int i = aList.Count() - 1; i >= 0; --i) {
+        const TZoHtmlNode* node = aList.Nodes(i);
+        if (node->PosStart <= aPos && aPos <= node->PosEnd &&
+            ((aFileName.empty() && !node->ParentFile()) || node->FileName == aFileName))
+            return node;
+    }
+    return nullptr;
+}
+
+void ExpectLookupsLikeTheWalk(const TZoHtmlNodeList& aList, int aLastPos,
+                              const std::vector<std::string>& aFileNames)
+{
+    for (const std::string& name : aFileNames)
+        for (int pos = -1; pos <= aLastPos + 2; ++pos)
+            ASSERT_EQ(aList.FindNodeByPos(pos, name), WalkToNodeAt(aList, pos, name))
+                << "position " << pos << " in \"" << name << "\"";
+}
+
+} // namespace
+
+TEST(MyHtmlParser, PiecesAreFoundByPositionAsTheWalkFromTheEndFindsThem)
+{
+    std::string nested;
+    for (int i = 0; i < 40; ++i)
+        nested += i % 2 ? "<span>" : "<div>\n";
+    nested += "d\xC3\xA9"
+              "ep";
+    for (int i = 39; i >= 0; --i)
+        nested += i % 2 ? "</span>" : "</div>\n";
+    // Characters of two, three and four bytes before most positions; a comment, a script
+    // holding markup, unclosed elements, stray end tags, text at both ends.
+    const std::string pages[] = {
+        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b<p class=x>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</p>"
+        "<!-- c --><script>var s = '<p>';</script><br>text<td>cell<td>x</b>end",
+        nested,
+        "",
+        "just text \xF0\x9F\x98\x80",
+    };
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page.substr(0, 40));
+        for (const char* fileName : {"", "/site/index.html"}) {
+            const TParsed p = Parse(page, fileName);
+            ASSERT_TRUE(p.Complete);
+            ExpectLookupsLikeTheWalk(*p.Model, Utf8Length(page) + 1, {"", fileName});
+        }
+    }
+}
+
+TEST(MyHtmlParser, PiecesOfIncludedFilesAreFoundByPositionAsTheWalkFindsThem)
+{
+    TTempDir dir;
+    const std::string page = dir.Write("site/index.php", "");
+    dir.Write("site/part.php", "<b>\xF0\x9F\x98\x80</b><u>\xE2\x82\xAC</u>x");
+    const std::string partPath = (dir.Path() / "site/part.php").string();
+    TDiskSource source;
+    const std::string text =
+        "<i>\xC3\xA9</i><?php include('part.php'); ?><b>\xE2\x82\xAC</b><?php include('part.php'); ?>z";
+    const TParsed p = Parse(text, page, &source);
+    ASSERT_TRUE(p.Complete);
+    ExpectLookupsLikeTheWalk(*p.Model, Utf8Length(text) + 1, {"", page, partPath});
+}
+
+TEST(MyHtmlParser, PiecesOutOfOrderAreStillFoundAsTheWalkFindsThem)
+{
+    // Built by hand: a parse leaves its own pieces in ascending order, a list need not be.
+    TZoHtmlNodeList list(true);
+    const int spans[][2] = {{1, 5}, {5, 9}, {3, 4}, {9, 20}, {12, 14}, {2, 30}, {25, 26}};
+    for (const auto& span : spans) {
+        TZoHtmlNode* node = list.Add(std::make_unique<TZoHtmlNode>(&list));
+        node->PosStart = span[0];
+        node->PosEnd = span[1];
+    }
+    ExpectLookupsLikeTheWalk(list, 32, {""});
+    // Grown after a lookup: the next one sees the new piece.
+    TZoHtmlNode* added = list.Add(std::make_unique<TZoHtmlNode>(&list));
+    added->PosStart = 40;
+    added->PosEnd = 44;
+    ExpectLookupsLikeTheWalk(list, 46, {""});
+}
+
+TEST(MyHtmlParser, AListParsedIntoAgainIsLookedUpByItsNewPieces)
+{
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    ASSERT_TRUE(parser.ParseHtml({}, "<p>ab</p><i>c</i>", html, &list, nullptr, nullptr, nullptr));
+    list.IndexPositions();
+    const int count = list.Count();
+    // As many pieces again, at other positions.
+    ASSERT_TRUE(parser.ParseHtml({}, "<b>abcdef</b><u>g</u>", html, &list, nullptr, nullptr,
+                                 nullptr));
+    ASSERT_EQ(list.Count(), count);
+    ExpectLookupsLikeTheWalk(list, 24, {""});
+}
