@@ -10,9 +10,12 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <csignal>
+
 TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParent)
     : QWebEnginePage(TVaBrowserEngine::Profile(), aParent),
-      FHostApi(new THostApiForJs(std::move(aSink), this)), FChannel(new QWebChannel(this))
+      FHostApi(new THostApiForJs(std::move(aSink), this)), FChannel(new QWebChannel(this)),
+      FHungWatch(new TVaHungPageWatch([this](quint64 aTicket) { return SendProbe(aTicket); }, this))
 {
     if (aKind == wpPreview)
         TVaBrowserEngine::ApplyPreviewSettings(*settings());
@@ -31,6 +34,8 @@ TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParen
     scripts().insert(hostApi);
 
     connect(this, &QWebEnginePage::loadingChanged, this, &TVaWebPage::HandleLoadingChanged);
+    connect(this, &QWebEnginePage::renderProcessTerminated, FHungWatch,
+            &TVaHungPageWatch::DropProbe);
 }
 
 TVaWebPage::~TVaWebPage()
@@ -49,6 +54,25 @@ void TVaWebPage::Detach()
 void TVaWebPage::RunScript(const QString& aJs)
 {
     runJavaScript(aJs, QWebEngineScript::ApplicationWorld);
+}
+
+bool TVaWebPage::SendProbe(quint64 aTicket)
+{
+    if (renderProcessPid() <= 0)
+        return false;
+    runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                  [watch = QPointer<TVaHungPageWatch>(FHungWatch), aTicket](const QVariant&) {
+                      if (watch)
+                          watch->Answered(aTicket);
+                  });
+    return true;
+}
+
+bool TVaWebPage::KillRenderer()
+{
+    const qint64 pid = renderProcessPid();
+    FHungWatch->DropProbe();
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
 bool TVaWebPage::acceptNavigationRequest(const QUrl& aUrl, NavigationType aType, bool aIsMainFrame)
@@ -131,5 +155,7 @@ void TVaWebPage::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
     }
     if (aInfo.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         FRefusedNavigations.clear();
+    else if (aInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        FHungWatch->DropProbe();
     emit MainFrameLoadingChanged(aInfo);
 }

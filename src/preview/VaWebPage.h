@@ -3,10 +3,12 @@
 // channel tessApp reports through), refuses pop-ups, and turns link clicks into
 // cefMsg_UserClickedOnLink instead of following them, so that the program decides where a
 // click leads. Its alert, confirm and prompt never wait for the user (they go to the
-// preview's notice strip, if any), so no page holds up the program.
+// preview's notice strip, if any), so no page holds up the program. Its hung-page watch
+// probes the renderer when asked, and a renderer that does not answer can be ended.
 #pragma once
 
 #include "preview/HostApiForJs.h"
+#include "preview/VaHungPageWatch.h"
 #include "preview/VaPageDialogStrip.h"
 
 #include <QList>
@@ -40,6 +42,11 @@ public:
 
     // Runs aJs in the main frame's isolated script world, later; nothing waits for it.
     void RunScript(const QString& aJs);
+    // Not const: the owner drives the watch through it.
+    TVaHungPageWatch& HungWatch() { return *FHungWatch; }
+    // Ends the render process at once (SIGKILL); false when there is none. Qt reports
+    // renderProcessTerminated, and the next load starts a new one.
+    bool KillRenderer();
 
     using TConsoleHandler =
         std::function<void(const QString& aMessage, const QString& aSourceUrl, int aLine)>;
@@ -66,6 +73,7 @@ protected:
 
 private:
     void ShowDialog(TVaPageDialogStrip::TKind aKind, const QString& aMessage);
+    bool SendProbe(quint64 aTicket);
     void HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo);
 
     // A web-channel object can be deleted from the page's side (deleteLater is one of its
@@ -74,6 +82,7 @@ private:
     QWebChannel* FChannel;
     TConsoleHandler FConsoleHandler;
     QPointer<TVaPageDialogStrip> FDialogStrip;
+    TVaHungPageWatch* FHungWatch;
     // Main-frame navigations refused since the last accepted one; Qt still reports their
     // start and aborted end.
     QList<QUrl> FRefusedNavigations;

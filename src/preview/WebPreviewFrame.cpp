@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -95,8 +96,10 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     notice.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
     FLblUnprocessed->setPalette(notice);
     FLblUnprocessed->hide();
-    connect(FActAbortLoading, &QAction::triggered, this,
-            [this] { FPage->triggerAction(QWebEnginePage::Stop); });
+    connect(FActAbortLoading, &QAction::triggered, this, [this] {
+        FPage->HungWatch().UserAsked();
+        FPage->triggerAction(QWebEnginePage::Stop);
+    });
 
     FPage->setUrlRequestInterceptor(FInterceptor);
     FPage->SetConsoleHandler([this](const QString& aMessage, const QString& aSourceUrl, int aLine) {
@@ -107,6 +110,9 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FView->setPage(FPage);
     connect(FPage, &TVaWebPage::MainFrameLoadingChanged, this,
             &TfraWebPreview::HandleLoadingChanged);
+    connect(&FPage->HungWatch(), &TVaHungPageWatch::Hung, this, &TfraWebPreview::RecoverHungPage);
+    connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
+            &TfraWebPreview::HandleRenderProcessTerminated);
 
     auto* webLayout = new QVBoxLayout(FPnlWeb);
     webLayout->setContentsMargins(0, 0, 0, 0);
@@ -133,6 +139,7 @@ TfraWebPreview::~TfraWebPreview()
     FClosing = true;
     EventBus().Unregister(this);
     FPage->disconnect(this);
+    FPage->HungWatch().disconnect(this);
     FPage->Detach();
     FInterceptor->Detach();
     FInspector->SetBusyMode(false);
@@ -226,10 +233,8 @@ void TfraWebPreview::ReloadWebPage()
     if (FClosing)
         return;
     FInspector->RememberCaretElement();
-    if (SourceEditor())
-        LoadSourceEditorPage(lrUser);
-    else if (!GetRemoteUrl().isEmpty())
-        LoadPage(GetRemoteUrl(), lrUser);
+    FPage->HungWatch().UserAsked();
+    LoadCurrentPage(lrUser);
 }
 
 void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible)
@@ -398,6 +403,14 @@ void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason)
     FPage->load(QUrl(PreviewLoadUrl(aAddress), QUrl::TolerantMode));
 }
 
+void TfraWebPreview::LoadCurrentPage(TLoadReason aReason)
+{
+    if (SourceEditor())
+        LoadSourceEditorPage(aReason);
+    else if (!GetRemoteUrl().isEmpty())
+        LoadPage(GetRemoteUrl(), aReason);
+}
+
 void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
 {
     ICodeEditor* source = SourceEditor();
@@ -506,6 +519,36 @@ void TfraWebPreview::HandleMainFrameLoadError(bool aAborted)
     FLoadEndedOnce = true;
 }
 
+// A renderer that does not answer can be neither stopped nor navigated: only a new one shows
+// the current text. A web page's source that comes this way is not offered to the editor:
+// the user did not ask for the server's page.
+void TfraWebPreview::RecoverHungPage()
+{
+    if (FClosing)
+        return;
+    FMainFrameLoaded = false;
+    FReloadWhenRendererEnds = FPage->KillRenderer();
+    if (!FReloadWhenRendererEnds)
+        LoadCurrentPage(lrEdit);
+}
+
+void TfraWebPreview::HandleRenderProcessTerminated()
+{
+    if (FClosing)
+        return;
+    FMainFrameLoaded = false;
+    // Their renderer is gone.
+    FJsReplyHandlers.clear();
+    // Not from inside the engine's report: a load started there never gets a new renderer.
+    if (std::exchange(FReloadWhenRendererEnds, false))
+        ProcQueue::Enqueue(
+            [this] {
+                if (!FClosing)
+                    LoadCurrentPage(lrEdit);
+            },
+            this);
+}
+
 void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
 {
     ICodeEditor* source = SourceEditor();
@@ -547,6 +590,7 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
     if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsActivePreview())
         return;
     FInspector->RememberCaretElement();
+    FPage->HungWatch().UserAsked();
     const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
     // A page shown raw has no processed head to keep: it loads again, processed.
     if (FMainFrameLoaded && bodyId > 0 && !FShowsUnprocessed && SwapBody(bodyId))
@@ -569,6 +613,7 @@ void TfraWebPreview::OnCSSEditorContentModified(const TEventCSSEditorContentModi
                 ? !sheetUrl.isEmpty() && file.FullUrl.compare(sheetUrl, Qt::CaseInsensitive) == 0
                 : SamePath(linkedPath, sheetPath);
         if (same) {
+            FPage->HungWatch().UserAsked();
             RunPageScript(TVaPageScripts::CssReloadScript(file.FullUrl));
             return;
         }

@@ -8,7 +8,9 @@
 // The workspace creates the preview on a tab of the preview container, with the HTML editor
 // as its source, and wires it with SetSourceHtmlCodeEditor and SetWorkSpace; it follows
 // edits only while it is the workspace's showing preview. Selection and inspection, input,
-// the styles pane and the context menu are small helpers the frame owns.
+// the styles pane and the context menu are small helpers the frame owns. A page whose
+// renderer stops answering (a script that never ends) is recovered by Abort, a reload or an
+// edit: the renderer is ended and the editor's current text loaded into a new one.
 #pragma once
 
 #include "editors/GenericEditorFrame.h"
@@ -136,11 +138,14 @@ private:
     void HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo);
     void HandleMainFrameLoadEnd();
     void HandleMainFrameLoadError(bool aAborted);
+    void RecoverHungPage();
+    void HandleRenderProcessTerminated();
 
     ICodeEditor* SourceEditor() const;
     bool IsSourceEditor(QObject* aSender) const;
     void LoadPage(const QString& aAddress, TLoadReason aReason);
     void LoadSourceEditorPage(TLoadReason aReason);
+    void LoadCurrentPage(TLoadReason aReason);
     bool SwapBody(qint64 aBodyId);
     void RunPrelude();
     void RestoreScrollbarPositions();
@@ -179,6 +184,8 @@ private:
     IWorkSpace* FWorkSpace = nullptr;
     bool FIsLoadingPage = false;
     bool FMainFrameLoaded = false;
+    // A hung renderer was ended: its end reloads the page.
+    bool FReloadWhenRendererEnds = false;
     bool FShowsUnprocessed = false;
     TLoadReason FLoadReason = lrUser;
     double FZoomLevel = 0;

@@ -1,0 +1,161 @@
+// A page stuck in a script that never ends is recovered by Abort, by a reload and by the next
+// edit: its renderer is ended and the editor's current text loaded into a new one. A page
+// that is only slow keeps its renderer.
+#include "BrowserTestSupport.h"
+
+#include "preview/VaWebPage.h"
+
+#include <QAction>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+QString U(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+// Short, so that the tests need not wait long for a page to count as hung.
+constexpr int ShortHungAfterMs = 300;
+
+QString PageText(const QString& aParagraph, const QString& aScript)
+{
+    return U("<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n<p id=\"p\">") +
+           aParagraph + U("</p>\n<script>") + aScript + U("</script>\n</body></html>\n");
+}
+
+// A page in a folder of its own.
+class THungPageSession
+{
+public:
+    THungPageSession()
+        : FEditor(FSession.OpenEditor(FDir.filePath(U("index.html")), ltHtml, PageText(U("start"), QString())))
+    {}
+    TPreviewSession& Session() { return FSession; }
+    TFakeCodeEditor& Editor() { return FEditor; }
+    TfraWebPreview& ShowPreview(int aHungAfterMs)
+    {
+        TfraWebPreview& preview = FSession.ShowPreview(FEditor, false);
+        // A renderer still starting is slow, not hung: a short limit starts once it runs.
+        FSession.Isolated(U("1"));
+        Watch(preview).SetHungAfterMs(aHungAfterMs);
+        return preview;
+    }
+    static TVaHungPageWatch& Watch(TfraWebPreview& aPreview)
+    {
+        return qobject_cast<TVaWebPage*>(aPreview.Page())->HungWatch();
+    }
+    QString Paragraph() { return FSession.Page(U("document.getElementById('p').textContent")).toString(); }
+    // The editor's text changes, and its page is served so, but the preview is not told.
+    void ChangeTextUntold(const QString& aText)
+    {
+        FEditor.Load(aText);
+        FSession.Registry().RegisterEditorContent(FEditor.GetEditorId(), aText, FEditor.GetFileName(),
+                                                  aText);
+    }
+
+private:
+    QTemporaryDir FDir;
+    TPreviewSession FSession;
+    TFakeCodeEditor& FEditor;
+};
+
+// The script of a page that tells the server it has started and then never ends.
+QString SpinAfterTelling(const TLocalHttpServer& aServer)
+{
+    return U("var x = new XMLHttpRequest(); x.open('GET', '") + aServer.Url() +
+           U("', false); try { x.send(); } catch (e) {}\nwhile (true) {}");
+}
+
+} // namespace
+
+TEST(PreviewHungPage, AbortAReloadOrTheNextEditEndsTheRendererAndShowsTheCurrentText)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(THungPageSession&, const QString& aFixed)> Act;
+    };
+    const TCase cases[] = {
+        {"Abort",
+         [](THungPageSession& aS, const QString& aFixed) {
+             aS.ChangeTextUntold(aFixed);
+             QAction* abort = aS.Session().Preview().findChild<QAction*>(U("actAbortLoading"));
+             ASSERT_NE(abort, nullptr);
+             ASSERT_TRUE(abort->isEnabled());
+             abort->trigger();
+         }},
+        {"a reload",
+         [](THungPageSession& aS, const QString& aFixed) {
+             aS.ChangeTextUntold(aFixed);
+             aS.Session().Preview().ReloadWebPage();
+         }},
+        {"the next edit", [](THungPageSession& aS, const QString& aFixed) { aS.Editor().Edit(aFixed); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLocalHttpServer server("");
+        THungPageSession s;
+        TfraWebPreview& preview = s.ShowPreview(ShortHungAfterMs);
+        s.Editor().Edit(PageText(U("hung"), SpinAfterTelling(server)));
+        ASSERT_TRUE(WaitFor([&] { return server.Requests() >= 1; })) << "the page did not start";
+        const qint64 hungPid = preview.Page()->renderProcessPid();
+        ASSERT_GT(hungPid, 0);
+
+        c.Act(s, PageText(U("fixed"), QString()));
+        if (!WaitFor([&] { return preview.IsMainFrameLoaded(); })) {
+            ADD_FAILURE() << "the preview still shows the hung page";
+            continue;
+        }
+        EXPECT_NE(preview.Page()->renderProcessPid(), hungPid);
+        EXPECT_TRUE(s.Session().WaitForPageReady());
+        EXPECT_EQ(s.Paragraph().toStdString(), "fixed");
+    }
+}
+
+TEST(PreviewHungPage, APageThatIsOnlySlowKeepsItsRenderer)
+{
+    // Busy for a while as it loads, with nobody asking anything of it.
+    {
+        THungPageSession s;
+        // Long enough for the probe of the edit that loads it, short beside its busy time.
+        constexpr int hungAfterMs = 1000;
+        TfraWebPreview& preview = s.ShowPreview(hungAfterMs);
+        TLocalHttpServer server("");
+        s.Editor().Edit(PageText(U("busy"), SpinAfterTelling(server).replace(
+                                                U("while (true) {}"),
+                                                U("var t = Date.now(); while (Date.now() - t < ") +
+                                                    QString::number(hungAfterMs * 3) + U(") {}"))));
+        ASSERT_TRUE(WaitFor([&] { return server.Requests() >= 1; }));
+        const qint64 pid = preview.Page()->renderProcessPid();
+        ASSERT_TRUE(s.Session().WaitForPageReady());
+        EXPECT_EQ(s.Paragraph().toStdString(), "busy");
+        EXPECT_EQ(preview.Page()->renderProcessPid(), pid);
+    }
+    // Waiting for a picture that never comes, and aborted: its renderer answers in time.
+    {
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        THungPageSession s;
+        TfraWebPreview& preview = s.ShowPreview(TVaHungPageWatch::DefaultHungAfterMs);
+        s.Editor().Edit(PageText(U("slow"), QString()).replace(
+            U("</p>"), U("</p><img src=\"http://127.0.0.1:%1/never.png\">").arg(silent.serverPort())));
+        ASSERT_TRUE(WaitFor([&] { return silent.hasPendingConnections(); }));
+        const qint64 pid = preview.Page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(preview.IsLoadingPage());
+        preview.findChild<QAction*>(U("actAbortLoading"))->trigger();
+        // Once the renderer has answered the probe, nothing is left that could count as hung.
+        ASSERT_GE(THungPageSession::Watch(preview).ProbeWaitingMs(), 0);
+        ASSERT_TRUE(WaitFor([&] { return THungPageSession::Watch(preview).ProbeWaitingMs() < 0; }));
+        EXPECT_EQ(preview.Page()->renderProcessPid(), pid);
+        EXPECT_EQ(s.Paragraph().toStdString(), "slow");
+    }
+}
