@@ -7,9 +7,11 @@
 TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
 {
     EnsureCharIndex();
-    // With word wrap on, the lexer's restyling after each keystroke has the lines below
-    // wrapped again: keeping every line's layout turns that from a relayout of the page's
-    // text (20 ms a keystroke in a 100 KB page) into a lookup, for a few MB more.
+    // With word wrap on, an edit made while the text is still being wrapped in the
+    // background sends the wrapping back to the edited line: keeping every line's layout
+    // turns re-wrapping the lines below from a relayout of the text (20 ms a keystroke in a
+    // 100 KB page) into a lookup, for a few MB more. But Scintilla marks every kept layout
+    // on every edit, so a long text keeps only the page's (FitLayoutCacheToText).
     Call(SCI_SETLAYOUTCACHE, SC_CACHE_DOCUMENT);
     FollowAccessibility();
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -27,6 +29,7 @@ TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
                     return;
                 // Before the change, so that it already reaches the component or not.
                 FollowAccessibility();
+                QueueLayoutCacheFit();
                 emit TextModified(type | performed, aPosition, aLength);
             });
     TzoCodeEditorAccessible::Attach(*this);
@@ -45,6 +48,33 @@ void TzoCodeEditor::FollowAccessibility()
     // kinds may be in it.
     Call(SCI_SETMODEVENTMASK, listening ? long(SC_MODEVENTMASKALL)
                                         : long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+}
+
+void TzoCodeEditor::QueueLayoutCacheFit()
+{
+    // Once a turn, after the change: the notice comes before it.
+    if (FLayoutCacheFitQueued)
+        return;
+    FLayoutCacheFitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FLayoutCacheFitQueued = false;
+            FitLayoutCacheToText();
+        },
+        Qt::QueuedConnection);
+}
+
+void TzoCodeEditor::FitLayoutCacheToText()
+{
+    const int lines = GetLineCount();
+    // A text hovering about the limit does not drop and rebuild its layouts back and forth.
+    const bool whole = FWholeTextLayouts ? lines <= WholeTextLayoutLineLimit
+                                         : lines < WholeTextLayoutLineLimit * 4 / 5;
+    if (whole == FWholeTextLayouts)
+        return;
+    FWholeTextLayouts = whole;
+    Call(SCI_SETLAYOUTCACHE, whole ? SC_CACHE_DOCUMENT : SC_CACHE_PAGE);
 }
 
 void TzoCodeEditor::EnsureCharIndex() const

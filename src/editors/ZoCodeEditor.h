@@ -91,6 +91,11 @@ public:
     // Scintilla's focus flag; with aFocus the control also takes the keyboard focus.
     void SetFocus(bool aFocus);
 
+    // Up to this many lines the control keeps the layout of every line, past it only the
+    // page's: Scintilla marks every kept layout on every edit, 10 ms a keystroke at
+    // 400,000 lines.
+    static constexpr int WholeTextLayoutLineLimit = 10000;
+
 signals:
     // aLength bytes are inserted (aModificationType has SC_MOD_INSERTTEXT) or deleted
     // (SC_MOD_DELETETEXT) at aPosition, by the user, an undo or a redo (the SC_PERFORMED_*
@@ -105,6 +110,10 @@ private:
     // Lets the component see the changes themselves exactly while assistive technology
     // listens.
     void FollowAccessibility();
+    void QueueLayoutCacheFit();
+    void FitLayoutCacheToText();
 
     bool FComponentSeesChanges = true;
+    bool FLayoutCacheFitQueued = false;
+    bool FWholeTextLayouts = true;
 };

@@ -450,3 +450,24 @@ TEST_F(ZoCodeEditorTest, InsertsAndDeletesAreAnnouncedAsTheyBeginAndOnlyThere)
     EXPECT_EQ(componentNotices, 0);
     EXPECT_EQ(FEditor.GetText(), U("€é😀b"));
 }
+
+TEST_F(ZoCodeEditorTest, LongTextsKeepOnlyThePagesLineLayouts)
+{
+    auto linesOf = [](int aCount) { return U("é€😀 line\n").repeated(aCount - 1) + U("end"); };
+    auto cacheAfterTheTurn = [this] {
+        QCoreApplication::processEvents();
+        return int(FEditor.Call(TSci::SCI_GETLAYOUTCACHE));
+    };
+    const int limit = TzoCodeEditor::WholeTextLayoutLineLimit;
+    EXPECT_EQ(cacheAfterTheTurn(), TSci::SC_CACHE_DOCUMENT);
+    FEditor.SetText(linesOf(limit));
+    EXPECT_EQ(cacheAfterTheTurn(), TSci::SC_CACHE_DOCUMENT);
+    FEditor.GotoPos(0);
+    FEditor.ReplaceSel(U("\n"));
+    EXPECT_EQ(cacheAfterTheTurn(), TSci::SC_CACHE_PAGE);
+    // Not back and forth about the limit.
+    FEditor.Undo();
+    EXPECT_EQ(cacheAfterTheTurn(), TSci::SC_CACHE_PAGE);
+    FEditor.SetText(linesOf(limit / 2));
+    EXPECT_EQ(cacheAfterTheTurn(), TSci::SC_CACHE_DOCUMENT);
+}
