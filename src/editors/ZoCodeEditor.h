@@ -92,8 +92,8 @@ public:
     void SetFocus(bool aFocus);
 
     // Up to this many lines the control keeps the layout of every line, past it only the
-    // page's: Scintilla marks every kept layout on every edit, 10 ms a keystroke at
-    // 400,000 lines.
+    // page's: Scintilla marks every kept layout on every edit, 11 ms a keystroke in the
+    // 157,000 lines of a 20 MB page.
     static constexpr int WholeTextLayoutLineLimit = 10000;
 
 signals:
