@@ -19,9 +19,8 @@ constexpr int RefreshIntervalMs = 200;
 
 QString ShownText(TVaPageDialogStrip::TKind aKind, const QString& aMessage)
 {
-    QString text = aMessage.size() > MaxShownChars
-                       ? aMessage.left(MaxShownChars) + QChar(0x2026)
-                       : aMessage;
+    QString text =
+        aMessage.size() > MaxShownChars ? aMessage.left(MaxShownChars) + QChar(0x2026) : aMessage;
     if (aKind != TVaPageDialogStrip::pdAlert)
         text += QStringLiteral(" (answered Cancel)");
     return text;

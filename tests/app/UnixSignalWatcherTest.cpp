@@ -26,7 +26,8 @@ std::vector<std::string> SignalDuring(int aSignal, const std::function<std::stri
     TUnixSignalWatcher watcher([&](int aReceived) {
         QWidget* inTheWay = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                               : QApplication::activeModalWidget();
-        order.push_back("signal " + std::to_string(aReceived) + (inTheWay ? " under a dialog" : ""));
+        order.push_back("signal " + std::to_string(aReceived) +
+                        (inTheWay ? " under a dialog" : ""));
         // So that a failing run ends instead of waiting for a user.
         if (inTheWay)
             inTheWay->hide();

@@ -36,7 +36,8 @@ class THungPageSession
 {
 public:
     THungPageSession()
-        : FEditor(FSession.OpenEditor(FDir.filePath(U("index.html")), ltHtml, PageText(U("start"), QString())))
+        : FEditor(FSession.OpenEditor(FDir.filePath(U("index.html")), ltHtml,
+                                      PageText(U("start"), QString())))
     {}
     TPreviewSession& Session() { return FSession; }
     TFakeCodeEditor& Editor() { return FEditor; }
@@ -52,13 +53,16 @@ public:
     {
         return qobject_cast<TVaWebPage*>(aPreview.Page())->HungWatch();
     }
-    QString Paragraph() { return FSession.Page(U("document.getElementById('p').textContent")).toString(); }
+    QString Paragraph()
+    {
+        return FSession.Page(U("document.getElementById('p').textContent")).toString();
+    }
     // The editor's text changes, and its page is served so, but the preview is not told.
     void ChangeTextUntold(const QString& aText)
     {
         FEditor.Load(aText);
-        FSession.Registry().RegisterEditorContent(FEditor.GetEditorId(), aText, FEditor.GetFileName(),
-                                                  aText);
+        FSession.Registry().RegisterEditorContent(FEditor.GetEditorId(), aText,
+                                                  FEditor.GetFileName(), aText);
     }
 
 private:
@@ -97,7 +101,8 @@ TEST(PreviewHungPage, AbortAReloadOrTheNextEditEndsTheRendererAndShowsTheCurrent
              aS.ChangeTextUntold(aFixed);
              aS.Session().Preview().ReloadWebPage();
          }},
-        {"the next edit", [](THungPageSession& aS, const QString& aFixed) { aS.Editor().Edit(aFixed); }},
+        {"the next edit",
+         [](THungPageSession& aS, const QString& aFixed) { aS.Editor().Edit(aFixed); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -145,8 +150,9 @@ TEST(PreviewHungPage, APageThatIsOnlySlowKeepsItsRenderer)
         ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
         THungPageSession s;
         TfraWebPreview& preview = s.ShowPreview(TVaHungPageWatch::DefaultHungAfterMs);
-        s.Editor().Edit(PageText(U("slow"), QString()).replace(
-            U("</p>"), U("</p><img src=\"http://127.0.0.1:%1/never.png\">").arg(silent.serverPort())));
+        s.Editor().Edit(PageText(U("slow"), QString())
+                            .replace(U("</p>"), U("</p><img src=\"http://127.0.0.1:%1/never.png\">")
+                                                    .arg(silent.serverPort())));
         ASSERT_TRUE(WaitFor([&] { return silent.hasPendingConnections(); }));
         const qint64 pid = preview.Page()->renderProcessPid();
         ASSERT_GT(pid, 0);

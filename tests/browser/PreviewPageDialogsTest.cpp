@@ -112,8 +112,10 @@ TEST(PreviewPageDialogs, AnAlertLoopBlocksNeitherTheProgramNorTheEditors)
     page.Editor().Edit(page.Editor().GetEditorText(false));
 
     // The notice names the page's file and counts the messages that follow.
-    ASSERT_TRUE(WaitFor([&] { return NoticeLabel(preview, "lblPageDialogCount").contains(U("times")); }))
-        << "modal windows: " << modals.Seen();
+    ASSERT_TRUE(WaitFor([&] {
+        return NoticeLabel(preview, "lblPageDialogCount").contains(U("times"));
+    })) << "modal windows: "
+        << modals.Seen();
     EXPECT_EQ(NoticeTitle(preview).toStdString(), "index.html");
     EXPECT_TRUE(NoticeText(preview).startsWith(U("Hello "))) << NoticeText(preview).toStdString();
 
@@ -165,7 +167,8 @@ TEST(PreviewPageDialogs, QuestionsAreAnsweredCancelAtOnceAndShownAsPlainText)
         TfraWebPreview& preview = s.ShowPreview(page.Editor());
         EXPECT_EQ(s.Page(U("window.__answer")).toString().toStdString(), c.Answer);
         EXPECT_EQ(NoticeTitle(preview).toStdString(), "index.html");
-        EXPECT_TRUE(NoticeText(preview).startsWith(U(c.Shown))) << NoticeText(preview).toStdString();
+        EXPECT_TRUE(NoticeText(preview).startsWith(U(c.Shown)))
+            << NoticeText(preview).toStdString();
         EXPECT_EQ(modals.Seen(), "");
 
         // Closed by the user, and gone with the next page too.
@@ -186,7 +189,8 @@ TEST(PreviewPageDialogs, APageThatAsksBeforeItIsLeftStillFollowsEdits)
     // Chromium asks only on a page the user has interacted with.
     QWidget* surface = preview.View()->focusProxy() ? preview.View()->focusProxy() : preview.View();
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(WaitFor([&] { return s.Page(U("navigator.userActivation.hasBeenActive")).toBool(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return s.Page(U("navigator.userActivation.hasBeenActive")).toBool(); }));
 
     // A new head reloads the page.
     QString text = page.Editor().GetEditorText(false);

@@ -59,7 +59,8 @@ TEST_F(HungPageWatchTest, WhatSettlesTheProbeKeepsThePageFromCountingAsHung)
         void (*Settle)(TVaHungPageWatch& aWatch, quint64 aProbe);
     };
     const TCase cases[] = {
-        {"the page answers", [](TVaHungPageWatch& aWatch, quint64 aProbe) { aWatch.Answered(aProbe); }},
+        {"the page answers",
+         [](TVaHungPageWatch& aWatch, quint64 aProbe) { aWatch.Answered(aProbe); }},
         {"the page finishes loading or loses its renderer",
          [](TVaHungPageWatch& aWatch, quint64) { aWatch.DropProbe(); }},
     };

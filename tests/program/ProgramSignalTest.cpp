@@ -41,7 +41,10 @@ public:
             }
         });
     }
-    QString Origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
+    QString Origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort());
+    }
     int Count(const QByteArray& aPath) const { return FCounts.value(aPath); }
 
 private:
@@ -120,7 +123,8 @@ TEST(ProgramSignal, SigtermEndsTheProgramCleanlyWhateverItsPageDoes)
             ::kill(static_cast<pid_t>(program.Process().processId()), SIGTERM);
             ASSERT_TRUE(program.Process().waitForFinished(30000)) << "the program did not end";
             const QByteArray errors = program.Process().readAllStandardError();
-            EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit) << errors.right(2000).constData();
+            EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit)
+                << errors.right(2000).constData();
             EXPECT_EQ(program.Process().exitCode(), 0) << errors.right(2000).constData();
         }
     }
