@@ -3,14 +3,15 @@
 // UI thread's own CPU time (not wall time) from the input event to the moment the editor
 // has nothing left to do for it: the handlers run while the event is delivered, the
 // procedures and idle turn they queue, and, when the text is parsed, the installation of
-// the result and the event that tells the preview. The parse itself runs on a worker and
+// the result, its publication to the program's editor-content registry and the event that
+// tells the preview. The parse itself runs on a worker and
 // is not counted. Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include "HtmlBenchInputs.h"
 
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaEventBus.h"
-#include "interfaces/IEditorContentService.h"
+#include "preview/EditorContentServiceImpl.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,17 +30,6 @@
 #include <string>
 
 namespace {
-
-// The service is not what is measured: it takes the texts and forgets them.
-class TNullContentService final : public IEditorContentService
-{
-public:
-    QString GetEditorTextContentByFileName(const QString&, bool) override { return {}; }
-    QString GetEditorTextContentById(qint64, bool) override { return {}; }
-    bool IsFileLoadedInEditor(const QString&) override { return false; }
-    void RegisterEditorContent(qint64, const QString&, const QString&, const QString&) override {}
-    void UnregisterEditorContent(qint64, const QString&) override {}
-};
 
 // A page and where, in bytes, the keystrokes and the clicks go: two neighbouring lines, so
 // that both stay on screen.
@@ -215,7 +205,8 @@ private:
 
     const TPage& FPage;
     QTemporaryDir FDir;
-    TNullContentService FService;
+    // The program's registry: replacing a text it holds frees the one before.
+    TEditorContentServiceImpl FService;
     std::unique_ptr<TfraHtmlEditor> FEditor;
     TzoCodeEditor& FControl;
     QObject FCounter;

@@ -21,17 +21,21 @@ namespace {
 constexpr qint64 MaxParsedSourceBytes = 2097152;
 const QString RawSourceParam = QStringLiteral("paramRawSourceCode");
 
-// Freed on a worker: the model of a large page is hundreds of thousands of nodes, whose
-// freeing the UI thread would otherwise pay for on every keystroke.
+// Freed on a worker: the model of a large page is hundreds of thousands of nodes, and the
+// texts a parse hands over are megabytes each. Freeing them is not the UI thread's work.
+template <typename T>
+void FreeInBackground(T aHeld)
+{
+    auto held = std::make_shared<T>(std::move(aHeld));
+    TZoTaskPool::Inst().Start(
+        TZoTask::Create(QStringLiteral("FreeParseResult"), {}, [held](TZoTask&) { *held = T(); }));
+}
+
 void ReleaseInBackground(std::shared_ptr<TZoTokenList> aList)
 {
     // Someone else keeps it alive: dropping this reference frees nothing.
-    if (!aList || aList.use_count() > 1)
-        return;
-    TZoTaskPool::Inst().Start(TZoTask::Create(QStringLiteral("ReleaseParseResult"), {},
-                                              [list = std::move(aList)](TZoTask&) mutable {
-                                                  list.reset();
-                                              }));
+    if (aList && aList.use_count() == 1)
+        FreeInBackground(std::move(aList));
 }
 
 // The parse whose body runs on this worker thread, so that the body can hand results back
@@ -262,6 +266,9 @@ void TfraBaseEditor::DrainParserLink()
         else if (!FClosing)
             HandleParserThreadMessage(event.Message);
     }
+    // The texts of a message that nobody took over.
+    if (!events.empty())
+        FreeInBackground(std::move(events));
 }
 
 void TfraBaseEditor::StopParserTasks()
