@@ -25,8 +25,8 @@ QString TOpenFileCheck::WhyNot(const QString& aPath)
     if (aPath.isEmpty())
         return QStringLiteral("no such file");
     // Opened the way the editors read files: a FIFO must not block us here.
-    const TUniqueFd fd(::open(QFile::encodeName(aPath).constData(),
-                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const TUniqueFd fd(
+        ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.IsValid()) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)

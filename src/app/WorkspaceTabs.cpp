@@ -155,7 +155,8 @@ QString TWorkspaceTabs::TitleOf(const TZoDockPanel* aPanel)
     IGenericEditor* editor = aPanel ? aPanel->Editor() : nullptr;
     if (!editor)
         return QString();
-    return editor->GetShortFileName() + (editor->GetIsModified() ? QStringLiteral("*") : QString()) +
+    return editor->GetShortFileName() +
+           (editor->GetIsModified() ? QStringLiteral("*") : QString()) +
            (aPanel->ShowsReadOnlyFile() ? ReadOnlyMark : QString());
 }
 

@@ -36,8 +36,7 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
 {
     if (FPreviewPanel || !FServices.CreatePreviewHost)
         return;
-    TZoDockPanel* panel =
-        FSite.AddToolPanel(PreviewCaption, Qt::TopDockWidgetArea, aPanelHeight);
+    TZoDockPanel* panel = FSite.AddToolPanel(PreviewCaption, Qt::TopDockWidgetArea, aPanelHeight);
     FPreviewPanel = panel;
     FPreviewHost = FServices.CreatePreviewHost(panel, &FWorkSpace);
     FPreviewHostWidget = FPreviewHost ? FPreviewHost->Widget() : nullptr;
@@ -47,7 +46,8 @@ void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
         [this] { return !HasPreviewHost() || FPreviewHost->OnQueryCloseParentPanel(); });
     // The first preview often comes with the first file, before the window has its final
     // size: the panel takes half of the site once the layout has settled.
-    QTimer::singleShot(0, panel, [this, panel] { FSite.ResizeToolPanel(panel, FSite.height() / 2); });
+    QTimer::singleShot(0, panel,
+                       [this, panel] { FSite.ResizeToolPanel(panel, FSite.height() / 2); });
     FSite.KeepShareOfSite(panel);
 }
 

@@ -1,5 +1,5 @@
-#include "editors/CssEditorFrame.h"
 #include "editors/TextEditorFrame.h"
+#include "editors/CssEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "toolkit/ZoUiUtils.h"
 

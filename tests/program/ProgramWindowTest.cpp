@@ -67,11 +67,13 @@ protected:
         ASSERT_TRUE(WaitUntil(
             [&] {
                 FWorkspace = FWindow->Workspace();
-                FPage = FWorkspace ? dynamic_cast<TfraHtmlEditor*>(FWorkspace->GetCodeEditorByFileName(
-                                         SiteFile("index.html")))
-                                   : nullptr;
-                FPreview = FWorkspace ? dynamic_cast<TfraWebPreview*>(FWorkspace->GetActiveWebPreview())
-                                      : nullptr;
+                FPage = FWorkspace
+                            ? dynamic_cast<TfraHtmlEditor*>(
+                                  FWorkspace->GetCodeEditorByFileName(SiteFile("index.html")))
+                            : nullptr;
+                FPreview = FWorkspace
+                               ? dynamic_cast<TfraWebPreview*>(FWorkspace->GetActiveWebPreview())
+                               : nullptr;
                 return FPage && FPreview && FPreview->IsMainFrameLoaded();
             },
             30000))
@@ -171,7 +173,8 @@ TEST_F(ProgramWindowTest, TheCaretOnTheLastElementBringsItFullyIntoView)
     const auto run = [web](const QString& aScript, bool aIsolated = false) {
         return RunPageScriptAndWait(web, aScript, aIsolated, 30000).value_or(QVariant());
     };
-    ASSERT_TRUE(WaitUntil([&] { return run(S("!!document.querySelector('footer p[tessid]')")).toBool(); }, 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return run(S("!!document.querySelector('footer p[tessid]')")).toBool(); }, 30000));
     ASSERT_GT(run(S("document.documentElement.scrollHeight - window.innerHeight")).toInt(), 200)
         << "the preview must be smaller than the page";
 
@@ -182,7 +185,7 @@ TEST_F(ProgramWindowTest, TheCaretOnTheLastElementBringsItFullyIntoView)
     ASSERT_TRUE(WaitUntil(
         [&] {
             return run(S("window.tessSelectedNode ? window.tessSelectedNode.tagName : ''"), true)
-                       .toString() == S("P") &&
+                           .toString() == S("P") &&
                    run(S("window.tessSelectedNode.parentNode.tagName"), true).toString() ==
                        S("FOOTER");
         },

@@ -81,9 +81,10 @@ TEST(RunScript, StartsTheProgramWithItsPreviewAsRootOrNot)
     ASSERT_TRUE(run.waitForStarted());
     const pid_t group = pid_t(run.processId());
 
-    const bool rendered = WaitUntil(
-        [&] { return run.state() != QProcess::Running || HasRendererBelow(group); }, 60000) &&
-                          run.state() == QProcess::Running;
+    const bool rendered =
+        WaitUntil([&] { return run.state() != QProcess::Running || HasRendererBelow(group); },
+                  60000) &&
+        run.state() == QProcess::Running;
     ::kill(-group, SIGTERM);
     if (!run.waitForFinished(30000)) {
         ::kill(-group, SIGKILL);
