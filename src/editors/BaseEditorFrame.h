@@ -266,6 +266,9 @@ protected:
     // UI thread, once the task's body has returned (or was skipped because the task was
     // cancelled first); never after the close was agreed.
     virtual void HandleParserThreadTerminated(const TZoTask& aTask);
+    // Lets go of the texts on a worker when they are large (they are freed there unless
+    // others still hold them).
+    static void FreeInBackground(QString aText, QString aOtherText = QString());
     // A result computed on the UI thread, for the current text. A result replaced or
     // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
     void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
@@ -386,6 +389,10 @@ private:
     // The revision FParsedAST came from; -1 while there was never a result.
     qint64 FInstalledRevision = -1;
     std::shared_ptr<TZoTokenList> FParsedAST;
+    // What the last result published, held so that the registry's replacing them is not
+    // the freeing of megabytes.
+    QString FPublishedRaw;
+    QString FPublishedProcessed;
     TZoTaskPtr FParserTask;
     // What the frame's tasks reach of it; outlives the frame while tasks hold it.
     std::shared_ptr<TParserLink> FParserLink;

@@ -24,7 +24,7 @@ const QString RawSourceParam = QStringLiteral("paramRawSourceCode");
 // Freed on a worker: the model of a large page is hundreds of thousands of nodes, and the
 // texts a parse hands over are megabytes each. Freeing them is not the UI thread's work.
 template <typename T>
-void FreeInBackground(T aHeld)
+void FreeOnWorker(T aHeld)
 {
     auto held = std::make_shared<T>(std::move(aHeld));
     TZoTaskPool::Inst().Start(
@@ -35,7 +35,7 @@ void ReleaseInBackground(std::shared_ptr<TZoTokenList> aList)
 {
     // Someone else keeps it alive: dropping this reference frees nothing.
     if (aList && aList.use_count() == 1)
-        FreeInBackground(std::move(aList));
+        FreeOnWorker(std::move(aList));
 }
 
 // The parse whose body runs on this worker thread, so that the body can hand results back
@@ -268,7 +268,7 @@ void TfraBaseEditor::DrainParserLink()
     }
     // The texts of a message that nobody took over.
     if (!events.empty())
-        FreeInBackground(std::move(events));
+        FreeOnWorker(std::move(events));
 }
 
 void TfraBaseEditor::StopParserTasks()
@@ -301,8 +301,14 @@ bool TfraBaseEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
         return false;
     // Under the current name: a name taken from the task would move the service's entry
     // back to a file this editor was saved away from meanwhile.
-    if (!aMessage.ProcessedContent.isEmpty())
+    if (!aMessage.ProcessedContent.isEmpty()) {
+        // The registry lets go of the texts these replace: as they are held here too, that
+        // frees nothing, and they are freed on a worker instead.
+        QString previousRaw = std::exchange(FPublishedRaw, aMessage.RawSourceText);
+        QString previousProcessed = std::exchange(FPublishedProcessed, aMessage.ProcessedContent);
         PublishEditorContent(aMessage.RawSourceText, aMessage.ProcessedContent);
+        FreeInBackground(std::move(previousRaw), std::move(previousProcessed));
+    }
     InstallResult(aMessage.List, revision);
     return true;
 }
@@ -315,6 +321,14 @@ void TfraBaseEditor::HandleParserThreadTerminated(const TZoTask& aTask)
         return;
     TryAutoShowCodeCompletion();
     ProcQueue::Enqueue([this] { RebuildOutline(); }, this);
+}
+
+void TfraBaseEditor::FreeInBackground(QString aText, QString aOtherText)
+{
+    // Small texts cost nothing worth moving.
+    constexpr qsizetype LargeChars = 64 * 1024;
+    if (aText.size() + aOtherText.size() >= LargeChars)
+        FreeOnWorker(std::make_pair(std::move(aText), std::move(aOtherText)));
 }
 
 void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -146,8 +147,11 @@ bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
 
     // The page swaps its body by reading it from the service under this id.
     if (!body.isEmpty())
-        if (IEditorContentService* service = ContentService())
+        if (IEditorContentService* service = ContentService()) {
+            QString previous = std::exchange(FPublishedBody, body);
             service->RegisterEditorContent(HashCode(), body, QString(), QString());
+            FreeInBackground(std::move(previous));
+        }
     const qint64 bodyId = headChanged ? -1 : HashCode();
     QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
         TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));

@@ -93,5 +93,7 @@ private:
     // Per other page this one uses (by editor id): the text revision of it that this page
     // last parsed again for.
     std::map<qint64, qint64> FRevisionsParsedAfter;
+    // The body published last, held for the same reason as the base's published texts.
+    QString FPublishedBody;
     TNotice FNotice;
 };

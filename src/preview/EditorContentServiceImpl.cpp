@@ -1,40 +1,8 @@
 #include "preview/EditorContentServiceImpl.h"
 
 #include "foundation/ZoFileUtils.h"
-#include "foundation/ZoTask.h"
 
 #include <utility>
-
-namespace {
-
-// Texts an editor's new ones replace, freed once the registry is left: on a worker when
-// they are large, since the editors publish from the UI thread after every parse, and
-// freeing megabytes costs it a millisecond or more.
-struct TReplacedTexts
-{
-    static constexpr qsizetype FreedElsewhereFrom = 64 * 1024; // characters
-
-    QString Raw;
-    QString Processed;
-
-    ~TReplacedTexts()
-    {
-        if (Raw.size() + Processed.size() < FreedElsewhereFrom)
-            return;
-        try {
-            TZoTaskPool::Inst().Start(TZoTask::Create(
-                QStringLiteral("FreeReplacedTexts"), {},
-                [raw = std::move(Raw), processed = std::move(Processed)](TZoTask&) mutable {
-                    raw = QString();
-                    processed = QString();
-                }));
-        } catch (...) {
-            // Freed here after all.
-        }
-    }
-};
-
-} // namespace
 
 QString TEditorContentServiceImpl::TextOfLocked(qint64 aId, bool aGetParsed) const
 {
@@ -75,12 +43,12 @@ void TEditorContentServiceImpl::RegisterEditorContent(qint64 aEditorId, const QS
 {
     const QString key = MakePathKey(aPath);
     // Replaced texts (megabytes, perhaps) are freed after the lock is released.
-    TReplacedTexts replaced;
+    QString oldRaw, oldProcessed;
     std::lock_guard lock(FLock);
     TEntry& entry = FEntries[aEditorId];
-    replaced.Raw = std::exchange(entry.Raw, aRawContent);
+    oldRaw = std::exchange(entry.Raw, aRawContent);
     if (!aProcessedContent.isEmpty())
-        replaced.Processed = std::exchange(entry.Processed, aProcessedContent);
+        oldProcessed = std::exchange(entry.Processed, aProcessedContent);
     if (key.isEmpty() || key == entry.PathKey) {
         if (!key.isEmpty())
             FEditorIdByPath.insert(key, aEditorId);
