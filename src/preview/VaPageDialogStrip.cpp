@@ -37,6 +37,8 @@ TVaPageDialogStrip::TVaPageDialogStrip(QWidget* aParent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
+    // A strip above the page, never a share of the page's height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     FLblTitle->setObjectName(QStringLiteral("lblPageDialogTitle"));
     FLblText->setObjectName(QStringLiteral("lblPageDialogText"));
@@ -71,7 +73,7 @@ TVaPageDialogStrip::TVaPageDialogStrip(QWidget* aParent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 2, 2);
     layout->addWidget(FLblTitle, 0, Qt::AlignTop);
-    layout->addWidget(FLblText, 1);
+    layout->addWidget(FLblText, 1, Qt::AlignTop);
     layout->addWidget(FLblCount, 0, Qt::AlignTop);
     layout->addWidget(FBtnClose, 0, Qt::AlignTop);
     hide();

@@ -90,6 +90,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
         QStringLiteral("This page is 2 MB or larger, too large to follow edits live: it is shown "
                        "unprocessed, without selection. Reload (F5) shows the latest edits."));
     FLblUnprocessed->setWordWrap(true);
+    FLblUnprocessed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     FLblUnprocessed->setMargin(4);
     FLblUnprocessed->setAutoFillBackground(true);
     QPalette notice = FLblUnprocessed->palette();
