@@ -43,7 +43,8 @@ struct TPage
 
 // Characters of two, three and four UTF-8 bytes early in the text, so that every byte
 // position past them differs from its character position.
-const char* const WideCharacters = "<p>Caf\xC3\xA9 \xE2\x82\xAC" "5 \xF0\x9F\x98\x80</p>\n";
+const char* const WideCharacters = "<p>Caf\xC3\xA9 \xE2\x82\xAC"
+                                   "5 \xF0\x9F\x98\x80</p>\n";
 
 TPage CmsPage(std::size_t aBytes)
 {
@@ -85,10 +86,18 @@ const TPage& PageOf(int aKind)
     TPage& page = pages[std::size_t(aKind)];
     if (page.Text.empty()) {
         switch (aKind) {
-        case 0: page = CmsPage(100 * 1024); break;
-        case 1: page = CmsPage(2000 * 1000); break;
-        case 2: page = CmsPage(20 * 1000 * 1000); break;
-        default: page = NestedPage(100 * 1000); break;
+        case 0:
+            page = CmsPage(100 * 1024);
+            break;
+        case 1:
+            page = CmsPage(2000 * 1000);
+            break;
+        case 2:
+            page = CmsPage(20 * 1000 * 1000);
+            break;
+        default:
+            page = NestedPage(100 * 1000);
+            break;
         }
     }
     return page;
@@ -111,7 +120,11 @@ void RunEventLoop(int aMs, QEventLoop* aLoop = nullptr)
     loop.exec();
 }
 
-enum TAction { acKeystroke = 0, acClick = 1 };
+enum TAction
+{
+    acKeystroke = 0,
+    acClick = 1
+};
 
 // An editor on one page, loaded, shown and done with what loading set off.
 class TEditorOnPage
@@ -198,8 +211,8 @@ private:
         QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(FControl.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(FControl.viewport(), &release);
     }
 

@@ -23,8 +23,7 @@ const QString RawSourceParam = QStringLiteral("paramRawSourceCode");
 
 // Freed on a worker: the model of a large page is hundreds of thousands of nodes, and the
 // texts a parse hands over are megabytes each. Freeing them is not the UI thread's work.
-template <typename T>
-void FreeOnWorker(T aHeld)
+template <typename T> void FreeOnWorker(T aHeld)
 {
     auto held = std::make_shared<T>(std::move(aHeld));
     TZoTaskPool::Inst().Start(
@@ -81,7 +80,6 @@ std::shared_ptr<TfraBaseEditor::TParserLink> TfraBaseEditor::NewParserLink()
     link->Frame = this;
     return link;
 }
-
 
 bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
 {

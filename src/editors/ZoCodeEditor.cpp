@@ -14,24 +14,24 @@ TzoCodeEditor::TzoCodeEditor(QWidget* aParent) : TzoScintilla(aParent)
     // on every edit, so a long text keeps only the page's (FitLayoutCacheToText).
     Call(SCI_SETLAYOUTCACHE, SC_CACHE_DOCUMENT);
     FollowAccessibility();
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int aPosition, int aType, const char*, int aLength, int, int, int, int, int,
-                   int) {
-                // A "before" notice is always followed by its change.
-                const int performed = aType & (SC_PERFORMED_USER | SC_PERFORMED_UNDO |
-                                               SC_PERFORMED_REDO);
-                int type = 0;
-                if (aType & SC_MOD_BEFOREINSERT)
-                    type = SC_MOD_INSERTTEXT;
-                else if (aType & SC_MOD_BEFOREDELETE)
-                    type = SC_MOD_DELETETEXT;
-                else
-                    return;
-                // Before the change, so that it already reaches the component or not.
-                FollowAccessibility();
-                QueueLayoutCacheFit();
-                emit TextModified(type | performed, aPosition, aLength);
-            });
+    connect(
+        this, &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int aPosition, int aType, const char*, int aLength, int, int, int, int, int, int) {
+            // A "before" notice is always followed by its change.
+            const int performed =
+                aType & (SC_PERFORMED_USER | SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
+            int type = 0;
+            if (aType & SC_MOD_BEFOREINSERT)
+                type = SC_MOD_INSERTTEXT;
+            else if (aType & SC_MOD_BEFOREDELETE)
+                type = SC_MOD_DELETETEXT;
+            else
+                return;
+            // Before the change, so that it already reaches the component or not.
+            FollowAccessibility();
+            QueueLayoutCacheFit();
+            emit TextModified(type | performed, aPosition, aLength);
+        });
     TzoCodeEditorAccessible::Attach(*this);
 }
 
@@ -46,8 +46,8 @@ void TzoCodeEditor::FollowAccessibility()
     // Scintilla sends a notice when its type shares any bit with the mask, the
     // SC_PERFORMED_* bits included: without the changes themselves, only the two "before"
     // kinds may be in it.
-    Call(SCI_SETMODEVENTMASK, listening ? long(SC_MODEVENTMASKALL)
-                                        : long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    Call(SCI_SETMODEVENTMASK,
+         listening ? long(SC_MODEVENTMASKALL) : long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
 void TzoCodeEditor::QueueLayoutCacheFit()

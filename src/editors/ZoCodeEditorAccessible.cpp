@@ -39,8 +39,7 @@ QAccessibleInterface* CodeEditorAccessibleFactory(const QString& /*aClassName*/,
 
 TzoCodeEditorAccessible::TzoCodeEditorAccessible(TzoCodeEditor* aEditor)
     : QAccessibleWidget(aEditor, QAccessible::EditableText)
-{
-}
+{}
 
 void TzoCodeEditorAccessible::Attach(TzoCodeEditor& aEditor)
 {
@@ -181,8 +180,8 @@ int TzoCodeEditorAccessible::offsetAtPoint(const QPoint& aPoint) const
     TzoCodeEditor& editor = Editor();
     const QPoint point = editor.viewport()->mapFromGlobal(aPoint);
     // The character under the point, not the character boundary nearest to it.
-    const int pos = int(editor.Call(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINTCLOSE, point.x(),
-                                    point.y()));
+    const int pos =
+        int(editor.Call(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINTCLOSE, point.x(), point.y()));
     return pos < 0 ? -1 : editor.BytePosToCharPos(pos);
 }
 

@@ -42,7 +42,7 @@ public:
     void setCursorPosition(int aPosition) override;
     QString text(int aStartOffset, int aEndOffset) const override;
     int characterCount() const override;
-    QRect characterRect(int aOffset) const override; // on screen
+    QRect characterRect(int aOffset) const override;        // on screen
     int offsetAtPoint(const QPoint& aPoint) const override; // aPoint on screen; -1 off the text
     void scrollToSubstring(int aStartIndex, int aEndIndex) override;
     QString attributes(int aOffset, int* aStartOffset, int* aEndOffset) const override;

@@ -191,9 +191,9 @@ TZoHtmlNode* TZoHtmlNodeList::FindOwnPieceByPos(int aPos) const
 {
     // Every piece up to the one found starts at or before aPos; of those, the last that
     // reaches aPos wins, and none before a prefix that ends short of aPos can.
-    const auto after = std::upper_bound(
-        FOwnPieces.begin(), FOwnPieces.end(), aPos,
-        [this](int aWanted, int aIdx) { return aWanted < Nodes(aIdx)->PosStart; });
+    const auto after =
+        std::upper_bound(FOwnPieces.begin(), FOwnPieces.end(), aPos,
+                         [this](int aWanted, int aIdx) { return aWanted < Nodes(aIdx)->PosStart; });
     for (auto i = after - FOwnPieces.begin() - 1; i >= 0; --i) {
         if (FOwnPiecesMaxEnd[std::size_t(i)] < aPos)
             break;

@@ -220,8 +220,7 @@ protected:
     {
         const qint64 revision = aTask.Param(QStringLiteral("paramRevision")).toLongLong();
         if (Gate().Pass(aTask, revision, gHonourCancel)) {
-            const QString processed =
-                QStringLiteral("P:") + RawSourceText(aTask);
+            const QString processed = QStringLiteral("P:") + RawSourceText(aTask);
             auto list = std::make_unique<TThreadNotingList>();
             list->ProcessedSourceCode = processed.toStdString();
             SendParserTaskResult(aTask, std::move(list), processed);

@@ -62,8 +62,8 @@ TEST_F(ZoCodeEditorAccessibleTest, TextCaretAndSelectionCountCodePoints)
         int End;
         const char* Text;
     };
-    const TCase ranges[] = {{0, 1, "a"},   {1, 4, "é€😀"},  {3, 7, "😀b\n😀"},
-                            {8, 10, "€y"}, {9, 99, "y"},    {4, 4, ""}};
+    const TCase ranges[] = {{0, 1, "a"},   {1, 4, "é€😀"}, {3, 7, "😀b\n😀"},
+                            {8, 10, "€y"}, {9, 99, "y"},  {4, 4, ""}};
     for (const TCase& range : ranges) {
         SCOPED_TRACE(range.Start);
         EXPECT_EQ(text->text(range.Start, range.End), U(range.Text));

@@ -778,7 +778,8 @@ TEST(MyHtmlParser, PiecesAreFoundByPositionAsTheWalkFromTheEndFindsThem)
     // Characters of two, three and four bytes before most positions; a comment, a script
     // holding markup, unclosed elements, stray end tags, text at both ends.
     const std::string pages[] = {
-        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b<p class=x>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</p>"
+        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+        "b<p class=x>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</p>"
         "<!-- c --><script>var s = '<p>';</script><br>text<td>cell<td>x</b>end",
         nested,
         "",
@@ -801,8 +802,8 @@ TEST(MyHtmlParser, PiecesOfIncludedFilesAreFoundByPositionAsTheWalkFindsThem)
     dir.Write("site/part.php", "<b>\xF0\x9F\x98\x80</b><u>\xE2\x82\xAC</u>x");
     const std::string partPath = (dir.Path() / "site/part.php").string();
     TDiskSource source;
-    const std::string text =
-        "<i>\xC3\xA9</i><?php include('part.php'); ?><b>\xE2\x82\xAC</b><?php include('part.php'); ?>z";
+    const std::string text = "<i>\xC3\xA9</i><?php include('part.php'); ?>"
+                             "<b>\xE2\x82\xAC</b><?php include('part.php'); ?>z";
     const TParsed p = Parse(text, page, &source);
     ASSERT_TRUE(p.Complete);
     ExpectLookupsLikeTheWalk(*p.Model, Utf8Length(text) + 1, {"", page, partPath});
@@ -835,8 +836,8 @@ TEST(MyHtmlParser, AListParsedIntoAgainIsLookedUpByItsNewPieces)
     list.IndexPositions();
     const int count = list.Count();
     // As many pieces again, at other positions.
-    ASSERT_TRUE(parser.ParseHtml({}, "<b>abcdef</b><u>g</u>", html, &list, nullptr, nullptr,
-                                 nullptr));
+    ASSERT_TRUE(
+        parser.ParseHtml({}, "<b>abcdef</b><u>g</u>", html, &list, nullptr, nullptr, nullptr));
     ASSERT_EQ(list.Count(), count);
     ExpectLookupsLikeTheWalk(list, 24, {""});
 }
