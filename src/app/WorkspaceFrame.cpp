@@ -614,15 +614,7 @@ TZoDockPanel* TfraWorkspace::FolderPanel() const
 
 void TfraWorkspace::QueueRefreshTitles()
 {
-    if (FTitlesQueued)
-        return;
-    FTitlesQueued = true;
-    ProcQueue::Enqueue(
-        [this] {
-            FTitlesQueued = false;
-            RefreshTitles();
-        },
-        this);
+    ProcQueue::EnqueueOnce(FTitlesQueued, [this] { RefreshTitles(); }, *this);
 }
 
 void TfraWorkspace::RefreshTitles()

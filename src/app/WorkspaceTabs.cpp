@@ -163,13 +163,5 @@ QString TWorkspaceTabs::TitleOf(const TZoDockPanel* aPanel)
 void TWorkspaceTabs::QueueUpdateCaptions()
 {
     // Every keystroke asks; one update per turn is enough.
-    if (FCaptionsQueued)
-        return;
-    FCaptionsQueued = true;
-    ProcQueue::Enqueue(
-        [this] {
-            FCaptionsQueued = false;
-            UpdateCaptions();
-        },
-        this);
+    ProcQueue::EnqueueOnce(FCaptionsQueued, [this] { UpdateCaptions(); }, *this);
 }

@@ -76,6 +76,19 @@ void ProcQueue::Enqueue(std::function<void()> aProc, QObject* aOwner)
     ThreadQueue().Add(std::move(entry));
 }
 
+void ProcQueue::EnqueueOnce(bool& aQueued, std::function<void()> aProc, QObject& aOwner)
+{
+    if (aQueued || !aProc)
+        return;
+    aQueued = true;
+    Enqueue(
+        [&aQueued, proc = std::move(aProc)] {
+            aQueued = false;
+            proc();
+        },
+        &aOwner);
+}
+
 int ProcQueue::PendingCount()
 {
     return ThreadQueue().Count();

@@ -14,6 +14,9 @@ public:
     // destroyed before its turn. A procedure queued by a running one runs after everything
     // queued before it. An exception from aProc is reported there and goes no further.
     static void Enqueue(std::function<void()> aProc, QObject* aOwner = nullptr);
+    // However often it is asked before its turn, aProc runs once: aQueued, a field of
+    // aOwner, says that a run is waiting and is cleared just before aProc runs.
+    static void EnqueueOnce(bool& aQueued, std::function<void()> aProc, QObject& aOwner);
     // Procedures still waiting on the calling thread.
     static int PendingCount();
 };

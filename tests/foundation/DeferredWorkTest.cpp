@@ -44,6 +44,30 @@ TEST(ProcQueue, EntryOfADestroyedOwnerIsDropped)
     EXPECT_EQ(ProcQueue::PendingCount(), 0);
 }
 
+TEST(ProcQueue, EnqueueOnceRunsOncePerWaitingTurnAndNotForADeadOwner)
+{
+    auto owner = std::make_unique<QObject>();
+    bool queued = false;
+    int runs = 0;
+    for (int i = 0; i < 3; ++i)
+        ProcQueue::EnqueueOnce(queued, [&] { ++runs; }, *owner);
+    EXPECT_TRUE(queued);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
+    EXPECT_FALSE(queued);
+    PumpEvents(30);
+    EXPECT_EQ(runs, 1);
+
+    // Asked again once it ran, it runs again.
+    ProcQueue::EnqueueOnce(queued, [&] { ++runs; }, *owner);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 2; }));
+
+    ProcQueue::EnqueueOnce(queued, [&] { ++runs; }, *owner);
+    owner.reset();
+    PumpEvents(30);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ProcQueue::PendingCount(), 0);
+}
+
 TEST(ProcQueue, ExceptionIsReportedAndTheQueueGoesOn)
 {
     TBoundaryCatcher catcher;
