@@ -1,6 +1,7 @@
 #include "editors/ZoCodeEditor.h"
 
 #include "editors/ZoCodeEditorAccessible.h"
+#include "foundation/ProcQueue.h"
 
 #include <algorithm>
 
@@ -53,16 +54,7 @@ void TzoCodeEditor::FollowAccessibility()
 void TzoCodeEditor::QueueLayoutCacheFit()
 {
     // Once a turn, after the change: the notice comes before it.
-    if (FLayoutCacheFitQueued)
-        return;
-    FLayoutCacheFitQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FLayoutCacheFitQueued = false;
-            FitLayoutCacheToText();
-        },
-        Qt::QueuedConnection);
+    ProcQueue::EnqueueOnce(FLayoutCacheFitQueued, [this] { FitLayoutCacheToText(); }, *this);
 }
 
 void TzoCodeEditor::FitLayoutCacheToText()
