@@ -17,25 +17,47 @@ constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 10'000;
 constexpr uint32_t kHeapLimitKiB = 20'000;
 
+// The JIT's own stack: its built-in 32 KiB runs out on a repeated group over a line of a
+// few tens of kilobytes, and minified pages have lines of megabytes. It grows on demand up
+// to the maximum, so idle threads hold little.
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMax = 64 * 1024 * 1024;
+
 struct TMatchContextDeleter
 {
     void operator()(pcre2_match_context* aContext) const { pcre2_match_context_free(aContext); }
 };
 
-// Read-only after creation, so every thread shares it.
-const pcre2_match_context* SharedMatchContext()
+struct TJitStackDeleter
 {
-    static const std::unique_ptr<pcre2_match_context, TMatchContextDeleter> context = [] {
-        std::unique_ptr<pcre2_match_context, TMatchContextDeleter> c(
-            pcre2_match_context_create(nullptr));
-        if (c) {
-            pcre2_set_match_limit(c.get(), kMatchLimit);
-            pcre2_set_depth_limit(c.get(), kDepthLimit);
-            pcre2_set_heap_limit(c.get(), kHeapLimitKiB);
-        }
-        return c;
-    }();
-    return context.get();
+    void operator()(pcre2_jit_stack* aStack) const { pcre2_jit_stack_free(aStack); }
+};
+
+// A JIT stack serves one match at a time, so each thread has its own, and with it its own
+// context; the context is read-only while a match runs.
+struct TThreadMatchContext
+{
+    std::unique_ptr<pcre2_jit_stack, TJitStackDeleter> JitStack;
+    std::unique_ptr<pcre2_match_context, TMatchContextDeleter> Context;
+
+    TThreadMatchContext()
+    {
+        Context.reset(pcre2_match_context_create(nullptr));
+        if (!Context)
+            return;
+        pcre2_set_match_limit(Context.get(), kMatchLimit);
+        pcre2_set_depth_limit(Context.get(), kDepthLimit);
+        pcre2_set_heap_limit(Context.get(), kHeapLimitKiB);
+        JitStack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+        if (JitStack)
+            pcre2_jit_stack_assign(Context.get(), nullptr, JitStack.get());
+    }
+};
+
+pcre2_match_context* ThreadMatchContext()
+{
+    thread_local TThreadMatchContext context;
+    return context.Context.get();
 }
 
 std::string ErrorText(int aCode)
@@ -125,11 +147,19 @@ TZoRegex::TZoRegex(std::string_view aPattern, unsigned aOptions) : FPattern(aPat
         flags |= PCRE2_EXTENDED;
     if (aOptions & roAnchored)
         flags |= PCRE2_ANCHORED;
+    std::unique_ptr<pcre2_compile_context, void (*)(pcre2_compile_context*)> compileContext(
+        nullptr, pcre2_compile_context_free);
+    if (aOptions & roAnyCrLf) {
+        compileContext.reset(pcre2_compile_context_create(nullptr));
+        if (!compileContext)
+            throw std::bad_alloc();
+        pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
+    }
 
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aPattern.data()), aPattern.size(), flags,
-                              &errorCode, &errorOffset, nullptr));
+                              &errorCode, &errorOffset, compileContext.get()));
     if (!FCode)
         throw EZoRegexError("Class TZoRegex: " + ErrorText(errorCode) + " at offset " +
                             std::to_string(errorOffset) + " of the pattern \"" + FPattern + "\"");
@@ -146,10 +176,16 @@ TZoRegex& TZoRegex::operator=(TZoRegex&&) noexcept = default;
 
 bool TZoRegex::Match(std::string_view aSubject, TZoRegexMatch& aMatch, std::size_t aStartByte) const
 {
+    return Search(aSubject, aMatch, aStartByte) == TZoMatchOutcome::Matched;
+}
+
+TZoMatchOutcome TZoRegex::Search(std::string_view aSubject, TZoRegexMatch& aMatch,
+                                 std::size_t aStartByte) const
+{
     aMatch.FSubject = aSubject;
     aMatch.FGroupCount = 0;
     if (aStartByte > aSubject.size())
-        return false;
+        return TZoMatchOutcome::NoMatch;
     const int pairs = FCaptureCount + 1;
     if (!aMatch.FData || aMatch.FCapacity < pairs) {
         aMatch.FData.reset(pcre2_match_data_create(static_cast<uint32_t>(pairs), nullptr));
@@ -161,15 +197,25 @@ bool TZoRegex::Match(std::string_view aSubject, TZoRegexMatch& aMatch, std::size
     // both. pcre2_match uses the JIT code whenever it exists.
     const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(aSubject.data()),
                                aSubject.size(), aStartByte, 0, aMatch.FData.get(),
-                               const_cast<pcre2_match_context*>(SharedMatchContext()));
-    if (rc == PCRE2_ERROR_NOMATCH || IsResourceLimit(rc))
-        return false;
+                               ThreadMatchContext());
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return TZoMatchOutcome::NoMatch;
+    if (IsResourceLimit(rc))
+        return TZoMatchOutcome::LimitHit;
     if (rc < 0)
         throw EZoRegexError("Class TZoRegex: " + ErrorText(rc) + " while matching \"" + FPattern +
                             "\"");
     // rc 0 would mean the storage was too small, which the sizing above rules out.
     aMatch.FGroupCount = pairs;
-    return true;
+    return TZoMatchOutcome::Matched;
+}
+
+int TZoRegex::GroupNumber(std::string_view aName) const
+{
+    const std::string name(aName);
+    const int number =
+        pcre2_substring_number_from_name(FCode.get(), reinterpret_cast<PCRE2_SPTR>(name.c_str()));
+    return number < 0 ? -1 : number;
 }
 
 bool TZoRegex::IsMatch(std::string_view aSubject, std::size_t aStartByte) const

@@ -3,8 +3,11 @@
 // Unicode classes (\w, \d, \s and [:alpha:] follow Unicode), JIT-compiled when the
 // platform allows it, and bounded by match limits.
 //
-// A pattern that exceeds a limit is reported as "no match": a pathological pattern on an
-// unlucky text must cost a little time, never a hang or an exception in a parse task.
+// Match and IsMatch report a pattern that exceeds a limit as "no match": a pathological
+// pattern on an unlucky text must cost a little time, never a hang or an exception in a
+// parse task. Search tells the two apart, for callers that must say so (find and replace).
+// The JIT gets a stack of its own per thread, so that ordinary patterns on megabyte lines
+// do not run out of it.
 // Subjects may hold malformed UTF-8 (the editor text is whatever the file held); such
 // bytes match nothing, not even ".", but never make a match fail as a whole.
 //
@@ -36,6 +39,13 @@ enum TZoRegexOption : unsigned
     roDotAll = 1 << 2,    // "." also matches line breaks
     roExtended = 1 << 3,  // white space and # comments in the pattern are ignored
     roAnchored = 1 << 4,  // a match must begin at the start offset
+    roAnyCrLf = 1 << 5,   // CR, LF and CR LF all end a line (for ^, $ and ".")
+};
+
+enum class TZoMatchOutcome {
+    Matched,
+    NoMatch,
+    LimitHit, // a match, stack or heap limit was reached before an answer was known
 };
 
 // The outcome of one match: which parts of the subject the pattern and its groups took.
@@ -102,6 +112,11 @@ public:
     // end, and when the match limits were reached.
     bool Match(std::string_view aSubject, TZoRegexMatch& aMatch, std::size_t aStartByte = 0) const;
     bool IsMatch(std::string_view aSubject, std::size_t aStartByte = 0) const;
+    // As Match, but a limit reached is an outcome of its own rather than "no match".
+    TZoMatchOutcome Search(std::string_view aSubject, TZoRegexMatch& aMatch,
+                           std::size_t aStartByte = 0) const;
+    // The number of the named group; -1 when the pattern has no group of that name.
+    int GroupNumber(std::string_view aName) const;
 
     // Every match from left to right without overlaps; an empty match is followed by a
     // search one character further on. Stops early when aOnMatch returns false.

@@ -91,6 +91,53 @@ TEST(ZoRegex, ReachingTheMatchLimitCountsAsNoMatch)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
+TEST(ZoRegex, SearchTellsALimitReachedFromNoMatch)
+{
+    // Match hides the limit ("no match" above); Search is for callers that must say so.
+    const std::string subject = std::string(40, 'a') + "!";
+    TZoRegexMatch m;
+    EXPECT_EQ(TZoRegex("^(a|aa)+$").Search(subject, m), TZoMatchOutcome::LimitHit);
+    EXPECT_EQ(TZoRegex("(a+)+$").Search(subject, m), TZoMatchOutcome::LimitHit);
+    EXPECT_EQ(TZoRegex("b").Search(subject, m), TZoMatchOutcome::NoMatch);
+    ASSERT_EQ(TZoRegex("a!").Search(subject, m), TZoMatchOutcome::Matched);
+    EXPECT_EQ(m.Start(), 39u);
+}
+
+TEST(ZoRegex, TheJitStackCarriesARepeatedGroupOverAMegabyteLine)
+{
+    // The JIT's built-in 32 KiB stack gives up on this after some thousands of repeats.
+    std::string line;
+    for (int i = 0; i < 1'000'000 / 4; ++i)
+        line += i % 2 ? "ab;," : "ba,;";
+    line += "!";
+    const TZoRegex re("(?:a|b|;|,)+!");
+    if (!re.IsJitCompiled())
+        GTEST_SKIP() << "no JIT on this platform";
+    TZoRegexMatch m;
+    ASSERT_EQ(re.Search(line, m), TZoMatchOutcome::Matched);
+    EXPECT_EQ(m.Start(), 0u);
+    EXPECT_EQ(m.End(), line.size());
+}
+
+TEST(ZoRegex, AnyCrLfEndsLinesAtCrLfAndCr)
+{
+    const TZoRegex re("^\\w+$", roMultiline | roAnyCrLf);
+    std::vector<std::string> words;
+    re.ForEachMatch("ab\r\ncd\ref\ngh", [&](const TZoRegexMatch& aMatch) {
+        words.emplace_back(aMatch.Text());
+        return true;
+    });
+    EXPECT_EQ(words, (std::vector<std::string>{"ab", "cd", "ef", "gh"}));
+    EXPECT_FALSE(TZoRegex("a.b", roAnyCrLf).IsMatch("a\rb"));
+}
+
+TEST(ZoRegex, GroupNumbersByName)
+{
+    const TZoRegex re("(a)(?<word>\\w+)");
+    EXPECT_EQ(re.GroupNumber("word"), 2);
+    EXPECT_EQ(re.GroupNumber("none"), -1);
+}
+
 TEST(ZoRegex, StartOffsetsAndSuccessiveMatches)
 {
     const TZoRegex re("\\d+");
