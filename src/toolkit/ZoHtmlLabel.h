@@ -43,4 +43,5 @@ private:
     bool FHot = false;
     bool FPressed = false;
     QColor FHotColor;
+    QString FHoveredLink;  // a click on a link is the link's, not the label's
 };
