@@ -1,0 +1,112 @@
+// The nodes of a string tree, kept compact so that a million of them cost tens of
+// megabytes: 32-bit ids, one child array per parent, a few flags and one data slot per
+// node; texts are not stored (the tree asks its owner for them).
+//
+// Ids are indices into one record array. Id 0 means "no node", id 1 is the invisible root
+// whose children are the top-level nodes. A deleted node's id is reused by a later node
+// unless reuse is held (HoldFreedIds), which the model does while an update is open so
+// that its persistent indexes can tell deleted nodes from new ones.
+//
+// Hidden nodes keep their place among their siblings but have no row: rows count the
+// visible children only. Positions are kept as stamps relative to a per-parent base, so
+// dropping the first child (a log that forgets its oldest line) costs O(1), not a shift
+// of every sibling. UI thread only; the const queries rebuild row tables lazily.
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using TZoNodeId = std::uint32_t;
+inline constexpr TZoNodeId ZoNoNode = 0;
+inline constexpr TZoNodeId ZoRootNode = 1;
+
+class TZoNodeStore
+{
+public:
+    TZoNodeStore();
+    ~TZoNodeStore();
+    TZoNodeStore(const TZoNodeStore&) = delete;
+    TZoNodeStore& operator=(const TZoNodeStore&) = delete;
+
+    // ---- Structure ------------------------------------------------------------------------
+    // A new visible last child of aParent.
+    TZoNodeId AddChild(TZoNodeId aParent, quintptr aData = 0);
+    // A new visible child placed at aIndex among all of aParent's children (clamped).
+    TZoNodeId InsertChild(TZoNodeId aParent, std::uint32_t aIndex, quintptr aData = 0);
+    // Deletes aNode with its whole subtree; the root itself cannot be deleted.
+    void Delete(TZoNodeId aNode);
+    // Deletes every child of aNode (of the root for ZoRootNode) and clears its lazy flag.
+    void DeleteChildren(TZoNodeId aNode);
+    void Clear() { DeleteChildren(ZoRootNode); }
+
+    // ---- Queries --------------------------------------------------------------------------
+    // Whether aNode names a live node (the root included).
+    bool IsNode(TZoNodeId aNode) const;
+    TZoNodeId Parent(TZoNodeId aNode) const;
+    // All children, hidden ones included.
+    std::uint32_t ChildCount(TZoNodeId aNode) const;
+    // The child at aIndex among all children; ZoNoNode when there is none.
+    TZoNodeId Child(TZoNodeId aParent, std::uint32_t aIndex) const;
+    // aNode's position among all its siblings.
+    std::uint32_t Index(TZoNodeId aNode) const;
+    // Nodes in the tree, the root not counted.
+    std::uint32_t NodeCount() const { return FLiveCount; }
+    int Level(TZoNodeId aNode) const;
+
+    // The node after aNode in tree order (parent before children, siblings in order),
+    // hidden nodes included; ZoNoNode after the last. From the root, the first top-level node.
+    TZoNodeId Next(TZoNodeId aNode) const;
+
+    quintptr Data(TZoNodeId aNode) const;
+    void SetData(TZoNodeId aNode, quintptr aData);
+
+    // ---- Visibility and rows --------------------------------------------------------------
+    // Whether aNode itself is hidden; a visible node under a hidden ancestor stays unseen.
+    bool IsHidden(TZoNodeId aNode) const;
+    void SetHidden(TZoNodeId aNode, bool aHidden);
+    // Whether aNode and all its ancestors are visible.
+    bool IsReachable(TZoNodeId aNode) const;
+    // Visible children of aParent.
+    std::uint32_t RowCount(TZoNodeId aParent) const;
+    // The visible child in aRow; ZoNoNode when out of range.
+    TZoNodeId ChildAtRow(TZoNodeId aParent, std::uint32_t aRow) const;
+    // aNode's row among its visible siblings; for a hidden node, the row it would take.
+    std::uint32_t Row(TZoNodeId aNode) const;
+
+    // ---- Lazy children --------------------------------------------------------------------
+    // The owner says aNode has children that are made only when first needed.
+    bool HasLazyChildren(TZoNodeId aNode) const;
+    void SetHasLazyChildren(TZoNodeId aNode, bool aHasChildren);
+
+    // ---- Id reuse -------------------------------------------------------------------------
+    void HoldFreedIds(bool aHold);
+
+private:
+    struct TChildList;
+    struct TNode
+    {
+        TZoNodeId Parent = ZoNoNode;
+        std::uint32_t IndexStamp = 0; // position among all siblings + the list's IndexBase
+        std::uint32_t RowStamp = 0;   // row among visible siblings + RowBase, when some are hidden
+        std::uint32_t Flags = 0;
+        std::unique_ptr<TChildList> Children;
+        quintptr Data = 0;
+    };
+
+    TZoNodeId NewNode(TZoNodeId aParent, quintptr aData);
+    void FreeSubtree(TZoNodeId aNode);
+    void DetachFromParent(TZoNodeId aNode);
+    const TChildList* ListOf(TZoNodeId aNode) const;
+    TChildList& EnsureList(TZoNodeId aNode);
+    // Rebuilds the visible table of aList when a change left it stale.
+    void ValidateRows(const TChildList& aList) const;
+
+    std::vector<TNode> FNodes;
+    std::vector<TZoNodeId> FFreeIds;
+    std::vector<TZoNodeId> FHeldIds;
+    std::uint32_t FLiveCount = 0;
+    bool FHoldIds = false;
+};
