@@ -25,30 +25,31 @@ class IMenuDataProvider
 public:
     virtual ~IMenuDataProvider() = default;
 
-    virtual int GetCategoryCount() = 0;
-    virtual QString GetCategoryName(int aCatIdx) = 0;
+    virtual int GetCategoryCount() const = 0;
+    virtual QString GetCategoryName(int aCatIdx) const = 0;
     // Category names compare case-sensitively.
-    virtual int GetMenuItemCount(const QString& aCatName, bool aSearchMode) = 0;
+    virtual int GetMenuItemCount(const QString& aCatName, bool aSearchMode) const = 0;
     // Always counts the category's own list; aSearchMode changes nothing here.
-    virtual int GetMenuItemCount(int aCatIdx, bool aSearchMode) = 0;
-    virtual QString GetMenuItemName(const QString& aCatName, bool aSearchMode, int aMenuIdx) = 0;
+    virtual int GetMenuItemCount(int aCatIdx, bool aSearchMode) const = 0;
+    virtual QString GetMenuItemName(const QString& aCatName, bool aSearchMode, int aMenuIdx) const = 0;
     virtual QString GetMenuShortcutText(const QString& aCatName, bool aSearchMode,
-                                        int aMenuIdx) = 0;
+                                        int aMenuIdx) const = 0;
     // The action's value, empty unless the action gives one.
     virtual QVariant ExecMenuItem(const QString& aCatName, bool aSearchMode, int aMenuIdx) = 0;
-    virtual TZoCmd* GetMenuItem(const QString& aCatName, bool aSearchMode, int aMenuIdx) = 0;
+    virtual TZoCmd* GetMenuItem(const QString& aCatName, bool aSearchMode, int aMenuIdx) const = 0;
     // Always one search's complete result; once searches stop, that of the last one started.
-    virtual TCatInfo GetSearchResults() = 0;
+    virtual TCatInfo GetSearchResults() const = 0;
     // Returns at once; an empty aCatName searches every category.
     virtual void SearchMenuItems(const QString& aCatName, const QString& aSearchStr,
                                  TCallBackSearchDone aCallBack) = 0;
     // Ids compare case-sensitively.
-    virtual QString GetMenuItemCaptionByCommandId(const QString& aCmdId) = 0;
+    virtual QString GetMenuItemCaptionByCommandId(const QString& aCmdId) const = 0;
     // False, running nothing, when the catalogue lacks the id.
     virtual bool ExecMenuItemByCommandId(const QString& aCmdId) = 0;
-    virtual TZoCmdList* GetCmdList() = 0;
-    // aKey is a Qt::Key; commands whose shortcut is for display only are never found.
-    virtual TZoCmd* FindMenuItemByShortcut(int aKey, Qt::KeyboardModifiers aShift) = 0;
+    virtual TZoCmdList* GetCmdList() const = 0;
+    // aKey is a Qt::Key; a key of the numeric keypad comes with Qt::KeypadModifier and finds
+    // only keypad bindings. Commands whose shortcut is for display only are never found.
+    virtual TZoCmd* FindMenuItemByShortcut(int aKey, Qt::KeyboardModifiers aShift) const = 0;
 
 protected:
     IMenuDataProvider() = default;
