@@ -174,6 +174,7 @@ void TZoStringTreeModel::InitChildren(TZoNodeId aNode)
 void TZoStringTreeModel::NodeChanged(TZoNodeId aNode)
 {
     FStyleNode = ZoNoNode;
+    FStore.Touch();
     if (FUpdateCount > 0 || aNode == ZoRootNode || !FStore.IsReachable(aNode))
         return;
     emit dataChanged(IndexOf(aNode, 0), IndexOf(aNode, FColumnCount - 1));

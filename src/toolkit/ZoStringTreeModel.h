@@ -62,6 +62,8 @@ public:
     void Clear();
     void SetNodeData(TZoNodeId aNode, quintptr aData) { FStore.SetData(aNode, aData); }
     void SetHidden(TZoNodeId aNode, bool aHidden);
+    // The walker's bit of TZoNodeStore::IsMarked; the view never sees it.
+    void SetMarked(TZoNodeId aNode, bool aMarked) { FStore.SetMarked(aNode, aMarked); }
     void SetHasChildren(TZoNodeId aNode, bool aHasChildren);
     // Makes aNode's lazy children now, when it has any that were not made yet.
     void InitChildren(TZoNodeId aNode);

@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint32_t FlagFree = 1;
 constexpr std::uint32_t FlagHidden = 2;
 constexpr std::uint32_t FlagLazy = 4;
+constexpr std::uint32_t FlagMark = 8;
 
 // A dropped head is given back once it is both large and most of the array.
 constexpr std::uint32_t CompactMinHead = 1024;
@@ -65,6 +66,7 @@ TZoNodeId TZoNodeStore::NewNode(TZoNodeId aParent, quintptr aData)
         id = TZoNodeId(FNodes.size());
         FNodes.emplace_back();
     }
+    ++FRevision;
     TNode& n = FNodes[id];
     n.Parent = aParent;
     n.Flags = 0;
@@ -168,6 +170,8 @@ void TZoNodeStore::FreeSubtree(TZoNodeId aNode)
             for (std::uint32_t i = node.Children->AllHead; i < node.Children->All.size(); ++i)
                 stack.push_back(node.Children->All[i]);
         node.Children.reset();
+        if (node.Flags & FlagLazy)
+            --FLazyCount;
         node.Flags = FlagFree;
         node.Parent = ZoNoNode;
         node.Data = 0;
@@ -179,6 +183,7 @@ void TZoNodeStore::FreeSubtree(TZoNodeId aNode)
 void TZoNodeStore::Delete(TZoNodeId aNode)
 {
     CheckNode(IsNode(aNode) && aNode != ZoRootNode, "the node to delete");
+    ++FRevision;
     DetachFromParent(aNode);
     FreeSubtree(aNode);
 }
@@ -189,6 +194,7 @@ void TZoNodeStore::DeleteChildren(TZoNodeId aNode)
     auto list = std::move(FNodes[aNode].Children);
     if (!list)
         return;
+    ++FRevision;
     for (std::uint32_t i = list->AllHead; i < list->All.size(); ++i)
         FreeSubtree(list->All[i]);
     if (aNode == ZoRootNode && FLiveCount == 0 && !FHoldIds) {
@@ -257,6 +263,7 @@ void TZoNodeStore::SetData(TZoNodeId aNode, quintptr aData)
 {
     CheckNode(IsNode(aNode), "the node");
     FNodes[aNode].Data = aData;
+    ++FRevision;
 }
 
 bool TZoNodeStore::IsHidden(TZoNodeId aNode) const
@@ -355,10 +362,22 @@ bool TZoNodeStore::HasLazyChildren(TZoNodeId aNode) const
 void TZoNodeStore::SetHasLazyChildren(TZoNodeId aNode, bool aHasChildren)
 {
     CheckNode(IsNode(aNode), "the node");
-    if (aHasChildren)
-        FNodes[aNode].Flags |= FlagLazy;
-    else
-        FNodes[aNode].Flags &= ~FlagLazy;
+    std::uint32_t& flags = FNodes[aNode].Flags;
+    if (bool(flags & FlagLazy) == aHasChildren)
+        return;
+    flags ^= FlagLazy;
+    aHasChildren ? ++FLazyCount : --FLazyCount;
+}
+
+bool TZoNodeStore::IsMarked(TZoNodeId aNode) const
+{
+    return IsNode(aNode) && (FNodes[aNode].Flags & FlagMark);
+}
+
+void TZoNodeStore::SetMarked(TZoNodeId aNode, bool aMarked)
+{
+    std::uint32_t& flags = FNodes[aNode].Flags;
+    flags = aMarked ? flags | FlagMark : flags & ~FlagMark;
 }
 
 void TZoNodeStore::HoldFreedIds(bool aHold)

@@ -80,6 +80,17 @@ public:
     // The owner says aNode has children that are made only when first needed.
     bool HasLazyChildren(TZoNodeId aNode) const;
     void SetHasLazyChildren(TZoNodeId aNode, bool aHasChildren);
+    // Nodes whose lazy children were not made yet.
+    std::uint32_t LazyCount() const { return FLazyCount; }
+
+    // ---- For one walker at a time ---------------------------------------------------------
+    // A bit per node that the store keeps but never reads (the tree filter remembers which
+    // nodes matched its last text), and a count that moves on with every added, deleted or
+    // re-pointed node so that such a walker knows when its bits may be stale.
+    bool IsMarked(TZoNodeId aNode) const;
+    void SetMarked(TZoNodeId aNode, bool aMarked);
+    std::uint64_t Revision() const { return FRevision; }
+    void Touch() { ++FRevision; }
 
     // ---- Id reuse -------------------------------------------------------------------------
     void HoldFreedIds(bool aHold);
@@ -108,5 +119,7 @@ private:
     std::vector<TZoNodeId> FFreeIds;
     std::vector<TZoNodeId> FHeldIds;
     std::uint32_t FLiveCount = 0;
+    std::uint32_t FLazyCount = 0;
+    std::uint64_t FRevision = 0;
     bool FHoldIds = false;
 };
