@@ -212,6 +212,8 @@ public:
     void DuplicateSelection() override;
     bool TryShowNodeEditorForCurrentToken() override;
     void SelectTextByToken(const TZoToken& aToken, bool aBackward) override;
+    TEditorTextSnapshot GetTextSnapshot() const override;
+    bool ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits) override;
 
     // The workspace's active code editor is this one and it has the keyboard focus.
     virtual bool IsEditorActiveAndFocused();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/EditorTextSnapshot.h"
 #include "interfaces/IGenericEditor.h"
 #include "interfaces/LangForward.h"
 #include "lang/TessCommon.h"
@@ -152,6 +153,12 @@ public:
     virtual void DuplicateSelection() = 0;
     virtual bool TryShowNodeEditorForCurrentToken() = 0;
     virtual void SelectTextByToken(const TZoToken& aToken, bool aBackward) = 0;
+    // The text's UTF-8 bytes and its revision, bumped by every insert and delete.
+    virtual TEditorTextSnapshot GetTextSnapshot() const = 0;
+    // Replaces spans of the text of aRevision (sorted, not overlapping), last to first, as
+    // one undo step; the caret, selection and folds move with the text around them. False,
+    // and nothing changed, when the text is no longer at aRevision.
+    virtual bool ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits) = 0;
 
 protected:
     ICodeEditor() = default;

@@ -111,4 +111,6 @@ public:
     void DuplicateSelection() override {}
     bool TryShowNodeEditorForCurrentToken() override { return {}; }
     void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
+    TEditorTextSnapshot GetTextSnapshot() const override { return {}; }
+    bool ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits) override { return {}; }
 };
