@@ -31,7 +31,8 @@ void TZoHclHtmlRenderer::ApplyCss()
 TZoHtmlLayoutCache::TLayoutPtr TZoHclHtmlRenderer::Parse(const QString& aHtmlCode)
 {
     FDocument.setHtml(aHtmlCode);
-    auto layout = std::make_shared<const TZoHtmlTextLayout>(SnippetFromDocument(FDocument), FDocument.defaultFont());
+    auto layout = std::make_shared<const TZoHtmlTextLayout>(SnippetFromDocument(FDocument),
+                                                            FDocument.defaultFont());
     FDocument.clear();
     return layout;
 }

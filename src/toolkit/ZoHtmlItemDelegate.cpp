@@ -25,14 +25,14 @@ int TextMargin(const QStyleOptionViewItem& aOption)
 
 TZoHtmlItemDelegate::TZoHtmlItemDelegate(QAbstractItemView* aView)
     : TZoHtmlItemDelegate(aView, std::make_unique<TZoSimpleHtmlRenderer>(), {})
-{
-}
+{}
 
-TZoHtmlItemDelegate::TZoHtmlItemDelegate(QAbstractItemView* aView, std::unique_ptr<TZoBaseHtmlRenderer> aRenderer,
+TZoHtmlItemDelegate::TZoHtmlItemDelegate(QAbstractItemView* aView,
+                                         std::unique_ptr<TZoBaseHtmlRenderer> aRenderer,
                                          TGetCellHtml aGetCellHtml)
-    : QStyledItemDelegate(aView), FRenderer(std::move(aRenderer)), FGetCellHtml(std::move(aGetCellHtml))
-{
-}
+    : QStyledItemDelegate(aView), FRenderer(std::move(aRenderer)),
+      FGetCellHtml(std::move(aGetCellHtml))
+{}
 
 TZoHtmlItemDelegate::~TZoHtmlItemDelegate() = default;
 
@@ -41,7 +41,8 @@ void TZoHtmlItemDelegate::SetGetCellHtml(TGetCellHtml aGetCellHtml)
     FGetCellHtml = std::move(aGetCellHtml);
 }
 
-bool TZoHtmlItemDelegate::CellHtml(const QModelIndex& aIndex, bool aForDrawing, QString& aHtml) const
+bool TZoHtmlItemDelegate::CellHtml(const QModelIndex& aIndex, bool aForDrawing,
+                                   QString& aHtml) const
 {
     if (FGetCellHtml)
         return FGetCellHtml(aIndex, aForDrawing, aHtml) && !aHtml.isEmpty();
@@ -65,13 +66,14 @@ void TZoHtmlItemDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& 
     QStyle* style = StyleOf(opt);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, aPainter, opt.widget);
     const int margin = TextMargin(opt);
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                               .adjusted(margin, 0, -margin, 0);
 
     const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                             : QPalette::Inactive;
-    const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+                                                                            : QPalette::Inactive;
+    const QPalette::ColorRole role =
+        (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     aPainter->save();
     aPainter->setPen(opt.palette.color(group, role));
     aPainter->setFont(opt.font);
@@ -80,7 +82,8 @@ void TZoHtmlItemDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& 
     aPainter->restore();
 }
 
-QSize TZoHtmlItemDelegate::sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const
+QSize TZoHtmlItemDelegate::sizeHint(const QStyleOptionViewItem& aOption,
+                                    const QModelIndex& aIndex) const
 {
     QString html;
     if (!CellHtml(aIndex, /*aForDrawing*/ false, html))

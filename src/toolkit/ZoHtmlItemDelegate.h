@@ -24,7 +24,8 @@ class TZoHtmlItemDelegate : public QStyledItemDelegate
 public:
     // The markup of the cell at aIndex. aForDrawing is false when the text is wanted for
     // measuring. False, or an empty text, and the cell is drawn as plain text.
-    using TGetCellHtml = std::function<bool(const QModelIndex& aIndex, bool aForDrawing, QString& aHtml)>;
+    using TGetCellHtml =
+        std::function<bool(const QModelIndex& aIndex, bool aForDrawing, QString& aHtml)>;
 
     // Each cell's DisplayRole text read as markup of DrawSimpleHtmlText's tags (<b>, <i>,
     // <u>, <s>, <font color=...>, entities; see ZoHtmlSnippet.h), in the cell's font.

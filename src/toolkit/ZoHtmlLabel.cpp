@@ -20,7 +20,8 @@ TZoHtmlLabel::TZoHtmlLabel(QWidget* aParent) : QLabel(aParent), FHotColor(KDefau
     QPalette p = palette();
     p.setColor(QPalette::Link, KLinkColor);
     setPalette(p);
-    connect(this, &QLabel::linkHovered, this, [this](const QString& aLink) { FHoveredLink = aLink; });
+    connect(this, &QLabel::linkHovered, this,
+            [this](const QString& aLink) { FHoveredLink = aLink; });
 }
 
 void TZoHtmlLabel::SetHot(bool aHot)
@@ -54,7 +55,8 @@ void TZoHtmlLabel::mousePressEvent(QMouseEvent* aEvent)
 void TZoHtmlLabel::mouseReleaseEvent(QMouseEvent* aEvent)
 {
     QLabel::mouseReleaseEvent(aEvent);
-    const bool click = FPressed && aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint());
+    const bool click = FPressed && aEvent->button() == Qt::LeftButton &&
+                       rect().contains(aEvent->position().toPoint());
     FPressed = false;
     if (click)
         emit clicked(this);

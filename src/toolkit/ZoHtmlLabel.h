@@ -43,5 +43,5 @@ private:
     bool FHot = false;
     bool FPressed = false;
     QColor FHotColor;
-    QString FHoveredLink;  // a click on a link is the link's, not the label's
+    QString FHoveredLink; // a click on a link is the link's, not the label's
 };

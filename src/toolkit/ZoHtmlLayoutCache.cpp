@@ -12,7 +12,7 @@ TZoHtmlLayoutCache::TZoHtmlLayoutCache(int aCapacity) : FCapacity(std::max(1, aC
 TZoHtmlLayoutCache::~TZoHtmlLayoutCache() = default;
 
 TZoHtmlLayoutCache::TLayoutPtr TZoHtmlLayoutCache::Get(const TZoHtmlLayoutKey& aKey,
-                                                      const std::function<TLayoutPtr()>& aMake)
+                                                       const std::function<TLayoutPtr()>& aMake)
 {
     if (const auto found = FIndex.constFind(aKey); found != FIndex.cend()) {
         FEntries.splice(FEntries.begin(), FEntries, found.value());

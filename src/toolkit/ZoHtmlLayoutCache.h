@@ -16,7 +16,7 @@
 struct TZoHtmlLayoutKey
 {
     QString Markup;
-    QString FontKey;  // QFont::key(), empty where the owner's font never changes
+    QString FontKey; // QFont::key(), empty where the owner's font never changes
     int WrapWidth = 0;
 
     bool operator==(const TZoHtmlLayoutKey&) const = default;
@@ -43,6 +43,6 @@ private:
     using TEntries = std::list<std::pair<TZoHtmlLayoutKey, TLayoutPtr>>;
 
     int FCapacity;
-    TEntries FEntries;  // most recently used first
+    TEntries FEntries; // most recently used first
     QHash<TZoHtmlLayoutKey, TEntries::iterator> FIndex;
 };

@@ -38,7 +38,8 @@ std::optional<char32_t> DecodeEntity(QStringView aText, qsizetype aAt, qsizetype
     {
         const char16_t* Name;
         char32_t Char;
-    } KNamed[] = {{u"lt", '<'}, {u"gt", '>'}, {u"amp", '&'}, {u"quot", '"'}, {u"apos", '\''}, {u"nbsp", 0xA0}};
+    } KNamed[] = {{u"lt", '<'},   {u"gt", '>'},    {u"amp", '&'},
+                  {u"quot", '"'}, {u"apos", '\''}, {u"nbsp", 0xA0}};
     for (const auto& e : KNamed)
         if (name == QStringView(e.Name))
             return e.Char;
@@ -55,7 +56,7 @@ std::optional<char32_t> DecodeEntity(QStringView aText, qsizetype aAt, qsizetype
             return std::nullopt;
         code = code * (hex ? 16 : 10) + char32_t(d);
         if (code > 0x10FFFF)
-            code = 0x110000;  // stays out of range however many digits follow
+            code = 0x110000; // stays out of range however many digits follow
     }
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return KReplacementChar;
@@ -115,16 +116,28 @@ private:
         const auto toggle = [&](QLatin1StringView aName, auto aSet) {
             if (tag.size() == aName.size() && tag == aName)
                 aSet(true);
-            else if (tag.size() == aName.size() + 1 && tag.startsWith(u'/') && QStringView(tag).sliced(1) == aName)
+            else if (tag.size() == aName.size() + 1 && tag.startsWith(u'/') &&
+                     QStringView(tag).sliced(1) == aName)
                 aSet(false);
             else
                 return false;
             return true;
         };
-        if (toggle(QLatin1StringView("B"), [&](bool aOn) { f.setFontWeight(aOn ? QFont::Bold : QFont::Normal); })
-            || toggle(QLatin1StringView("I"), [&](bool aOn) { f.setFontItalic(aOn); })
-            || toggle(QLatin1StringView("U"), [&](bool aOn) { f.setFontUnderline(aOn); })
-            || toggle(QLatin1StringView("S"), [&](bool aOn) { f.setFontStrikeOut(aOn); })) {
+        // A style turned off is cleared, not set to off, so that the text after it needs no
+        // format range of its own.
+        const auto style = [&](int aProperty, QVariant aOn) {
+            return [&f, aProperty, aOn](bool aSet) {
+                if (aSet)
+                    f.setProperty(aProperty, aOn);
+                else
+                    f.clearProperty(aProperty);
+            };
+        };
+        if (toggle(QLatin1StringView("B"), style(QTextFormat::FontWeight, int(QFont::Bold))) ||
+            toggle(QLatin1StringView("I"), style(QTextFormat::FontItalic, true)) ||
+            toggle(QLatin1StringView("U"),
+                   style(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::SingleUnderline))) ||
+            toggle(QLatin1StringView("S"), style(QTextFormat::FontStrikeOut, true))) {
         } else if (tag == u"BR") {
             SetFormat(f);
             FSnippet.Text += QChar(QChar::LineSeparator);
@@ -159,12 +172,14 @@ private:
                 f.setFontFamilies({value.toString()});
             } else if (name == u"FONT COLOR") {
                 FSavedColor = f.property(QTextFormat::ForegroundBrush);
-                const QColor now = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
+                const QColor now =
+                    f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
                 if (const QColor c = ParseSimpleHtmlColor(value, now); c.isValid())
                     f.setForeground(c);
             } else if (name == u"COLOUR") {
                 FSavedBackground = f.property(QTextFormat::BackgroundBrush);
-                const QColor now = f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : QColor();
+                const QColor now =
+                    f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : QColor();
                 if (const QColor c = ParseSimpleHtmlColor(value, now); c.isValid())
                     f.setBackground(c);
             }
@@ -243,7 +258,7 @@ QColor ParseSimpleHtmlColor(QStringView aValue, const QColor& aCurrent)
     }
     bool ok = false;
     const uint n = v.toUInt(&ok);
-    if (ok)  // blue-green-red, the order the tags were first written for
+    if (ok) // blue-green-red, the order the tags were first written for
         return QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff));
     const QColor named = QColor::fromString(v.toString().toLower());
     return named.isValid() ? named : aCurrent;

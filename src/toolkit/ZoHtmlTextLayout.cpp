@@ -39,7 +39,8 @@ const QTextLayout::FormatRange* FormatAt(const QList<QTextLayout::FormatRange>& 
 
 } // namespace
 
-TZoHtmlTextLayout::TZoHtmlTextLayout(const TZoHtmlSnippet& aSnippet, const QFont& aFont, int aWrapWidth)
+TZoHtmlTextLayout::TZoHtmlTextLayout(const TZoHtmlSnippet& aSnippet, const QFont& aFont,
+                                     int aWrapWidth)
     : FLayout(aSnippet.Text, aFont)
 {
     FLayout.setFormats(aSnippet.Formats);
@@ -75,7 +76,7 @@ const QTextLayout& TZoHtmlTextLayout::ElidedTo(int aWidth) const
         QTextLayout::FormatRange k = r;
         k.length = std::min(r.start + r.length, cut) - r.start;
         if (r.start + r.length >= cut)
-            ++k.length;  // the ellipsis
+            ++k.length; // the ellipsis
         kept.append(k);
     }
     FElided = std::make_unique<QTextLayout>(FLayout.text().left(cut) + ellipsis, FLayout.font());
@@ -85,16 +86,26 @@ const QTextLayout& TZoHtmlTextLayout::ElidedTo(int aWidth) const
     return *FElided;
 }
 
+bool TZoHtmlTextLayout::NeedsEliding(int aWidth) const
+{
+    return FLayout.lineCount() == 1 && FSize.width() > aWidth;
+}
+
+QString TZoHtmlTextLayout::TextInCell(int aWidth) const
+{
+    return NeedsEliding(aWidth) ? ElidedTo(aWidth).text() : FLayout.text();
+}
+
 void TZoHtmlTextLayout::DrawInCell(QPainter& aPainter, const QRect& aRect) const
 {
     if (aRect.width() <= 0 || aRect.height() <= 0)
         return;
-    const bool elide = FLayout.lineCount() == 1 && FSize.width() > aRect.width();
-    const QTextLayout& layout = elide ? ElidedTo(aRect.width()) : FLayout;
+    const QTextLayout& layout = NeedsEliding(aRect.width()) ? ElidedTo(aRect.width()) : FLayout;
     const int height = int(std::ceil(FSize.height()));
     const QPointF at(aRect.left(), aRect.top() + (aRect.height() - height) / 2);
-    const bool clip = height > aRect.height() || layout.lineAt(0).naturalTextWidth() > aRect.width()
-                      || FLayout.lineCount() > 1;
+    const bool clip = height > aRect.height() ||
+                      layout.lineAt(0).naturalTextWidth() > aRect.width() ||
+                      FLayout.lineCount() > 1;
     if (!clip) {
         layout.draw(&aPainter, at);
         return;
@@ -111,7 +122,8 @@ int TZoHtmlTextLayout::DrawLines(QPainter& aPainter, const QRect& aRect, bool aV
     if (lines == 0)
         return aRect.left();
     const QTextLine first = FLayout.lineAt(0);
-    const int top = aVCenter ? aRect.top() + (aRect.height() - int(std::ceil(first.height()))) / 2 : aRect.top() + 2;
+    const int top = aVCenter ? aRect.top() + (aRect.height() - int(std::ceil(first.height()))) / 2
+                             : aRect.top() + 2;
     // Without centring, only the lines that fit whole are drawn.
     QRect clip = aRect;
     if (!aVCenter) {

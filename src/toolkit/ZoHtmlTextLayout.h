@@ -30,12 +30,15 @@ public:
     // Draws the lines vertically centred in aRect, clipped to it; a single line wider than
     // aRect is elided with "…" in the format of the character before the cut.
     void DrawInCell(QPainter& aPainter, const QRect& aRect) const;
+    // The text DrawInCell shows in a cell aWidth pixels wide.
+    QString TextInCell(int aWidth) const;
     // Draws the first line at aRect's top + 2, or with aVCenter centred in aRect, and the
     // others below it; without aVCenter a line that would pass aRect's bottom is not
     // drawn. Clipped to aRect. Returns the x position after the last character.
     int DrawLines(QPainter& aPainter, const QRect& aRect, bool aVCenter) const;
 
 private:
+    bool NeedsEliding(int aWidth) const;
     const QTextLayout& ElidedTo(int aWidth) const;
 
     QTextLayout FLayout;

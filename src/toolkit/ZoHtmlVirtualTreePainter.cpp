@@ -6,8 +6,8 @@
 
 namespace {
 
-std::unique_ptr<TZoBaseHtmlRenderer> MakeRenderer(const QAbstractItemView* aTreeView, int aFontSizeInPx,
-                                                  const QString& aCssStyles)
+std::unique_ptr<TZoBaseHtmlRenderer> MakeRenderer(const QAbstractItemView* aTreeView,
+                                                  int aFontSizeInPx, const QString& aCssStyles)
 {
     auto renderer = std::make_unique<TZoHclHtmlRenderer>(aTreeView->font().family(), aFontSizeInPx);
     renderer->LoadCssFromString(aCssStyles, -1);
@@ -18,13 +18,15 @@ std::unique_ptr<TZoBaseHtmlRenderer> MakeRenderer(const QAbstractItemView* aTree
 
 TZoHtmlVirtualTreePainter::TZoHtmlVirtualTreePainter(QAbstractItemView* aTreeView,
                                                      IHtmlTreePainterSupport* aTreeParentForm,
-                                                     int aDefaultFontSizeInPxForHtml, const QString& aCssStyles)
-    : TZoHtmlItemDelegate(aTreeView, MakeRenderer(aTreeView, aDefaultFontSizeInPxForHtml, aCssStyles),
-                          [aTreeParentForm](const QModelIndex& aIndex, bool aForDrawing, QString& aHtml) {
-                              bool handled = false;
-                              aTreeParentForm->GetNodeHtmlText(aIndex, aHtml, aForDrawing, handled);
-                              return handled;
-                          })
+                                                     int aDefaultFontSizeInPxForHtml,
+                                                     const QString& aCssStyles)
+    : TZoHtmlItemDelegate(
+          aTreeView, MakeRenderer(aTreeView, aDefaultFontSizeInPxForHtml, aCssStyles),
+          [aTreeParentForm](const QModelIndex& aIndex, bool aForDrawing, QString& aHtml) {
+              bool handled = false;
+              aTreeParentForm->GetNodeHtmlText(aIndex, aHtml, aForDrawing, handled);
+              return handled;
+          })
 {
     aTreeView->setItemDelegate(this);
 }

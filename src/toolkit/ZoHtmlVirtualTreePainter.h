@@ -33,6 +33,7 @@ public:
     // it. The markup is drawn in aTreeView's font family at aDefaultFontSizeInPxForHtml
     // pixels with aCssStyles as the default style sheet, without wrapping. aTreeParentForm
     // must outlive the view.
-    TZoHtmlVirtualTreePainter(QAbstractItemView* aTreeView, IHtmlTreePainterSupport* aTreeParentForm,
+    TZoHtmlVirtualTreePainter(QAbstractItemView* aTreeView,
+                              IHtmlTreePainterSupport* aTreeParentForm,
                               int aDefaultFontSizeInPxForHtml, const QString& aCssStyles);
 };

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-bool TZoSimpleHtmlRenderer::ParseHtmlString(const QString& aHtmlCode, bool aUsePreviousTextIfTheSame)
+bool TZoSimpleHtmlRenderer::ParseHtmlString(const QString& aHtmlCode,
+                                            bool aUsePreviousTextIfTheSame)
 {
     FHtmlCode = aHtmlCode;
     FReparse = !aUsePreviousTextIfTheSame;
@@ -13,7 +14,9 @@ bool TZoSimpleHtmlRenderer::ParseHtmlString(const QString& aHtmlCode, bool aUseP
 
 TZoHtmlLayoutCache::TLayoutPtr TZoSimpleHtmlRenderer::Layout(const QFont& aFont)
 {
-    const auto make = [&] { return std::make_shared<const TZoHtmlTextLayout>(ParseSimpleHtml(FHtmlCode), aFont); };
+    const auto make = [&] {
+        return std::make_shared<const TZoHtmlTextLayout>(ParseSimpleHtml(FHtmlCode), aFont);
+    };
     if (FReparse)
         return make();
     return FCache.Get({FHtmlCode, aFont.key(), 0}, make);

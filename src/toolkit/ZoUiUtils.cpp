@@ -1,6 +1,7 @@
 #include "toolkit/ZoUiUtils.h"
 
 #include "toolkit/GrayOut.h"
+#include "toolkit/ZoHtmlLayoutCache.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -63,25 +64,6 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon aIcon, const QString& aTex
     return answer;
 }
 
-QColor ParseSimpleColor(const QString& aValue, const QColor& aCurrent)
-{
-    const QString v = aValue.trimmed();
-    if (v.startsWith(QLatin1Char('#'))) {
-        const QColor c = QColor::fromString(v);
-        return c.isValid() ? c : aCurrent;
-    }
-    if (v.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) {
-        const QColor c = QColor::fromString(v.mid(2).toLower());
-        return c.isValid() ? c : aCurrent;
-    }
-    bool ok = false;
-    const uint n = v.toUInt(&ok);
-    if (ok)  // a number in the red-low byte order the tags were written for
-        return QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff));
-    const QColor named = QColor::fromString(v.toLower());
-    return named.isValid() ? named : aCurrent;
-}
-
 QString WithAllFiles(const QString& aFilter)
 {
     const QString all = QStringLiteral("All Files (*)");
@@ -142,7 +124,8 @@ bool AskYesNo(const QString& aText)
 
 QString EscapeHtml(const QString& aText)
 {
-    return aText.toHtmlEscaped();
+    // Also the apostrophe, so that data is safe inside a single-quoted attribute.
+    return aText.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
 QString FormatPercentS(const QString& aFormat, const QStringList& aArgs)
@@ -178,94 +161,13 @@ bool FormatPathAsHtml(QString& aPath, bool aGreyFolder, bool aBoldName, QChar aD
 
 int DrawSimpleHtmlText(QPainter& aPainter, const QRect& aRect, const QString& aText, bool aVCenter)
 {
-    const QFont startFont = aPainter.font();
-    const QColor startColor = aPainter.pen().color();
-    QColor background = Qt::transparent;
-    QFont savedSizeFont = startFont, savedFamilyFont = startFont;
-    QColor savedColor = startColor, savedBackground = background;
-
-    const int lineHeight = QFontMetrics(aPainter.font()).height();
-    int x = aRect.left();
-    int y = aVCenter ? aRect.top() + (aRect.height() - lineHeight) / 2 : aRect.top() + 2;
-    const auto newLine = [&] {
-        x = aRect.left();
-        y += lineHeight;
-    };
-
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const QChar c = aText.at(i);
-        if (c == QLatin1Char('<')) {
-            const qsizetype tagStart = i + 1;
-            const qsizetype end = aText.indexOf(QLatin1Char('>'), tagStart);
-            const qsizetype tagEnd = end < 0 ? aText.size() : end;
-            const QString rawTag = aText.mid(tagStart, tagEnd - tagStart);
-            const QString tag = rawTag.toUpper();
-            i = tagEnd;
-            QFont f = aPainter.font();
-            if (tag == QLatin1String("B") || tag == QLatin1String("/B"))
-                f.setBold(tag.size() == 1);
-            else if (tag == QLatin1String("I") || tag == QLatin1String("/I"))
-                f.setItalic(tag.size() == 1);
-            else if (tag == QLatin1String("U") || tag == QLatin1String("/U"))
-                f.setUnderline(tag.size() == 1);
-            else if (tag == QLatin1String("S") || tag == QLatin1String("/S"))
-                f.setStrikeOut(tag.size() == 1);
-            else if (tag == QLatin1String("BR"))
-                newLine();
-            else if (tag == QLatin1String("/FONT SIZE")) {
-                if (savedSizeFont.pointSizeF() > 0)
-                    f.setPointSizeF(savedSizeFont.pointSizeF());
-                else
-                    f.setPixelSize(savedSizeFont.pixelSize());
-            }
-            else if (tag == QLatin1String("/FONT FAMILY"))
-                f.setFamily(savedFamilyFont.family());
-            else if (tag == QLatin1String("/FONT COLOR"))
-                aPainter.setPen(savedColor);
-            else if (tag == QLatin1String("/COLOUR"))
-                background = savedBackground;
-            else if (const qsizetype eq = tag.indexOf(QLatin1Char('=')); eq > 0) {
-                const QString name = tag.left(eq).trimmed();
-                // The value keeps its letter case: font family names need it.
-                const QString value = rawTag.mid(eq + 1).trimmed();
-                if (!value.isEmpty()) {
-                    if (name == QLatin1String("FONT SIZE")) {
-                        savedSizeFont = f;
-                        bool ok = false;
-                        const int size = value.toInt(&ok);
-                        if (ok && size > 0)
-                            f.setPointSize(size);
-                    } else if (name == QLatin1String("FONT FAMILY")) {
-                        savedFamilyFont = f;
-                        f.setFamily(value);
-                    } else if (name == QLatin1String("FONT COLOR")) {
-                        savedColor = aPainter.pen().color();
-                        aPainter.setPen(ParseSimpleColor(value, savedColor));
-                    } else if (name == QLatin1String("COLOUR")) {
-                        savedBackground = background;
-                        background = ParseSimpleColor(value, background);
-                    }
-                }
-            }
-            aPainter.setFont(f);
-            continue;
-        }
-        if (c.unicode() < 32)
-            continue;
-        const QFontMetrics metrics(aPainter.font());
-        const int width = metrics.horizontalAdvance(c);
-        if (x + width > aRect.right() + 1)
-            newLine();
-        if (c == QLatin1Char(' ') && x == aRect.left())
-            continue;
-        if (aVCenter || y + lineHeight <= aRect.bottom() + 1) {
-            if (background.alpha() > 0)
-                aPainter.fillRect(QRect(x, y, width, lineHeight), background);
-            aPainter.drawText(QPoint(x, y + metrics.ascent()), QString(c));
-        }
-        x += width;
-    }
-    return x;
+    // Menus and lists redraw the same captions at the same widths over and over.
+    thread_local TZoHtmlLayoutCache cache;
+    const QFont font = aPainter.font();
+    const auto layout = cache.Get({aText, font.key(), std::max(1, aRect.width())}, [&] {
+        return std::make_shared<const TZoHtmlTextLayout>(ParseSimpleHtml(aText), font, std::max(1, aRect.width()));
+    });
+    return layout->DrawLines(aPainter, aRect, aVCenter);
 }
 
 QRect FitRectIntoRect(const QRect& aRect, const QRect& aBounds)

@@ -37,7 +37,8 @@ bool AskYesNo(const QString& aText);
 
 // ---- Text and rich text ----------------------------------------------------------------------
 
-// Data put into rich text (labels, tool tips, snippets) goes through here first.
+// Data put into rich text (labels, tool tips, snippets) goes through here first: < > & " '
+// become references that every HTML reader here decodes back.
 QString EscapeHtml(const QString& aText);
 // Each "%s" of aFormat replaced by the next of aArgs; surplus "%s" stay.
 QString FormatPercentS(const QString& aFormat, const QStringList& aArgs);
@@ -49,9 +50,14 @@ bool FormatPathAsHtml(QString& aPath, bool aGreyFolder, bool aBoldName, QChar aD
 
 // Draws aText with the tags <B> <I> <U> <S> (and their closing forms), <BR>,
 // <FONT SIZE=n>, <FONT FAMILY=name>, <FONT COLOR=c>, <COLOUR=c> (background) and their
-// closing forms; other tags are ignored. Colours are "#rrggbb", a colour name or a decimal
-// number. Wraps at aRect's right edge, drops a blank that would start a line, and with
-// aVCenter centres one line vertically. Returns the x position after the last character.
+// closing forms; other tags are dropped, and &lt; &gt; &amp; &quot; &#39; and the like are
+// decoded (ZoHtmlSnippet.h has the whole set). Data goes through EscapeHtml first.
+// Colours are "#rrggbb", a colour name or a decimal number. Wraps at aRect's right edge,
+// drops a blank that would start a line, and with aVCenter centres the first line
+// vertically; clipped to aRect, and without aVCenter a line that would pass its bottom is
+// not drawn. Text is drawn in whole runs, so emoji and accented letters stay whole; the
+// painter's font and pen are left as they were. Returns the x position after the last
+// character.
 int DrawSimpleHtmlText(QPainter& aPainter, const QRect& aRect, const QString& aText, bool aVCenter);
 
 // ---- Rectangles, controls, screen ---------------------------------------------------------

@@ -37,6 +37,12 @@ TEST(ZoUiUtils, FormatPathAsHtmlEscapesBothParts)
     }
 }
 
+TEST(ZoUiUtils, EscapeHtmlLeavesNoMarkupCharacter)
+{
+    EXPECT_EQ(EscapeHtml(QStringLiteral("<a href='x'>\"&\"</a>")),
+              QStringLiteral("&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;"));
+}
+
 TEST(ZoUiUtils, FormatPercentSTakesArgumentsInOrder)
 {
     EXPECT_EQ(FormatPercentS(QStringLiteral("a%sb%sc"), {QStringLiteral("1"), QStringLiteral("%s")}),
@@ -187,6 +193,46 @@ TEST_F(DrawSimpleHtmlTextTest, BoldTagWidensOnlyItsOwnText)
                          + Width(QStringLiteral("c"));
     EXPECT_EQ(Draw(QStringLiteral("a<B>b</B>c"), QRect(0, 0, 400, 100)), expected);
     EXPECT_EQ(Draw(QStringLiteral("a<unknown>b<B attr>c"), QRect(0, 0, 400, 100)), plain);
+}
+
+TEST_F(DrawSimpleHtmlTextTest, EscapedDataDrawsAsThePlainTextWould)
+{
+    // References decode, and emoji and accents are drawn whole, not a UTF-16 unit apiece.
+    const QRect rect(10, 0, 380, 100);
+    for (const char* data : {"a<b>c.html", "it's \"q\" & more", "x\xF0\x9F\x98\x80y", "e\xCC\x81\xCC\xA3 \xE2\x82\xAC"}) {
+        const QString text = QString::fromUtf8(data);
+        QImage expected(FImage.size(), FImage.format());
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(rect.left(), rect.top() + 2 + QFontMetricsF(painter.font()).ascent()), text);
+        }
+        EXPECT_EQ(Draw(EscapeHtml(text), rect), rect.left() + Width(text)) << data;
+        EXPECT_EQ(FImage, expected) << data;
+    }
+}
+
+TEST_F(DrawSimpleHtmlTextTest, DrawsOnlyInsideItsRectangleAndLeavesThePainterAsItWas)
+{
+    const int lineHeight = QFontMetrics(QFont()).height();
+    const QRect rect(20, 40, 100, lineHeight);
+    FImage.fill(Qt::white);
+    QPainter painter(&FImage);
+    painter.setPen(Qt::black);
+    const QFont font = painter.font();
+    DrawSimpleHtmlText(painter, rect, QStringLiteral("<B><FONT COLOR=#FF0000>aaa<BR>bbb<BR>ccc ") + QString(40, QLatin1Char('w')), true);
+    EXPECT_EQ(painter.font(), font);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
+    painter.end();
+    bool inside = false;
+    for (int y = 0; y < FImage.height(); ++y)
+        for (int x = 0; x < FImage.width(); ++x)
+            if (FImage.pixel(x, y) != qRgb(255, 255, 255)) {
+                ASSERT_TRUE(rect.contains(x, y)) << x << "," << y;
+                inside = true;
+            }
+    EXPECT_TRUE(inside);
 }
 
 } // namespace
