@@ -1,6 +1,7 @@
 #include "app/MainFormServices.h"
 
 #include "app/MyApp.h"
+#include "commands/ZoCmd.h"
 #include "preview/VaHostApiAddress.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -10,6 +11,7 @@ TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
     services.Workspace = TWorkspaceServices::ForProgram();
     services.ContentServerName = ApiServerName();
     services.Catalogue = [] { return App().GlobalCommands(); };
+    services.RunCommand = [](TZoCmd& aCmd, bool& aEatKey) { aCmd.Execute(aEatKey); };
     services.CssLocate.AskYesNo = [](const QString& aQuestion) { return AskYesNo(aQuestion); };
     services.CssLocate.DeleteUrlMapping = [](const QString& aUrl) {
         App().AppSettings().DeleteValue(aUrl, QStringLiteral("UrlFilenameMaps"));

@@ -35,10 +35,13 @@ bool TMainKeyRouter::RouteKey(const QKeyEvent& aEvent)
     }
     if (!FTargets.IsOwnWindowActive || !FTargets.IsOwnWindowActive())
         return false;
+    // A pop-up (the searchable menu, a context menu) leaves the active window as it was;
+    // what is typed into it is its own (Shift+Home selects in the menu's search box).
+    if (QApplication::activePopupWidget())
+        return false;
 
     const int key = aEvent.key();
-    // The keypad's digits are not the tab keys, and no command or editor binds the keypad
-    // apart from the main keyboard.
+    // The keypad's digits are not the tab keys.
     const bool onKeypad = aEvent.modifiers().testFlag(Qt::KeypadModifier);
     const Qt::KeyboardModifiers shift = aEvent.modifiers() & ShiftStateMask;
     IWorkSpace* workspace = Get(FTargets.Workspace);
@@ -47,8 +50,11 @@ bool TMainKeyRouter::RouteKey(const QKeyEvent& aEvent)
     bool handled = !onKeypad && RouteWindowKey(key, shift, workspace, focused);
     if (!handled && focused)
         focused->HandleShortcut(shift, key, handled);
+    // Bindings tell the keypad from the main keyboard: Ctrl with the keypad's slash is the
+    // editor's zoom, never Comment Selected Lines.
+    const Qt::KeyboardModifiers commandShift = onKeypad ? shift | Qt::KeypadModifier : shift;
     if (!handled && FTargets.FindCommand && FTargets.RunCommand)
-        if (TZoCmd* command = FTargets.FindCommand(key, shift)) {
+        if (TZoCmd* command = FTargets.FindCommand(key, commandShift)) {
             handled = true;
             FTargets.RunCommand(*command, handled);
         }

@@ -1,7 +1,8 @@
 // The program's key routing: one application-wide event filter that offers every key
 // press, before the focused control sees it, to these stages in order:
 //   1. the completion list, while it shows (whatever window is active);
-//   then, only while the main window or one of its floating panels is the active window:
+//   then, only while the main window or one of its floating panels is the active window and
+//   no pop-up (a menu) is open:
 //   2. the window's own keys: F10 (searchable menu), Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+1..9;
 //   3. the focused code editor;
 //   4. the command catalogue's shortcut lookup, last. A command found there consumes the
@@ -32,7 +33,8 @@ struct TKeyRouteTargets
     std::function<void()> ShowMenuAtCaret;
     // F10 anywhere else: the menu centred on the main window.
     std::function<void()> ShowMenuAtCenter;
-    // The catalogue's command bound to the key, or nullptr.
+    // The catalogue's command bound to the key, or nullptr; a keypad key comes with
+    // Qt::KeypadModifier.
     std::function<TZoCmd*(int aKey, Qt::KeyboardModifiers aShift)> FindCommand;
     // Runs a command the catalogue found; aEatKey starts true and the command may clear it.
     std::function<void(TZoCmd& aCmd, bool& aEatKey)> RunCommand;

@@ -1,9 +1,13 @@
 #include "app/MyApp.h"
 
+#include "editors/CssEditorFrame.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/TextEditorFrame.h"
 #include "foundation/ZoBrowsers.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IMainForm.h"
 #include "interfaces/IMenuDataProvider.h"
+#include "toolkit/ZoShellUtils.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QApplication>
@@ -108,6 +112,11 @@ void TVaApp::SetMainForm(QWidget* aMainForm)
     FMainFormIntf = nullptr;
 }
 
+void TVaApp::SetGlobalCommands(std::unique_ptr<IMenuDataProvider> aValue)
+{
+    FGlobalCommands = std::move(aValue);
+}
+
 TZoCmdList* TVaApp::GetCmdList()
 {
     return FGlobalCommands ? FGlobalCommands->GetCmdList() : nullptr;
@@ -134,6 +143,29 @@ bool TVaApp::ViewWebPageInFirefox(const QString& aUrl)
 bool TVaApp::ViewWebPageInIE(const QString& aUrl)
 {
     return OpenUrlInBrowser(TZoBrowserKind::InternetExplorer, aUrl);
+}
+
+void TVaApp::VisitFeedbackWebForm()
+{
+    ShellOpen(QString::fromLatin1(FeedbackUrl));
+}
+
+void TVaApp::VisitWebsite()
+{
+    ShellOpen(QString::fromLatin1(WebsiteUrl));
+}
+
+void TVaApp::ShowFindReplaceForm()
+{
+    // Nothing to show until the find and replace window exists; its unit fills this in.
+}
+
+QString TVaApp::GetSupportedFiles(const QString& aSeparator)
+{
+    return QStringList{TfraHtmlEditor::GetSupportedFiles(aSeparator),
+                       TfraCssEditor::GetSupportedFiles(aSeparator),
+                       TfraTextEditor::GetSupportedFiles(aSeparator)}
+        .join(aSeparator);
 }
 
 void TVaApp::EnterBusy()

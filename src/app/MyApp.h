@@ -61,9 +61,10 @@ public:
 
     bool IsQuiting() const { return FIsQuiting; }
     void SetIsQuiting(bool aValue) { FIsQuiting = aValue; }
-    // Not owned: the catalogue belongs to the start-up code.
-    IMenuDataProvider* GlobalCommands() const { return FGlobalCommands; }
-    void SetGlobalCommands(IMenuDataProvider* aValue) { FGlobalCommands = aValue; }
+    // The command catalogue, made by the start-up code before the main window and owned
+    // here from then on; nullptr before.
+    IMenuDataProvider* GlobalCommands() const { return FGlobalCommands.get(); }
+    void SetGlobalCommands(std::unique_ptr<IMenuDataProvider> aValue);
     TZoCmdList* GetCmdList();
 
     // The text of the Qt resource ":/<aResType>/<aResName>", read as UTF-8. Raises
@@ -75,6 +76,17 @@ public:
     bool ViewWebPageInGoogleChrome(const QString& aUrl);
     bool ViewWebPageInFirefox(const QString& aUrl);
     bool ViewWebPageInIE(const QString& aUrl);
+
+    // The product's feedback page and web site, opened by the desktop.
+    static constexpr const char* FeedbackUrl = "https://vantle.example/feedback";
+    static constexpr const char* WebsiteUrl = "https://vantle.example/";
+    void VisitFeedbackWebForm();
+    void VisitWebsite();
+    // The find and replace window; its own unit fills this in.
+    void ShowFindReplaceForm();
+    // The extensions the editors open, each with its dot, HTML first, then CSS and the text
+    // files, joined with aSeparator.
+    static QString GetSupportedFiles(const QString& aSeparator);
 
     void EnterBusy();
     void ExitBusy();
@@ -103,7 +115,7 @@ private:
     QPointer<QWidget> FMainForm;
     IMainForm* FMainFormIntf = nullptr;
     std::atomic<bool> FIsQuiting{false};
-    IMenuDataProvider* FGlobalCommands = nullptr;
+    std::unique_ptr<IMenuDataProvider> FGlobalCommands;
     int FBusyDepth = 0;
     // Last member: destroyed first, so its pending writes still find everything above.
     std::unique_ptr<TZoSerialQueue> FSettingsWriter;

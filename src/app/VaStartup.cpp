@@ -1,5 +1,6 @@
 #include "app/VaStartup.h"
 
+#include "app/AppCommandServices.h"
 #include "app/AppFileMgrImpl.h"
 #include "app/CrashReportDialog.h"
 #include "app/EditorFactory.h"
@@ -10,6 +11,7 @@
 #include "app/UnixSignalWatcher.h"
 #include "app/VaApplication.h"
 #include "app/ZoCef3Utils.h"
+#include "commands/AppMainMenuDataProviderImpl.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/EditorEnvironment.h"
 #include "editors/HtmlEditorFrame.h"
@@ -53,6 +55,10 @@ void ConnectEditorsToProgram()
     };
     editors.RememberUrlFile = [](const QString& aUrl, const QString& aFileName) {
         App().ForceStringValueAsync(aUrl, aFileName, QStringLiteral("UrlFilenameMaps"));
+    };
+    editors.ExecCommand = [](const QString& aCommandId) {
+        IMenuDataProvider* commands = App().GlobalCommands();
+        return commands && commands->ExecMenuItemByCommandId(aCommandId);
     };
     editors.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
         IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();
@@ -122,6 +128,10 @@ std::unique_ptr<TfrmMainCustom> TVaStartup::CreateMainWindow(const QStringList& 
         return true;
     }();
     Q_UNUSED(registered);
+    // Built whole before the window exists, so key routing never meets a partial catalogue.
+    if (!App().GlobalCommands())
+        App().SetGlobalCommands(
+            std::make_unique<TdmAppMainMenuDataProviderImpl>(ProgramCatalogueServices()));
     // Starts the editor-content service now and stops it when it agrees to close.
     auto mainWindow = std::make_unique<TfrmMainCustom>(TMainFormServices::ForProgram(aArguments));
     App().SetMainForm(mainWindow.get());

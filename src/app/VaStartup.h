@@ -27,8 +27,9 @@ public:
 
     // The whole life of the process; returns its exit code.
     static int Run(int& aArgc, char** aArgv);
-    // The program's main window, not shown yet, with the editor kinds registered and the
-    // editors wired to it; the files among aArguments open in it. Needs the application
-    // object and App(). The caller frees the window before App() goes.
+    // The program's main window, not shown yet, with the editor kinds registered, the
+    // command catalogue made (once) and the editors wired to it; the files among aArguments
+    // open in it. Needs the application object and App(). The caller frees the window
+    // before App() goes.
     static std::unique_ptr<TfrmMainCustom> CreateMainWindow(const QStringList& aArguments);
 };

@@ -72,7 +72,7 @@ void TfraBaseEditor::CreateActions()
     FActMaximizeCodeEditor->setVisible(false);
     FActOpenFileAtCursor =
         add(QStringLiteral("&Go to File at Cursor"), [this] { OpenFileAtCursor(); });
-    // Until the command catalogue runs them, the control does the same itself.
+    // Without a command catalogue (tests, tools), the control does the same itself.
     FActCopy = add(QStringLiteral("&Copy"), [this] {
         if (!ExecMenuItemByCommandId(QStringLiteral("EditCpy")))
             FEditor->Copy();
@@ -213,10 +213,10 @@ void TfraBaseEditor::OpenFileInWorkspace(const QString& aFileName)
         workSpace->OpenFile(aFileName, IsFileReadOnly(aFileName), false);
 }
 
-bool TfraBaseEditor::ExecMenuItemByCommandId(const QString& /*aCommandId*/)
+bool TfraBaseEditor::ExecMenuItemByCommandId(const QString& aCommandId)
 {
-    // Runs the catalogue's command of that id once the command catalogue exists.
-    return false;
+    const TEditorEnvironment& environment = TEditorEnvironment::Inst();
+    return environment.ExecCommand && environment.ExecCommand(aCommandId);
 }
 
 bool TfraBaseEditor::InputGotoLine(const QString& aPrompt, QString& aValue)

@@ -27,6 +27,8 @@ struct TEditorEnvironment
     // last, and the file a downloaded page was saved to, by its address.
     std::function<void(const QString& aFileName)> RememberClosedFile;
     std::function<void(const QString& aUrl, const QString& aFileName)> RememberUrlFile;
+    // Runs the command catalogue's command of that id; false when there is no such command.
+    std::function<bool(const QString& aCommandId)> ExecCommand;
 
     IEditorContentService* GetContentService() const
     {

@@ -1,8 +1,10 @@
 #include "app/MainKeyRouter.h"
 
 #include "WorkspaceFixture.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -30,6 +32,9 @@ protected:
             {Qt::Key_Q, Qt::NoModifier, QStringLiteral("Quiet")},
             {Qt::Key_X, Qt::NoModifier, QStringLiteral("Cut")},
             {Qt::Key_Y, Qt::NoModifier, QStringLiteral("Yank"), true},
+            {Qt::Key_Slash, Qt::ControlModifier, QStringLiteral("CommentSelectedLines")},
+            {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier,
+             QStringLiteral("WebZoomIn")},
         };
     }
 
@@ -100,6 +105,14 @@ TEST_F(MainKeyRouterTest, EachKeyReachesTheStagesInOrder)
          "editor cmd:FindNext"},
         {"no command for the key", Qt::Key_Z, Ctrl, false, true, true, true, false, "editor"},
         {"another window: no command", Qt::Key_S, Ctrl, false, false, true, true, false, ""},
+        {"main keyboard's Ctrl+/", Qt::Key_Slash, Ctrl, false, true, true, true, true,
+         "editor cmd:CommentSelectedLines"},
+        {"keypad's Ctrl+/ is not the main keyboard's", Qt::Key_Slash, Ctrl | Qt::KeypadModifier,
+         false, true, true, true, false, "editor"},
+        {"keypad's Shift+Ctrl++", Qt::Key_Plus, CtrlShift | Qt::KeypadModifier, false, true, true,
+         true, true, "editor cmd:WebZoomIn"},
+        {"main keyboard's Shift+Ctrl++ is not the keypad's", Qt::Key_Plus, CtrlShift, false, true,
+         true, true, false, "editor"},
     };
 
     TMainKeyRouter router(Targets(), nullptr);
@@ -135,6 +148,26 @@ TEST_F(MainKeyRouterTest, EachKeyReachesTheStagesInOrder)
         EXPECT_EQ(consumed, row.Consumed) << row.Case;
         EXPECT_EQ(trace.join(QLatin1Char(' ')), QLatin1String(row.Trace)) << row.Case;
     }
+}
+
+TEST_F(MainKeyRouterTest, KeysTypedIntoAPopupAreThePopupsOwn)
+{
+    TMainKeyRouter router(Targets(), nullptr);
+    FWorkspace->ActivateTabByIndex(1, true);
+    SettleEvents();
+    QMenu popup;
+    popup.addAction(QStringLiteral("entry"));
+    popup.popup(QPoint(10, 10));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    for (const auto& [key, shift] : {std::pair{int(Qt::Key_Home), Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                     std::pair{int(Qt::Key_S), Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                     std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers()}}) {
+        const QKeyEvent press(QEvent::KeyPress, key, shift);
+        EXPECT_FALSE(router.RouteKey(press)) << key;
+    }
+    EXPECT_TRUE(FTrace.isEmpty()) << FTrace.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(FEditors[1]->KeysOffered.isEmpty());
+    popup.close();
 }
 
 TEST_F(MainKeyRouterTest, AsTheApplicationFilterItRoutesEachKeyOnceBeforeTheFocusedControl)

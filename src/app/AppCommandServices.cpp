@@ -1,0 +1,38 @@
+#include "app/AppCommandServices.h"
+
+#include "app/MyApp.h"
+#include "interfaces/IWorkSpace.h"
+#include "toolkit/ZoFileDialogs.h"
+#include "toolkit/ZoUiUtils.h"
+
+TCatalogueServices ProgramCatalogueServices()
+{
+    TCatalogueServices services;
+    services.Workspace = []() -> IWorkSpace* {
+        return App().MainFormWidget() ? App().GetWorkspace() : nullptr;
+    };
+    services.MainWindow = [] { return App().MainFormWidget(); };
+    services.BrowseForFolder = [](QString& aFolder, const QString& aTitle) {
+        return BrowseForFolder(aFolder, aTitle, App().MainFormWidget());
+    };
+    services.OpenFileDialog = [](QString& aFileName, const QString& aFilter) {
+        return ExecOpenFileDialog(aFileName, QString(), aFilter, /*aAllowNonExisting*/ false);
+    };
+    services.SupportedFiles = [](const QString& aSeparator) {
+        return TVaApp::GetSupportedFiles(aSeparator);
+    };
+    services.ViewInBrowser = [](TZoBrowserKind aKind, const QString& aUrl) {
+        switch (aKind) {
+        case TZoBrowserKind::Chrome: return App().ViewWebPageInGoogleChrome(aUrl);
+        case TZoBrowserKind::Firefox: return App().ViewWebPageInFirefox(aUrl);
+        case TZoBrowserKind::InternetExplorer: return App().ViewWebPageInIE(aUrl);
+        }
+        return false;
+    };
+    services.ShowFindReplaceForm = [] { App().ShowFindReplaceForm(); };
+    services.VisitFeedbackWebForm = [] { App().VisitFeedbackWebForm(); };
+    services.VisitWebsite = [] { App().VisitWebsite(); };
+    // Templates, the Insert Link dialog and the about box are units of their own; until they
+    // exist the commands that need them do nothing.
+    return services;
+}
