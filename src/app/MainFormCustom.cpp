@@ -152,7 +152,7 @@ TfraWorkspace* TfrmMainCustom::Workspace() const
     return FWorkspace.data();
 }
 
-IWorkSpace* TfrmMainCustom::GetWorkSpace()
+IWorkSpace* TfrmMainCustom::GetWorkSpace() const
 {
     return FWorkspace.data();
 }

@@ -29,7 +29,7 @@ public:
     explicit TfrmMainCustom(TMainFormServices aServices, QWidget* aParent = nullptr);
     ~TfrmMainCustom() override;
 
-    IWorkSpace* GetWorkSpace() override;
+    IWorkSpace* GetWorkSpace() const override;
     bool ShowSearchableMenuAtCaret() override;
 
     TfraWorkspace* Workspace() const;

@@ -230,7 +230,7 @@ void TfraWorkspace::FocusWorkspace()
 
 // ---- Finding editors ------------------------------------------------------------------------
 
-IGenericEditor* TfraWorkspace::GetActiveEditor()
+IGenericEditor* TfraWorkspace::GetActiveEditor() const
 {
     if (!isVisible())
         return nullptr;
@@ -250,7 +250,7 @@ ICodeEditor* TfraWorkspace::RememberedActiveCodeEditor() const
     return dynamic_cast<ICodeEditor*>(FActiveCodeEditor.data());
 }
 
-ICodeEditor* TfraWorkspace::GetActiveCodeEditor()
+ICodeEditor* TfraWorkspace::GetActiveCodeEditor() const
 {
     if (!isVisible())
         return nullptr;
@@ -259,19 +259,19 @@ ICodeEditor* TfraWorkspace::GetActiveCodeEditor()
     return dynamic_cast<ICodeEditor*>(GetActiveEditor());
 }
 
-ICodeEditor* TfraWorkspace::GetFocusedCodeEditor()
+ICodeEditor* TfraWorkspace::GetFocusedCodeEditor() const
 {
     ICodeEditor* editor = GetActiveCodeEditor();
     return editor && editor->IsFocused() ? editor : nullptr;
 }
 
-QString TfraWorkspace::GetActiveFileName()
+QString TfraWorkspace::GetActiveFileName() const
 {
     IGenericEditor* editor = GetActiveEditor();
     return editor ? editor->GetFileName() : QString();
 }
 
-bool TfraWorkspace::GetAllCodeEditors(QList<ICodeEditor*>& aList)
+bool TfraWorkspace::GetAllCodeEditors(QList<ICodeEditor*>& aList) const
 {
     aList.clear();
     for (TZoDockPanel* panel : Panels())
@@ -280,72 +280,72 @@ bool TfraWorkspace::GetAllCodeEditors(QList<ICodeEditor*>& aList)
     return !aList.isEmpty();
 }
 
-IGenericEditor* TfraWorkspace::GetEditorByFileName(const QString& aFileName)
+IGenericEditor* TfraWorkspace::GetEditorByFileName(const QString& aFileName) const
 {
     TZoDockPanel* panel = GetPanelByFileName(aFileName);
     return panel ? panel->Editor() : nullptr;
 }
 
-ICodeEditor* TfraWorkspace::GetCodeEditorByFileName(const QString& aFileName)
+ICodeEditor* TfraWorkspace::GetCodeEditorByFileName(const QString& aFileName) const
 {
     TZoDockPanel* panel = GetPanelByFileName(aFileName);
     return panel ? panel->CodeEditor() : nullptr;
 }
 
-ICodeEditor* TfraWorkspace::GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl)
+ICodeEditor* TfraWorkspace::GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const
 {
     if (ICodeEditor* editor = GetCodeEditorByFileName(aFileNameOrUrl))
         return editor;
     return GetCodeEditorByRemoteUrl(aFileNameOrUrl);
 }
 
-ICodeEditor* TfraWorkspace::GetCodeEditorById(qint64 aId)
+ICodeEditor* TfraWorkspace::GetCodeEditorById(qint64 aId) const
 {
     return TWorkspaceLookup::CodeEditorById(Panels(), aId);
 }
 
-ICodeEditor* TfraWorkspace::GetCodeEditorByRemoteUrl(const QString& aUrl)
+ICodeEditor* TfraWorkspace::GetCodeEditorByRemoteUrl(const QString& aUrl) const
 {
     return TWorkspaceLookup::CodeEditorByRemoteUrl(Panels(), aUrl);
 }
 
-int TfraWorkspace::GetCodeEditorCount()
+int TfraWorkspace::GetCodeEditorCount() const
 {
     const QList<TZoDockPanel*> panels = Panels();
     return int(std::count_if(panels.begin(), panels.end(),
                              [](TZoDockPanel* p) { return p->CodeEditor(); }));
 }
 
-int TfraWorkspace::GetGenericEditorCount()
+int TfraWorkspace::GetGenericEditorCount() const
 {
     const QList<TZoDockPanel*> panels = Panels();
     return int(std::count_if(panels.begin(), panels.end(),
                              [](TZoDockPanel* p) { return p->InnerCtrl(); }));
 }
 
-QString TfraWorkspace::GetEditorContentByFileName(const QString& aFileName, bool aForPreview)
+QString TfraWorkspace::GetEditorContentByFileName(const QString& aFileName, bool aForPreview) const
 {
     ICodeEditor* editor = GetCodeEditorByFileName(aFileName);
     return editor ? editor->GetEditorText(aForPreview) : QString();
 }
 
-QString TfraWorkspace::GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview)
+QString TfraWorkspace::GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) const
 {
     ICodeEditor* editor = GetCodeEditorByRemoteUrl(aUrl);
     return editor ? editor->GetEditorText(aForPreview) : QString();
 }
 
-ICodeEditor* TfraWorkspace::GetTopParentPageCodeEditor(const QString& aFileName)
+ICodeEditor* TfraWorkspace::GetTopParentPageCodeEditor(const QString& aFileName) const
 {
     return TWorkspaceLookup::TopParentPage(Panels(), aFileName);
 }
 
-bool TfraWorkspace::IsFileOpened(const QString& aFileName)
+bool TfraWorkspace::IsFileOpened(const QString& aFileName) const
 {
     return GetEditorByFileName(aFileName) != nullptr;
 }
 
-bool TfraWorkspace::IsVisible()
+bool TfraWorkspace::IsVisible() const
 {
     return isVisible();
 }
@@ -574,7 +574,7 @@ void TfraWorkspace::CreatePreviewFor(ICodeEditor* aEditor)
     FToolPanels->CreatePreviewFor(aEditor, JsEngine(), height() / 2);
 }
 
-IWebPreview* TfraWorkspace::GetActiveWebPreview()
+IWebPreview* TfraWorkspace::GetActiveWebPreview() const
 {
     return FToolPanels->ActivePreview();
 }
@@ -595,7 +595,7 @@ void TfraWorkspace::JumpToFolderViewPane()
     FToolPanels->JumpToFolderPane();
 }
 
-QString TfraWorkspace::GetCurrentWorkingFolder()
+QString TfraWorkspace::GetCurrentWorkingFolder() const
 {
     return FToolPanels->WorkingFolder();
 }

@@ -54,23 +54,23 @@ public:
                                const QString& aRemoteUrl, bool aSaveImmediately,
                                bool aCreatePreview) override;
     void CreateNewFileUsingFileNameAtCursorInEditor() override;
-    ICodeEditor* GetActiveCodeEditor() override;
-    IGenericEditor* GetActiveEditor() override;
-    QString GetActiveFileName() override;
-    IWebPreview* GetActiveWebPreview() override;
-    bool GetAllCodeEditors(QList<ICodeEditor*>& aList) override;
-    ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) override;
-    ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) override;
-    IGenericEditor* GetEditorByFileName(const QString& aFileName) override;
-    ICodeEditor* GetCodeEditorById(qint64 aId) override;
+    ICodeEditor* GetActiveCodeEditor() const override;
+    IGenericEditor* GetActiveEditor() const override;
+    QString GetActiveFileName() const override;
+    IWebPreview* GetActiveWebPreview() const override;
+    bool GetAllCodeEditors(QList<ICodeEditor*>& aList) const override;
+    ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) const override;
+    ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const override;
+    IGenericEditor* GetEditorByFileName(const QString& aFileName) const override;
+    ICodeEditor* GetCodeEditorById(qint64 aId) const override;
     // An empty aUrl finds no editor.
-    ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) override;
-    int GetCodeEditorCount() override;
-    QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) override;
-    QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) override;
-    ICodeEditor* GetFocusedCodeEditor() override;
-    int GetGenericEditorCount() override;
-    bool IsVisible() override;
+    ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const override;
+    int GetCodeEditorCount() const override;
+    QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) const override;
+    QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) const override;
+    ICodeEditor* GetFocusedCodeEditor() const override;
+    int GetGenericEditorCount() const override;
+    bool IsVisible() const override;
     // A relative aFileName is taken against the current folder. A path that does not exist
     // opens nothing; an existing file that cannot be read is reported to the user.
     IGenericEditor* OpenFile(const QString& aFileName, bool aReadOnly = false,
@@ -91,13 +91,13 @@ public:
     void ActivateTabByIndex(int aIndex, bool aFlag) override;
     void UpdateTabCaption(IGenericEditor* aEditor) override;
     bool FloatAndMaximizetPanelByInnerCodeEditor(ICodeEditor* aEditor) override;
-    ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) override;
+    ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) const override;
     void ActivateWebPreviewForCodeEditor(bool aTryUseParentPagePreview,
                                          IGenericEditor* aEditor) override;
     void FocusWorkspace() override;
     void JumpToFolderViewPane() override;
-    bool IsFileOpened(const QString& aFileName) override;
-    QString GetCurrentWorkingFolder() override;
+    bool IsFileOpened(const QString& aFileName) const override;
+    QString GetCurrentWorkingFolder() const override;
 
     // ---- beyond the interface
     TZoDockPanel* GetPanelByFileName(const QString& aFileName) const;

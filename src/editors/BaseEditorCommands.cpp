@@ -253,7 +253,7 @@ bool TfraBaseEditor::FocusEditor()
     return true;
 }
 
-QString TfraBaseEditor::GetFileNameOrUrl()
+QString TfraBaseEditor::GetFileNameOrUrl() const
 {
     const QString name = GetFileName();
     return name.isEmpty() ? GetRemoteUrl() : name;
@@ -292,7 +292,7 @@ void TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool
     aCancelDispatch = true;
 }
 
-bool TfraBaseEditor::IsEditingFileOrUrl(const QString& aFileOrUrl)
+bool TfraBaseEditor::IsEditingFileOrUrl(const QString& aFileOrUrl) const
 {
     const QString name = GetFileNameOrUrl();
     return !name.isEmpty() && SamePath(name, aFileOrUrl);
@@ -303,7 +303,7 @@ void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr)
     Cmd::ReplaceLine(*FEditor, aLineNo, aLineStr);
 }
 
-bool TfraBaseEditor::IsLocalFile()
+bool TfraBaseEditor::IsLocalFile() const
 {
     return IsExistingFile(GetFileName());
 }
@@ -323,17 +323,17 @@ void TfraBaseEditor::AnimatedShowEditorCursorPosFromPos(const QPoint& /*aSrcPt*/
     // Flies a frame from aSrcPt to the caret's rectangle.
 }
 
-bool TfraBaseEditor::CanFeedWebPreview()
+bool TfraBaseEditor::CanFeedWebPreview() const
 {
     return true;
 }
 
-bool TfraBaseEditor::CanRedo()
+bool TfraBaseEditor::CanRedo() const
 {
     return FEditor->CanRedo();
 }
 
-bool TfraBaseEditor::CanUndo()
+bool TfraBaseEditor::CanUndo() const
 {
     return FEditor->CanUndo();
 }
@@ -448,27 +448,27 @@ void TfraBaseEditor::FormatSourceCode()
     // Runs the language's beautifier over the text in the script engine.
 }
 
-QPoint TfraBaseEditor::GetCaretPoint_LineTop(bool aToScreen)
+QPoint TfraBaseEditor::GetCaretPoint_LineTop(bool aToScreen) const
 {
     return FEditor->GetCurrentPoint_LineTop(aToScreen);
 }
 
-int TfraBaseEditor::GetCaretPos()
+int TfraBaseEditor::GetCaretPos() const
 {
     return FEditor->GetCurrentPos_Char();
 }
 
-int TfraBaseEditor::GetCharAtPos(int aPos)
+int TfraBaseEditor::GetCharAtPos(int aPos) const
 {
     return FEditor->GetCharAt(aPos);
 }
 
-QPoint TfraBaseEditor::GetCurrentLineAndCol()
+QPoint TfraBaseEditor::GetCurrentLineAndCol() const
 {
     return QPoint(FEditor->GetCurrentLineNo() + 1, FEditor->GetCurrentColumnNo() + 1);
 }
 
-QString TfraBaseEditor::GetFileNameAsUri(bool aPercentEncode)
+QString TfraBaseEditor::GetFileNameAsUri(bool aPercentEncode) const
 {
     const QString name = GetFileName();
     if (aPercentEncode)
@@ -476,73 +476,73 @@ QString TfraBaseEditor::GetFileNameAsUri(bool aPercentEncode)
     return IsAbsolutePath(name) ? QStringLiteral("file://") + name : name;
 }
 
-QString TfraBaseEditor::GetFileNameExt()
+QString TfraBaseEditor::GetFileNameExt() const
 {
     const QString name = GetFileNameOnly();
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString TfraBaseEditor::GetFileNameNoExt()
+QString TfraBaseEditor::GetFileNameNoExt() const
 {
     const QString name = GetFileNameOnly();
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
 }
 
-QString TfraBaseEditor::GetFileNameOnly()
+QString TfraBaseEditor::GetFileNameOnly() const
 {
     const QString name = GetFileName();
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-rCharsetInfo TfraBaseEditor::GetFileOriginalEncoding()
+rCharsetInfo TfraBaseEditor::GetFileOriginalEncoding() const
 {
     return FFileOriginalEncoding;
 }
 
-QString TfraBaseEditor::GetFolderNameOnly()
+QString TfraBaseEditor::GetFolderNameOnly() const
 {
     const QString name = GetFileName();
     return name.left(name.lastIndexOf(u'/') + 1);
 }
 
-TZoLangType TfraBaseEditor::GetLangType()
+TZoLangType TfraBaseEditor::GetLangType() const
 {
     return ltUndefined;
 }
 
-int TfraBaseEditor::GetLineCount()
+int TfraBaseEditor::GetLineCount() const
 {
     return FEditor->GetLineCount();
 }
 
-QWidget* TfraBaseEditor::GetParentControl()
+QWidget* TfraBaseEditor::GetParentControl() const
 {
     return parentWidget();
 }
 
-QString TfraBaseEditor::GetParsedFileNameAtCursor()
+QString TfraBaseEditor::GetParsedFileNameAtCursor() const
 {
     return QString();
 }
 
-QString TfraBaseEditor::GetSelectedText()
+QString TfraBaseEditor::GetSelectedText() const
 {
     return FEditor->GetSelText();
 }
 
-int TfraBaseEditor::GetSelStart()
+int TfraBaseEditor::GetSelStart() const
 {
     return FEditor->GetSelectionStart_Char();
 }
 
-TZoToken* TfraBaseEditor::GetTokenAtCaret()
+const TZoToken* TfraBaseEditor::GetTokenAtCaret() const
 {
     return nullptr;
 }
 
-qint64 TfraBaseEditor::GetWindowHandle()
+qint64 TfraBaseEditor::GetWindowHandle() const
 {
     // Page scripts name the editor by the id its text is served under.
     return FEditorId;
@@ -570,17 +570,17 @@ void TfraBaseEditor::Indent()
     FEditor->Tab();
 }
 
-bool TfraBaseEditor::IsFocused()
+bool TfraBaseEditor::IsFocused() const
 {
     return FEditor->hasFocus() && FEditor->GetSciFocus();
 }
 
-bool TfraBaseEditor::IsLineWrappingOn()
+bool TfraBaseEditor::IsLineWrappingOn() const
 {
     return FEditor->GetWrapMode() != QsciScintillaBase::SC_WRAP_NONE;
 }
 
-bool TfraBaseEditor::IsReferencingFile(const QString& /*aFileName*/, int& aDeepLevel)
+bool TfraBaseEditor::IsReferencingFile(const QString& /*aFileName*/, int& aDeepLevel) const
 {
     aDeepLevel = 0;
     return false;
@@ -657,7 +657,7 @@ bool TfraBaseEditor::ShowInplaceFloatingEditControl()
     return false;
 }
 
-bool TfraBaseEditor::SupportsWebPreview()
+bool TfraBaseEditor::SupportsWebPreview() const
 {
     return true;
 }
@@ -669,7 +669,7 @@ void TfraBaseEditor::SurroundSelectionWith(const QString& aPrefix, const QString
 }
 
 bool TfraBaseEditor::IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
-                                             bool aCaseSensitive)
+                                             bool aCaseSensitive) const
 {
     return Cmd::IsSelectionSurroundedBy(*FEditor, aPrefix, aPostfix, aCaseSensitive);
 }

@@ -81,7 +81,7 @@ void TfraBaseEditor::FileNameChanged()
         SetRemoteUrl(FFileName);
 }
 
-bool TfraBaseEditor::GetIsModified()
+bool TfraBaseEditor::GetIsModified() const
 {
     return FEditor->GetModify() || FDeletedOutside;
 }
@@ -91,19 +91,19 @@ bool TfraBaseEditor::IsUnsavedNewFile() const
     return !IsAbsolutePath(FFileName);
 }
 
-bool TfraBaseEditor::CanSaveFile()
+bool TfraBaseEditor::CanSaveFile() const
 {
     return GetIsModified() || IsUnsavedNewFile();
 }
 
-QString TfraBaseEditor::GetEditorText(bool aForPreview)
+QString TfraBaseEditor::GetEditorText(bool aForPreview) const
 {
     if (aForPreview && FParsedAST && !FParsedAST->ProcessedSourceCode.empty())
         return QString::fromStdString(FParsedAST->ProcessedSourceCode);
     return FEditor->GetText();
 }
 
-QString TfraBaseEditor::GetProcessedSourceCode()
+QString TfraBaseEditor::GetProcessedSourceCode() const
 {
     return GetEditorText(true);
 }

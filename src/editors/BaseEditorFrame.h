@@ -36,9 +36,9 @@ public:
     TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
     ~TfraBaseEditor() override;
 
-    QString GetFileName() override { return FFileName; }
+    QString GetFileName() const override { return FFileName; }
     void SetFileName(const QString& aValue);
-    bool GetIsModified() override;
+    bool GetIsModified() const override;
     qint64 EditorId() const { return FEditorId; }
     TzoCodeEditor* Editor() const { return FEditor; }
 
@@ -70,7 +70,7 @@ public:
     virtual bool SaveToFile(const QString& aFile);
     bool SaveAsUsingDlg() override;
 
-    bool CanSaveFile() override;
+    bool CanSaveFile() const override;
     bool IsUnsavedNewFile() const;
     bool IsReloadNoticeShowing() const { return FMsgPane != nullptr; }
     // How long a file renamed or deleted by another program must stay gone before the
@@ -100,8 +100,8 @@ public:
     //   frame's address as its object, so the destructor waits for it after cancelling its
     //   token: bodies poll aTask.IsCancelled(). Frames are closed before they are freed;
     //   a frame freed without Close must not be destroyed while a body is being dispatched.
-    TZoTokenList* GetParsedAST() override; // nullptr before the first result
-    qint64 GetEditorId() override;         // the id the text is published under
+    const TZoTokenList* GetParsedAST() const override; // nullptr before the first result
+    qint64 GetEditorId() const override;         // the id the text is published under
     // A second id from the editor-id counter, fixed for the frame's life, under which an
     // HTML editor publishes its page body; it never collides with an editor id.
     qint64 HashCode() const { return FHashCode; }
@@ -114,26 +114,26 @@ public:
     static bool CheckSourceSize(qint64 aByteLen);
 
     // The parse result's processed text, else the control's text.
-    QString GetProcessedSourceCode() override;
+    QString GetProcessedSourceCode() const override;
     // With aForPreview: the parse result's processed text when it is not empty.
-    QString GetEditorText(bool aForPreview) override;
+    QString GetEditorText(bool aForPreview) const override;
 
     // ---- ICodeEditor -------------------------------------------------------------------------
     bool FocusEditor() override;
-    QString GetFileNameOrUrl() override;
+    QString GetFileNameOrUrl() const override;
     bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                     bool aCenterLineVertically) override;
     void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
     void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override;
-    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override;
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) const override;
     void ReplaceLine(int aLineNo, const QString& aLineStr) override;
-    bool IsLocalFile() override;
+    bool IsLocalFile() const override;
     void AnimatedShowEditorRect(int aDuration) override;
     void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override;
     void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override;
-    bool CanFeedWebPreview() override;
-    bool CanRedo() override;
-    bool CanUndo() override;
+    bool CanFeedWebPreview() const override;
+    bool CanRedo() const override;
+    bool CanUndo() const override;
     void CommentSelectedLines() override;
     void ConvertSelToLowerCase() override;
     void ConvertSelToUpperCase() override;
@@ -155,32 +155,32 @@ public:
     void PasteSelection() override;
     void ForceParseSourceCode() override;
     void FormatSourceCode() override;
-    QPoint GetCaretPoint_LineTop(bool aToScreen) override;
-    int GetCaretPos() override;
-    int GetCharAtPos(int aPos) override;
-    QPoint GetCurrentLineAndCol() override;
-    QString GetFileNameAsUri(bool aPercentEncode) override;
-    QString GetFileNameExt() override;
-    QString GetFileNameNoExt() override;
-    QString GetFileNameOnly() override;
-    rCharsetInfo GetFileOriginalEncoding() override;
-    QString GetFolderNameOnly() override;
-    TZoLangType GetLangType() override;
-    int GetLineCount() override;
-    QWidget* GetParentControl() override;
-    QString GetParsedFileNameAtCursor() override;
-    QString GetSelectedText() override;
-    int GetSelStart() override;
-    TZoToken* GetTokenAtCaret() override;
-    qint64 GetWindowHandle() override;
+    QPoint GetCaretPoint_LineTop(bool aToScreen) const override;
+    int GetCaretPos() const override;
+    int GetCharAtPos(int aPos) const override;
+    QPoint GetCurrentLineAndCol() const override;
+    QString GetFileNameAsUri(bool aPercentEncode) const override;
+    QString GetFileNameExt() const override;
+    QString GetFileNameNoExt() const override;
+    QString GetFileNameOnly() const override;
+    rCharsetInfo GetFileOriginalEncoding() const override;
+    QString GetFolderNameOnly() const override;
+    TZoLangType GetLangType() const override;
+    int GetLineCount() const override;
+    QWidget* GetParentControl() const override;
+    QString GetParsedFileNameAtCursor() const override;
+    QString GetSelectedText() const override;
+    int GetSelStart() const override;
+    const TZoToken* GetTokenAtCaret() const override;
+    qint64 GetWindowHandle() const override;
     void GotoCurrentDisplayLineStart() override;
     void GotoCurrentDisplayLineEnd() override;
     void GotoNavPane() override;
     void HandleMainWindowMove() override;
     void Indent() override;
-    bool IsFocused() override;
-    bool IsLineWrappingOn() override;
-    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override;
+    bool IsFocused() const override;
+    bool IsLineWrappingOn() const override;
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) const override;
     void LineScrollDown() override;
     void LineScrollUp() override;
     void OpenFileAtCursor() override;
@@ -191,11 +191,11 @@ public:
     bool ShowCodeCompletionWindow(bool aForceShow) override;
     void ShowGotoLineDlg() override;
     bool ShowInplaceFloatingEditControl() override;
-    bool SupportsWebPreview() override;
+    bool SupportsWebPreview() const override;
     void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
                                bool aAllowEmptySel) override;
     bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
-                                 bool aCaseSensitive) override;
+                                 bool aCaseSensitive) const override;
     void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                             bool aCaseSensitive) override;
     void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override;

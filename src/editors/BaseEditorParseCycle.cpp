@@ -86,12 +86,12 @@ bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
     return aByteLen < MaxParsedSourceBytes;
 }
 
-TZoTokenList* TfraBaseEditor::GetParsedAST()
+const TZoTokenList* TfraBaseEditor::GetParsedAST() const
 {
     return FParsedAST.get();
 }
 
-qint64 TfraBaseEditor::GetEditorId()
+qint64 TfraBaseEditor::GetEditorId() const
 {
     return FEditorId;
 }

@@ -20,7 +20,7 @@ public:
     static QString GetSupportedFiles(const QString& aSeparator);
     static bool IsFileSupported(const QString& aFile);
 
-    TZoLangType GetLangType() override { return ltCss; }
+    TZoLangType GetLangType() const override { return ltCss; }
 
     // Quiet time after the last published edit before the previews are told: a burst of
     // keystrokes reloads the sheet once.

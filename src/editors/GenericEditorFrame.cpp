@@ -48,23 +48,23 @@ bool TfraGenericEditor::IsFileSupported(const QString& aFile)
     return false;
 }
 
-QString TfraGenericEditor::GetShortFileName()
+QString TfraGenericEditor::GetShortFileName() const
 {
     const QString name = GetFileName();
     return name.isEmpty() ? QString() : name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-QString TfraGenericEditor::GetFileName()
+QString TfraGenericEditor::GetFileName() const
 {
     return QString();
 }
 
-bool TfraGenericEditor::GetIsModified()
+bool TfraGenericEditor::GetIsModified() const
 {
     return false;
 }
 
-QString TfraGenericEditor::GetRemoteUrl()
+QString TfraGenericEditor::GetRemoteUrl() const
 {
     return FRemoteUrl;
 }

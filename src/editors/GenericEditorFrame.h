@@ -25,10 +25,10 @@ public:
     // Whether a frame of this kind opens aFile; the generic frame opens nothing.
     static bool IsFileSupported(const QString& aFile);
 
-    QString GetShortFileName() override;
-    QString GetFileName() override;
-    bool GetIsModified() override;
-    QString GetRemoteUrl() override;
+    QString GetShortFileName() const override;
+    QString GetFileName() const override;
+    bool GetIsModified() const override;
+    QString GetRemoteUrl() const override;
     // Loads nothing: every frame that is opened from a file has its own.
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;

@@ -108,9 +108,9 @@ QString TfraHtmlEditor::NotParsedYetMessage()
         GetLangString("lngHtmlNotParsedYet", "% is still being parsed, click again."));
 }
 
-TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
+const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 {
-    return dynamic_cast<TZoHtmlNodeList*>(const_cast<TfraHtmlEditor*>(this)->GetParsedAST());
+    return dynamic_cast<const TZoHtmlNodeList*>(GetParsedAST());
 }
 
 // ---- The parse task -----------------------------------------------------------------------
@@ -170,21 +170,21 @@ void TfraHtmlEditor::ForceParseSourceCode()
 
 // ---- Elements at positions ----------------------------------------------------------------
 
-TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos)
+const TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos) const
 {
     const TZoHtmlNodeList* model = ParsedHtml();
     return model ? model->FindNodeByPos(aCaretPos + 1, {}) : nullptr;
 }
 
-TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName)
+const TZoHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName) const
 {
     const TZoHtmlNodeList* model = ParsedHtml();
     return model ? model->FindNodeByPos(GetCaretPos() + 1, aFileName.toStdString()) : nullptr;
 }
 
-TZoHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFileName)
+const TZoHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFileName) const
 {
-    TZoHtmlNode* node = GetHtmlNodeAtCaret(aFileName);
+    const TZoHtmlNode* node = GetHtmlNodeAtCaret(aFileName);
     if (!node)
         return nullptr;
     if (node->IsHtmlTag() && !node->IsStartTag() && node->StartNode())
@@ -195,18 +195,18 @@ TZoHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFileName)
     return node;
 }
 
-TZoToken* TfraHtmlEditor::GetTokenAtCaret()
+const TZoToken* TfraHtmlEditor::GetTokenAtCaret() const
 {
     return GetHtmlNodeAtCaret(QString());
 }
 
 bool TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos)
 {
-    TZoHtmlNode* node = GetHtmlNodeAt(aCaretPos);
+    const TZoHtmlNode* node = GetHtmlNodeAt(aCaretPos);
     if (!node)
         return false;
-    TZoHtmlNode* start = nullptr;
-    TZoHtmlNode* end = nullptr;
+    const TZoHtmlNode* start = nullptr;
+    const TZoHtmlNode* end = nullptr;
     if (node->IsHtmlTag() && node->IsStartTag()) {
         start = node;
         end = node->EndNode();
@@ -233,23 +233,26 @@ bool TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos)
     return false;
 }
 
-bool TfraHtmlEditor::SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+bool TfraHtmlEditor::SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                                          const QString& aAttrValue, bool aKeepSelection)
 {
     Q_UNUSED(aKeepSelection);
     if (!aHtmlNode || !aHtmlNode->IsHtmlTag())
         return false;
-    TDIHtmlTag* tag = aHtmlNode->DiHtmlTag();
-    if (!tag)
+    const TDIHtmlTag* installedTag = aHtmlNode->DiHtmlTag();
+    if (!installedTag)
         return false;
+    // The installed model is never changed: the edit goes to a copy of the tag, and the
+    // model catches up at the next parse.
+    TDIHtmlTag tag = *installedTag;
     const std::string name = aAttrName.toStdString();
     const std::string value = aAttrValue.toStdString();
-    if (TDITagAttrib* attrib = tag->PItemOfNameCI(name))
+    if (TDITagAttrib* attrib = tag.PItemOfNameCI(name))
         attrib->Value = value;
     else
-        tag->InsertItemLast(name).Value = value;
+        tag.InsertItemLast(name).Value = value;
     Editor()->SetSel_CharPos(EditorPos(aHtmlNode->PosStart), EditorPos(aHtmlNode->PosEnd), false);
-    ReplaceSelectedText(QString::fromStdString(tag->Code()), false);
+    ReplaceSelectedText(QString::fromStdString(tag.Code()), false);
     return true;
 }
 
@@ -257,8 +260,8 @@ bool TfraHtmlEditor::SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& 
 
 std::string TfraHtmlEditor::RelativeToPageFolder(const QString& aFile) const
 {
-    const QString folder = QFileInfo(const_cast<TfraHtmlEditor*>(this)->GetFileName()).absolutePath();
-    const QString fileName = const_cast<TfraHtmlEditor*>(this)->GetFileName();
+    const QString fileName = GetFileName();
+    const QString folder = QFileInfo(fileName).absolutePath();
     if (fileName.isEmpty())
         return {};
     std::string relative = MakeRelativePath(aFile, folder).toStdString();
@@ -275,7 +278,7 @@ bool TfraHtmlEditor::IncludesFile(const QString& aFile) const
     return model && !relative.empty() && model->FindNodeByPhpIncludedFileName(relative);
 }
 
-bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepLevel)
+bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const
 {
     aDeepLevel = -1;
     const TZoHtmlNodeList* model = ParsedHtml();
@@ -295,7 +298,7 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepL
     return true;
 }
 
-QString TfraHtmlEditor::GetParsedFileNameAtCursor()
+QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
 {
     const TZoHtmlNode* node = GetCurrentHtmlStartTag(QString());
     if (!node)
@@ -400,7 +403,7 @@ void TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor(
 void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex)
 {
     const TZoHtmlNodeList* model = ParsedHtml();
-    TZoHtmlNode* node = model ? model->FindNodeByUID(aNodeId) : nullptr;
+    const TZoHtmlNode* node = model ? model->FindNodeByUID(aNodeId) : nullptr;
     if (!node)
         return;
     // The caret move that follows must not be announced back to the preview.
@@ -445,7 +448,7 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenter
                                      aCharIdxOfInnerTextElem, aTryDetectDblClick);
 }
 
-bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(TZoHtmlNode* aHtmlNode, bool aCenterVertically,
+bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(const TZoHtmlNode* aHtmlNode, bool aCenterVertically,
                                                bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
                                                int aCharIdxOfInnerTextElem, bool aTryDetectDblClick)
 {

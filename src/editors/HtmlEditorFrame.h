@@ -34,24 +34,24 @@ public:
 
     // IHtmlEditor
     bool ConvertHtmlTagToText(int aCaretPos) override;
-    TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override;
-    TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override;
-    TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override;
-    bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+    const TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const override;
+    const TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) const override;
+    const TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override;
+    bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                              const QString& aAttrValue, bool aKeepSelection) override;
 
     // ICodeEditor operations this page answers itself
-    TZoLangType GetLangType() override { return ltHtml; }
-    TZoToken* GetTokenAtCaret() override;
+    TZoLangType GetLangType() const override { return ltHtml; }
+    const TZoToken* GetTokenAtCaret() const override;
     void ForceParseSourceCode() override;
-    bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) override;
-    QString GetParsedFileNameAtCursor() override;
+    bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const override;
+    QString GetParsedFileNameAtCursor() const override;
 
     // Puts the caret on aHtmlNode's source: just after character aCharIdxOfInnerTextElem of
     // its aInnerTextElemIdx-th text run when that is given, else on its start tag. With
     // aTryDetectDblClick a second locate within the double-click time opens the element's
     // node editor instead.
-    bool LocateHtmlTagInCodeEditor(TZoHtmlNode* aHtmlNode, bool aCenterVertically,
+    bool LocateHtmlTagInCodeEditor(const TZoHtmlNode* aHtmlNode, bool aCenterVertically,
                                    bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
                                    int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
     // By tessid; before the first parse the user is told to click again.
@@ -78,7 +78,7 @@ private:
     void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
     void OnCodeEditorModified(const TEventCodeEditorModified& aEvent);
 
-    TZoHtmlNodeList* ParsedHtml() const;
+    const TZoHtmlNodeList* ParsedHtml() const;
     // aFile relative to this page's folder, "/"-separated, without a leading "./"; empty
     // when there is no relative path.
     std::string RelativeToPageFolder(const QString& aFile) const;

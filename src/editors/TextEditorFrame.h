@@ -16,5 +16,5 @@ public:
     static QString GetSupportedFiles(const QString& aSeparator);
     static bool IsFileSupported(const QString& aFile);
 
-    bool SupportsWebPreview() override { return false; }
+    bool SupportsWebPreview() const override { return false; }
 };

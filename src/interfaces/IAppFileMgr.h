@@ -19,6 +19,7 @@ public:
     using IFileTextSource::GetFileTextContent;
     // aThreadSafe false asks the editors directly and is for the UI thread only; tasks pass
     // true and ask the content service. A file read from disk that cannot be read throws.
+    // Not const: a read takes the manager's connection, which it serialises.
     virtual QString GetFileTextContent(const QString& aFileName, bool aThreadSafe,
                                        bool aGetProcessedCode) = 0;
     // The manager's connection to the content service; nullptr when it could not be had.

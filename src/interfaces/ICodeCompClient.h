@@ -15,9 +15,9 @@ public:
     // target changed since the context was made.
     virtual void AcceptCodeCompleteItem(const TCodeCompItem& aCCItem,
                                         const TCodeCompContext& aCCContext) = 0;
-    virtual int GetCurrentLinePixelHeight() = 0;
+    virtual int GetCurrentLinePixelHeight() const = 0;
     // Fills the caller's context for the caret; false when there is no context to complete.
-    virtual bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) = 0;
+    virtual bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const = 0;
 
 protected:
     ICodeCompClient() = default;

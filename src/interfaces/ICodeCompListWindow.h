@@ -17,7 +17,7 @@ public:
 
     virtual bool AddCodeCompItem(const TCodeCompItem& aItem) = 0;
     virtual void HideListWindow() = 0;
-    virtual bool IsDisplaying() = 0;
+    virtual bool IsDisplaying() const = 0;
     // Takes the items out of aItems and keeps its own copy of aToken. aScreenPos is the
     // bottom-left of the caret line on the screen; aClient must outlive the showing list.
     virtual void ShowListWindow(const TCodeCompContext& aToken, TCodeCompItemList& aItems,
@@ -27,7 +27,7 @@ public:
     // Only while displaying; aHandled receives the result.
     virtual bool HandleShortcut(const QKeyEvent& aKeyMsg, bool& aHandled) = 0;
     // The navigation keys the list consumes while it shows; aKey is a Qt::Key.
-    virtual bool IsEatenKey(int aKey) = 0;
+    virtual bool IsEatenKey(int aKey) const = 0;
 
 protected:
     ICodeCompListWindow() = default;

@@ -24,9 +24,9 @@ public:
     virtual bool FocusEditor() = 0;
     // With aForPreview: the processed text of the last parse (start tags carrying their
     // tessid) when there is one; otherwise the text as it stands.
-    virtual QString GetEditorText(bool aForPreview) = 0;
-    virtual QString GetFileNameOrUrl() = 0;
-    virtual QString GetProcessedSourceCode() = 0;
+    virtual QString GetEditorText(bool aForPreview) const = 0;
+    virtual QString GetFileNameOrUrl() const = 0;
+    virtual QString GetProcessedSourceCode() const = 0;
     // aBytePosInLine and aByteLen are UTF-8 bytes. False, selection untouched, when the
     // selection would start at the anchor already.
     virtual bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
@@ -35,19 +35,19 @@ public:
     virtual void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) = 0;
     // aKey is a Qt::Key; aCancelDispatch is set when the editor consumed the key.
     virtual void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) = 0;
-    virtual bool IsEditingFileOrUrl(const QString& aFileOrUrl) = 0;
+    virtual bool IsEditingFileOrUrl(const QString& aFileOrUrl) const = 0;
     // The new line ends with the file's dominant line end.
     virtual void ReplaceLine(int aLineNo, const QString& aLineStr) = 0;
-    virtual bool IsLocalFile() = 0;
+    virtual bool IsLocalFile() const = 0;
     // Durations are in milliseconds.
     virtual void AnimatedShowEditorRect(int aDuration) = 0;
     virtual void AnimatedShowEditorCursorPosFromMousePos(int aDuration) = 0;
     // aSrcPt is in screen coordinates.
     virtual void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) = 0;
-    virtual bool CanFeedWebPreview() = 0;
-    virtual bool CanRedo() = 0;
-    virtual bool CanSaveFile() = 0;
-    virtual bool CanUndo() = 0;
+    virtual bool CanFeedWebPreview() const = 0;
+    virtual bool CanRedo() const = 0;
+    virtual bool CanSaveFile() const = 0;
+    virtual bool CanUndo() const = 0;
     virtual void CommentSelectedLines() = 0;
     virtual void ConvertSelToLowerCase() = 0;
     virtual void ConvertSelToUpperCase() = 0;
@@ -70,44 +70,44 @@ public:
     virtual void ForceParseSourceCode() = 0;
     virtual void FormatSourceCode() = 0;
     // The caret at the top of its line; in screen coordinates when aToScreen.
-    virtual QPoint GetCaretPoint_LineTop(bool aToScreen) = 0;
-    virtual int GetCaretPos() = 0;
+    virtual QPoint GetCaretPoint_LineTop(bool aToScreen) const = 0;
+    virtual int GetCaretPos() const = 0;
     // aPos is a UTF-8 byte position; the result is the byte there.
-    virtual int GetCharAtPos(int aPos) = 0;
+    virtual int GetCharAtPos(int aPos) const = 0;
     // x is the caret's line and y its column, both counted from 1.
-    virtual QPoint GetCurrentLineAndCol() = 0;
+    virtual QPoint GetCurrentLineAndCol() const = 0;
     // Process-unique, from one counter; the key of this editor's text in the content service.
-    virtual qint64 GetEditorId() = 0;
-    virtual QString GetFileNameAsUri(bool aPercentEncode) = 0;
+    virtual qint64 GetEditorId() const = 0;
+    virtual QString GetFileNameAsUri(bool aPercentEncode) const = 0;
     // With its dot; empty without a file name.
-    virtual QString GetFileNameExt() = 0;
-    virtual QString GetFileNameNoExt() = 0;
-    virtual QString GetFileNameOnly() = 0;
+    virtual QString GetFileNameExt() const = 0;
+    virtual QString GetFileNameNoExt() const = 0;
+    virtual QString GetFileNameOnly() const = 0;
     // The encoding the file was read in, which saving keeps.
-    virtual rCharsetInfo GetFileOriginalEncoding() = 0;
+    virtual rCharsetInfo GetFileOriginalEncoding() const = 0;
     // With its trailing separator.
-    virtual QString GetFolderNameOnly() = 0;
-    virtual TZoLangType GetLangType() = 0;
-    virtual int GetLineCount() = 0;
+    virtual QString GetFolderNameOnly() const = 0;
+    virtual TZoLangType GetLangType() const = 0;
+    virtual int GetLineCount() const = 0;
     // The tab's panel that holds this editor.
-    virtual QWidget* GetParentControl() = 0;
-    virtual QString GetParsedFileNameAtCursor() = 0;
-    virtual QString GetSelectedText() = 0;
-    virtual int GetSelStart() = 0;
+    virtual QWidget* GetParentControl() const = 0;
+    virtual QString GetParsedFileNameAtCursor() const = 0;
+    virtual QString GetSelectedText() const = 0;
+    virtual int GetSelStart() const = 0;
     // Borrowed from the installed parse result; nullptr when there is none.
-    virtual TZoToken* GetTokenAtCaret() = 0;
+    virtual const TZoToken* GetTokenAtCaret() const = 0;
     // How page scripts name this editor's frame: a process-unique number, never a native
     // window handle.
-    virtual qint64 GetWindowHandle() = 0;
+    virtual qint64 GetWindowHandle() const = 0;
     virtual void GotoCurrentDisplayLineStart() = 0;
     virtual void GotoCurrentDisplayLineEnd() = 0;
     virtual void GotoNavPane() = 0;
     virtual void HandleMainWindowMove() = 0;
     virtual void Indent() = 0;
-    virtual bool IsFocused() = 0;
-    virtual bool IsLineWrappingOn() = 0;
+    virtual bool IsFocused() const = 0;
+    virtual bool IsLineWrappingOn() const = 0;
     // Whether this page links or includes aFileName; aDeepLevel receives how deep.
-    virtual bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) = 0;
+    virtual bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) const = 0;
     virtual void LineScrollDown() = 0;
     virtual void LineScrollUp() = 0;
     // The template's text becomes the text; its file name is not taken over.
@@ -127,12 +127,12 @@ public:
     virtual bool ShowCodeCompletionWindow(bool aForceShow) = 0;
     virtual void ShowGotoLineDlg() = 0;
     virtual bool ShowInplaceFloatingEditControl() = 0;
-    virtual bool SupportsWebPreview() = 0;
+    virtual bool SupportsWebPreview() const = 0;
     // The formerly selected text stays selected between prefix and postfix.
     virtual void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
                                        bool aAllowEmptySel) = 0;
     virtual bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
-                                         bool aCaseSensitive) = 0;
+                                         bool aCaseSensitive) const = 0;
     virtual void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                                     bool aCaseSensitive) = 0;
     virtual void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) = 0;
@@ -149,7 +149,7 @@ public:
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
     // Owned by the editor and replaced by the next parse result; nullptr before the first.
-    virtual TZoTokenList* GetParsedAST() = 0;
+    virtual const TZoTokenList* GetParsedAST() const = 0;
     virtual void DuplicateSelection() = 0;
     virtual bool TryShowNodeEditorForCurrentToken() = 0;
     virtual void SelectTextByToken(const TZoToken& aToken, bool aBackward) = 0;

@@ -17,7 +17,7 @@ public:
     // Selectors compare normalised and ignoring case; an empty aAttrName matches any rule
     // of the selector, an empty aAttrValue any value of the property.
     virtual bool ContainsStyle(const QString& aSelector, const QString& aAttrName,
-                               const QString& aAttrValue, const QString& aMedia) = 0;
+                               const QString& aAttrValue, const QString& aMedia) const = 0;
     // The editor keeps its own copy, located after its next parse; nullptr drops the pending one.
     virtual void SetClonedPendingCssStyleToLocate(const TCSSInfoItem* aValue) = 0;
 

@@ -14,7 +14,8 @@ public:
     virtual ~IEditorContentService() = default;
 
     // Ids are chosen by the publisher (NewEditorId); paths compare by their MakePathKey,
-    // exactly as the file system does.
+    // exactly as the file system does. The reads are not const: a remote proxy's read is a
+    // request over its connection.
     virtual QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) = 0;
     // With aGetParsed, the processed text, or the raw text while none was published for the
     // id (an editor that never processes its text is still served, not read as empty).

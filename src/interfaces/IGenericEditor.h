@@ -11,11 +11,11 @@ class IGenericEditor
 public:
     virtual ~IGenericEditor() = default;
 
-    virtual QString GetShortFileName() = 0;
+    virtual QString GetShortFileName() const = 0;
     // The full path of the file, or the generated name of a new file not saved yet.
-    virtual QString GetFileName() = 0;
-    virtual bool GetIsModified() = 0;
-    virtual QString GetRemoteUrl() = 0;
+    virtual QString GetFileName() const = 0;
+    virtual bool GetIsModified() const = 0;
+    virtual QString GetRemoteUrl() const = 0;
     // aIsTemplateFile loads the text without taking over the file's name.
     virtual bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                               bool aStartParserThreadAndWait) = 0;

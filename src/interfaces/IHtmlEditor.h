@@ -17,11 +17,11 @@ public:
     // Removes the element's start and end tags and keeps its content selected.
     virtual bool ConvertHtmlTagToText(int aCaretPos) = 0;
     // The start tag the caret is in, or the element whose content holds the caret.
-    virtual TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) = 0;
-    virtual TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) = 0;
-    virtual TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) = 0;
+    virtual const TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const = 0;
+    virtual const TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) const = 0;
+    virtual const TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const = 0;
     // Rewrites the tag's text in the editor; the element model catches up at the next parse.
-    virtual bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+    virtual bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                                      const QString& aAttrValue, bool aKeepSelection) = 0;
 
 protected:

@@ -11,7 +11,7 @@ public:
     virtual ~IMainForm() = default;
 
     // nullptr until the window's first turn of the event loop has created the workspace.
-    virtual IWorkSpace* GetWorkSpace() = 0;
+    virtual IWorkSpace* GetWorkSpace() const = 0;
     // Drops the searchable menu down beside the focused code editor's caret; false, showing
     // nothing, when no code editor has the focus.
     virtual bool ShowSearchableMenuAtCaret() = 0;

@@ -45,26 +45,26 @@ public:
                                        bool aCreatePreview) = 0;
     virtual void CreateNewFileUsingFileNameAtCursorInEditor() = 0;
     // nullptr while the workspace is hidden.
-    virtual ICodeEditor* GetActiveCodeEditor() = 0;
-    virtual IGenericEditor* GetActiveEditor() = 0;
-    virtual QString GetActiveFileName() = 0;
-    virtual IWebPreview* GetActiveWebPreview() = 0;
+    virtual ICodeEditor* GetActiveCodeEditor() const = 0;
+    virtual IGenericEditor* GetActiveEditor() const = 0;
+    virtual QString GetActiveFileName() const = 0;
+    virtual IWebPreview* GetActiveWebPreview() const = 0;
     // Replaces aList's content by every code editor, in tab order; read the list, not the result.
-    virtual bool GetAllCodeEditors(QList<ICodeEditor*>& aList) = 0;
-    virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) = 0;
-    virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) = 0;
-    virtual IGenericEditor* GetEditorByFileName(const QString& aFileName) = 0;
-    virtual ICodeEditor* GetCodeEditorById(qint64 aId) = 0;
+    virtual bool GetAllCodeEditors(QList<ICodeEditor*>& aList) const = 0;
+    virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) const = 0;
+    virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const = 0;
+    virtual IGenericEditor* GetEditorByFileName(const QString& aFileName) const = 0;
+    virtual ICodeEditor* GetCodeEditorById(qint64 aId) const = 0;
     // Web URLs compare ignoring case, file URLs and paths as exact paths; an empty aUrl
     // matches no editor.
-    virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) = 0;
-    virtual int GetCodeEditorCount() = 0;
+    virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const = 0;
+    virtual int GetCodeEditorCount() const = 0;
     // Empty when no editor has the file.
-    virtual QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) = 0;
-    virtual QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) = 0;
-    virtual ICodeEditor* GetFocusedCodeEditor() = 0;
-    virtual int GetGenericEditorCount() = 0;
-    virtual bool IsVisible() = 0;
+    virtual QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) const = 0;
+    virtual QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) const = 0;
+    virtual ICodeEditor* GetFocusedCodeEditor() const = 0;
+    virtual int GetGenericEditorCount() const = 0;
+    virtual bool IsVisible() const = 0;
     // Returns nullptr when the file is already open (it is activated) or cannot be opened;
     // a file no editor accepts goes to the desktop's default application.
     virtual IGenericEditor* OpenFile(const QString& aFileName, bool aReadOnly = false,
@@ -86,14 +86,14 @@ public:
     virtual void UpdateTabCaption(IGenericEditor* aEditor) = 0;
     virtual bool FloatAndMaximizetPanelByInnerCodeEditor(ICodeEditor* aEditor) = 0;
     // Of the editors whose page links or includes the file, the one that reaches it deepest.
-    virtual ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) = 0;
+    virtual ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) const = 0;
     virtual void ActivateWebPreviewForCodeEditor(bool aTryUseParentPagePreview,
                                                  IGenericEditor* aEditor) = 0;
     virtual void FocusWorkspace() = 0;
     virtual void JumpToFolderViewPane() = 0;
-    virtual bool IsFileOpened(const QString& aFileName) = 0;
+    virtual bool IsFileOpened(const QString& aFileName) const = 0;
     // The folder pane's root folder; empty without one.
-    virtual QString GetCurrentWorkingFolder() = 0;
+    virtual QString GetCurrentWorkingFolder() const = 0;
 
 protected:
     IWorkSpace() = default;

@@ -148,7 +148,7 @@ TfraWebPreview::~TfraWebPreview()
 
 // ---- As a document tab ----------------------------------------------------------------
 
-QString TfraWebPreview::GetFileName()
+QString TfraWebPreview::GetFileName() const
 {
     const QString url = GetRemoteUrl();
     return IsLocalPath(url) ? url : LocalPathOfUrl(url);
@@ -161,23 +161,23 @@ bool TfraWebPreview::Close()
 
 // ---- IWebPreview ------------------------------------------------------------------------
 
-QWidget* TfraWebPreview::GetParentControl()
+QWidget* TfraWebPreview::GetParentControl() const
 {
     return parentWidget();
 }
 
-QString TfraWebPreview::GetURL()
+QString TfraWebPreview::GetURL() const
 {
     return TessFileUrlToFileUrl(FPage->url().toString(QUrl::FullyEncoded));
 }
 
-bool TfraWebPreview::IsLocalFile()
+bool TfraWebPreview::IsLocalFile() const
 {
     const QString url = GetRemoteUrl();
     return IsLocalPath(url) || IsFileUrl(url) || !IsUrl(url);
 }
 
-qint64 TfraWebPreview::GetWindowHandle()
+qint64 TfraWebPreview::GetWindowHandle() const
 {
     return FWindowHandle;
 }
@@ -205,14 +205,14 @@ void TfraWebPreview::SetInspectOn(bool aValue)
     FInspector->SetInspectOn(aValue);
 }
 
-bool TfraWebPreview::GetInspectOn()
+bool TfraWebPreview::GetInspectOn() const
 {
     return FInspector->InspectOn();
 }
 
 void TfraWebPreview::AboutToCloseWebPreview() {}
 
-ICodeEditor* TfraWebPreview::GetSourceHtmlCodeEditor()
+ICodeEditor* TfraWebPreview::GetSourceHtmlCodeEditor() const
 {
     return SourceEditor();
 }
@@ -224,7 +224,7 @@ void TfraWebPreview::ToggleInspectMode()
     FInspector->ToggleInspectMode();
 }
 
-qint64 TfraWebPreview::GetSelectedHtmlNodeId()
+qint64 TfraWebPreview::GetSelectedHtmlNodeId() const
 {
     return FInspector->SelectedHtmlNodeId();
 }

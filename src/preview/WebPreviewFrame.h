@@ -54,24 +54,24 @@ public:
     ~TfraWebPreview() override;
 
     // The local path of the page; empty for a web page. (IGenericEditor and IWebPreview)
-    QString GetFileName() override;
+    QString GetFileName() const override;
     // Always agrees (QueryCloseWindow).
     bool Close() override;
 
     // IWebPreview
-    QWidget* GetParentControl() override;
-    QString GetURL() override;
-    bool IsLocalFile() override;
-    qint64 GetWindowHandle() override;
+    QWidget* GetParentControl() const override;
+    QString GetURL() const override;
+    bool IsLocalFile() const override;
+    qint64 GetWindowHandle() const override;
     void LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) override;
     bool QueryCloseWindow() override;
     void SetInspectOn(bool aValue) override;
-    bool GetInspectOn() override;
+    bool GetInspectOn() const override;
     void AboutToCloseWebPreview() override;
-    ICodeEditor* GetSourceHtmlCodeEditor() override;
+    ICodeEditor* GetSourceHtmlCodeEditor() const override;
     void FocusLinkedFileList() override;
     void ToggleInspectMode() override;
-    qint64 GetSelectedHtmlNodeId() override;
+    qint64 GetSelectedHtmlNodeId() const override;
     void ReloadWebPage() override;
     void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) override;
     void ZoomDefault() override;

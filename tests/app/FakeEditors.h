@@ -80,8 +80,8 @@ public:
     }
 
     // IGenericEditor
-    QString GetFileName() override { return FileName; }
-    bool GetIsModified() override { return Modified; }
+    QString GetFileName() const override { return FileName; }
+    bool GetIsModified() const override { return Modified; }
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aWait) override
     {
@@ -119,7 +119,7 @@ public:
     void SetFocus() override { Control->setFocus(Qt::OtherFocusReason); }
 
     // ICodeEditor: the operations the shell uses
-    QString GetEditorText(bool aForPreview) override
+    QString GetEditorText(bool aForPreview) const override
     {
         return aForPreview ? QStringLiteral("<processed>") + Text : Text;
     }
@@ -129,14 +129,14 @@ public:
         KeysOffered.append(aKey);
         aCancelDispatch = ConsumedKeys.contains(aKey);
     }
-    bool IsLocalFile() override { return QFileInfo(FileName).isAbsolute(); }
-    qint64 GetEditorId() override { return Id; }
-    qint64 GetWindowHandle() override { return Id; }
-    QString GetFileNameOnly() override { return QFileInfo(FileName).fileName(); }
-    TZoLangType GetLangType() override { return Lang; }
-    QString GetParsedFileNameAtCursor() override { return NameAtCursor; }
-    bool IsFocused() override { return Control->hasFocus(); }
-    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override
+    bool IsLocalFile() const override { return QFileInfo(FileName).isAbsolute(); }
+    qint64 GetEditorId() const override { return Id; }
+    qint64 GetWindowHandle() const override { return Id; }
+    QString GetFileNameOnly() const override { return QFileInfo(FileName).fileName(); }
+    TZoLangType GetLangType() const override { return Lang; }
+    QString GetParsedFileNameAtCursor() const override { return NameAtCursor; }
+    bool IsFocused() const override { return Control->hasFocus(); }
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) const override
     {
         const auto found = References.find(aFileName);
         if (found == References.end())
@@ -152,7 +152,7 @@ public:
         TVaEventBus::Default().Post(TEventCodeEditorSavedToFile(this, FileName));
         return true;
     }
-    QPoint GetCaretPoint_LineTop(bool aToScreen) override { return CaretLineTop; }
+    QPoint GetCaretPoint_LineTop(bool aToScreen) const override { return CaretLineTop; }
     void HandleMainWindowMove() override { ++MainWindowMoves; }
 
     // ICodeEditor: the rest, which the shell never calls
@@ -161,13 +161,13 @@ public:
     {
         return false;
     }
-    QPoint GetCurrentLineAndCol() override { return QPoint(); }
-    rCharsetInfo GetFileOriginalEncoding() override { return rCharsetInfo(); }
+    QPoint GetCurrentLineAndCol() const override { return QPoint(); }
+    rCharsetInfo GetFileOriginalEncoding() const override { return rCharsetInfo(); }
     void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
                                bool aAllowEmptySel) override
     {}
     bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
-                                 bool aCaseSensitive) override
+                                 bool aCaseSensitive) const override
     {
         return false;
     }
@@ -212,10 +212,10 @@ public:
     }
 
     bool ConvertHtmlTagToText(int aCaretPos) override { return false; }
-    TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override { return nullptr; }
-    TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override { return nullptr; }
-    TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override { return nullptr; }
-    bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+    const TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const override { return nullptr; }
+    const TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) const override { return nullptr; }
+    const TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override { return nullptr; }
+    bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                              const QString& aAttrValue, bool aKeepSelection) override
     {
         return false;
@@ -237,7 +237,7 @@ public:
     QList<TCSSInfoItem> PendingStyles;
 
     bool ContainsStyle(const QString& aSelector, const QString& aAttrName,
-                       const QString& aAttrValue, const QString& aMedia) override
+                       const QString& aAttrValue, const QString& aMedia) const override
     {
         return Selectors.contains(aSelector);
     }
@@ -272,25 +272,25 @@ public:
     QString File;
     bool RefuseClose = false;
 
-    QWidget* GetParentControl() override { return parentWidget(); }
-    QString GetURL() override { return QString(); }
-    bool IsLocalFile() override { return true; }
-    qint64 GetWindowHandle() override { return 0; }
+    QWidget* GetParentControl() const override { return parentWidget(); }
+    QString GetURL() const override { return QString(); }
+    bool IsLocalFile() const override { return true; }
+    qint64 GetWindowHandle() const override { return 0; }
     void LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) override {}
     bool QueryCloseWindow() override { return !RefuseClose; }
     void SetInspectOn(bool aValue) override {}
-    bool GetInspectOn() override { return false; }
+    bool GetInspectOn() const override { return false; }
     void AboutToCloseWebPreview() override {}
     // Like the real preview, it outlives its editor without dangling.
-    ICodeEditor* GetSourceHtmlCodeEditor() override { return FSourceObject ? Source : nullptr; }
+    ICodeEditor* GetSourceHtmlCodeEditor() const override { return FSourceObject ? Source : nullptr; }
     void FocusLinkedFileList() override {}
     void ToggleInspectMode() override {}
-    qint64 GetSelectedHtmlNodeId() override { return -1; }
+    qint64 GetSelectedHtmlNodeId() const override { return -1; }
     void ReloadWebPage() override {}
     void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) override {}
     void ZoomDefault() override {}
     void ZoomInBy(double aInc) override {}
-    QString GetFileName() override { return File; }
+    QString GetFileName() const override { return File; }
 
 private:
     QPointer<QObject> FSourceObject;
@@ -380,7 +380,7 @@ public:
 
     bool AddCodeCompItem(const TCodeCompItem& aItem) override { return false; }
     void HideListWindow() override { Showing = false; }
-    bool IsDisplaying() override { return Showing; }
+    bool IsDisplaying() const override { return Showing; }
     void ShowListWindow(const TCodeCompContext& aToken, TCodeCompItemList& aItems,
                         const QPoint& aScreenPos, ICodeCompClient* aClient) override
     {}
@@ -391,7 +391,7 @@ public:
         aHandled = Showing && ConsumedKeys.contains(aKeyMsg.key());
         return aHandled;
     }
-    bool IsEatenKey(int aKey) override { return false; }
+    bool IsEatenKey(int aKey) const override { return false; }
 };
 
 // The command catalogue's shortcut lookup and its runner. Commands are opaque to the shell,

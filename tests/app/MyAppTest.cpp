@@ -136,7 +136,7 @@ TEST_F(MyAppTest, FirstUseFromManyThreadsMakesOneObject)
 class TTestMainForm final : public QWidget, public IMainForm
 {
 public:
-    IWorkSpace* GetWorkSpace() override { return nullptr; }
+    IWorkSpace* GetWorkSpace() const override { return nullptr; }
     bool ShowSearchableMenuAtCaret() override { return false; }
 };
 

@@ -67,7 +67,7 @@ qint64 TFakeCodeEditor::TessIdOf(const QString& aId) const
     return -1;
 }
 
-QString TFakeCodeEditor::GetEditorText(bool aForPreview)
+QString TFakeCodeEditor::GetEditorText(bool aForPreview) const
 {
     return aForPreview && !FProcessed.isEmpty() ? FProcessed : FText;
 }
@@ -78,22 +78,22 @@ void TFakeCodeEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer)
     FText = aStr;
 }
 
-QString TFakeCodeEditor::GetFileNameAsUri(bool aPercentEncode)
+QString TFakeCodeEditor::GetFileNameAsUri(bool aPercentEncode) const
 {
     return aPercentEncode ? PathToFileUrl(FFileName, false) : QStringLiteral("file://") + FFileName;
 }
 
-TZoTokenList* TFakeCodeEditor::GetParsedAST()
+const TZoTokenList* TFakeCodeEditor::GetParsedAST() const
 {
     return FModel.get();
 }
 
-rCharsetInfo TFakeCodeEditor::GetFileOriginalEncoding()
+rCharsetInfo TFakeCodeEditor::GetFileOriginalEncoding() const
 {
     return Utf8CharsetInfo();
 }
 
-TZoHtmlNode* TFakeCodeEditor::GetCurrentHtmlStartTag(const QString& aFileName)
+const TZoHtmlNode* TFakeCodeEditor::GetCurrentHtmlStartTag(const QString& aFileName) const
 {
     if (!FModel || FCaretElementId.isEmpty())
         return nullptr;

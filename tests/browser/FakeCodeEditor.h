@@ -37,25 +37,25 @@ public:
     qint64 BodyId() const { return FBodyId; }
     int SetEditorTextCalls() const { return FSetEditorTextCalls; }
 
-    QString GetFileName() override { return FFileName; }
+    QString GetFileName() const override { return FFileName; }
     bool QueryClose() override { return true; }
-    QString GetEditorText(bool aForPreview) override;
-    QString GetFileNameOrUrl() override { return FFileName.isEmpty() ? GetRemoteUrl() : FFileName; }
-    QString GetProcessedSourceCode() override { return FProcessed; }
+    QString GetEditorText(bool aForPreview) const override;
+    QString GetFileNameOrUrl() const override { return FFileName.isEmpty() ? GetRemoteUrl() : FFileName; }
+    QString GetProcessedSourceCode() const override { return FProcessed; }
     void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
-    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) const override
     {
         return aFileOrUrl == GetFileNameOrUrl();
     }
-    bool IsLocalFile() override { return !FFileName.isEmpty(); }
-    qint64 GetEditorId() override { return FEditorId; }
-    QString GetFileNameAsUri(bool aPercentEncode) override;
-    TZoLangType GetLangType() override { return FLangType; }
-    QWidget* GetParentControl() override { return parentWidget(); }
-    qint64 GetWindowHandle() override { return FWindowHandle; }
-    TZoTokenList* GetParsedAST() override;
-    rCharsetInfo GetFileOriginalEncoding() override;
-    TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) override;
+    bool IsLocalFile() const override { return !FFileName.isEmpty(); }
+    qint64 GetEditorId() const override { return FEditorId; }
+    QString GetFileNameAsUri(bool aPercentEncode) const override;
+    TZoLangType GetLangType() const override { return FLangType; }
+    QWidget* GetParentControl() const override { return parentWidget(); }
+    qint64 GetWindowHandle() const override { return FWindowHandle; }
+    const TZoTokenList* GetParsedAST() const override;
+    rCharsetInfo GetFileOriginalEncoding() const override;
+    const TZoHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const override;
 
     // Inert.
     bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
@@ -67,7 +67,7 @@ public:
                                bool aAllowEmptySel) override
     {}
     bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
-                                 bool aCaseSensitive) override
+                                 bool aCaseSensitive) const override
     {
         return {};
     }
@@ -75,9 +75,9 @@ public:
                             bool aCaseSensitive) override
     {}
     bool ConvertHtmlTagToText(int aCaretPos) override { return {}; }
-    TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) override { return {}; }
-    TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) override { return {}; }
-    bool SetHtmlTagAttrValue(TZoHtmlNode* aHtmlNode, const QString& aAttrName,
+    const TZoHtmlNode* GetHtmlNodeAt(int aCaretPos) const override { return {}; }
+    const TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override { return {}; }
+    bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                              const QString& aAttrValue, bool aKeepSelection) override
     {
         return {};

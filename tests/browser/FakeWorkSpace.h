@@ -17,9 +17,9 @@ public:
     void SetActiveCodeEditor(ICodeEditor* aEditor) { FActiveEditor = aEditor; }
     void SetActiveWebPreview(IWebPreview* aPreview) { FActivePreview = aPreview; }
 
-    ICodeEditor* GetActiveCodeEditor() override { return FActiveEditor; }
-    IWebPreview* GetActiveWebPreview() override { return FActivePreview; }
-    ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) override
+    ICodeEditor* GetActiveCodeEditor() const override { return FActiveEditor; }
+    IWebPreview* GetActiveWebPreview() const override { return FActivePreview; }
+    ICodeEditor* GetCodeEditorByFileName(const QString& aFileName) const override
     {
         for (ICodeEditor* editor : FEditors) {
             if (!aFileName.isEmpty() && editor->GetFileName() == aFileName)
@@ -27,7 +27,7 @@ public:
         }
         return nullptr;
     }
-    ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) override
+    ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const override
     {
         for (ICodeEditor* editor : FEditors) {
             if (editor->GetRemoteUrl().compare(aUrl, Qt::CaseInsensitive) == 0)
@@ -63,24 +63,24 @@ public:
         return {};
     }
     void CreateNewFileUsingFileNameAtCursorInEditor() override {}
-    IGenericEditor* GetActiveEditor() override { return {}; }
-    QString GetActiveFileName() override { return {}; }
-    bool GetAllCodeEditors(QList<ICodeEditor*>& aList) override { return {}; }
-    ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) override { return {}; }
-    IGenericEditor* GetEditorByFileName(const QString& aFileName) override { return {}; }
-    ICodeEditor* GetCodeEditorById(qint64 aId) override { return {}; }
-    int GetCodeEditorCount() override { return {}; }
-    QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) override
+    IGenericEditor* GetActiveEditor() const override { return {}; }
+    QString GetActiveFileName() const override { return {}; }
+    bool GetAllCodeEditors(QList<ICodeEditor*>& aList) const override { return {}; }
+    ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const override { return {}; }
+    IGenericEditor* GetEditorByFileName(const QString& aFileName) const override { return {}; }
+    ICodeEditor* GetCodeEditorById(qint64 aId) const override { return {}; }
+    int GetCodeEditorCount() const override { return {}; }
+    QString GetEditorContentByFileName(const QString& aFileName, bool aForPreview) const override
     {
         return {};
     }
-    QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) override
+    QString GetEditorContentByRemoteUrl(const QString& aUrl, bool aForPreview) const override
     {
         return {};
     }
-    ICodeEditor* GetFocusedCodeEditor() override { return {}; }
-    int GetGenericEditorCount() override { return {}; }
-    bool IsVisible() override { return {}; }
+    ICodeEditor* GetFocusedCodeEditor() const override { return {}; }
+    int GetGenericEditorCount() const override { return {}; }
+    bool IsVisible() const override { return {}; }
     IGenericEditor* OpenFile(const QString& aFileName, bool aReadOnly,
                              bool aStartParserThreadAndWait) override
     {
@@ -99,14 +99,14 @@ public:
     void ActivateTabByIndex(int aIndex, bool aFlag) override {}
     void UpdateTabCaption(IGenericEditor* aEditor) override {}
     bool FloatAndMaximizetPanelByInnerCodeEditor(ICodeEditor* aEditor) override { return {}; }
-    ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) override { return {}; }
+    ICodeEditor* GetTopParentPageCodeEditor(const QString& aFileName) const override { return {}; }
     void ActivateWebPreviewForCodeEditor(bool aTryUseParentPagePreview,
                                          IGenericEditor* aEditor) override
     {}
     void FocusWorkspace() override {}
     void JumpToFolderViewPane() override {}
-    bool IsFileOpened(const QString& aFileName) override { return {}; }
-    QString GetCurrentWorkingFolder() override { return {}; }
+    bool IsFileOpened(const QString& aFileName) const override { return {}; }
+    QString GetCurrentWorkingFolder() const override { return {}; }
 
 private:
     QList<ICodeEditor*> FEditors;

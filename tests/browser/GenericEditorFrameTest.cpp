@@ -19,7 +19,7 @@ public:
     {
         return aFile.endsWith(QLatin1String(".probe"));
     }
-    QString GetFileName() override { return FileName; }
+    QString GetFileName() const override { return FileName; }
 
     QString FileName;
     int Entered = 0;

@@ -30,7 +30,7 @@ public:
     TLinkingEditorFrame(const QString& aFileName, const QString& aNameAtCursor)
         : TfraBaseEditor(nullptr, nullptr, aFileName), FNameAtCursor(aNameAtCursor)
     {}
-    QString GetParsedFileNameAtCursor() override { return FNameAtCursor; }
+    QString GetParsedFileNameAtCursor() const override { return FNameAtCursor; }
 
 private:
     QString FNameAtCursor;

@@ -201,7 +201,7 @@ public:
 
     QString Installed()
     {
-        TZoTokenList* list = GetParsedAST();
+        const TZoTokenList* list = GetParsedAST();
         return list ? QString::fromStdString(list->ProcessedSourceCode) : QStringLiteral("<none>");
     }
     qint64 Revision() const { return TextRevision(); }

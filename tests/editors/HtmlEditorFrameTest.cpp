@@ -258,7 +258,7 @@ TEST_F(HtmlEditorFrameTest, AClickInThePreviewPutsTheCaretOnTheElementsSource)
 {
     TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
     editor.TryStartParserThread(-1);
-    const TZoHtmlNodeList* model = dynamic_cast<TZoHtmlNodeList*>(editor.GetParsedAST());
+    const TZoHtmlNodeList* model = dynamic_cast<const TZoHtmlNodeList*>(editor.GetParsedAST());
     ASSERT_NE(model, nullptr);
     auto uidOf = [&](int aCharPos) { return editor.GetHtmlNodeAt(aCharPos)->UID; };
     const int p = Page.indexOf("<p>");

@@ -64,10 +64,10 @@ public:
     explicit TFakeTab(bool& aDestroyed) : FDestroyed(aDestroyed) {}
     ~TFakeTab() override { FDestroyed = true; }
 
-    QString GetShortFileName() override { return {}; }
-    QString GetFileName() override { return {}; }
-    bool GetIsModified() override { return false; }
-    QString GetRemoteUrl() override { return {}; }
+    QString GetShortFileName() const override { return {}; }
+    QString GetFileName() const override { return {}; }
+    bool GetIsModified() const override { return false; }
+    QString GetRemoteUrl() const override { return {}; }
     bool LoadFromFile(const QString&, bool, bool, bool) override { return false; }
     bool QueryClose() override { return true; }
     void SetFocus() override {}

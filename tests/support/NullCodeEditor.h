@@ -15,22 +15,22 @@ public:
     bool QueryClose() override { return TfraGenericEditor::QueryClose(); }
 
     bool FocusEditor() override { return {}; }
-    QString GetEditorText(bool aForPreview) override { return {}; }
-    QString GetFileNameOrUrl() override { return {}; }
-    QString GetProcessedSourceCode() override { return {}; }
+    QString GetEditorText(bool aForPreview) const override { return {}; }
+    QString GetFileNameOrUrl() const override { return {}; }
+    QString GetProcessedSourceCode() const override { return {}; }
     bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen, bool aCenterLineVertically) override { return {}; }
     void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override {}
     void HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override {}
-    bool IsEditingFileOrUrl(const QString& aFileOrUrl) override { return {}; }
+    bool IsEditingFileOrUrl(const QString& aFileOrUrl) const override { return {}; }
     void ReplaceLine(int aLineNo, const QString& aLineStr) override {}
-    bool IsLocalFile() override { return {}; }
+    bool IsLocalFile() const override { return {}; }
     void AnimatedShowEditorRect(int aDuration) override {}
     void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override {}
     void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override {}
-    bool CanFeedWebPreview() override { return {}; }
-    bool CanRedo() override { return {}; }
-    bool CanSaveFile() override { return {}; }
-    bool CanUndo() override { return {}; }
+    bool CanFeedWebPreview() const override { return {}; }
+    bool CanRedo() const override { return {}; }
+    bool CanSaveFile() const override { return {}; }
+    bool CanUndo() const override { return {}; }
     void CommentSelectedLines() override {}
     void ConvertSelToLowerCase() override {}
     void ConvertSelToUpperCase() override {}
@@ -52,33 +52,33 @@ public:
     void PasteSelection() override {}
     void ForceParseSourceCode() override {}
     void FormatSourceCode() override {}
-    QPoint GetCaretPoint_LineTop(bool aToScreen) override { return {}; }
-    int GetCaretPos() override { return {}; }
-    int GetCharAtPos(int aPos) override { return {}; }
-    QPoint GetCurrentLineAndCol() override { return {}; }
-    qint64 GetEditorId() override { return {}; }
-    QString GetFileNameAsUri(bool aPercentEncode) override { return {}; }
-    QString GetFileNameExt() override { return {}; }
-    QString GetFileNameNoExt() override { return {}; }
-    QString GetFileNameOnly() override { return {}; }
-    rCharsetInfo GetFileOriginalEncoding() override { return {}; }
-    QString GetFolderNameOnly() override { return {}; }
-    TZoLangType GetLangType() override { return {}; }
-    int GetLineCount() override { return {}; }
-    QWidget* GetParentControl() override { return {}; }
-    QString GetParsedFileNameAtCursor() override { return {}; }
-    QString GetSelectedText() override { return {}; }
-    int GetSelStart() override { return {}; }
-    TZoToken* GetTokenAtCaret() override { return {}; }
-    qint64 GetWindowHandle() override { return {}; }
+    QPoint GetCaretPoint_LineTop(bool aToScreen) const override { return {}; }
+    int GetCaretPos() const override { return {}; }
+    int GetCharAtPos(int aPos) const override { return {}; }
+    QPoint GetCurrentLineAndCol() const override { return {}; }
+    qint64 GetEditorId() const override { return {}; }
+    QString GetFileNameAsUri(bool aPercentEncode) const override { return {}; }
+    QString GetFileNameExt() const override { return {}; }
+    QString GetFileNameNoExt() const override { return {}; }
+    QString GetFileNameOnly() const override { return {}; }
+    rCharsetInfo GetFileOriginalEncoding() const override { return {}; }
+    QString GetFolderNameOnly() const override { return {}; }
+    TZoLangType GetLangType() const override { return {}; }
+    int GetLineCount() const override { return {}; }
+    QWidget* GetParentControl() const override { return {}; }
+    QString GetParsedFileNameAtCursor() const override { return {}; }
+    QString GetSelectedText() const override { return {}; }
+    int GetSelStart() const override { return {}; }
+    const TZoToken* GetTokenAtCaret() const override { return {}; }
+    qint64 GetWindowHandle() const override { return {}; }
     void GotoCurrentDisplayLineStart() override {}
     void GotoCurrentDisplayLineEnd() override {}
     void GotoNavPane() override {}
     void HandleMainWindowMove() override {}
     void Indent() override {}
-    bool IsFocused() override { return {}; }
-    bool IsLineWrappingOn() override { return {}; }
-    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) override { return {}; }
+    bool IsFocused() const override { return {}; }
+    bool IsLineWrappingOn() const override { return {}; }
+    bool IsReferencingFile(const QString& aFileName, int& aDeepLevel) const override { return {}; }
     void LineScrollDown() override {}
     void LineScrollUp() override {}
     void LoadTemplateContent(const QString& aFileName) override {}
@@ -92,9 +92,9 @@ public:
     bool ShowCodeCompletionWindow(bool aForceShow) override { return {}; }
     void ShowGotoLineDlg() override {}
     bool ShowInplaceFloatingEditControl() override { return {}; }
-    bool SupportsWebPreview() override { return {}; }
+    bool SupportsWebPreview() const override { return {}; }
     void SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix, bool aAllowEmptySel) override {}
-    bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix, bool aCaseSensitive) override { return {}; }
+    bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix, bool aCaseSensitive) const override { return {}; }
     void RemoveSurroundings(const QString& aPrefix, const QString& aPostfix, bool aCaseSensitive) override {}
     void ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override {}
     void SelectWordAtCursor() override {}
@@ -107,7 +107,7 @@ public:
     void ZoomDefault() override {}
     void ZoomIn() override {}
     void ZoomOut() override {}
-    TZoTokenList* GetParsedAST() override { return {}; }
+    const TZoTokenList* GetParsedAST() const override { return {}; }
     void DuplicateSelection() override {}
     bool TryShowNodeEditorForCurrentToken() override { return {}; }
     void SelectTextByToken(const TZoToken& aToken, bool aBackward) override {}
