@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 TZoStringTreeModel::TZoStringTreeModel(QObject* aParent) : QAbstractItemModel(aParent) {}
 
 TZoStringTreeModel::~TZoStringTreeModel() = default;
@@ -71,6 +73,39 @@ TZoNodeId TZoStringTreeModel::InsertChild(TZoNodeId aParent, std::uint32_t aInde
         return id;
     }
     return FStore.InsertChild(aParent, aIndex, aData);
+}
+
+void TZoStringTreeModel::AppendChildren(TZoNodeId aParent, const std::vector<TNewNode>& aNodes)
+{
+    if (aNodes.empty())
+        return;
+    const bool announce = AnnounceChange() && FStore.IsReachable(aParent);
+    const auto shown = std::count_if(aNodes.begin(), aNodes.end(),
+                                     [](const TNewNode& aNode) { return !aNode.Hidden; });
+    const int firstRow = int(FStore.RowCount(aParent));
+    if (announce && shown > 0)
+        beginInsertRows(IndexOf(aParent), firstRow, firstRow + int(shown) - 1);
+    for (const TNewNode& node : aNodes)
+        FStore.AddChild(aParent, node.Data, node.Hidden);
+    if (announce && shown > 0)
+        endInsertRows();
+}
+
+void TZoStringTreeModel::DeleteFirstChildren(TZoNodeId aParent, std::uint32_t aCount)
+{
+    aCount = std::min(aCount, FStore.ChildCount(aParent));
+    if (aCount == 0)
+        return;
+    const bool announce = AnnounceChange() && FStore.IsReachable(aParent);
+    // The visible ones among the first aCount children are the first rows.
+    const TZoNodeId firstKept = FStore.Child(aParent, aCount);
+    const int rows = int(firstKept != ZoNoNode ? FStore.Row(firstKept) : FStore.RowCount(aParent));
+    if (announce && rows > 0)
+        beginRemoveRows(IndexOf(aParent), 0, rows - 1);
+    for (std::uint32_t i = 0; i < aCount; ++i)
+        FStore.Delete(FStore.Child(aParent, 0));
+    if (announce && rows > 0)
+        endRemoveRows();
 }
 
 void TZoStringTreeModel::SetChildCount(TZoNodeId aParent, std::uint32_t aCount)
@@ -327,5 +362,13 @@ QVariant TZoStringTreeModel::headerData(int aSection, Qt::Orientation aOrientati
 
 Qt::ItemFlags TZoStringTreeModel::flags(const QModelIndex& aIndex) const
 {
-    return aIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!aIndex.isValid())
+        return Qt::NoItemFlags;
+    // Said of leaves as they are now: the view then skips its expanded-set lookup for each
+    // of them when laying out, which is most of the cost for a long list. A node given
+    // children later is asked again.
+    const auto node = TZoNodeId(aIndex.internalId());
+    if (FStore.ChildCount(node) == 0 && !FStore.HasLazyChildren(node))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -55,6 +55,16 @@ public:
     // ---- Changes ----------------------------------------------------------------------------
     TZoNodeId AddChild(TZoNodeId aParent, quintptr aData = 0);
     TZoNodeId InsertChild(TZoNodeId aParent, std::uint32_t aIndex, quintptr aData = 0);
+    // Appends one child per entry, announced as one block of rows.
+    struct TNewNode
+    {
+        quintptr Data = 0;
+        bool Hidden = false;
+    };
+    void AppendChildren(TZoNodeId aParent, const std::vector<TNewNode>& aNodes);
+    // Deletes the first aCount children of aParent, announced as one block of rows; no
+    // sibling moves in the store.
+    void DeleteFirstChildren(TZoNodeId aParent, std::uint32_t aCount);
     // Appends children or deletes the last ones until aParent has aCount.
     void SetChildCount(TZoNodeId aParent, std::uint32_t aCount);
     void DeleteNode(TZoNodeId aNode);

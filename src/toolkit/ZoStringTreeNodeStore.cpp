@@ -88,14 +88,19 @@ const TZoNodeStore::TChildList* TZoNodeStore::ListOf(TZoNodeId aNode) const
     return IsNode(aNode) ? FNodes[aNode].Children.get() : nullptr;
 }
 
-TZoNodeId TZoNodeStore::AddChild(TZoNodeId aParent, quintptr aData)
+TZoNodeId TZoNodeStore::AddChild(TZoNodeId aParent, quintptr aData, bool aHidden)
 {
     CheckNode(IsNode(aParent), "the parent");
     const TZoNodeId id = NewNode(aParent, aData);
     TChildList& list = EnsureList(aParent);
     FNodes[id].IndexStamp = list.IndexBase + list.Count();
     list.All.push_back(id);
-    if (list.HiddenCount > 0 && !list.ShownStale) {
+    if (aHidden) {
+        // A hidden last child leaves a valid row table valid.
+        FNodes[id].Flags |= FlagHidden;
+        if (list.HiddenCount++ == 0)
+            list.ShownStale = true;
+    } else if (list.HiddenCount > 0 && !list.ShownStale) {
         FNodes[id].RowStamp = list.RowBase + list.ShownCount();
         list.Shown.push_back(id);
     }

@@ -32,8 +32,8 @@ public:
     TZoNodeStore& operator=(const TZoNodeStore&) = delete;
 
     // ---- Structure ------------------------------------------------------------------------
-    // A new visible last child of aParent.
-    TZoNodeId AddChild(TZoNodeId aParent, quintptr aData = 0);
+    // A new last child of aParent.
+    TZoNodeId AddChild(TZoNodeId aParent, quintptr aData = 0, bool aHidden = false);
     // A new visible child placed at aIndex among all of aParent's children (clamped).
     TZoNodeId InsertChild(TZoNodeId aParent, std::uint32_t aIndex, quintptr aData = 0);
     // Deletes aNode with its whole subtree; the root itself cannot be deleted.
