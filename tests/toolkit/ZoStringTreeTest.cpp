@@ -41,6 +41,10 @@ TEST_F(TreeFixture, ModelStaysConsistentThroughEveryKindOfChange)
 {
     // Qt's own model checker watches every signal and answer while the tree is built, hidden,
     // shown, updated in bulk and pruned.
+    static QStringList failures;
+    failures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& aMsg) { failures << aMsg; });
     QAbstractItemModelTester tester(&Tree.Model(),
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     const TZoNodeId a = Add(ZoRootNode, "a");
@@ -67,6 +71,8 @@ TEST_F(TreeFixture, ModelStaysConsistentThroughEveryKindOfChange)
     Tree.DeleteChildren(a);
     Tree.Clear();
     EXPECT_EQ(Tree.TotalCount(), 0u);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 TEST_F(TreeFixture, HiddenNodesHaveNoRowAndNoIndex)
