@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev libpcre2-dev libuchardet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodest-dev libgumbo-dev libxml2-dev
+  postgresql-doc-15 # real pages for the HTML differential test
   xvfb xauth dbus-daemon
 )
 

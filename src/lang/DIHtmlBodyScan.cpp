@@ -22,12 +22,6 @@ bool IsHexDigit(unsigned char aChar)
     return IsDigit(aChar) || ((aChar | 0x20) >= 'a' && (aChar | 0x20) <= 'f');
 }
 
-std::size_t FindFrom(std::string_view aSrc, std::size_t aFrom, std::string_view aWhat)
-{
-    const std::size_t hit = aSrc.find(aWhat, aFrom);
-    return hit == std::string_view::npos ? aSrc.size() : hit;
-}
-
 // Past the end of "<![CDATA[ ... ]]>" that starts at aAt; the end of the text when unclosed.
 std::size_t SkipCData(std::string_view aSrc, std::size_t aAt)
 {
@@ -330,46 +324,15 @@ private:
 
 bool IsRawTextEndTagAt(std::string_view aSrc, std::size_t aLt, std::string_view aTagName)
 {
-    if (aSrc.size() - aLt < 2 + aTagName.size() || aSrc[aLt] != '<' || aSrc[aLt + 1] != '/' ||
+    // As a browser reads it: the name must be followed by white space, "/" or ">", so
+    // "</scripts>" and "</style=x>" stay inside the body, and so does a "</style" that the
+    // text ends on.
+    const std::size_t after = aLt + 2 + aTagName.size();
+    if (after >= aSrc.size() || aSrc[aLt] != '<' || aSrc[aLt + 1] != '/' ||
         !TDIHtmlBytes::StartsWithFoldedAt(aSrc, aLt + 2, aTagName))
         return false;
-    // The attribute-like text never reaches past the next "<": the decision then rests on
-    // the text up to the next candidate alone, so it is the same when the page is read
-    // again after its end tags were rewritten, and each byte is looked at once.
-    const std::size_t size = aSrc.size();
-    std::size_t i = aLt + 2 + aTagName.size();
-    while (i < size) {
-        const unsigned char ch = ByteAt(aSrc, i);
-        if (ch <= 32 || ch == '/') {
-            ++i;
-        } else if (ch == '>') {
-            return true;
-        } else if (TDIHtmlBytes::IsNameChar(ch)) {
-            while (i < size && TDIHtmlBytes::IsNameChar(ByteAt(aSrc, i)))
-                ++i;
-        } else if (ch == '=') {
-            ++i;
-            while (i < size && ByteAt(aSrc, i) <= 32)
-                ++i;
-            if (i >= size)
-                return true;
-            const char quote = aSrc[i];
-            if (quote == '"' || quote == '\'') {
-                const std::size_t close = aSrc.find_first_of(quote == '"' ? "\"<" : "'<", i + 1);
-                if (close == std::string_view::npos)
-                    return true;
-                if (aSrc[close] == '<')
-                    return false;
-                i = close + 1;
-            } else {
-                while (i < size && ByteAt(aSrc, i) > 32 && aSrc[i] != '>' && aSrc[i] != '<')
-                    ++i;
-            }
-        } else {
-            return false; // "<" among them
-        }
-    }
-    return true;
+    const unsigned char ch = ByteAt(aSrc, after);
+    return TDIHtmlBytes::IsHtmlSpace(ch) || ch == '/' || ch == '>';
 }
 
 std::size_t FindRawTextEnd(std::string_view aSrc, std::size_t aFrom, std::string_view aTagName)
@@ -392,17 +355,5 @@ std::size_t FindJavaScriptEnd(std::string_view aSrc, std::size_t aFrom)
 
 std::size_t FindTitleEnd(std::string_view aSrc, std::size_t aFrom)
 {
-    for (std::size_t i = aFrom; i < aSrc.size(); ++i) {
-        i = FindFrom(aSrc, i, "</");
-        if (i >= aSrc.size())
-            break;
-        if (!TDIHtmlBytes::StartsWithFoldedAt(aSrc, i + 2, "title"))
-            continue;
-        std::size_t k = i + 7;
-        while (k < aSrc.size() && ByteAt(aSrc, k) <= 32)
-            ++k;
-        if (k < aSrc.size() && aSrc[k] == '>')
-            return i;
-    }
-    return aSrc.size();
+    return FindRawTextEnd(aSrc, aFrom, "title");
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-// "</" + aTagName (lower case; ASCII case ignored in the text) followed by attribute-like
-// text up to ">" or the end of the text.
+// "</" + aTagName (lower case; ASCII case ignored in the text) followed by white space, "/"
+// or ">", the end tags a browser takes as the end of a body.
 bool IsRawTextEndTagAt(std::string_view aSrc, std::size_t aLt, std::string_view aTagName);
 
 // Style bodies and scripts that are not JavaScript: the first such end tag.
@@ -17,5 +17,5 @@ std::size_t FindRawTextEnd(std::string_view aSrc, std::size_t aFrom, std::string
 // expression or an HTML comment does not end the script.
 std::size_t FindJavaScriptEnd(std::string_view aSrc, std::size_t aFrom);
 
-// "</title" (any case), optional white space, ">".
+// "</title" (any case) followed by white space, "/" or ">".
 std::size_t FindTitleEnd(std::string_view aSrc, std::size_t aFrom);

@@ -30,6 +30,14 @@ struct TDIHtmlBytes
 
     static bool IsNameChar(unsigned char aChar) { return DIHtmlNameCharTable[aChar]; }
 
+    // White space as HTML5 reads markup: tab, line feed, form feed, carriage return
+    // (a line feed once the browser has read it) and space; other control characters are
+    // not white space there.
+    static bool IsHtmlSpace(unsigned char aChar)
+    {
+        return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\f' || aChar == '\r';
+    }
+
     static bool StartsWithAt(std::string_view aText, std::size_t aAt, std::string_view aWhat)
     {
         return aAt <= aText.size() && aText.size() - aAt >= aWhat.size() &&

@@ -12,10 +12,15 @@ enum : std::uint32_t {
     HtmlTagIdBody = 18,
     HtmlTagIdFont = 51,
     HtmlTagIdHead = 63,
+    HtmlTagIdIframe = 70,
     HtmlTagIdMeta = 86,
+    HtmlTagIdNoembed = 90,
+    HtmlTagIdNoframes = 91,
+    HtmlTagIdNoscript = 92,
     HtmlTagIdPre = 100,
     HtmlTagIdScript = 109,
     HtmlTagIdStyle = 118,
+    HtmlTagIdTextarea = 125,
     HtmlTagIdTitle = 130,
 };
 

@@ -81,6 +81,9 @@ void TDIHtmlParser::Reset()
     FPieceType = ptUndefined;
     FNextPieceType = ptUndefined;
     FPreDepth = 0;
+    FForeign.clear();
+    FRawTextTag = {};
+    FBogusComment = false;
     FRaw = {};
     FData.clear();
     FDataReady = false;
@@ -132,6 +135,8 @@ bool TDIHtmlParser::ReadPiece()
     FRaw = {};
     FDataMode = dmVerbatim;
     FDataReady = false;
+    FBogusComment = false;
+    FRawTextBody = false;
 
     if (FNextPieceType != ptUndefined) {
         const TDIHtmlPieceType body = FNextPieceType;
@@ -150,6 +155,12 @@ bool TDIHtmlParser::ReadPiece()
         } else if (EnableHtmlTags && next == '/' && FPos + 2 < size &&
                    TDIHtmlBytes::IsLetter(static_cast<unsigned char>(FSrc[FPos + 2]))) {
             ReadHtmlTag(true);
+        } else if (EnableHtmlTags && next == '/' && FPos + 2 < size &&
+                   !(EnableCustomTags && FSrc[FPos + 2] == CustomTagStartChar)) {
+            // What a browser makes of "</" and no letter: a comment up to the next ">",
+            // and nothing at all of "</>".
+            FBogusComment = true;
+            ReadToGreaterThan(ptComment, FPos + 2);
         } else if (EnableCustomTags && next == static_cast<unsigned char>(CustomTagStartChar) &&
                    IsCustomTagStart(FPos + 2)) {
             ReadCustomTag(false);
@@ -185,8 +196,8 @@ bool TDIHtmlParser::StartsPieceAt(std::size_t aLt) const
         return true;
     const bool letterAfterThat =
         aLt + 2 < size && TDIHtmlBytes::IsLetter(static_cast<unsigned char>(FSrc[aLt + 2]));
-    if (next == '/' && letterAfterThat)
-        return true;
+    if (next == '/' && EnableHtmlTags && aLt + 2 < size)
+        return true; // an end tag, or what a browser takes for a comment
     if (EnableCustomTags && next == static_cast<unsigned char>(CustomTagStartChar))
         return letterAfterThat || (aLt + 3 < size && FSrc[aLt + 2] == '/' &&
                                    TDIHtmlBytes::IsLetter(static_cast<unsigned char>(FSrc[aLt + 3])));
@@ -248,10 +259,25 @@ void TDIHtmlParser::ReadMarkupAfterBang()
         }
         if (EnableComments) {
             FPieceType = ptComment;
-            const std::size_t close = FSrc.find("-->", content);
-            if (close == std::string_view::npos) {
+            // "<!-->" and "<!--->" are empty comments to a browser, not the start of one.
+            for (const std::string_view abrupt : {std::string_view(">"), std::string_view("->")}) {
+                if (TDIHtmlBytes::StartsWithAt(FSrc, content, abrupt)) {
+                    FRaw = FSrc.substr(content, 0);
+                    FPos = content + abrupt.size();
+                    return;
+                }
+            }
+            // "-->" ends a comment, and so does "--!>".
+            std::size_t close = FSrc.find("--", content);
+            while (close != std::string_view::npos && close + 2 < size && FSrc[close + 2] != '>' &&
+                   !(FSrc[close + 2] == '!' && close + 3 < size && FSrc[close + 3] == '>'))
+                close = FSrc.find("--", close + 1);
+            if (close == std::string_view::npos || close + 2 >= size) {
                 FRaw = FSrc.substr(content);
                 FPos = size;
+            } else if (FSrc[close + 2] == '!') {
+                FRaw = FSrc.substr(content, close - content);
+                FPos = close + 4;
             } else {
                 // The closer is the whole run of "-" before ">": "<!-- a --->" holds " a ".
                 std::size_t end = close;
@@ -321,12 +347,21 @@ void TDIHtmlParser::ReadBody(TDIHtmlPieceType aType)
         end = FScriptIsJs ? FindJavaScriptEnd(FSrc, FPos) : FindRawTextEnd(FSrc, FPos, "script");
     else if (aType == ptStyle)
         end = FindRawTextEnd(FSrc, FPos, "style");
-    else
+    else if (aType == ptTitle)
         end = FindTitleEnd(FSrc, FPos);
+    else { // the text of a textarea, xmp, iframe, noembed, noframes, noscript or plaintext
+        end = FRawTextTag == "plaintext" ? FSrc.size() : FindRawTextEnd(FSrc, FPos, FRawTextTag);
+        FRawTextBody = true;
+    }
     FPieceType = aType;
     FRaw = FSrc.substr(FPos, end - FPos);
-    if (aType == ptTitle)
+    if (aType == ptTitle) {
         FDataMode = dmTitle;
+    } else if (aType == ptText && FRawTextTag == "textarea") {
+        // A textarea's references are decoded, as in any text; the others' are not.
+        FDataMode = dmText;
+        FDataPreFormatted = true;
+    }
     FPos = end;
 }
 

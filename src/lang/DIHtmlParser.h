@@ -71,6 +71,14 @@ public:
     std::string_view DataAsStrW();
     // The content bytes exactly as they stand in the text.
     std::string_view RawData() const { return FRaw; }
+    // The whole current piece as it stands in the text.
+    std::string_view PieceSource() const { return FSrc.substr(FStartByte, FEndByte - FStartByte); }
+    // The current comment is what a browser makes of "</" without a letter after it: its
+    // content runs to the next ">", and "</>" is one with no content that a browser drops.
+    bool PieceIsBogusComment() const { return FBogusComment; }
+    // The current text piece is the text of a textarea, xmp, iframe, noembed, noframes,
+    // noscript or plaintext element, which holds no markup.
+    bool PieceIsRawText() const { return FRawTextBody; }
     // True when DataAsStrW is RawData with its character references decoded and nothing
     // else changed (text pieces read without compacting white space).
     bool DataIsRawDecoded() const { return FDataMode == dmText && FDataPreFormatted && EnableEntities; }
@@ -281,6 +289,24 @@ private:
     TDISsiTag FSsiTag;
     bool FScriptIsJs = true;
     int FPreDepth = 0;
+    bool FBogusComment = false;
+    // The element whose text is read next as plain text (lower case), and whether the
+    // current piece is that text.
+    std::string_view FRawTextTag;
+    bool FRawTextBody = false;
+    // Where the reading switches between HTML and SVG or MathML: an svg or math element
+    // opened in HTML, or an element inside them whose content is HTML again
+    // (foreignObject, desc, title; mi, mo, mn, ms, mtext). Inside SVG and MathML a
+    // title, style, script or textarea holds markup like any other element.
+    struct TNamespaceSwitch
+    {
+        std::string Name; // lower case
+        bool Foreign;
+        int Nested; // elements of the same name opened inside it
+    };
+    std::vector<TNamespaceSwitch> FForeign;
+    bool InForeignContent() const { return !FForeign.empty() && FForeign.back().Foreign; }
+    void TrackNamespace(std::string_view aLowerName, bool aEndTag, bool aSelfClosing);
     std::string FContentScriptType;
     bool FStopParse = false;
     bool FSuppressReport = false;

@@ -49,42 +49,48 @@ bool SkipToAttribValue(std::string_view aText, std::size_t& aPos)
     return true;
 }
 
-// The scans below look at sixteen bytes at once where sixteen remain, so that the length
-// of a name or a value decides no branch per byte; the byte loops after them are the
-// definitions.
-
-// The end of the run of name characters from aFrom.
-std::size_t NameEnd(std::string_view aText, std::size_t aFrom)
+// An HTML start tag that ends SVG and MathML content where it stands, as a browser reads it.
+bool IsForeignBreakout(std::uint32_t aTagId)
 {
-    const std::size_t size = aText.size();
-#if defined(__SSE2__)
-    while (size - aFrom >= 16) {
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + aFrom));
-        // Byte ranges as signed compares: each range is moved to start at -128, where
-        // nothing wraps into it.
-        const auto inRange = [](__m128i aBytes, char aFirst, char aCount) {
-            return _mm_cmplt_epi8(
-                _mm_sub_epi8(aBytes, _mm_set1_epi8(static_cast<char>(aFirst + 128))),
-                _mm_set1_epi8(static_cast<char>(-128 + aCount)));
-        };
-        const __m128i letters = inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
-        const __m128i names = _mm_or_si128(
-            _mm_or_si128(letters, inRange(bytes, '0', 11)), // digits and ":"
-            _mm_or_si128(inRange(bytes, '-', 2), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
-        const auto stops = static_cast<unsigned>(~_mm_movemask_epi8(names)) & 0xFFFFu;
-        if (stops != 0)
-            return aFrom + static_cast<std::size_t>(std::countr_zero(stops));
-        aFrom += 16;
-    }
-#endif
-    while (aFrom < size && TDIHtmlBytes::IsNameChar(static_cast<unsigned char>(aText[aFrom])))
+    static constexpr std::uint32_t Ids[] = {10, 16, 17, 18, 19, 23, 25, 32, 37, 38, 39, 43, 44,
+                                            57, 58, 59, 60, 61, 62, 63, 66, 68, 72, 81, 85, 86,
+                                            89, 94, 98, 100, 106, 107, 113, 115, 116, 117, 119,
+                                            121, 122, 133, 134, 135, 136};
+    for (const std::uint32_t id : Ids)
+        if (id == aTagId)
+            return true;
+    return false;
+}
+
+// The quoted-value scan below looks at sixteen bytes at once where sixteen remain, so that
+// the length of a value decides no branch per byte; the byte loop after it is the
+// definition.
+
+// The first position from aFrom that is not HTML white space.
+std::size_t SkipHtmlSpace(std::string_view aText, std::size_t aFrom)
+{
+    while (aFrom < aText.size() && TDIHtmlBytes::IsHtmlSpace(static_cast<unsigned char>(aText[aFrom])))
         ++aFrom;
     return aFrom;
 }
 
+// The end of a tag name from aFrom, or of an attribute name when aAttrib: as a browser
+// reads names, every character up to white space, "/" or ">" (and "=" for an attribute)
+// belongs to it, so "<my-élément>", "data-é=1" and "w<idth=4" keep all they hold.
+std::size_t MarkupNameEnd(std::string_view aText, std::size_t aFrom, bool aAttrib)
+{
+    const std::size_t size = aText.size();
+    while (aFrom < size) {
+        const auto ch = static_cast<unsigned char>(aText[aFrom]);
+        if (TDIHtmlBytes::IsHtmlSpace(ch) || ch == '/' || ch == '>' || (aAttrib && ch == '='))
+            break;
+        ++aFrom;
+    }
+    return aFrom;
+}
+
 // The end of an attribute value from aFrom: the quote aQuote, or for an unquoted value
-// (aQuote 0) a character 0..32 or ">"; aHasAmp set when the value holds an "&".
+// (aQuote 0) white space or ">"; aHasAmp set when the value holds an "&".
 std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQuote, bool& aHasAmp)
 {
     const std::size_t size = aText.size();
@@ -93,15 +99,9 @@ std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQ
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8(static_cast<char>(aQuote));
     const __m128i amp = _mm_set1_epi8('&');
-    while (size - i >= 16) {
+    while (aQuote != 0 && size - i >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + i));
-        const __m128i stop =
-            aQuote != 0
-                ? _mm_cmpeq_epi8(bytes, quote)
-                : _mm_or_si128(
-                      _mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))),
-                                     _mm_set1_epi8(static_cast<char>(33 - 128))), // 0..32
-                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+        const __m128i stop = _mm_cmpeq_epi8(bytes, quote);
         const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
         const auto amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, amp)));
         if (stops != 0) {
@@ -115,7 +115,7 @@ std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQ
 #endif
     for (; i < size; ++i) {
         const auto c = static_cast<unsigned char>(aText[i]);
-        if (aQuote != 0 ? c == aQuote : c <= 32 || c == '>')
+        if (aQuote != 0 ? c == aQuote : TDIHtmlBytes::IsHtmlSpace(c) || c == '>')
             break;
         hasAmp |= c == '&';
     }
@@ -130,7 +130,7 @@ std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQ
 void TDIHtmlParser::ReadHtmlTag(bool aEndTag)
 {
     const std::size_t nameFrom = FPos + (aEndTag ? 2 : 1);
-    const std::size_t nameEnd = NameEnd(FSrc, nameFrom);
+    const std::size_t nameEnd = MarkupNameEnd(FSrc, nameFrom, false);
     const std::string_view name = FSrc.substr(nameFrom, nameEnd - nameFrom);
     const std::uint32_t tagId = FTagIds.Find(FSrc, nameFrom, nameEnd - nameFrom, GetHtmlTagNameIdAt);
 
@@ -152,18 +152,54 @@ void TDIHtmlParser::ReadHtmlTag(bool aEndTag)
     else
         FPos = ReadHtmlAttribs<false>(nameEnd, selfClosing);
 
+    const bool foreign = InForeignContent();
+    if (!FForeign.empty())
+        TrackNamespace(name, aEndTag, selfClosing);
+    else if (tagId == 0 && !aEndTag && !selfClosing &&
+             (TDIHtmlBytes::SameTextAsLower(name, "svg") || TDIHtmlBytes::SameTextAsLower(name, "math")))
+        TrackNamespace(name, false, false);
     if (aEndTag) {
         if (tagId == HtmlTagIdPre && FPreDepth > 0)
             --FPreDepth;
         return;
     }
-    if (selfClosing) {
+    if (selfClosing)
         FHtmlTag.SetTagType(ttEmptyElementTag);
-        return;
-    }
+    if (foreign)
+        return; // an SVG title or style holds markup
+    // A browser ignores the "/" of "<script/>" or "<textarea/>": the text after it is the
+    // element's body all the same.
     switch (tagId) {
+    case HtmlTagIdTextarea:
+        FNextPieceType = ptText;
+        FRawTextTag = "textarea";
+        break;
+    case HtmlTagIdIframe:
+        FNextPieceType = ptText;
+        FRawTextTag = "iframe";
+        break;
+    case HtmlTagIdNoembed:
+        FNextPieceType = ptText;
+        FRawTextTag = "noembed";
+        break;
+    case HtmlTagIdNoframes:
+        FNextPieceType = ptText;
+        FRawTextTag = "noframes";
+        break;
+    case HtmlTagIdNoscript:
+        FNextPieceType = ptText;
+        FRawTextTag = "noscript";
+        break;
+    case 0:
+        for (const std::string_view plain : {std::string_view("xmp"), std::string_view("plaintext")})
+            if (TDIHtmlBytes::SameTextAsLower(name, plain)) {
+                FNextPieceType = ptText;
+                FRawTextTag = plain;
+            }
+        break;
     case HtmlTagIdPre:
-        ++FPreDepth;
+        if (!selfClosing)
+            ++FPreDepth;
         break;
     case HtmlTagIdScript:
         FNextPieceType = ptScript;
@@ -184,6 +220,9 @@ void TDIHtmlParser::ReadHtmlTag(bool aEndTag)
     }
 }
 
+// Attributes as a browser reads them: a name runs to white space, "/", ">" or "=" (an
+// "=" only starts one), a quoted value to its quote and an unquoted one to white space or
+// ">"; a "/" not followed by ">" and anything after a closing quote just go on reading.
 template <bool aStore>
 std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing)
 {
@@ -192,28 +231,24 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
     const auto byteAt = [src](std::size_t aIdx) { return static_cast<unsigned char>(src[aIdx]); };
     std::size_t i = aFrom;
     for (;;) {
-        i = SkipBlanks(src, i);
+        i = SkipHtmlSpace(src, i);
         if (i >= size)
             return size;
-        unsigned char ch = byteAt(i);
+        const unsigned char ch = byteAt(i);
         if (ch == '>')
             return i + 1;
         if (ch == '/') {
             ++i;
             if (i >= size)
                 return size;
-            ch = byteAt(i);
-            if (ch == '>') {
+            if (byteAt(i) == '>') {
                 aSelfClosing = true;
                 return i + 1;
             }
-        }
-        if (!TDIHtmlBytes::IsLetter(ch)) {
-            ++i; // "<div :class=a @click=b>" reads "class" and "click"
             continue;
         }
         const std::size_t nameFrom = i;
-        i = NameEnd(src, i);
+        i = MarkupNameEnd(src, i + 1, true);
         if constexpr (aStore) {
             FAttribSpans.push_back({static_cast<std::uint32_t>(nameFrom),
                                     static_cast<std::uint32_t>(i - nameFrom),
@@ -221,8 +256,12 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
                                     FAttribIds.Find(src, nameFrom, i - nameFrom, GetHtmlAttribNameIdAt),
                                     false});
         }
-        if (!SkipToAttribValue(src, i))
+        const std::size_t equals = SkipHtmlSpace(src, i);
+        if (equals >= size || src[equals] != '=') {
+            i = equals;
             continue;
+        }
+        i = SkipHtmlSpace(src, equals + 1);
         if (i >= size)
             return size;
         // One pass finds the value's end and whether it holds a reference to decode.
@@ -250,6 +289,46 @@ std::size_t TDIHtmlParser::ReadHtmlAttribs(std::size_t aFrom, bool& aSelfClosing
             span.ValueHasRefs = hasAmp;
         }
     }
+}
+
+void TDIHtmlParser::TrackNamespace(std::string_view aName, bool aEndTag, bool aSelfClosing)
+{
+    std::string lower(aName);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch | 0x20);
+    const bool foreign = InForeignContent();
+    if (aEndTag) {
+        if (!FForeign.empty() && FForeign.back().Name == lower) {
+            if (FForeign.back().Nested > 0)
+                --FForeign.back().Nested;
+            else
+                FForeign.pop_back();
+        }
+        return;
+    }
+    if (aSelfClosing)
+        return;
+    if (!FForeign.empty() && FForeign.back().Name == lower) {
+        ++FForeign.back().Nested;
+        return;
+    }
+    if (!foreign) {
+        if (lower == "svg" || lower == "math")
+            FForeign.push_back({std::move(lower), true, 0});
+        return;
+    }
+    // An HTML element such as div or p ends SVG and MathML where it stands.
+    if (IsForeignBreakout(GetHtmlTagNameId(lower))) {
+        while (InForeignContent())
+            FForeign.pop_back();
+        return;
+    }
+    static constexpr std::string_view HtmlInside[] = {"foreignobject", "desc", "title", "mi",
+                                                      "mo", "mn", "ms", "mtext"};
+    for (const std::string_view name : HtmlInside)
+        if (lower == name)
+            FForeign.push_back({std::move(lower), false, 0});
 }
 
 void TDIHtmlParser::BuildHtmlTag() const

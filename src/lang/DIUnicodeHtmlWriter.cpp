@@ -340,7 +340,29 @@ bool TDIUnicodeHtmlWriter::PutAttribValue(std::string_view aValue, TDIQuoteTags 
 
 bool TDIUnicodeHtmlWriter::WriteHtmlTagAttribValue(std::string_view aValue)
 {
-    return PutAttribValue(aValue, QuoteHtmlTags, EmptyHtmlAttribValues, true, ancHtml, false);
+    if (!HtmlAttribValuesAsWritten)
+        return PutAttribValue(aValue, QuoteHtmlTags, EmptyHtmlAttribValues, true, ancHtml, false);
+    if (aValue.empty())
+        return false;
+    const bool hasQuote = aValue.find('"') != std::string_view::npos;
+    const char quote = hasQuote && aValue.find('\'') == std::string_view::npos ? '\'' : '"';
+    char* out = Room(aValue.size() + 3);
+    out[0] = '=';
+    out[1] = quote;
+    FOut.Advance(2);
+    if (quote == '"' && hasQuote) {
+        for (std::size_t from = 0; from <= aValue.size();) {
+            const std::size_t at = std::min(aValue.find('"', from), aValue.size());
+            Put(aValue.substr(from, at - from));
+            if (at < aValue.size())
+                Put("&quot;");
+            from = at + 1;
+        }
+    } else {
+        Put(aValue);
+    }
+    Put(std::string_view(&quote, 1));
+    return false;
 }
 
 bool TDIUnicodeHtmlWriter::WriteCustomTagAttribValue(std::string_view aValue)
@@ -409,7 +431,12 @@ void TDIUnicodeHtmlWriter::PutTag(std::string_view aTagName, int aCount, TAttrib
     for (int i = 0; i < aCount; ++i) {
         const auto [name, value] = aAttribAt(i);
         putName(name, ' ');
-        lastUnquoted = WriteHtmlTagAttribValue(i == aStampIndex ? aStampValue : value);
+        const std::string_view written = i == aStampIndex ? aStampValue : value;
+        if (written.empty() && HtmlAttribValuesAsWritten && i + 1 < aCount &&
+            aAttribAt(i + 1).first.starts_with('='))
+            Put("=\"\""); // a bare name would take the next name's "=" for its value
+        else
+            lastUnquoted = WriteHtmlTagAttribValue(written);
     }
     if (aStampIndex < 0) {
         putName(aStampName, ' ');
@@ -436,7 +463,9 @@ bool TDIUnicodeHtmlWriter::PutCleanStartTag(std::string_view aTagName, int aCoun
     for (int i = 0; i < aCount; ++i) {
         const auto [name, value] = aAttribAt(i);
         const std::string_view written = i == aStampIndex ? aStampValue : value;
-        if (HasAmpOrQuote(written))
+        if (HtmlAttribValuesAsWritten ? written.find('"') != std::string_view::npos ||
+                                            name.starts_with('=')
+                                      : HasAmpOrQuote(written))
             return false;
         bound += name.size() + written.size() + 4;
     }

@@ -37,6 +37,11 @@ public:
     bool EmptyCustomAttribValues = false;
     bool EmptyHtmlAttribValues = false;
     bool EmptySsiAttribValues = false;
+    // HTML attribute values are given as they stand in the source, references and all, and
+    // written so: quoted with a quote they do not hold (a double quote as "&quot;" when
+    // they hold both), so that a browser reads the same value from them as from the
+    // source, whatever its rules for references. An empty value is a bare name.
+    bool HtmlAttribValuesAsWritten = false;
 
     // ---- Unescaped ----
     void WriteCharW(char32_t aChar);

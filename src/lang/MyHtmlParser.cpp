@@ -10,8 +10,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -22,6 +24,12 @@ constexpr std::string_view TessIdName = "tessid";
 constexpr std::size_t SourceCopyStep = 32 * 1024;
 constexpr std::string_view PhpMarker =
     "<span tessid=\"-1\" style=\"color:gray\">&lt;php&gt;</span>";
+
+bool IsWrittenAsItStands(TDIHtmlPieceType aType)
+{
+    return aType == ptText || aType == ptDTD || aType == ptCDataSection ||
+           aType == ptExclamationMarkup || aType == ptHtmlPI || aType == ptXmlPI;
+}
 
 bool IsPcreSpace(char aChar)
 {
@@ -113,23 +121,81 @@ public:
             FNext = NextTessId.fetch_add(Size, std::memory_order_relaxed);
             FEnd = FNext + Size;
         }
+        if (FFirstTaken == 0)
+            FFirstTaken = FNext;
+        FLastTaken = FNext;
         return FNext++;
     }
 
-    // The id already in the source when it is valid, else a new one.
-    std::int64_t For(std::string_view aSourceValue)
+    // Fresh ids from here on are above aId.
+    void MovePast(std::int64_t aId)
     {
-        if (const std::optional<std::int64_t> id = ValidTessId(aSourceValue))
-            return *id;
-        return Take();
+        if (aId == std::numeric_limits<std::int64_t>::max())
+            return; // the counter never gets there
+        std::int64_t next = NextTessId.load(std::memory_order_relaxed);
+        while (next <= aId && !NextTessId.compare_exchange_weak(next, aId + 1, std::memory_order_relaxed)) {
+        }
+        if (FNext != FEnd && FNext <= aId)
+            FNext = FEnd = 0;
+    }
+
+    // This parse may already have handed out aId as a fresh id.
+    bool MayHaveTaken(std::int64_t aId) const
+    {
+        return FFirstTaken != 0 && aId >= FFirstTaken && aId <= FLastTaken;
     }
 
 private:
     static constexpr std::int64_t Size = 64;
     std::int64_t FNext = 0;
     std::int64_t FEnd = 0;
+    std::int64_t FFirstTaken = 0;
+    std::int64_t FLastTaken = 0;
 };
 
+// The tessid values written in a text's start tags, with how often each appears. An id is
+// kept from the source only when it appears once: two elements with one id would make a
+// click in the preview select the wrong one.
+class TSourceTessIds
+{
+public:
+    // Counts the ids of aText; false, at the cost of one search, when it holds none.
+    bool Count(std::string_view aText)
+    {
+        FCounts.clear();
+        FLargest = 0;
+        if (!TDIHtmlBytes::ContainsFolded(aText, TessIdName))
+            return false;
+        TDIHtmlParser reader;
+        reader.EnablePHP = true;
+        reader.EnableComments = true;
+        reader.SetHtmlTagsParser(fiShow, fiHide);
+        reader.SetSourceBuffer(aText);
+        while (reader.ParseNextPiece()) {
+            for (const TDIHtmlParser::TAttribSpan& span : reader.AttribSpans()) {
+                if (!TDIHtmlBytes::SameTextAsLower(reader.SpanName(span), TessIdName))
+                    continue;
+                if (const std::optional<std::int64_t> id = ValidTessId(reader.SpanRawValue(span))) {
+                    ++FCounts[*id];
+                    FLargest = std::max(FLargest, *id);
+                }
+                break; // a browser keeps the first of two attributes with one name
+            }
+        }
+        return !FCounts.empty();
+    }
+
+    bool IsUnique(std::int64_t aId) const
+    {
+        const auto it = FCounts.find(aId);
+        return it != FCounts.end() && it->second == 1;
+    }
+    std::int64_t Largest() const { return FLargest; }
+
+private:
+    std::unordered_map<std::int64_t, int> FCounts;
+    std::int64_t FLargest = 0;
+};
 
 // The reading state of one file: the editor's own text at depth 0, included files below.
 struct TMyHtmlParser::TLevel
@@ -150,6 +216,8 @@ struct TMyHtmlParser::TLevel
     std::string NameKey;
     TDIUnicodeHtmlWriter::TAttribViews Attribs; // the current tag's, as stored in the model
     std::string CanonicalName; // for the include-cycle check
+    TSourceTessIds SourceIds;
+    bool HasSourceIds = false;
 
     TLevel()
     {
@@ -187,14 +255,28 @@ struct TMyHtmlParser::TParse
     TTagSpan Body; // byte offsets in the processed HTML
     TTessIdBlock Ids;
     TIdText IdText;
+    std::unordered_set<std::int64_t> KeptIds; // ids kept from the sources, in all levels
 
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
+
+    // The id in the tag's tessid value when it can be kept, else a fresh one.
+    std::int64_t IdFor(const TLevel& aLevel, std::string_view aSourceValue)
+    {
+        if (aLevel.HasSourceIds) {
+            const std::optional<std::int64_t> id = ValidTessId(aSourceValue);
+            if (id && aLevel.SourceIds.IsUnique(*id) && !Ids.MayHaveTaken(*id) &&
+                KeptIds.insert(*id).second)
+                return *id;
+        }
+        return Ids.Take();
+    }
 };
 
 TMyHtmlParser::TMyHtmlParser()
 {
     FWriter.Writer().QuoteHtmlTags = qtAlways;
     FWriter.Writer().QuoteCustomTags = qtAlways;
+    FWriter.Writer().HtmlAttribValuesAsWritten = true;
     FWriter.SetAllFilters(fiHide);
 }
 
@@ -215,7 +297,7 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
 {
     if (aNodeList && aNodeList->Count() > 0)
         aNodeList->ClearForReuse();
-    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}};
+    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}, {}};
 
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
     FWriter.Clear();
@@ -255,6 +337,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                                   ? std::filesystem::weakly_canonical(path, error).string()
                                   : std::string();
     }
+    level.HasSourceIds = level.SourceIds.Count(aSrcCode);
+    if (level.HasSourceIds)
+        aParse.Ids.MovePast(level.SourceIds.Largest());
     TDIHtmlParser& reader = level.Reader;
     reader.SetSourceBuffer(aSrcCode, aFileName);
     FWriter.SetHtmlParser(&reader);
@@ -300,22 +385,28 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             const std::uint32_t tagId = reader.HtmlTagID();
             if (tagId == HtmlTagIdBody && tagType == ttEndTag)
                 aParse.Body.End(writer.Size());
+            // The tag goes from the reader's spans into the list's store, and is written
+            // with its values as written and the id stamped in, as if stamped into the
+            // reader's tag.
             if (node) {
-                // The tag goes from the reader's spans into the list's store, and is written
-                // from there with the id stamped in, as if stamped into the reader's tag.
                 list->StoreTag(reader, *node, level.Attribs, source);
-                if (tagType != ttEndTag) {
-                    int index = -1;
-                    for (std::size_t i = 0; i < level.Attribs.size() && index < 0; ++i)
-                        if (TDIHtmlBytes::SameTextAsLower(level.Attribs[i].first, TessIdName))
-                            index = static_cast<int>(i);
-                    node->UID = aParse.Ids.For(index < 0 ? std::string_view() : level.Attribs[static_cast<std::size_t>(index)].second);
-                    writer.WriteHtmlTagStamped(reader.HtmlTagName(), level.Attribs, tagType, index,
-                                               TessIdName, aParse.IdText.Of(node->UID));
-                    writePiece = false;
-                }
-            } else if (tagType != ttEndTag) {
-                StampTessId(reader.HtmlTag(), aParse.Ids);
+            } else {
+                level.Attribs.clear();
+                for (const TDIHtmlParser::TAttribSpan& span : reader.AttribSpans())
+                    level.Attribs.emplace_back(reader.SpanName(span), reader.SpanRawValue(span));
+            }
+            if (tagType != ttEndTag) {
+                int index = -1;
+                for (std::size_t i = 0; i < level.Attribs.size() && index < 0; ++i)
+                    if (TDIHtmlBytes::SameTextAsLower(level.Attribs[i].first, TessIdName))
+                        index = static_cast<int>(i);
+                const std::int64_t id = index < 0 ? aParse.Ids.Take()
+                                                  : aParse.IdFor(level, level.Attribs[static_cast<std::size_t>(index)].second);
+                if (node)
+                    node->UID = id;
+                writer.WriteHtmlTagStamped(reader.HtmlTagName(), level.Attribs, tagType, index,
+                                           TessIdName, aParse.IdText.Of(id));
+                writePiece = false;
             }
             if (tagType != ttEndTag) {
                 if (node && tagType == ttStartTag && !IsHtmlVoidTagId(tagId)) {
@@ -397,24 +488,18 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             if (reader.EndByte() - source.Copied >= SourceCopyStep)
                 list->CopySource(source, reader.EndByte());
         }
-        if (writePiece)
+        // Text, doctypes, CDATA, "<!...>", "<?...>" and what a browser takes for a comment
+        // in "</ x>" are written as they stand: decoded and escaped again, or closed where
+        // the text ends inside them, they would not always read back the same.
+        if (writePiece && (IsWrittenAsItStands(type) || reader.PieceIsBogusComment()))
+            writer.WriteStrW(reader.PieceSource());
+        else if (writePiece)
             FWriter.WriteCurrentPiece();
         if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&
             reader.HtmlTagType() == ttStartTag)
             aParse.Body.Start(writer.Size());
     }
     return true;
-}
-
-void TMyHtmlParser::StampTessId(TDIHtmlTag& aTag, TTessIdBlock& aIds)
-{
-    TDITagAttrib* attrib = aTag.PItemOfNameCI(TessIdName);
-    const std::int64_t id = aIds.For(attrib ? std::string_view(attrib->Value) : std::string_view());
-    if (!attrib)
-        attrib = &aTag.InsertItemLast(TessIdName);
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof(digits), id);
-    attrib->Value.assign(digits, result.ptr);
 }
 
 bool TMyHtmlParser::FollowInclude(TParse& aParse, int aDepth, std::string_view aFileName,

@@ -70,8 +70,6 @@ private:
     // False only when the parse was cancelled.
     bool FollowInclude(TParse& aParse, int aDepth, std::string_view aFileName,
                        TZoHtmlNode* aPhpNode, const std::string& aIncludeName);
-    // Sets the tag's tessid (appended when it has none) to its element id.
-    static void StampTessId(TDIHtmlTag& aTag, TTessIdBlock& aIds);
 
     std::vector<std::unique_ptr<TLevel>> FLevels; // one per include depth, reused
     TDIHtmlWriterPlugin FWriter;

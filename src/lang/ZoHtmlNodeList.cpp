@@ -97,7 +97,6 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
     // Names and values without references are where they stand in the stored text, and
     // are viewed in the text itself, whose copy in the store may not be made yet.
     const char* const text = aSource.Text.data();
-    bool decoded = false;
     for (const TDIHtmlParser::TAttribSpan& span : aReader.AttribSpans()) {
         std::uint32_t valueOffset = aSource.Offset + span.ValueFrom;
         std::uint32_t valueLength = span.ValueLength;
@@ -107,20 +106,12 @@ void TZoHtmlNodeList::StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
             valueOffset = static_cast<std::uint32_t>(FStoreBytes.Size());
             valueLength = static_cast<std::uint32_t>(FDecodeScratch.size());
             FStoreBytes.Put(FDecodeScratch);
-            decoded = true;
         }
         FStoreAttribs.push_back({aSource.Offset + span.NameFrom, span.NameLength, valueOffset,
                                  valueLength, span.Number});
         aAttribs.emplace_back(std::string_view(text + span.NameFrom, span.NameLength),
                               std::string_view(text + span.ValueFrom, span.ValueLength));
     }
-    // Decoded values are viewed in the store only now: it may have moved while it grew.
-    if (decoded)
-        for (std::uint32_t i = 0; i < stored.AttribCount; ++i)
-            if (aReader.AttribSpans()[i].ValueHasRefs) {
-                const TStoredAttrib& attrib = FStoreAttribs[stored.FirstAttrib + i];
-                aAttribs[i].second = StoredBytes(attrib.ValueOffset, attrib.ValueLength);
-            }
     aNode.FHasTag = true;
     aNode.FTagBuilt = false;
 }

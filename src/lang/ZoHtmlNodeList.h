@@ -106,7 +106,8 @@ private:
     // Keeps the reader's current tag (name lower-cased, values decoded) in the store, for
     // aNode to build its tag object from when it is first asked for: a parse writes the
     // tags one after another into two buffers instead of into one object per node.
-    // aAttribs gets the stored name and value of each attribute, in order.
+    // aAttribs gets the name and the value of each attribute as they stand in the text
+    // (references not decoded), in order.
     // aSource is the reader's text.
     void StoreTag(const TDIHtmlParser& aReader, TZoHtmlNode& aNode,
                   std::vector<std::pair<std::string_view, std::string_view>>& aAttribs,

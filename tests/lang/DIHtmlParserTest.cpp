@@ -164,15 +164,27 @@ const TReadCase ReadCases[] = {
     {"Attributes",
      "<input disabled value=a&amp;b title='x &gt; y' data-x='1'>",
      {"start:input disabled= value=a&b title=x > y data-x=1"}},
-    {"AttributeOddCharactersSkipped", "<div :class='a' @click='b'>",
-     {"start:div class=a click=b"}},
+    // Names keep every character a browser keeps in them.
+    {"AttributeNamesKeepOddCharacters", "<div :class='a' @click='b'>",
+     {"start:div :class=a @click=b"}},
+    {"NamesKeepNonAsciiLetters", "<my-\xC3\xA9l\xC3\xA9ment data-\xC3\xA9=1>",
+     {"start:my-\xC3\xA9l\xC3\xA9ment data-\xC3\xA9=1"}},
+    {"NamesSplitOnlyWhereABrowserSplitsThem", "<td w<idth=4 a\"b='c' d'e=f =g h=i=j>",
+     {"start:td w<idth=4 a\"b=c d'e=f =g= h=i=j"}},
+    {"SlashInsideTagIsSkipped", "<a / b=1/c>", {"start:a b=1/c"}},
+    {"ControlCharactersAreNotWhiteSpace", "<a b=1\x01c\x02d>", {"start:a b=1\x01c\x02d"}},
     {"RepeatedAttribute", "<a x=1 X=2>", {"start:a x=1 X=2"}},
     {"AttributeSpacesAroundEquals", "<a x = \"1\" y =2>", {"start:a x=1 y=2"}},
     {"QuotedValueHoldsGreaterThan", "<a t=\"1>2\">x", {"start:a t=1>2", "text:x"}},
     {"EndTagAttributesIgnored", "</p class=x>", {"end:p"}},
     {"UnclosedStartTag", "<div class=", {"start:div class="}},
     {"UnclosedQuotedValue", "<a b='c d", {"start:a b=c d"}},
-    {"LessThanThatStartsNothing", "a < b </ c> <3", {"text:a < b </ c> <3"}},
+    {"LessThanThatStartsNothing", "a < b <3 <\xC3\xA9", {"text:a < b <3 <\xC3\xA9"}},
+    // "</" without a letter is a comment to a browser, up to the next ">"; "</>" is nothing.
+    {"EndTagOpenerWithoutLetterIsAComment", "a</ c>b</3 d>e", {"text:a", "comment: c", "text:b",
+                                                              "comment:3 d", "text:e"}},
+    {"EmptyEndTagIsAnEmptyComment", "a</>b", {"text:a", "comment:", "text:b"}},
+    {"EndTagOpenerAtTheEndIsText", "a</", {"text:a</"}},
     {"AspOpenerEndsTextEvenWhenOff", "a <% b", {"text:a ", "text:<% b"}},
     {"HtmlPI", "a <? b > c", {"text:a ", "pi: b ", "text: c"}},
     {"HtmlPIEndsAtFirstGreaterThan", "<?= $a ?>", {"pi:= $a ?"}},
@@ -191,7 +203,10 @@ const TReadCase ReadCases[] = {
     {"Markup", "<!ELEMENT x>", {"markup:ELEMENT x"}},
     {"EmptyComment", "<!---->", {"comment:"}},
     {"CommentLongCloser", "<!-- a --->", {"comment: a "}},
-    {"CommentDoesNotEndAtOwnOpener", "<!-->x-->", {"comment:>x"}},
+    // As a browser reads them: "<!-->" and "<!--->" are empty comments, "--!>" ends one.
+    {"CommentClosedAtOnce", "<!-->x-->", {"comment:", "text:x-->"}},
+    {"CommentClosedAtOnceWithDash", "<!--->x", {"comment:", "text:x"}},
+    {"CommentEndsAtBangCloser", "<!-- a --!>b-->", {"comment: a ", "text:b-->"}},
     {"CommentWithDashes", "<!-- a -- b -->", {"comment: a -- b "}},
     {"CommentUnclosed", "<p>x<!-- y", {"start:p", "text:x", "comment: y"}},
     {"Title", "<title>  My   Page </title>", {"start:title", "title:My Page", "end:title"}},
@@ -202,14 +217,35 @@ const TReadCase ReadCases[] = {
     {"StyleEndWithAttributes", "<style>x</STYLE foo='1'>", {"start:style", "style:x", "end:STYLE"}},
     {"StyleEndNeedsTagLikeText", "<style>a</style<b</style>",
      {"start:style", "style:a</style<b", "end:style"}},
-    {"StyleEndLookaheadStopsAtLessThan", "<style>a</style x='<'>b</style>",
-     {"start:style", "style:a</style x='<'>b", "end:style"}},
-    {"EmptyScriptElement", "<script/>x", {"empty:script", "text:x"}},
+    {"StyleEndNeedsSpaceSlashOrGreaterThan", "<style>a</style=x>b</style x='<'>c",
+     {"start:style", "style:a</style=x>b", "end:style", "text:c"}},
+    // A browser ignores the "/": what follows is the script.
+    {"EmptyScriptElement", "<script/>x", {"empty:script", "script:x"}},
     {"ScriptEndUpperCase", "<script>x</SCRIPT >", {"start:script", "script:x", "end:SCRIPT"}},
     {"ScriptEndWithAttribute", "<script>x</script foo='x'>",
      {"start:script", "script:x", "end:script"}},
-    {"ScriptEndWithExtraLetters", "<script>x</scripts>", {"start:script", "script:x",
-                                                          "end:scripts"}},
+    {"ScriptEndWithExtraLetters", "<script>x</scripts>y", {"start:script", "script:x</scripts>y"}},
+    // Elements whose content a browser reads as text: no tags inside them.
+    {"TextareaHoldsText", "<textarea><p>a&amp;b</textarea ><p>",
+     {"start:textarea", "text:<p>a&b", "end:textarea", "start:p"}},
+    {"XmpHoldsRawText", "<XMP><b>&amp;</xmp>", {"start:XMP", "text:<b>&amp;", "end:xmp"}},
+    {"IframeNoembedNoframesNoscriptHoldRawText",
+     "<iframe><i></iframe><noembed><i></noembed><noframes><i></noframes><noscript><i></noscript>",
+     {"start:iframe", "text:<i>", "end:iframe", "start:noembed", "text:<i>", "end:noembed",
+      "start:noframes", "text:<i>", "end:noframes", "start:noscript", "text:<i>", "end:noscript"}},
+    {"PlaintextRunsToTheEnd", "<plaintext><p></plaintext>x", {"start:plaintext", "text:<p></plaintext>x"}},
+    {"TextareaEndNeedsItsOwnName", "<textarea></textareas></textarea>",
+     {"start:textarea", "text:</textareas>", "end:textarea"}},
+    {"EmptyTextarea", "<textarea></textarea>", {"start:textarea", "text:", "end:textarea"}},
+    // SVG's title and style hold markup; HTML inside foreignObject is HTML again.
+    {"SvgTitleIsAnElement", "<svg><title><b>t</b></title></svg><title>x</title>",
+     {"start:svg", "start:title", "start:b", "text:t", "end:b", "end:title", "end:svg",
+      "start:title", "title:x", "end:title"}},
+    {"SvgStyleHoldsMarkup", "<svg><style><i></style><foreignObject><style><i></style></foreignObject></svg>",
+     {"start:svg", "start:style", "start:i", "end:style", "start:foreignObject", "start:style",
+      "style:<i>", "end:style", "end:foreignObject", "end:svg"}},
+    {"HtmlElementLeavesSvg", "<svg><p><title>x</title>", {"start:svg", "start:p", "start:title",
+                                                          "title:x", "end:title"}},
     {"PreDepthDoesNotChangeText", "<pre> a  b </pre>", {"start:pre", "text: a  b ", "end:pre"}},
     {"EntitiesInText", "&amp;&copy&copy;&#65;&#65 x&#65x&#x20AC;&#128;&#x10000;&#;",
      {"text:&\u00A9\u00A9AA xAx\u20AC\u20AC\U00010000&#;"}},
@@ -379,22 +415,26 @@ std::ostream& operator<<(std::ostream& aOut, const TPlainAttrib& aAttrib)
     return aOut << aAttrib.Name << "=[" << aAttrib.Value << "]" << aAttrib.HasAmp;
 }
 
-bool IsPlainNameChar(unsigned char aChar)
+bool IsPlainSpace(unsigned char aChar)
 {
-    return (aChar >= '0' && aChar <= ':') || ((aChar | 0x20) >= 'a' && (aChar | 0x20) <= 'z') ||
-           aChar == '-' || aChar == '.' || aChar == '_';
+    return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\f' || aChar == '\r';
 }
 
+// The tag as a browser reads it, one byte at a time.
 std::vector<TPlainAttrib> PlainAttribs(std::string_view aText, std::string& aTagName)
 {
+    const auto at = [&aText](std::size_t aIdx) { return static_cast<unsigned char>(aText[aIdx]); };
+    const auto ends = [&](std::size_t aIdx, bool aAttrib) {
+        return aIdx >= aText.size() || IsPlainSpace(at(aIdx)) || at(aIdx) == '/' || at(aIdx) == '>' ||
+               (aAttrib && at(aIdx) == '=');
+    };
     std::size_t i = 1;
-    while (i < aText.size() && IsPlainNameChar(static_cast<unsigned char>(aText[i])))
+    while (!ends(i, false))
         ++i;
     aTagName = aText.substr(1, i - 1);
     std::vector<TPlainAttrib> out;
-    const auto at = [&aText](std::size_t aIdx) { return static_cast<unsigned char>(aText[aIdx]); };
     for (;;) {
-        while (i < aText.size() && at(i) <= 32)
+        while (i < aText.size() && IsPlainSpace(at(i)))
             ++i;
         if (i >= aText.size() || at(i) == '>')
             return out;
@@ -402,18 +442,15 @@ std::vector<TPlainAttrib> PlainAttribs(std::string_view aText, std::string& aTag
             ++i;
             if (i >= aText.size() || at(i) == '>')
                 return out;
-        }
-        if ((at(i) | 0x20) < 'a' || (at(i) | 0x20) > 'z') {
-            ++i;
             continue;
         }
         TPlainAttrib attrib;
-        const std::size_t nameFrom = i;
-        while (i < aText.size() && IsPlainNameChar(at(i)))
+        const std::size_t nameFrom = i++;
+        while (!ends(i, true))
             ++i;
         attrib.Name = aText.substr(nameFrom, i - nameFrom);
         std::size_t k = i;
-        while (k < aText.size() && at(k) <= 32)
+        while (k < aText.size() && IsPlainSpace(at(k)))
             ++k;
         if (k >= aText.size() || at(k) != '=') {
             out.push_back(attrib);
@@ -421,7 +458,7 @@ std::vector<TPlainAttrib> PlainAttribs(std::string_view aText, std::string& aTag
             continue;
         }
         i = k + 1;
-        while (i < aText.size() && at(i) <= 32)
+        while (i < aText.size() && IsPlainSpace(at(i)))
             ++i;
         if (i >= aText.size()) {
             out.push_back(attrib);
@@ -432,7 +469,7 @@ std::vector<TPlainAttrib> PlainAttribs(std::string_view aText, std::string& aTag
         if (quoted)
             ++i;
         const std::size_t valueFrom = i;
-        while (i < aText.size() && (quoted ? at(i) != quote : at(i) > 32 && at(i) != '>'))
+        while (i < aText.size() && (quoted ? at(i) != quote : !IsPlainSpace(at(i)) && at(i) != '>'))
             attrib.HasAmp |= at(i++) == '&';
         attrib.Value = aText.substr(valueFrom, i - valueFrom);
         if (quoted && i < aText.size())

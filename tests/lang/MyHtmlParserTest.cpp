@@ -211,6 +211,93 @@ TEST(MyHtmlParser, TessIdsWrittenInOrder)
                       "<e tessid=\"100\"><f tessid=\"101\"><g tessid=\"7\">");
 }
 
+TEST(MyHtmlParser, ProcessedHtmlReadsAsTheSourceDoesInABrowser)
+{
+    // Each row: the page, and its processed HTML with %ID% for each fresh id in order. What a
+    // browser reads as text stays text, names keep every character, and what is written as
+    // it stands reads back the same.
+    struct TCase
+    {
+        const char* Text;
+        const char* Written;
+        int Elements; // start and empty-element tags in the model
+    };
+    const TCase cases[] = {
+        // Elements whose content is text to a browser: no ids inside, written unchanged.
+        {"<textarea><p>a &amp; b</p>&lt;</textarea>",
+         "<textarea tessid=\"%ID%\"><p>a &amp; b</p>&lt;</textarea>", 1},
+        {"<xmp><b>x</b></xmp><iframe><i>y</i></iframe><noembed><u></u></noembed>"
+         "<noscript><p>z</p></noscript>",
+         "<xmp tessid=\"%ID%\"><b>x</b></xmp><iframe tessid=\"%ID%\"><i>y</i></iframe>"
+         "<noembed tessid=\"%ID%\"><u></u></noembed><noscript tessid=\"%ID%\"><p>z</p></noscript>", 4},
+        {"<plaintext><p>all text</p>", "<plaintext tessid=\"%ID%\"><p>all text</p>", 1},
+        // Names as a browser reads them.
+        {"<my-\xC3\xA9l\xC3\xA9ment data-\xC3\xA9=1>",
+         "<my-\xC3\xA9l\xC3\xA9ment data-\xC3\xA9=\"1\" tessid=\"%ID%\">", 1},
+        {"<td w<idth=4 a\"b='c'>", "<td w<idth=\"4\" a\"b=\"c\" tessid=\"%ID%\">", 1},
+        {"<li class</=\"x\">", "<li class<=\"\" =\"x\" tessid=\"%ID%\">", 1},
+        // "</" without a letter, "<!-->" and "<!--->" are comments, not text on the page.
+        {"a</ b>c</>d", "a</ b>c</>d", 0},
+        {"<!-->x<!--->y", "<!---->x<!---->y", 0},
+        // References are written as they stand: a CR by reference stays one.
+        {"a&#13;b&#x0D;c", "a&#13;b&#x0D;c", 0},
+        {"<p title=\"a&#13;b\" alt=&#65x>", "<p title=\"a&#13;b\" alt=\"&#65x\" tessid=\"%ID%\">", 1},
+        {"<p title='say \"&amp;\"'>", "<p title='say \"&amp;\"' tessid=\"%ID%\">", 1},
+        // An SVG title is an element holding markup, not the page title.
+        {"<svg><title><b>t</b></title></svg>",
+         "<svg tessid=\"%ID%\"><title tessid=\"%ID%\"><b tessid=\"%ID%\">t</b></title></svg>", 3},
+    };
+    for (const TCase& c : cases) {
+        const TParsed p = Parse(c.Text);
+        std::string expected = c.Written;
+        int elements = 0;
+        for (int i = 0; i < p.Count(); ++i) {
+            if (p[i]->IsHtmlStartTag() || (p[i]->IsHtmlTag() && !p[i]->IsHtmlEndTag())) {
+                ++elements;
+                if (const std::size_t at = expected.find("%ID%"); at != std::string::npos)
+                    expected.replace(at, 4, Tessid(p[i]));
+            }
+        }
+        EXPECT_EQ(p.Html, expected) << c.Text;
+        EXPECT_EQ(elements, c.Elements) << c.Text;
+    }
+}
+
+TEST(MyHtmlParser, TextareaTextIsOneTextPiece)
+{
+    const TParsed p = Parse("<textarea><p>a&amp;b</p></textarea>");
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_TRUE(p[1]->IsText());
+    EXPECT_EQ(p[1]->Content(), "<p>a&b</p>");
+    EXPECT_EQ(p[1]->Parent(), p[0]);
+    EXPECT_EQ(p[2]->StartNode(), p[0]);
+}
+
+TEST(MyHtmlParser, TessIdsKeptOnlyWhenUniqueAndNeverReused)
+{
+    // An id kept from the source moves the counter past it, so the three paragraphs get
+    // ids of their own; ids written twice are both replaced.
+    const TParsed p = Parse("<div tessid=\"2\"><p>a</p><p>b</p><p>c</p></div>"
+                            "<i tessid=5></i><b TESSID=5></b>");
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < p.Count(); ++i)
+        if (p[i]->IsHtmlStartTag())
+            ids.push_back(p[i]->UID);
+    ASSERT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_NE(ids[4], 5);
+    EXPECT_NE(ids[5], 5);
+    EXPECT_GT(TMyHtmlParser::TakeNewTessId(), 2);
+
+    // A large id kept from one page: ids handed out afterwards, to any page, are above it.
+    const std::int64_t large = TMyHtmlParser::TakeNewTessId() + 1000;
+    const TParsed first = Parse("<div tessid=" + std::to_string(large) + "></div>");
+    ASSERT_EQ(first[0]->UID, large);
+    const TParsed second = Parse("<div></div>");
+    EXPECT_GT(second[0]->UID, large);
+}
+
 TEST(MyHtmlParser, TessIdCounterIsSharedAcrossThreads)
 {
     std::vector<std::int64_t> ids[4];

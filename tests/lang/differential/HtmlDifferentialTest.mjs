@@ -1,0 +1,330 @@
+// The processed HTML that the live preview shows must build the same document in an HTML5
+// parser as the page's own text, apart from the tessid attributes and the transformations
+// listed in `Intended` below. This test feeds real pages, small pages of our own, and
+// states a page passes through while it is typed, to the program's parse (through
+// process_html_tool), parses the raw and the processed text with parse5 and compares the
+// two documents. Any other difference is a fault and fails the test.
+//
+// node HtmlDifferentialTest.mjs --tool <process_html_tool> --corpus <folder> [--fixtures <folder>]
+//   [--min-pages N] [--states N] [--show N]
+import { spawn } from 'node:child_process';
+import { readdirSync, readFileSync, existsSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
+import { join } from 'node:path';
+import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
+import { parse } from 'parse5';
+
+// ---- Typing states ------------------------------------------------------------------------------
+
+// A fixed sequence, so that a failure names a state that the next run makes again.
+function makeRandom(aSeed) {
+    let state = aSeed >>> 0;
+    return (aBound) => {
+        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+        return state % aBound;
+    };
+}
+
+// What a user's hands do to a page on the way to the next finished state: a "<" or a quote
+// typed, a few characters deleted, or the text cut short (the rest not typed yet).
+const Edits = [
+    ['"<" typed', (t, p) => t.slice(0, p) + '<' + t.slice(p)],
+    ['"</" typed', (t, p) => t.slice(0, p) + '</' + t.slice(p)],
+    ['double quote typed', (t, p) => t.slice(0, p) + '"' + t.slice(p)],
+    ['apostrophe typed', (t, p) => t.slice(0, p) + "'" + t.slice(p)],
+    ['characters deleted', (t, p, r) => t.slice(0, p) + t.slice(p + 1 + r(6))],
+    ['text cut short', (t, p) => t.slice(0, p)],
+];
+
+function typingStates(aPages, aCount) {
+    const random = makeRandom(20261213);
+    const states = [];
+    // Smaller pages keep the run short; they have the same markup as the larger ones.
+    const sources = aPages.filter((page) => page.text.length <= 12000);
+    for (let i = 0; i < aCount; ++i) {
+        const page = sources[random(sources.length)];
+        // Edits inside markup say most about the reader: aim at a tag often.
+        let pos = random(page.text.length + 1);
+        if (random(2) === 0) {
+            const lt = page.text.indexOf('<', pos);
+            if (lt >= 0)
+                pos = Math.min(page.text.length, lt + random(12));
+        }
+        const [what, edit] = Edits[i % Edits.length];
+        states.push({ name: `${page.name} with ${what} at ${pos}`, text: edit(page.text, pos, random) });
+    }
+    return states;
+}
+
+// ---- The program's processed HTML ---------------------------------------------------------------
+
+// Several tool processes at once, each with a share of the pages in order.
+async function processAll(aPages, aProcesses, aTool, aFail) {
+    const share = Math.ceil(aPages.length / aProcesses);
+    const runs = [];
+    for (let from = 0; from < aPages.length; from += share)
+        runs.push(processShare(aPages.slice(from, from + share), aTool, aFail));
+    return (await Promise.all(runs)).flat();
+}
+
+function processShare(aPages, aTool, fail) {
+    return new Promise((resolve) => {
+        const child = spawn(aTool, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+        const out = [];
+        const err = [];
+        child.stdout.on('data', (chunk) => out.push(chunk));
+        child.stderr.on('data', (chunk) => err.push(chunk));
+        child.on('error', (e) => fail(`process_html_tool failed: ${e}`));
+        child.on('close', (code) => {
+            if (code !== 0)
+                fail(`process_html_tool failed: ${Buffer.concat(err).toString()}`);
+            const bytes = Buffer.concat(out);
+            const results = [];
+            for (let at = 0; at < bytes.length;) {
+                const size = bytes.readUInt32LE(at);
+                results.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
+                at += 4 + size;
+            }
+            if (results.length !== aPages.length)
+                fail(`process_html_tool answered ${results.length} of ${aPages.length} pages`);
+            resolve(results);
+        });
+        for (const page of aPages) {
+            const bytes = Buffer.from(page.text, 'utf8');
+            const length = Buffer.alloc(4);
+            length.writeUInt32LE(bytes.length);
+            child.stdin.write(length);
+            child.stdin.write(bytes);
+        }
+        child.stdin.end();
+    });
+}
+
+// ---- Documents as lines -------------------------------------------------------------------------
+
+const Namespaces = {
+    'http://www.w3.org/1999/xhtml': '',
+    'http://www.w3.org/2000/svg': 'svg:',
+    'http://www.w3.org/1998/Math/MathML': 'math:',
+};
+
+// The document in document order, one line per node with its depth; tessid left out, and
+// the normalisations of the intended transformations applied to both sides alike.
+function documentLines(aHtml, aNormalize) {
+    const doc = parse(aHtml);
+    const lines = [`mode ${doc.mode}`];
+    const walk = (aNode, aDepth) => {
+        const pad = aDepth.toString().padStart(3, ' ') + ' ';
+        let line;
+        switch (aNode.nodeName) {
+        case '#documentType':
+            line = `<!DOCTYPE ${aNode.name} "${aNode.publicId}" "${aNode.systemId}">`;
+            break;
+        case '#text':
+            line = JSON.stringify(aNode.value);
+            break;
+        case '#comment':
+            line = `<!--${JSON.stringify(aNormalize.comment(aNode.data))}-->`;
+            break;
+        default: {
+            const ns = Namespaces[aNode.namespaceURI] ?? `{${aNode.namespaceURI}}`;
+            const attrs = aNode.attrs
+                .filter((a) => a.name !== 'tessid')
+                .map((a) => ` ${a.prefix ? a.prefix + ':' : ''}${a.name}=${JSON.stringify(a.value)}`)
+                .join('');
+            line = `<${ns}${aNode.tagName}${attrs}>`;
+        }
+        }
+        if (aNode.nodeName === 'title' && aNode.namespaceURI === 'http://www.w3.org/1999/xhtml') {
+            lines.push(pad + line);
+            const text = aNode.childNodes.map((c) => c.value ?? '').join('');
+            lines.push(`${(aDepth + 1).toString().padStart(3, ' ')} title ${JSON.stringify(aNormalize.title(text))}`);
+            return;
+        }
+        lines.push(pad + line);
+        for (const child of aNode.childNodes ?? [])
+            walk(child, aDepth + 1);
+        if (aNode.content)
+            walk(aNode.content, aDepth + 1);
+    };
+    for (const child of doc.childNodes)
+        walk(child, 0);
+    return lines;
+}
+
+// ---- Intended transformations -------------------------------------------------------------------
+
+const Exact = { comment: (d) => d, title: (t) => t };
+
+// Each with its reason. A normalisation is applied to both documents alike; a rewrite turns
+// the raw text into what the program means to show. A difference is intended only when
+// some combination of them makes the two documents equal.
+const Intended = [
+    {
+        name: 'title white space',
+        reason: 'the title is written with its white space compacted and trimmed, as the page title shows it',
+        normalize: { title: (t) => t.replace(/[\t\n\f\r ]+/g, ' ').trim() },
+    },
+    {
+        name: 'comment closed by "--->"',
+        reason: 'the run of dashes before a comment\'s ">" closes it, so "<!-- a --->" is written "<!-- a -->"',
+        normalize: { comment: (d) => d.replace(/-+$/, '') },
+    },
+    {
+        name: 'PHP marker',
+        reason: 'a PHP block that includes no file is shown as a grey "<php>" marker',
+        rewrite: (aRaw) => aRaw.replace(/<\?php[\s\S]*?(\?>|$)/gi, '<span style="color:gray">&lt;php&gt;</span>'),
+    },
+    {
+        name: 'tag completed at the end of the text',
+        reason: 'a tag cut short by the end of the text is written whole ("<div class=" as "<div class>"), so the element being typed shows',
+        // The text ends inside a tag (perhaps inside a quoted value holding ">"): closing it
+        // at the end changes nothing before it.
+        rewrites: (aRaw) => ['>', '">', "'>", '"">', "''>"].map((end) => aRaw + end),
+    },
+];
+
+function combined(aTransforms) {
+    return {
+        comment: (d) => aTransforms.reduce((v, t) => (t.normalize?.comment ? t.normalize.comment(v) : v), d),
+        title: (x) => aTransforms.reduce((v, t) => (t.normalize?.title ? t.normalize.title(v) : v), x),
+    };
+}
+
+function subsets(aItems) {
+    return aItems.reduce((all, item) => all.concat(all.map((s) => [...s, item])), [[]]);
+}
+
+function firstDifference(aA, aB) {
+    let i = 0;
+    while (i < aA.length && i < aB.length && aA[i] === aB[i])
+        ++i;
+    return i;
+}
+
+// 'equal', the names of the intended transformations that explain the difference, or null
+// with the place where the documents part.
+function classify(aRaw, aProcessed) {
+    const rawExact = documentLines(aRaw, Exact).join('\n');
+    if (rawExact === documentLines(aProcessed, Exact).join('\n'))
+        return { verdict: 'equal' };
+    // The smallest combination that explains the difference names it.
+    const combos = subsets(Intended).sort((x, y) => x.length - y.length).slice(1);
+    for (const combo of combos) {
+        let texts = [aRaw];
+        for (const t of combo) {
+            if (t.rewrite)
+                texts = texts.map(t.rewrite);
+            if (t.rewrites)
+                texts = texts.flatMap(t.rewrites);
+        }
+        const norm = combined(combo);
+        const processedLines = documentLines(aProcessed, norm).join('\n');
+        if (texts.some((text) => documentLines(text, norm).join('\n') === processedLines))
+            return { verdict: combo.map((t) => t.name) };
+    }
+    const all = combined(Intended);
+    const rawLines = documentLines(aRaw, all);
+    const processedLines = documentLines(aProcessed, all);
+    const at = firstDifference(rawLines, processedLines);
+    return {
+        verdict: null,
+        detail: `  raw:       ${rawLines.slice(Math.max(0, at - 2), at + 2).join('\n             ')}\n` +
+                `  processed: ${processedLines.slice(Math.max(0, at - 2), at + 2).join('\n             ')}`,
+    };
+}
+
+// ---- Run ----------------------------------------------------------------------------------------
+
+// The documents are compared in worker threads, a share of the pages each.
+if (!isMainThread) {
+    const results = workerData.pairs.map(([raw, processed]) => classify(raw, processed));
+    parentPort.postMessage(results);
+} else {
+    await main();
+}
+
+function classifyInWorkers(aPairs, aThreads) {
+    const share = Math.ceil(aPairs.length / aThreads);
+    const runs = [];
+    for (let from = 0; from < aPairs.length; from += share) {
+        const pairs = aPairs.slice(from, from + share);
+        runs.push(new Promise((resolve, reject) => {
+            const worker = new Worker(new URL(import.meta.url), { workerData: { pairs } });
+            worker.once('message', resolve);
+            worker.once('error', reject);
+        }));
+    }
+    return Promise.all(runs).then((parts) => parts.flat());
+}
+
+async function main() {
+    const args = new Map();
+    for (let i = 2; i + 1 < process.argv.length; i += 2)
+        args.set(process.argv[i].replace(/^--/, ''), process.argv[i + 1]);
+    const tool = args.get('tool');
+    const corpusDir = args.get('corpus');
+    const fixturesDir = args.get('fixtures');
+    const minPages = Number(args.get('min-pages') ?? 1000);
+    const stateCount = Number(args.get('states') ?? 1000);
+    const showFaults = Number(args.get('show') ?? 5);
+
+    function fail(aMessage) {
+        console.error(`HtmlDifferentialTest: ${aMessage}`);
+        console.log('0 passed, 1 failed');
+        process.exit(1);
+    }
+
+    if (!tool || !existsSync(tool))
+        fail(`no process_html_tool at "${tool}"`);
+    if (!corpusDir || !existsSync(corpusDir))
+        fail(`the page corpus "${corpusDir}" is missing (scripts/install-deps.sh installs it)`);
+
+    function htmlFilesIn(aDir) {
+        return readdirSync(aDir).filter((n) => /\.html?$/i.test(n)).sort().map((n) => join(aDir, n));
+    }
+
+    const realPages = htmlFilesIn(corpusDir).map((file) => ({ name: file, text: readFileSync(file, 'utf8') }));
+    if (realPages.length < minPages)
+        fail(`the corpus holds ${realPages.length} pages, fewer than ${minPages}`);
+    const fixturePages = fixturesDir && existsSync(fixturesDir)
+        ? htmlFilesIn(fixturesDir).map((file) => ({ name: file, text: readFileSync(file, 'utf8') }))
+        : [];
+
+    const started = Date.now();
+    const groups = [
+        ['real pages', realPages],
+        ['our pages', fixturePages],
+        ['typing states', typingStates(realPages, stateCount)],
+    ];
+    const allPages = groups.flatMap(([, pages]) => pages);
+    const threads = Math.max(1, Math.min(4, availableParallelism()));
+    const processed = await processAll(allPages, threads, tool, fail);
+    const results = await classifyInWorkers(allPages.map((page, i) => [page.text, processed[i]]), threads);
+    let index = 0;
+    let faults = 0;
+    const intendedCounts = new Map(Intended.map((t) => [t.name, 0]));
+    for (const [groupName, pages] of groups) {
+        let equal = 0;
+        for (const page of pages) {
+            const result = results[index++];
+            if (result.verdict === 'equal') {
+                ++equal;
+            } else if (result.verdict) {
+                for (const name of result.verdict)
+                    intendedCounts.set(name, intendedCounts.get(name) + 1);
+            } else {
+                ++faults;
+                if (faults <= showFaults)
+                    console.log(`FAULT in ${page.name}:\n${result.detail}`);
+            }
+        }
+        console.log(`${groupName}: ${equal}/${pages.length} equal`);
+    }
+    console.log('intended differences (pages):');
+    for (const t of Intended)
+        console.log(`  ${t.name}: ${intendedCounts.get(t.name)} (${t.reason})`);
+    console.log(`${((Date.now() - started) / 1000).toFixed(1)} s`);
+    console.log(`${allPages.length - faults} passed, ${faults} failed`);
+    process.exit(faults === 0 ? 0 : 1);
+}
