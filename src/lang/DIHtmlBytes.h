@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Name characters of tags and attributes: "-", ".", digits, ":", letters, "_".
 inline constexpr std::array<bool, 256> DIHtmlNameCharTable = [] {
     std::array<bool, 256> table{};
@@ -62,6 +66,37 @@ struct TDIHtmlBytes
     static bool SameTextAsLower(std::string_view aText, std::string_view aLower)
     {
         return aText.size() == aLower.size() && StartsWithFoldedAt(aText, 0, aLower);
+    }
+
+    // Whether aText holds aLower (two or more lower-case ASCII letters), ASCII letter case
+    // ignored in aText; sixteen places at a time, for a word that most texts never hold.
+    static bool ContainsFoldedWord(std::string_view aText, std::string_view aLower)
+    {
+        const std::size_t size = aText.size();
+        if (aLower.size() < 2 || size < aLower.size())
+            return aLower.size() < 2 ? ContainsFolded(aText, aLower) : false;
+        const std::size_t last = size - aLower.size(); // the last place the word can start
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i lowerBit = _mm_set1_epi8(0x20);
+        const __m128i first = _mm_set1_epi8(aLower[0]);
+        const __m128i second = _mm_set1_epi8(aLower[1]);
+        for (; i + 16 <= last; i += 16) {
+            const auto at = [&](std::size_t aOffset) {
+                return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + aOffset)),
+                                    lowerBit);
+            };
+            auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(at(i), first), _mm_cmpeq_epi8(at(i + 1), second))));
+            for (; hits != 0; hits &= hits - 1)
+                if (StartsWithFoldedAt(aText, i + static_cast<std::size_t>(__builtin_ctz(hits)), aLower))
+                    return true;
+        }
+#endif
+        for (; i <= last; ++i)
+            if (StartsWithFoldedAt(aText, i, aLower))
+                return true;
+        return false;
     }
 
     static bool ContainsFolded(std::string_view aText, std::string_view aLower)

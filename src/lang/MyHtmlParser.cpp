@@ -164,7 +164,7 @@ public:
     {
         FCounts.clear();
         FLargest = 0;
-        if (!TDIHtmlBytes::ContainsFolded(aText, TessIdName))
+        if (!TDIHtmlBytes::ContainsFoldedWord(aText, TessIdName))
             return false;
         TDIHtmlParser reader;
         reader.EnablePHP = true;
