@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the find benchmark's corpus from Debian 12 packages (apt-get download, no
-# install): the 200 largest .html/.js files of python3.11-doc, nodejs and debian-handbook,
+# install): the 200 largest .html/.js files of python3.11-doc, nodejs (its pages are in
+# nodejs-doc) and debian-handbook,
 # and the 200 largest debian-handbook pages in ru, ja, zh, ar, fa, el and uk.
 #   bench/find/corpus.sh OUT_DIR     -> OUT_DIR/main, OUT_DIR/intl (flat copies)
 set -euo pipefail
@@ -9,9 +10,10 @@ mkdir -p "$out/debs" "$out/root"
 cd "$out/debs"
 # Debian's own nodejs, not a newer one another archive may offer.
 nodejs_version=$(apt-cache madison nodejs | awk -F'|' '$2 ~ /dfsg/ {gsub(/ /, "", $2); print $2; exit}')
-for pkg in python3.11-doc debian-handbook "nodejs=$nodejs_version"; do
+# The nodejs package itself holds no .html or .js file; its pages come in nodejs-doc.
+for pkg in python3.11-doc debian-handbook "nodejs=$nodejs_version" "nodejs-doc=$nodejs_version"; do
     name=${pkg%%=*}
-    ls "$name"_*.deb >/dev/null 2>&1 || apt-get download -q "$pkg" >/dev/null
+    ls "$name"_*.deb >/dev/null 2>&1 || apt-get download -q "$pkg" >/dev/null 2>&1
 done
 for deb in *.deb; do
     dpkg-deb -x "$deb" "$out/root"
@@ -21,7 +23,7 @@ pick() { # pick DEST COUNT EGREP: the COUNT largest matching files, copied flat 
     rm -rf "$dest"
     mkdir -p "$dest"
     find "$out/root" -type f \( -name '*.html' -o -name '*.js' \) -printf '%s %p\n' |
-        grep -E "$filter" | sort -rn | head -n "$count" | awk '{print $2}' | {
+        grep -E "$filter" | sort -rn | awk -v n="$count" 'NR <= n {print $2}' | {
         i=0
         while read -r f; do
             i=$((i + 1))
@@ -30,7 +32,7 @@ pick() { # pick DEST COUNT EGREP: the COUNT largest matching files, copied flat 
     }
 }
 intl='/html/(ru-RU|ja-JP|zh-CN|zh-TW|ar-MA|fa-IR|el-GR|uk-UA)/'
-pick "$out/main" 200 "^[0-9]+ (.*/debian-handbook/html/en-US/|.*/(python3\.11|nodejs)/|/usr/share/doc/python3\.11/|$out/root/usr/(lib|share)/(node|nodejs)/)"
+pick "$out/main" 200 .
 pick "$out/intl" 200 "$intl"
 du -sh "$out/main" "$out/intl"
 cat "$out/main"/* | wc -l

@@ -1,6 +1,6 @@
 // The find core on arbitrary texts (broken UTF-8, every kind of line end) and small
 // patterns, against a reference that splits the text into lines and matches each line on
-// its own: the same matches in the same order, the same limit line, positions inside their
+// its own: the same matches in the same order, no earlier limit line, positions inside their
 // line, find-next agreeing with the list, and replacements that change only listed spans.
 //
 // Input: one byte of options (bit 0 whole word, 1 case, 2 regex), one byte of pattern
@@ -123,14 +123,20 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
         }
     }
     if (ref.LimitLine >= 0) {
-        FIND_FUZZ_CHECK(result.Status == TZoFindStatus::LimitHit);
-        FIND_FUZZ_CHECK(result.LimitLineNo == ref.LimitLine);
-    } else {
-        FIND_FUZZ_CHECK(result.Status == TZoFindStatus::Complete);
-    }
-    FIND_FUZZ_CHECK(found == ref.Matches);
-    if (ref.LimitLine >= 0)
+        // The engine may know without matching that a line cannot match (it lacks a literal
+        // every match holds), so it may stop at a later line or not at all; before the
+        // reference's limit both agree.
+        FIND_FUZZ_CHECK(result.Status == TZoFindStatus::Complete ||
+                        (result.Status == TZoFindStatus::LimitHit && result.LimitLineNo >= ref.LimitLine));
+        std::vector<TMatch> before;
+        for (const TMatch& m : found)
+            if (std::get<0>(m) < ref.LimitLine)
+                before.push_back(m);
+        FIND_FUZZ_CHECK(before == ref.Matches);
         return;
+    }
+    FIND_FUZZ_CHECK(result.Status == TZoFindStatus::Complete);
+    FIND_FUZZ_CHECK(found == ref.Matches);
 
     // Find-next from a few places answers the first listed match at or after them.
     for (const std::size_t from : {std::size_t{0}, aText.size() / 3, aText.size() / 2, aText.size()}) {

@@ -37,12 +37,28 @@ public:
     // the text's last line end.
     bool AdvanceTo(std::size_t aPos)
     {
+        if (aPos >= FNextStart && FNextStart < FText.size() && !HasCr()) {
+            // Only LF ends lines here: count them in bulk and start at the last one.
+            const std::size_t pos = std::min(aPos, FText.size());
+            const std::string_view between = FText.substr(FNextStart, pos - FNextStart);
+            const std::size_t lastLf = between.rfind('\n');
+            FLineNo += 1 + static_cast<int32_t>(CountByte(between, '\n'));
+            FStart = lastLf == std::string_view::npos ? FNextStart : FNextStart + lastLf + 1;
+            FindEnd();
+        }
         while (aPos >= FNextStart && FNextStart < FText.size())
             Next();
         return aPos < FNextStart || (aPos == FEnd && Exists());
     }
 
 private:
+    bool HasCr()
+    {
+        if (FHasCr < 0)
+            FHasCr = std::memchr(FText.data() + FStart, '\r', FText.size() - FStart) != nullptr;
+        return FHasCr != 0;
+    }
+
     std::size_t Find(char aChar, std::size_t& aCache) const
     {
         if (aCache == kUnknown || (aCache < FStart && aCache != FText.size())) {
@@ -74,6 +90,8 @@ private:
     std::size_t FEnd = 0;
     std::size_t FNextStart = 0;
     int32_t FLineNo;
+    // Whether a CR follows the first line start; asked only once a line must be found.
+    int FHasCr = -1;
     // The next CR and LF at or after the line start; searched again once passed.
     std::size_t FNextLf = kUnknown;
     std::size_t FNextCr = kUnknown;
@@ -198,10 +216,80 @@ TScanOutcome ScanPerLine(const TZoFindPattern& aPattern, TLineCursor& aCursor, s
     return result;
 }
 
+// A literal query: the needle's occurrences, left to right without overlaps, are the matches.
+template <typename TOnMatch>
+TScanOutcome ScanOccurrences(const TZoFindNeedle& aNeedle, std::string_view aText, TLineCursor& aCursor,
+                             std::size_t aFrom, const std::atomic<bool>* aCancel, TOnMatch&& aOnMatch)
+{
+    TScanOutcome result;
+    const TZoRegexMatch noGroups;
+    std::size_t pos = aCursor.Start() + aFrom;
+    for (;;) {
+        if (Cancelled(aCancel)) {
+            result.Status = TZoFindStatus::Cancelled;
+            return result;
+        }
+        const std::size_t at = aNeedle.Find(aText, pos);
+        if (at == std::string_view::npos || !aCursor.AdvanceTo(at))
+            return result;
+        pos = at + aNeedle.Bytes().size();
+        if (!aOnMatch(aCursor, at, pos, noGroups)) {
+            result.Stopped = true;
+            return result;
+        }
+    }
+}
+
+// Only the lines that hold the needle can match; each of them is matched on its own.
+template <typename TOnMatch>
+TScanOutcome ScanCandidateLines(const TZoFindPattern& aPattern, std::string_view aText,
+                                TLineCursor& aCursor, std::size_t aFrom,
+                                const std::atomic<bool>* aCancel, TOnMatch&& aOnMatch)
+{
+    TScanOutcome result;
+    TZoRegexMatch match;
+    const int32_t firstLine = aCursor.LineNo();
+    std::size_t pos = aCursor.Start();
+    while (aCursor.Exists()) {
+        if (Cancelled(aCancel)) {
+            result.Status = TZoFindStatus::Cancelled;
+            return result;
+        }
+        const std::size_t at = aPattern.Needle()->Find(aText, pos);
+        if (at == std::string_view::npos || !aCursor.AdvanceTo(at))
+            return result;
+        const std::size_t lineStart = aCursor.Start();
+        const TStep step = MatchLine(aPattern.LineRegex(), aCursor.Text(),
+                                     aCursor.LineNo() == firstLine ? aFrom : 0, match,
+                                     [&](std::size_t aStart, std::size_t aEnd) {
+                                         return aOnMatch(aCursor, lineStart + aStart,
+                                                         lineStart + aEnd, match);
+                                     });
+        if (step == TStep::Limit) {
+            result.Status = TZoFindStatus::LimitHit;
+            result.LimitLineNo = aCursor.LineNo();
+            return result;
+        }
+        if (step == TStep::Stop) {
+            result.Stopped = true;
+            return result;
+        }
+        pos = aCursor.NextStart();
+        aCursor.Next();
+    }
+    return result;
+}
+
 template <typename TOnMatch>
 TScanOutcome Scan(const TZoFindPattern& aPattern, std::string_view aText, TLineCursor& aCursor,
                   std::size_t aFrom, const std::atomic<bool>* aCancel, TOnMatch&& aOnMatch)
 {
+    if (aPattern.NeverMatches())
+        return {};
+    if (aPattern.Needle() && aPattern.NeedleIsTheMatch())
+        return ScanOccurrences(*aPattern.Needle(), aText, aCursor, aFrom, aCancel, aOnMatch);
+    if (aPattern.Needle())
+        return ScanCandidateLines(aPattern, aText, aCursor, aFrom, aCancel, aOnMatch);
     // Next to broken UTF-8 PCRE2 does not treat a position inside the text as it treats
     // the start of a line, so such texts are matched line by line.
     if (!aPattern.ScansWholeText() || !IsWellFormedUtf8(aText.substr(aCursor.Start())))
@@ -379,6 +467,15 @@ TZoFindPattern::TZoFindPattern(std::string_view aQuery, const TZoFindOptions& aO
           return TZoRegex(pattern, aOptions.CaseSensitive ? roNone : roCaseless);
       }())
 {
+    const bool caseless = !aOptions.CaseSensitive;
+    if (!aOptions.EnableRegEx && aQuery.find_first_of("\r\n") != std::string_view::npos) {
+        FNeverMatches = true;
+        return;
+    }
+    FNeedle = TZoFindNeedle::ForQuery(aQuery, aOptions.EnableRegEx, caseless);
+    // A caseless needle is the whole query only when all of it folds within ASCII.
+    FNeedleIsTheMatch = FNeedle && !aOptions.EnableRegEx && !aOptions.WholeWordOnly &&
+                        FNeedle->Bytes().size() == aQuery.size();
     // The whole-word bounds see a line end as the line's edge, so they stay exact.
     if (!aOptions.EnableRegEx || IsSafeForWholeText(aQuery))
         FTextRegex = std::make_unique<TZoRegex>(

@@ -18,11 +18,13 @@
 // pattern is shared by several threads at once.
 #pragma once
 
+#include "editors/FindNeedle.h"
 #include "lang/ZoRegex.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,6 +111,12 @@ public:
     // Whether the whole text may be scanned at once with the same results.
     bool ScansWholeText() const { return FTextRegex != nullptr; }
     const TZoRegex* TextRegex() const { return FTextRegex.get(); }
+    // A literal every match holds: only the lines that hold it are matched.
+    const TZoFindNeedle* Needle() const { return FNeedle ? &*FNeedle : nullptr; }
+    // The needle's occurrences are the matches themselves (literal queries).
+    bool NeedleIsTheMatch() const { return FNeedleIsTheMatch; }
+    // A literal query with a line end in it: no line can hold it.
+    bool NeverMatches() const { return FNeverMatches; }
 
     static std::string EscapeLiteral(std::string_view aText);
     // Whether matching a regular expression over a whole text finds what matching each
@@ -122,6 +130,9 @@ private:
     TZoFindOptions FOptions;
     TZoRegex FLineRegex;
     std::unique_ptr<TZoRegex> FTextRegex;
+    std::optional<TZoFindNeedle> FNeedle;
+    bool FNeedleIsTheMatch = false;
+    bool FNeverMatches = false;
 };
 using TZoFindPatternPtr = std::shared_ptr<const TZoFindPattern>;
 

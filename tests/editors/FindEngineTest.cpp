@@ -72,6 +72,11 @@ std::vector<TCase> Cases()
         {"an empty text has no lines", "", "x*", kRegEx, {}},
         {"a lone line end is one empty line", "\n", "^", kRegEx, {{0, 0, 0}}},
         {"whole word at line edges", "foo\r\nfoo", "foo", Opt(true, true, false), {{0, 0, 3}, {1, 0, 3}}},
+        {"caseless s and k fold outside ASCII", "\xc5\xbf" "elf K\xe2\x84\xaa" "elvin", "self", kPlain, {{0, 0, 5}}},
+        {"the Kelvin sign", "KELVIN \xe2\x84\xaa" "elvin", "kelvin", kPlain, {{0, 0, 6}, {0, 7, 8}}},
+        {"a needle in a regex", "TypeError x\nerror\nKeyError", "[A-Z][a-z]+Error", kRegEx, {{0, 0, 9}, {2, 0, 8}}},
+        {"overlapping literal", "aaaaa", "aa", kPlain, {{0, 0, 2}, {0, 2, 2}}},
+        {"a literal with a line end never matches", "a\nb", "a\nb", kPlain, {}},
         {"unicode letters are word letters", "éete ete", "ete", Opt(true, false, false), {{0, 6, 3}}},
     };
 }
@@ -102,6 +107,40 @@ TEST(FindEngine, LiteralAndSafeQueriesScanTheWholeText)
     for (const char* unsafe : {"a(?=b)", "(?<=a)b", "(?<!a)b", "(?>a)", "a++", "\\Aa", "a\\z",
                                "(*SKIP)a", "(?i)a", "a\\Kb", "a{2}+"})
         EXPECT_FALSE(TZoFindPattern::IsSafeForWholeText(unsafe)) << unsafe;
+}
+
+TEST(FindEngine, OnlyLinesHoldingTheRequiredLiteralAreMatched)
+{
+    struct TRow
+    {
+        const char* Query;
+        bool RegEx;
+        bool Caseless;
+        const char* Needle; // nullptr: none
+    };
+    const TRow rows[] = {
+        {"[A-Z][a-z]+Error", true, false, "Error"},
+        {"ab+c", true, false, "ab"},
+        {"fo*bar", true, false, "bar"},
+        {"x\\.y", true, false, "x.y"},
+        {"\\d{4}-\\d{2}", true, false, "-"},
+        {"a|b", true, false, nullptr},
+        {"(?i)abc", true, false, nullptr},
+        {"\\x41bc", true, false, nullptr},
+        {"Errors?", true, true, "Error"},
+        {"Task", false, true, "Ta"},
+        {"a.b", false, false, "a.b"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Query);
+        const TZoFindPattern pattern(row.Query, Opt(false, !row.Caseless, row.RegEx));
+        if (!row.Needle) {
+            EXPECT_EQ(pattern.Needle(), nullptr);
+        } else {
+            ASSERT_NE(pattern.Needle(), nullptr);
+            EXPECT_EQ(pattern.Needle()->Bytes(), row.Needle);
+        }
+    }
 }
 
 TEST(FindEngine, LinesKnowWhereTheyAreInTheText)

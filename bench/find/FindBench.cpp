@@ -1,0 +1,177 @@
+// Find and replace's search over many open files, as the find window runs it: each file's
+// snapshot (UTF-8 bytes in memory) searched by the core, one task per file on the shared
+// pool, every result posted back to the UI thread. One worker and eight; counters give the
+// matching lines (compare with `rg -c`) and the matches. run.sh times ripgrep on the same
+// files and prints the ratios.
+//
+// The corpus folder comes from VANTLE_FIND_CORPUS (laid out by corpus.sh): main/ holds the
+// large pages and scripts, intl/ the translated pages.
+#include "editors/FindEngine.h"
+#include "foundation/ZoTask.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPointer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TCorpus = std::vector<std::string>;
+
+const TCorpus& LoadCorpus(const char* aSubFolder)
+{
+    static std::map<std::string, TCorpus> cache;
+    TCorpus& files = cache[aSubFolder];
+    if (!files.empty())
+        return files;
+    const char* root = std::getenv("VANTLE_FIND_CORPUS");
+    if (!root) {
+        std::fprintf(stderr, "VANTLE_FIND_CORPUS is not set (see bench/find/corpus.sh)\n");
+        std::exit(2);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / aSubFolder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+struct TQuery
+{
+    const char* Name;
+    const char* Corpus;
+    const char* Text;
+    TZoFindOptions Options;
+};
+
+// The peers' command lines in run.sh follow this table: ripgrep is case-sensitive unless -i.
+const TQuery kQueries[] = {
+    {"function", "main", "function", {false, true, false}},
+    {"zqxwv", "main", "zqxwv", {false, true, false}},
+    {"-i deprecated", "main", "deprecated", {false, false, false}},
+    {"-w self", "main", "self", {true, true, false}},
+    {"[A-Z][a-z]+Error", "main", "[A-Z][a-z]+Error", {false, true, true}},
+    {"e", "main", "e", {false, true, false}},
+    {"-i пакет", "intl", "пакет", {false, false, false}},
+};
+
+struct TTotals
+{
+    int64_t Bytes = 0;
+    int64_t Lines = 0;
+    int64_t Matches = 0;
+};
+
+void Report(benchmark::State& aState, const TTotals& aTotals)
+{
+    aState.SetBytesProcessed(aState.iterations() * aTotals.Bytes);
+    aState.counters["lines"] = static_cast<double>(aTotals.Lines);
+    aState.counters["matches"] = static_cast<double>(aTotals.Matches);
+}
+
+void BM_FindOneWorker(benchmark::State& aState, const TQuery& aQuery)
+{
+    const TCorpus& corpus = LoadCorpus(aQuery.Corpus);
+    const TZoFindPattern pattern(aQuery.Text, aQuery.Options);
+    TTotals totals;
+    for (auto _ : aState) {
+        totals = {};
+        for (const std::string& text : corpus) {
+            const TZoFindResult result = FindInText(pattern, text);
+            totals.Bytes += static_cast<int64_t>(text.size());
+            totals.Lines += static_cast<int64_t>(result.Lines.size());
+            totals.Matches += static_cast<int64_t>(result.Matches.size());
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    Report(aState, totals);
+}
+
+// One task per file on the shared pool, each result posted to the UI thread, which waits
+// for the last of them in its event loop.
+void BM_FindWorkers(benchmark::State& aState, const TQuery& aQuery)
+{
+    const TCorpus& corpus = LoadCorpus(aQuery.Corpus);
+    const auto pattern = std::make_shared<const TZoFindPattern>(aQuery.Text, aQuery.Options);
+    TZoTaskPool::Inst().Configure(static_cast<int>(aState.range(0)), 30000, 5000);
+    QObject receiver;
+    TTotals totals;
+    for (auto _ : aState) {
+        totals = {};
+        QEventLoop loop;
+        std::size_t received = 0;
+        for (const std::string& text : corpus) {
+            const std::string* snapshot = &text;
+            QPointer<QObject> target(&receiver);
+            TZoTaskPool::Inst().Start(TZoTask::Create(
+                QStringLiteral("find"), {}, [pattern, snapshot, target, &totals, &received, &loop, &corpus](TZoTask& aTask) {
+                    auto result = std::make_shared<TZoFindResult>(FindInText(*pattern, *snapshot, aTask.Token().get()));
+                    PostToReceiver(target.data(), [result, snapshot, &totals, &received, &loop, &corpus] {
+                        totals.Bytes += static_cast<int64_t>(snapshot->size());
+                        totals.Lines += static_cast<int64_t>(result->Lines.size());
+                        totals.Matches += static_cast<int64_t>(result->Matches.size());
+                        if (++received == corpus.size())
+                            loop.quit();
+                    });
+                }));
+        }
+        loop.exec();
+    }
+    Report(aState, totals);
+}
+
+// Until every file has said that the pattern is too complex for one of its lines.
+void BM_TooComplex(benchmark::State& aState, const char* aQuery)
+{
+    const TCorpus& corpus = LoadCorpus("main");
+    const TZoFindPattern pattern(aQuery, {false, true, true});
+    int64_t limited = 0;
+    for (auto _ : aState) {
+        limited = 0;
+        for (const std::string& text : corpus)
+            limited += FindInText(pattern, text).Status == TZoFindStatus::LimitHit;
+    }
+    aState.counters["files_limited"] = static_cast<double>(limited);
+}
+
+void RegisterAll()
+{
+    for (const TQuery& query : kQueries) {
+        benchmark::RegisterBenchmark((std::string("Find1/") + query.Name).c_str(), BM_FindOneWorker, query)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+        benchmark::RegisterBenchmark((std::string("FindPool/") + query.Name).c_str(), BM_FindWorkers, query)
+            ->Arg(8)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0)
+            ->UseRealTime();
+    }
+    for (const char* query : {"(a+)+$", "(\\w+\\s?)+$"})
+        benchmark::RegisterBenchmark((std::string("TooComplex/") + query).c_str(), BM_TooComplex, query)
+            ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TZoTaskPool::Inst().Shutdown();
+    return 0;
+}
