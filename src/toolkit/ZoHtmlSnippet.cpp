@@ -98,6 +98,18 @@ public:
                     FSnippet.Text += c;
                     ++i;
                 }
+            } else if (c.isSurrogate()) {
+                // A lone half becomes a replacement character, so that dropping a tag
+                // between two halves cannot join them into a character cut by a format.
+                if (c.isHighSurrogate() && i + 1 < aMarkup.size() &&
+                    aMarkup.at(i + 1).isLowSurrogate()) {
+                    FSnippet.Text += c;
+                    FSnippet.Text += aMarkup.at(i + 1);
+                    i += 2;
+                } else {
+                    FSnippet.Text += QChar(KReplacementChar);
+                    ++i;
+                }
             } else {
                 if (c.unicode() >= 32)
                     FSnippet.Text += c;

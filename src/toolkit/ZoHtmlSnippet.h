@@ -11,7 +11,7 @@
 // blue-green-red order. Any other tag is dropped: a tag runs from "<" to the next ">" or,
 // unclosed, to the end. Outside tags &lt; &gt; &amp; &quot; &apos; &nbsp; and numeric
 // references (&#39; &#x2F;) are decoded; anything else after "&" stays as written.
-// Characters below 32 are dropped, decoded or not.
+// Characters below 32 are dropped, decoded or not; a lone surrogate becomes U+FFFD.
 //
 // Range positions are UTF-16 offsets into Text, in order, never empty, and never cut a
 // surrogate pair.

@@ -36,6 +36,10 @@ TEST(ZoHtmlSnippet, TagsAreDroppedAndReferencesDecoded)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseSimpleHtml(QString::fromUtf8(c.Markup)).Text, c.Text) << c.Markup;
+    // Two lone surrogate halves do not become one character when the tag between them goes.
+    const char16_t halves[] = {0xD800, u'<', u'b', u'>', 0xDF3D};
+    const TZoHtmlSnippet s = ParseSimpleHtml(QStringView(halves, 5));
+    EXPECT_EQ(s.Text, QString(2, QChar(0xFFFD)));
 }
 
 TEST(ZoHtmlSnippet, EscapedDataReadsBackAsWritten)
