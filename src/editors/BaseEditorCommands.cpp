@@ -13,6 +13,8 @@
 #include "interfaces/IMainForm.h"
 #include "interfaces/IWorkSpace.h"
 #include "lang/ZoParserCommon.h"
+#include "toolkit/AnimatedForm.h"
+#include "toolkit/ZoTransientTip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +23,6 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace Cmd = CodeEditorCommands;
@@ -308,19 +309,31 @@ bool TfraBaseEditor::IsLocalFile() const
     return IsExistingFile(GetFileName());
 }
 
-void TfraBaseEditor::AnimatedShowEditorRect(int /*aDuration*/)
+namespace {
+
+// Where the fly-to cue ends: 30 pixels wide around the caret, the caret line's height, on
+// the screen.
+QRect CaretScreenRect(const TzoCodeEditor& aEditor)
 {
-    // Flies a frame from the mouse position to the editor control.
+    const QPoint top = aEditor.GetCurrentPoint_LineTop(/*aToScreen*/ true);
+    return QRect(top.x() - 15, top.y(), 30, aEditor.GetCurrentLinePixelHeight());
 }
 
-void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int /*aDuration*/)
+} // namespace
+
+void TfraBaseEditor::AnimatedShowEditorRect(int aDuration)
 {
-    // Flies a frame from the mouse position to the caret's rectangle.
+    TfrmAnimated::Inst().AnimatedSlideAndResizeToControlFromMousePos(FEditor, aDuration);
 }
 
-void TfraBaseEditor::AnimatedShowEditorCursorPosFromPos(const QPoint& /*aSrcPt*/, int /*aDuration*/)
+void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int aDuration)
 {
-    // Flies a frame from aSrcPt to the caret's rectangle.
+    TfrmAnimated::Inst().AnimatedSlideAndResizeFromMousePos(CaretScreenRect(*FEditor), aDuration);
+}
+
+void TfraBaseEditor::AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration)
+{
+    TfrmAnimated::Inst().AnimatedSlideAndResize(aSrcPt, CaretScreenRect(*FEditor), aDuration);
 }
 
 bool TfraBaseEditor::CanFeedWebPreview() const
@@ -607,10 +620,8 @@ void TfraBaseEditor::OpenFileAtCursor()
         OpenFileInWorkspace(name);
         return;
     }
-    QToolTip::showText(
-        FEditor->GetCurrentPoint_LineBottom(true),
-        QStringLiteral("This command opens <b>existing local files</b> only.<br><br>"), FEditor,
-        QRect(), 3000);
+    ShowTransientTip(QStringLiteral("This command opens <b>existing local files</b> only.<br><br>"), 500,
+                     300, 3000, Qt::RichText);
 }
 
 void TfraBaseEditor::Outdent()

@@ -8,10 +8,10 @@
 #include "interfaces/IEditorContentService.h"
 #include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
+#include "toolkit/MsgPaneFrame.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -385,21 +385,16 @@ void TfraBaseEditor::FileGoneOutside(const QString& aGone, const QString& aMoved
 
 void TfraBaseEditor::ShowReloadNotice()
 {
-    FMsgPane = new QPushButton(
-        QStringLiteral("    File has been changed outside of Vantle, click here to reload it."),
-        this);
-    FMsgPane->setFlat(true);
-    FMsgPane->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, FMsgPane);
-    connect(FMsgPane, &QPushButton::clicked, this, &TfraBaseEditor::ReloadFromDisk);
+    FMsgPane = ShowMsgPane(
+        QStringLiteral("    File has been changed outside of Vantle, click here to reload it."), this,
+        /*aAnimate*/ true, [this] { FMsgPane = nullptr; }, [this] { ReloadFromDisk(); }, 0, 0);
 }
 
 void TfraBaseEditor::HideReloadNotice()
 {
     if (!FMsgPane)
         return;
-    FMsgPane->hide();
-    FMsgPane->deleteLater();
+    FMsgPane->CloseMsgPane();
     FMsgPane = nullptr;
 }
 

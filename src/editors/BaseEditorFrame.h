@@ -24,7 +24,7 @@ class IMainForm;
 class QAction;
 class QKeyEvent;
 class QMenu;
-class QPushButton;
+class TfraMsgPane;
 class QWheelEvent;
 class TzoCodeEditor;
 
@@ -72,7 +72,7 @@ public:
 
     bool CanSaveFile() const override;
     bool IsUnsavedNewFile() const;
-    bool IsReloadNoticeShowing() const { return FMsgPane != nullptr; }
+    bool IsReloadNoticeShowing() const { return !FMsgPane.isNull(); }
     // How long a file renamed or deleted by another program must stay gone before the
     // editor takes it as renamed or deleted.
     static constexpr int FileGoneSettleMs = 300;
@@ -362,7 +362,8 @@ private:
 
     TzoCodeEditor* FEditor;
     TShellNotify* FFolderEvents;
-    QPushButton* FMsgPane = nullptr;
+    // The pane frees itself when it closes; closing it with "X" forgets it.
+    QPointer<TfraMsgPane> FMsgPane;
     IEditorContentService* FContentService = nullptr;
     bool FContentServiceSet = false;
     IMainForm* FMainForm = nullptr;

@@ -19,6 +19,7 @@
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "lang/ZoParserCommon.h"
+#include "toolkit/NotificationWindowHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -440,7 +441,7 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenter
         if (FNotice)
             FNotice(text);
         else
-            ShowInfoMsg(text);
+            ShowNotificationMsg(text, ntWarning, 5000, /*aStacked*/ true);
         return false;
     }
     return LocateHtmlTagInCodeEditor(model->FindNodeByUID(aHtmlNodeUid), aCenterVertically,

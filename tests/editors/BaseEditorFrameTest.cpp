@@ -7,13 +7,17 @@
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "support/EventLoopTestHelpers.h"
+#include "toolkit/MsgPaneFrame.h"
+#include "toolkit/ZoHtmlLabel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -339,12 +343,59 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
         EXPECT_TRUE(frame.IsReloadNoticeShowing());
     }
     // Still one pane for two changes.
-    EXPECT_EQ(frame.findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(frame.findChildren<TfraMsgPane*>().size(), 1);
 
     // An own save after outside changes is still no news.
     ASSERT_TRUE(frame.Save(true));
     PumpEvents(400);
     EXPECT_EQ(frame.OutsideNotices, 2);
+}
+
+void Click(QWidget* aWidget)
+{
+    const QPointF at = aWidget->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, aWidget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, aWidget->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(aWidget, &press);
+    QApplication::sendEvent(aWidget, &release);
+}
+
+// The reload notice is a message pane: "X" closes and forgets it, so the next outside change
+// shows a new one, and a click on its message reloads the file and closes it.
+TEST_F(BaseEditorFrameTest, ReloadNoticeIsForgottenOnCloseAndReloadsOnItsMessage)
+{
+    const QString file = CopyFixture(QStringLiteral("utf8.html"));
+    TTestEditorFrame frame;
+    frame.resize(600, 400);
+    frame.show();
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    PumpEvents(100);
+    const auto openPane = [&]() -> QPointer<TfraMsgPane> {
+        QPointer<TfraMsgPane> pane;
+        EXPECT_TRUE(WaitUntil([&] {
+            pane = frame.findChild<TfraMsgPane*>();
+            return pane && pane->height() == TfraMsgPane::PaneHeight;
+        }, 5000));
+        return pane;
+    };
+
+    WriteBytes(file, "outside 1");
+    QPointer<TfraMsgPane> pane = openPane();
+    ASSERT_FALSE(pane.isNull());
+    EXPECT_TRUE(frame.IsReloadNoticeShowing());
+    Click(pane->CloseLabel());
+    EXPECT_FALSE(frame.IsReloadNoticeShowing());
+    EXPECT_TRUE(WaitUntil([&] { return pane.isNull(); }));
+
+    WriteBytes(file, "outside 2");
+    pane = openPane();
+    ASSERT_FALSE(pane.isNull());
+    Click(pane->MsgLabel());
+    EXPECT_TRUE(WaitUntil([&] { return frame.GetEditorText(false) == QStringLiteral("outside 2"); }));
+    EXPECT_FALSE(frame.IsReloadNoticeShowing());
+    EXPECT_TRUE(WaitUntil([&] { return pane.isNull(); }));
 }
 
 // Another program renames the file, deletes it, or saves by moving the old file aside: the
