@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodest-dev libgumbo-dev libxml2-dev
   postgresql-doc-15 # real pages for the HTML differential test
+  libxcb1-dev
   xvfb xauth dbus-daemon
 )
 
