@@ -147,6 +147,19 @@ private:
     double FWheelRestH = 0;
 };
 
+// A tree update for a scope, ended however the scope is left.
+class TZoTreeUpdate
+{
+public:
+    explicit TZoTreeUpdate(TzoStringTree& aTree) : FTree(aTree) { FTree.BeginUpdate(); }
+    ~TZoTreeUpdate() { FTree.EndUpdate(); }
+    TZoTreeUpdate(const TZoTreeUpdate&) = delete;
+    TZoTreeUpdate& operator=(const TZoTreeUpdate&) = delete;
+
+private:
+    TzoStringTree& FTree;
+};
+
 // Switches a tree's change signal off for a scope.
 class TZoChangeEventPause
 {

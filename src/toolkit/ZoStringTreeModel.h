@@ -31,6 +31,10 @@ struct TZoStringTreeEvents
 {
     // The text of a cell; without it every cell is empty.
     std::function<QString(TZoNodeId aNode, int aColumn)> OnGetText;
+    // The owner's promise that OnGetText only reads what nothing changes while the UI
+    // thread waits: the tree filter then asks for the texts of a large tree from several
+    // threads at once.
+    bool OnGetTextIsThreadSafe = false;
     std::function<void(TZoNodeId aNode, int aColumn, TZoCellStyle& aStyle)> OnPaintText;
     std::function<QIcon(TZoNodeId aNode, int aColumn)> OnGetImage;
     std::function<QString(TZoNodeId aNode, int aColumn)> OnGetHint;

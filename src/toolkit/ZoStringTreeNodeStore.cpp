@@ -3,56 +3,40 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <string>
 
 namespace {
-
-constexpr std::uint32_t FlagFree = 1;
-constexpr std::uint32_t FlagHidden = 2;
-constexpr std::uint32_t FlagLazy = 4;
-constexpr std::uint32_t FlagMark = 8;
 
 // A dropped head is given back once it is both large and most of the array.
 constexpr std::uint32_t CompactMinHead = 1024;
 
-} // namespace
-
-// Children of one node. Stamps are relative to the bases, and unsigned subtraction keeps
-// them right after the counters wrap.
-struct TZoNodeStore::TChildList
-{
-    std::vector<TZoNodeId> All; // live from AllHead on
-    std::uint32_t AllHead = 0;
-    std::uint32_t IndexBase = 0; // IndexStamp of All[AllHead]
-    std::uint32_t HiddenCount = 0;
-    // Visible children in order; kept only while some child is hidden.
-    mutable std::vector<TZoNodeId> Shown;
-    mutable std::uint32_t ShownHead = 0;
-    mutable std::uint32_t RowBase = 0;
-    mutable bool ShownStale = true;
-
-    std::uint32_t Count() const { return std::uint32_t(All.size()) - AllHead; }
-    std::uint32_t ShownCount() const { return std::uint32_t(Shown.size()) - ShownHead; }
-};
-
-TZoNodeStore::TZoNodeStore()
-{
-    FNodes.resize(2); // id 0 is "no node", id 1 the root
-    FNodes[0].Flags = FlagFree;
-}
-
-TZoNodeStore::~TZoNodeStore() = default;
-
-bool TZoNodeStore::IsNode(TZoNodeId aNode) const
-{
-    return aNode < FNodes.size() && !(FNodes[aNode].Flags & FlagFree);
-}
-
-static void CheckNode(bool aOk, const char* aWhat)
+void CheckNode(bool aOk, const char* aWhat)
 {
     if (!aOk)
         throw std::invalid_argument(std::string("String tree: ") + aWhat +
                                     " is not a node of the tree");
 }
+
+template <typename T> void DropHead(std::vector<T>& aItems, std::uint32_t& aHead)
+{
+    if (aHead >= CompactMinHead && aHead * 2 >= aItems.size()) {
+        aItems.erase(aItems.begin(), aItems.begin() + aHead);
+        aHead = 0;
+    }
+}
+
+} // namespace
+
+TZoNodeStore::TZoNodeStore()
+{
+    // Id 0 is "no node", id 1 the root; list 0 is "no children".
+    FNodes.resize(2);
+    FData.resize(2);
+    FNodes[0].Flags = FlagFree;
+    FLists.resize(1);
+}
+
+TZoNodeStore::~TZoNodeStore() = default;
 
 TZoNodeId TZoNodeStore::NewNode(TZoNodeId aParent, quintptr aData)
 {
@@ -65,27 +49,38 @@ TZoNodeId TZoNodeStore::NewNode(TZoNodeId aParent, quintptr aData)
             throw std::length_error("String tree: too many nodes");
         id = TZoNodeId(FNodes.size());
         FNodes.emplace_back();
+        FData.emplace_back();
     }
     ++FRevision;
-    TNode& n = FNodes[id];
-    n.Parent = aParent;
-    n.Flags = 0;
-    n.Data = aData;
+    FNodes[id] = TNode{aParent, 0, 0, 0, 0};
+    FData[id] = aData;
     ++FLiveCount;
     return id;
 }
 
 TZoNodeStore::TChildList& TZoNodeStore::EnsureList(TZoNodeId aNode)
 {
-    auto& list = FNodes[aNode].Children;
-    if (!list)
-        list = std::make_unique<TChildList>();
-    return *list;
+    std::uint32_t& index = FNodes[aNode].List;
+    if (index == 0) {
+        if (!FFreeLists.empty()) {
+            index = FFreeLists.back();
+            FFreeLists.pop_back();
+        } else {
+            index = std::uint32_t(FLists.size());
+            FLists.emplace_back();
+        }
+    }
+    return FLists[index];
 }
 
-const TZoNodeStore::TChildList* TZoNodeStore::ListOf(TZoNodeId aNode) const
+void TZoNodeStore::ReleaseList(TZoNodeId aNode)
 {
-    return IsNode(aNode) ? FNodes[aNode].Children.get() : nullptr;
+    std::uint32_t& index = FNodes[aNode].List;
+    if (index == 0)
+        return;
+    FLists[index] = TChildList();
+    FFreeLists.push_back(index);
+    index = 0;
 }
 
 TZoNodeId TZoNodeStore::AddChild(TZoNodeId aParent, quintptr aData, bool aHidden)
@@ -93,16 +88,18 @@ TZoNodeId TZoNodeStore::AddChild(TZoNodeId aParent, quintptr aData, bool aHidden
     CheckNode(IsNode(aParent), "the parent");
     const TZoNodeId id = NewNode(aParent, aData);
     TChildList& list = EnsureList(aParent);
-    FNodes[id].IndexStamp = list.IndexBase + list.Count();
+    TNode& node = FNodes[id];
+    node.IndexStamp = list.IndexBase + list.Count();
     list.All.push_back(id);
     if (aHidden) {
         // A hidden last child leaves a valid row table valid.
-        FNodes[id].Flags |= FlagHidden;
+        node.Flags |= FlagHidden;
         if (list.HiddenCount++ == 0)
-            list.ShownStale = true;
-    } else if (list.HiddenCount > 0 && !list.ShownStale) {
-        FNodes[id].RowStamp = list.RowBase + list.ShownCount();
-        list.Shown.push_back(id);
+            list.Shown.reset();
+    } else if (list.HiddenCount > 0 && list.Shown && !list.Shown->Stale) {
+        TShownTable& shown = *list.Shown;
+        node.RowStamp = shown.RowBase + std::uint32_t(shown.Ids.size()) - shown.Head;
+        shown.Ids.push_back(id);
     }
     return id;
 }
@@ -110,22 +107,24 @@ TZoNodeId TZoNodeStore::AddChild(TZoNodeId aParent, quintptr aData, bool aHidden
 TZoNodeId TZoNodeStore::InsertChild(TZoNodeId aParent, std::uint32_t aIndex, quintptr aData)
 {
     CheckNode(IsNode(aParent), "the parent");
-    TChildList& list = EnsureList(aParent);
-    if (aIndex >= list.Count())
+    if (aIndex >= ChildCount(aParent))
         return AddChild(aParent, aData);
     const TZoNodeId id = NewNode(aParent, aData);
+    TChildList& list = EnsureList(aParent);
     list.All.insert(list.All.begin() + list.AllHead + aIndex, id);
     FNodes[id].IndexStamp = list.IndexBase + aIndex;
     for (auto it = list.All.begin() + list.AllHead + aIndex + 1; it != list.All.end(); ++it)
         ++FNodes[*it].IndexStamp;
-    list.ShownStale = true;
+    if (list.Shown)
+        list.Shown->Stale = true;
     return id;
 }
 
 void TZoNodeStore::DetachFromParent(TZoNodeId aNode)
 {
-    TNode& node = FNodes[aNode];
-    TChildList& list = *FNodes[node.Parent].Children;
+    const TNode& node = FNodes[aNode];
+    const TZoNodeId parent = node.Parent;
+    TChildList& list = FLists[FNodes[parent].List];
     const std::uint32_t index = node.IndexStamp - list.IndexBase;
     assert(list.All[list.AllHead + index] == aNode);
     const bool hidden = node.Flags & FlagHidden;
@@ -133,35 +132,27 @@ void TZoNodeStore::DetachFromParent(TZoNodeId aNode)
         // The common case of a log dropping its oldest line: no sibling moves.
         ++list.AllHead;
         ++list.IndexBase;
-        if (list.AllHead >= CompactMinHead && list.AllHead * 2 >= list.All.size()) {
-            list.All.erase(list.All.begin(), list.All.begin() + list.AllHead);
-            list.AllHead = 0;
-        }
+        DropHead(list.All, list.AllHead);
     } else {
         list.All.erase(list.All.begin() + list.AllHead + index);
         for (auto it = list.All.begin() + list.AllHead + index; it != list.All.end(); ++it)
             --FNodes[*it].IndexStamp;
     }
     if (hidden) {
-        if (--list.HiddenCount == 0) {
-            list.Shown = {};
-            list.ShownHead = 0;
-            list.ShownStale = true;
-        }
-    } else if (list.HiddenCount > 0 && !list.ShownStale) {
-        if (list.ShownCount() > 0 && list.Shown[list.ShownHead] == aNode) {
-            ++list.ShownHead;
-            ++list.RowBase;
-            if (list.ShownHead >= CompactMinHead && list.ShownHead * 2 >= list.Shown.size()) {
-                list.Shown.erase(list.Shown.begin(), list.Shown.begin() + list.ShownHead);
-                list.ShownHead = 0;
-            }
+        if (--list.HiddenCount == 0)
+            list.Shown.reset();
+    } else if (list.Shown && !list.Shown->Stale) {
+        TShownTable& shown = *list.Shown;
+        if (shown.Head < shown.Ids.size() && shown.Ids[shown.Head] == aNode) {
+            ++shown.Head;
+            ++shown.RowBase;
+            DropHead(shown.Ids, shown.Head);
         } else {
-            list.ShownStale = true;
+            shown.Stale = true;
         }
     }
     if (list.Count() == 0)
-        FNodes[node.Parent].Children.reset();
+        ReleaseList(parent);
 }
 
 void TZoNodeStore::FreeSubtree(TZoNodeId aNode)
@@ -171,15 +162,15 @@ void TZoNodeStore::FreeSubtree(TZoNodeId aNode)
         const TZoNodeId id = stack.back();
         stack.pop_back();
         TNode& node = FNodes[id];
-        if (node.Children)
-            for (std::uint32_t i = node.Children->AllHead; i < node.Children->All.size(); ++i)
-                stack.push_back(node.Children->All[i]);
-        node.Children.reset();
+        if (node.List) {
+            const TChildList& list = FLists[node.List];
+            stack.insert(stack.end(), list.All.begin() + list.AllHead, list.All.end());
+            ReleaseList(id);
+        }
         if (node.Flags & FlagLazy)
             --FLazyCount;
-        node.Flags = FlagFree;
-        node.Parent = ZoNoNode;
-        node.Data = 0;
+        node = TNode{ZoNoNode, 0, 0, FlagFree, 0};
+        FData[id] = 0;
         --FLiveCount;
         (FHoldIds ? FHeldIds : FFreeIds).push_back(id);
     }
@@ -196,16 +187,24 @@ void TZoNodeStore::Delete(TZoNodeId aNode)
 void TZoNodeStore::DeleteChildren(TZoNodeId aNode)
 {
     CheckNode(IsNode(aNode), "the parent");
-    auto list = std::move(FNodes[aNode].Children);
-    if (!list)
+    if (FNodes[aNode].List == 0)
         return;
     ++FRevision;
-    for (std::uint32_t i = list->AllHead; i < list->All.size(); ++i)
-        FreeSubtree(list->All[i]);
+    const std::vector<TZoNodeId> children(FLists[FNodes[aNode].List].All.begin() +
+                                              FLists[FNodes[aNode].List].AllHead,
+                                          FLists[FNodes[aNode].List].All.end());
+    ReleaseList(aNode);
+    for (TZoNodeId child : children)
+        FreeSubtree(child);
     if (aNode == ZoRootNode && FLiveCount == 0 && !FHoldIds) {
         // An emptied tree gives its records back instead of keeping the high-water mark.
         FNodes.resize(2);
         FNodes.shrink_to_fit();
+        FData.resize(2);
+        FData.shrink_to_fit();
+        FLists.resize(1);
+        FLists.shrink_to_fit();
+        FFreeLists = {};
         FFreeIds = {};
     }
 }
@@ -215,23 +214,11 @@ TZoNodeId TZoNodeStore::Parent(TZoNodeId aNode) const
     return IsNode(aNode) ? FNodes[aNode].Parent : ZoNoNode;
 }
 
-std::uint32_t TZoNodeStore::ChildCount(TZoNodeId aNode) const
-{
-    const TChildList* list = ListOf(aNode);
-    return list ? list->Count() : 0;
-}
-
-TZoNodeId TZoNodeStore::Child(TZoNodeId aParent, std::uint32_t aIndex) const
-{
-    const TChildList* list = ListOf(aParent);
-    return list && aIndex < list->Count() ? list->All[list->AllHead + aIndex] : ZoNoNode;
-}
-
 std::uint32_t TZoNodeStore::Index(TZoNodeId aNode) const
 {
     CheckNode(IsNode(aNode) && aNode != ZoRootNode, "the node");
     const TNode& node = FNodes[aNode];
-    return node.IndexStamp - FNodes[node.Parent].Children->IndexBase;
+    return node.IndexStamp - FLists[FNodes[node.Parent].List].IndexBase;
 }
 
 int TZoNodeStore::Level(TZoNodeId aNode) const
@@ -246,11 +233,11 @@ TZoNodeId TZoNodeStore::Next(TZoNodeId aNode) const
 {
     if (!IsNode(aNode))
         return ZoNoNode;
-    if (const TChildList* list = FNodes[aNode].Children.get(); list && list->Count() > 0)
+    if (const TChildList* list = ListOf(aNode); list && list->Count() > 0)
         return list->All[list->AllHead];
     for (TZoNodeId n = aNode; n != ZoRootNode;) {
         const TNode& node = FNodes[n];
-        const TChildList& siblings = *FNodes[node.Parent].Children;
+        const TChildList& siblings = FLists[FNodes[node.Parent].List];
         const std::uint32_t next = node.IndexStamp - siblings.IndexBase + 1;
         if (next < siblings.Count())
             return siblings.All[siblings.AllHead + next];
@@ -259,21 +246,11 @@ TZoNodeId TZoNodeStore::Next(TZoNodeId aNode) const
     return ZoNoNode;
 }
 
-quintptr TZoNodeStore::Data(TZoNodeId aNode) const
-{
-    return IsNode(aNode) ? FNodes[aNode].Data : 0;
-}
-
 void TZoNodeStore::SetData(TZoNodeId aNode, quintptr aData)
 {
     CheckNode(IsNode(aNode), "the node");
-    FNodes[aNode].Data = aData;
+    FData[aNode] = aData;
     ++FRevision;
-}
-
-bool TZoNodeStore::IsHidden(TZoNodeId aNode) const
-{
-    return IsNode(aNode) && (FNodes[aNode].Flags & FlagHidden);
 }
 
 void TZoNodeStore::SetHidden(TZoNodeId aNode, bool aHidden)
@@ -283,14 +260,13 @@ void TZoNodeStore::SetHidden(TZoNodeId aNode, bool aHidden)
     if (bool(node.Flags & FlagHidden) == aHidden)
         return;
     node.Flags ^= FlagHidden;
-    TChildList& list = *FNodes[node.Parent].Children;
-    list.ShownStale = true;
-    if (aHidden) {
+    TChildList& list = FLists[FNodes[node.Parent].List];
+    if (list.Shown)
+        list.Shown->Stale = true;
+    if (aHidden)
         ++list.HiddenCount;
-    } else if (--list.HiddenCount == 0) {
-        list.Shown = {};
-        list.ShownHead = 0;
-    }
+    else if (--list.HiddenCount == 0)
+        list.Shown.reset();
 }
 
 bool TZoNodeStore::IsReachable(TZoNodeId aNode) const
@@ -303,23 +279,27 @@ bool TZoNodeStore::IsReachable(TZoNodeId aNode) const
     return true;
 }
 
-void TZoNodeStore::ValidateRows(const TChildList& aList) const
+const TZoNodeStore::TShownTable& TZoNodeStore::ValidateRows(const TChildList& aList) const
 {
-    if (aList.HiddenCount == 0 || !aList.ShownStale)
-        return;
-    aList.Shown.clear();
-    aList.ShownHead = 0;
-    aList.RowBase = 0;
-    aList.Shown.reserve(aList.Count() - aList.HiddenCount);
+    if (!aList.Shown)
+        aList.Shown = std::make_unique<TShownTable>();
+    TShownTable& shown = *aList.Shown;
+    if (!shown.Stale)
+        return shown;
+    shown.Ids.clear();
+    shown.Head = 0;
+    shown.RowBase = 0;
+    shown.Ids.reserve(aList.Count() - aList.HiddenCount);
     for (std::uint32_t i = aList.AllHead; i < aList.All.size(); ++i) {
         const TZoNodeId id = aList.All[i];
-        TNode& node = const_cast<TNode&>(FNodes[id]);
+        const TNode& node = FNodes[id];
         if (!(node.Flags & FlagHidden)) {
-            node.RowStamp = std::uint32_t(aList.Shown.size());
-            aList.Shown.push_back(id);
+            node.RowStamp = std::uint32_t(shown.Ids.size());
+            shown.Ids.push_back(id);
         }
     }
-    aList.ShownStale = false;
+    shown.Stale = false;
+    return shown;
 }
 
 std::uint32_t TZoNodeStore::RowCount(TZoNodeId aParent) const
@@ -335,25 +315,25 @@ TZoNodeId TZoNodeStore::ChildAtRow(TZoNodeId aParent, std::uint32_t aRow) const
         return ZoNoNode;
     if (list->HiddenCount == 0)
         return aRow < list->Count() ? list->All[list->AllHead + aRow] : ZoNoNode;
-    ValidateRows(*list);
-    return aRow < list->ShownCount() ? list->Shown[list->ShownHead + aRow] : ZoNoNode;
+    const TShownTable& shown = ValidateRows(*list);
+    return aRow < shown.Ids.size() - shown.Head ? shown.Ids[shown.Head + aRow] : ZoNoNode;
 }
 
 std::uint32_t TZoNodeStore::Row(TZoNodeId aNode) const
 {
     CheckNode(IsNode(aNode) && aNode != ZoRootNode, "the node");
     const TNode& node = FNodes[aNode];
-    const TChildList& list = *FNodes[node.Parent].Children;
+    const TChildList& list = FLists[FNodes[node.Parent].List];
     if (list.HiddenCount == 0)
         return node.IndexStamp - list.IndexBase;
-    ValidateRows(list);
+    const TShownTable& shown = ValidateRows(list);
     if (!(node.Flags & FlagHidden))
-        return node.RowStamp - list.RowBase;
+        return node.RowStamp - shown.RowBase;
     // The row a hidden node would take: the visible siblings before it.
     const std::uint32_t index = node.IndexStamp - list.IndexBase;
-    const auto first = list.Shown.begin() + list.ShownHead;
+    const auto first = shown.Ids.begin() + shown.Head;
     const auto it =
-        std::lower_bound(first, list.Shown.end(), index, [&](TZoNodeId aId, std::uint32_t aIndex) {
+        std::lower_bound(first, shown.Ids.end(), index, [&](TZoNodeId aId, std::uint32_t aIndex) {
             return FNodes[aId].IndexStamp - list.IndexBase < aIndex;
         });
     return std::uint32_t(it - first);
@@ -372,11 +352,6 @@ void TZoNodeStore::SetHasLazyChildren(TZoNodeId aNode, bool aHasChildren)
         return;
     flags ^= FlagLazy;
     aHasChildren ? ++FLazyCount : --FLazyCount;
-}
-
-bool TZoNodeStore::IsMarked(TZoNodeId aNode) const
-{
-    return IsNode(aNode) && (FNodes[aNode].Flags & FlagMark);
 }
 
 void TZoNodeStore::SetMarked(TZoNodeId aNode, bool aMarked)

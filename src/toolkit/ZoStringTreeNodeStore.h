@@ -50,10 +50,14 @@ public:
     std::uint32_t ChildCount(TZoNodeId aNode) const;
     // The child at aIndex among all children; ZoNoNode when there is none.
     TZoNodeId Child(TZoNodeId aParent, std::uint32_t aIndex) const;
+    // All children in order, hidden ones included: aCount ids, valid until the next change.
+    const TZoNodeId* Children(TZoNodeId aParent, std::uint32_t& aCount) const;
     // aNode's position among all its siblings.
     std::uint32_t Index(TZoNodeId aNode) const;
     // Nodes in the tree, the root not counted.
     std::uint32_t NodeCount() const { return FLiveCount; }
+    // Every live node has an id below this.
+    TZoNodeId IdLimit() const { return TZoNodeId(FNodes.size()); }
     int Level(TZoNodeId aNode) const;
 
     // The node after aNode in tree order (parent before children, siblings in order),
@@ -85,7 +89,8 @@ public:
 
     // ---- For one walker at a time ---------------------------------------------------------
     // A bit per node that the store keeps but never reads (the tree filter remembers which
-    // nodes matched its last text), and a count that moves on with every added, deleted or
+    // nodes matched its last text; threads may set the bits of different nodes at once while
+    // nothing else changes the store), and a count that moves on with every added, deleted or
     // re-pointed node so that such a walker knows when its bits may be stale.
     bool IsMarked(TZoNodeId aNode) const;
     void SetMarked(TZoNodeId aNode, bool aMarked);
@@ -96,26 +101,57 @@ public:
     void HoldFreedIds(bool aHold);
 
 private:
-    struct TChildList;
+    // Visible children in order, kept only while some child is hidden.
+    struct TShownTable
+    {
+        std::vector<TZoNodeId> Ids; // live from Head on
+        std::uint32_t Head = 0;
+        std::uint32_t RowBase = 0; // RowStamp of Ids[Head]
+        bool Stale = true;
+    };
+    // Children of one node. Stamps are relative to the bases, and unsigned subtraction keeps
+    // them right after the counters wrap.
+    struct TChildList
+    {
+        std::vector<TZoNodeId> All; // live from AllHead on
+        std::uint32_t AllHead = 0;
+        std::uint32_t IndexBase = 0; // IndexStamp of All[AllHead]
+        std::uint32_t HiddenCount = 0;
+        mutable std::unique_ptr<TShownTable> Shown;
+
+        std::uint32_t Count() const { return std::uint32_t(All.size()) - AllHead; }
+    };
+    // Twenty bytes a node; the data slot lives in a parallel array so that no padding is
+    // paid for its alignment.
     struct TNode
     {
         TZoNodeId Parent = ZoNoNode;
-        std::uint32_t IndexStamp = 0; // position among all siblings + the list's IndexBase
-        std::uint32_t RowStamp = 0;   // row among visible siblings + RowBase, when some are hidden
+        std::uint32_t IndexStamp = 0;       // position among all siblings + IndexBase
+        mutable std::uint32_t RowStamp = 0; // row among visible siblings + RowBase
         std::uint32_t Flags = 0;
-        std::unique_ptr<TChildList> Children;
-        quintptr Data = 0;
+        std::uint32_t List = 0; // index of the children in FLists, 0 for none
     };
+    static constexpr std::uint32_t FlagFree = 1;
+    static constexpr std::uint32_t FlagHidden = 2;
+    static constexpr std::uint32_t FlagLazy = 4;
+    static constexpr std::uint32_t FlagMark = 8;
 
     TZoNodeId NewNode(TZoNodeId aParent, quintptr aData);
     void FreeSubtree(TZoNodeId aNode);
     void DetachFromParent(TZoNodeId aNode);
-    const TChildList* ListOf(TZoNodeId aNode) const;
+    const TChildList* ListOf(TZoNodeId aNode) const
+    {
+        return IsNode(aNode) && FNodes[aNode].List ? &FLists[FNodes[aNode].List] : nullptr;
+    }
     TChildList& EnsureList(TZoNodeId aNode);
+    void ReleaseList(TZoNodeId aNode);
     // Rebuilds the visible table of aList when a change left it stale.
-    void ValidateRows(const TChildList& aList) const;
+    const TShownTable& ValidateRows(const TChildList& aList) const;
 
     std::vector<TNode> FNodes;
+    std::vector<quintptr> FData;
+    std::vector<TChildList> FLists;
+    std::vector<std::uint32_t> FFreeLists;
     std::vector<TZoNodeId> FFreeIds;
     std::vector<TZoNodeId> FHeldIds;
     std::uint32_t FLiveCount = 0;
@@ -123,3 +159,44 @@ private:
     std::uint64_t FRevision = 0;
     bool FHoldIds = false;
 };
+
+// ---- The queries a walk over a million nodes makes, inline ----------------------------------
+
+inline bool TZoNodeStore::IsNode(TZoNodeId aNode) const
+{
+    return aNode < FNodes.size() && !(FNodes[aNode].Flags & FlagFree);
+}
+
+inline std::uint32_t TZoNodeStore::ChildCount(TZoNodeId aNode) const
+{
+    const TChildList* list = ListOf(aNode);
+    return list ? list->Count() : 0;
+}
+
+inline TZoNodeId TZoNodeStore::Child(TZoNodeId aParent, std::uint32_t aIndex) const
+{
+    const TChildList* list = ListOf(aParent);
+    return list && aIndex < list->Count() ? list->All[list->AllHead + aIndex] : ZoNoNode;
+}
+
+inline const TZoNodeId* TZoNodeStore::Children(TZoNodeId aParent, std::uint32_t& aCount) const
+{
+    const TChildList* list = ListOf(aParent);
+    aCount = list ? list->Count() : 0;
+    return aCount ? list->All.data() + list->AllHead : nullptr;
+}
+
+inline quintptr TZoNodeStore::Data(TZoNodeId aNode) const
+{
+    return IsNode(aNode) ? FData[aNode] : 0;
+}
+
+inline bool TZoNodeStore::IsHidden(TZoNodeId aNode) const
+{
+    return IsNode(aNode) && (FNodes[aNode].Flags & FlagHidden);
+}
+
+inline bool TZoNodeStore::IsMarked(TZoNodeId aNode) const
+{
+    return IsNode(aNode) && (FNodes[aNode].Flags & FlagMark);
+}

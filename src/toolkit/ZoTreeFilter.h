@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <vector>
 
@@ -41,6 +42,8 @@ private:
     // the text they would filter with already applied.
     void RunQueuedPass();
     void Filter(const QString& aText);
+    // Sets the mark of every node that takes part to whether its own texts match.
+    void MarkMatches(const TZoFilterMatcher& aMatcher, bool aNarrowing);
 
     QPointer<TzoStringTree> FTreeView;
     QPointer<QLineEdit> FSearchBox;
@@ -51,4 +54,6 @@ private:
     std::uint64_t FRevision = 0;
     bool FHasFiltered = false;
     int FPassCount = 0;
+    // Threads that read texts of a large tree in parallel, when its owner allows it.
+    QThreadPool FPool;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -59,7 +60,8 @@ protected:
     {
         Tree->Events().OnGetText = [this](TZoNodeId aNode, int) {
             ++TextCalls;
-            return Names[aNode];
+            const auto it = Names.find(aNode);
+            return it != Names.end() ? it->second : QString();
         };
         Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
@@ -81,7 +83,7 @@ protected:
     QLineEdit Box;
     TVirtualTreeFilterImplementer Filter{Tree.get(), &Box, {0}};
     std::map<TZoNodeId, QString> Names;
-    int TextCalls = 0;
+    std::atomic<int> TextCalls = 0;
 };
 
 TEST_F(FilterFixture, ADeepMatchKeepsItsAncestorsAndHidesTheirOtherChildren)
@@ -224,6 +226,43 @@ TEST_F(FilterFixture, LazyChildrenAreMadeAndFiltered)
     ASSERT_EQ(Tree->ChildCount(folder), 1u);
     EXPECT_TRUE(Shown(Tree->GetNodeByIndex(folder, 0)));
     EXPECT_TRUE(Shown(folder));
+}
+
+TEST_F(FilterFixture, ALargeTreeReadByThreadsFiltersAsOneThreadDoes)
+{
+    // Enough nodes for the texts to be read in parallel when the owner allows it; every
+    // node's visibility is checked against the rule itself.
+    std::vector<TZoNodeId> all;
+    std::vector<TZoNodeId> parents{ZoRootNode};
+    for (int i = 0; i < 60'000; ++i) {
+        const TZoNodeId parent = parents[std::size_t(i * 7919) % parents.size()];
+        const QString name = QStringLiteral("n%1%2").arg(i).arg(QLatin1Char("abcXYZ"[i % 6]));
+        all.push_back(Add(parent, name));
+        if (i % 5 == 0)
+            parents.push_back(all.back());
+    }
+    auto expectRule = [&](const QString& aText) {
+        // Children have higher ids than their parents here, so a backward sweep decides
+        // children first.
+        std::vector<char> visible(Tree->Nodes().IdLimit());
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            visible[*it] = visible[*it] || Names[*it].contains(aText, Qt::CaseInsensitive);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (visible[*it] && Tree->Nodes().Parent(*it) != ZoRootNode)
+                visible[Tree->Nodes().Parent(*it)] = true;
+        int wrong = 0;
+        for (TZoNodeId n : all)
+            wrong += Tree->Nodes().IsHidden(n) == visible[n];
+        EXPECT_EQ(wrong, 0) << aText.toStdString();
+    };
+    for (bool threads : {false, true}) {
+        Tree->Events().OnGetTextIsThreadSafe = threads;
+        for (const char* text : {"1", "12", "12x", "9Z", "", "a"}) {
+            Type(QString::fromLatin1(text));
+            expectRule(QString::fromLatin1(text));
+        }
+        Type("");
+    }
 }
 
 TEST_F(FilterFixture, APassQueuedForADeadTreeIsDropped)

@@ -1,0 +1,364 @@
+// The string tree beside QStandardItemModel + QTreeView with the same texts, in the same
+// run, on the installed packages' file lists: 1,000,000 nodes as a tree under numbered
+// roots and as a flat list of whole paths (StringTreeBenchInputs.h).
+//
+//   Build          building the nodes, the view attached; heap bytes per node (glibc's
+//                  mallinfo2 before and after, texts shared with the input, as both keep them)
+//   FirstFrame     showing the view with the flat list until its first paint ends
+//   ScrollPage     paging down and repainting, 200 pages: p50 / p95 / max
+//   Filter         typing c, co, con, conf, confi into the filter box, each keystroke timed
+//                  through its pass, relayout and repaint; the tree input fully expanded. The
+//                  peer is QSortFilterProxyModel (recursive, case-insensitive) made to settle
+//                  every node after each keystroke, since it filters lazily.
+// Counters are in milliseconds unless named otherwise. Run under QT_QPA_PLATFORM=offscreen.
+
+#include "StringTreeBenchInputs.h"
+
+#include "foundation/ProcQueue.h"
+#include "toolkit/ZoStringTree.h"
+#include "toolkit/ZoTreeFilter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int Million = 1'000'000;
+const char* const Keystrokes[] = {"c", "co", "con", "conf", "confi"};
+
+enum TInput
+{
+    inTree,
+    inList
+};
+
+const std::vector<TBenchNode>& Input(TInput aKind, int aCount)
+{
+    static std::map<std::pair<int, int>, std::vector<TBenchNode>> cache;
+    auto& nodes = cache[{aKind, aCount}];
+    if (nodes.empty())
+        nodes = aKind == inTree ? MakeBenchTree(aCount) : MakeBenchList(aCount);
+    return nodes;
+}
+
+double Ms(const QElapsedTimer& aTimer)
+{
+    return double(aTimer.nsecsElapsed()) / 1e6;
+}
+
+std::size_t HeapInUse()
+{
+    // Large arrays are mapped pages of their own, not part of the arena.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double Percentile(std::vector<double> aValues, double aP)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return aValues.empty()
+               ? 0
+               : aValues[std::min(aValues.size() - 1, std::size_t(aP * double(aValues.size())))];
+}
+
+void ProcessUntil(const std::function<bool()>& aDone)
+{
+    while (!aDone())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Every view gets the same size and font.
+void ShowView(QTreeView& aView)
+{
+    aView.resize(900, 700);
+    aView.setUniformRowHeights(true);
+    aView.show();
+}
+
+// Ends when the viewport's next paint is over.
+class TPaintWatch final : public QObject
+{
+public:
+    explicit TPaintWatch(QWidget* aViewport) { aViewport->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// ---- Ours and the peer ----------------------------------------------------------------------
+
+struct TOurs
+{
+    explicit TOurs(const std::vector<TBenchNode>& aNodes) : Nodes(aNodes)
+    {
+        TzoStringTree* tree = Tree.get();
+        Tree->Events().OnGetText = [tree, &aNodes](TZoNodeId aNode, int) {
+            return aNodes[tree->GetNodeData(aNode) - 1].Name;
+        };
+        Tree->Events().OnGetTextIsThreadSafe = true;
+    }
+    void Build()
+    {
+        std::vector<TZoNodeId> ids(Nodes.size());
+        Tree->BeginUpdate();
+        for (std::size_t i = 0; i < Nodes.size(); ++i) {
+            const int parent = Nodes[i].Parent;
+            ids[i] =
+                Tree->AddChild(parent < 0 ? ZoRootNode : ids[std::size_t(parent)], quintptr(i + 1));
+        }
+        Tree->EndUpdate();
+    }
+    QTreeView& View() { return *Tree; }
+
+    const std::vector<TBenchNode>& Nodes;
+    std::unique_ptr<TzoStringTree> Tree = std::make_unique<TzoStringTree>();
+};
+
+struct TPeer
+{
+    explicit TPeer(const std::vector<TBenchNode>& aNodes) : Nodes(aNodes)
+    {
+        Tree->setModel(Model.get());
+    }
+    void Build()
+    {
+        // Its fastest way: items are made and joined detached, the top level added at once.
+        std::vector<QStandardItem*> items(Nodes.size());
+        QList<QStandardItem*> top;
+        for (std::size_t i = 0; i < Nodes.size(); ++i) {
+            items[i] = new QStandardItem(Nodes[i].Name);
+            if (Nodes[i].Parent < 0)
+                top.append(items[i]);
+            else
+                items[std::size_t(Nodes[i].Parent)]->appendRow(items[i]);
+        }
+        Model->invisibleRootItem()->appendRows(top);
+    }
+    QTreeView& View() { return *Tree; }
+
+    const std::vector<TBenchNode>& Nodes;
+    std::unique_ptr<QStandardItemModel> Model = std::make_unique<QStandardItemModel>();
+    std::unique_ptr<QTreeView> Tree = std::make_unique<QTreeView>();
+};
+
+// ---- Benchmarks -----------------------------------------------------------------------------
+
+template <typename TSide> void Build(benchmark::State& aState, TInput aKind)
+{
+    const auto& nodes = Input(aKind, Million);
+    double heapPerNode = 0;
+    for (auto _ : aState) {
+        auto side = std::make_unique<TSide>(nodes);
+        const std::size_t heapBefore = HeapInUse();
+        QElapsedTimer timer;
+        timer.start();
+        side->Build();
+        aState.SetIterationTime(Ms(timer) / 1000);
+        heapPerNode = double(HeapInUse() - heapBefore) / double(nodes.size());
+    }
+    aState.counters["heap_B_per_node"] = heapPerNode;
+    aState.counters["nodes"] = double(nodes.size());
+}
+
+template <typename TSide> void FirstFrameAndScroll(benchmark::State& aState, TInput aKind)
+{
+    const auto& nodes = Input(aKind, Million);
+    std::vector<double> pages;
+    double firstFrame = 0;
+    for (auto _ : aState) {
+        TSide side(nodes);
+        side.Build();
+        TPaintWatch watch(side.View().viewport());
+        QElapsedTimer timer;
+        timer.start();
+        ShowView(side.View());
+        ProcessUntil([&] { return watch.Paints > 0; });
+        firstFrame = Ms(timer);
+        aState.SetIterationTime(firstFrame / 1000);
+
+        QScrollBar* bar = side.View().verticalScrollBar();
+        for (int page = 0; page < 200; ++page) {
+            QElapsedTimer one;
+            one.start();
+            bar->setValue(bar->value() + bar->pageStep());
+            side.View().viewport()->repaint();
+            pages.push_back(Ms(one));
+        }
+    }
+    aState.counters["first_frame_ms"] = firstFrame;
+    aState.counters["page_p50_ms"] = Percentile(pages, 0.5);
+    aState.counters["page_p95_ms"] = Percentile(pages, 0.95);
+    aState.counters["page_max_ms"] = Percentile(pages, 1.0);
+}
+
+void ReportKeystrokes(benchmark::State& aState, const std::vector<std::vector<double>>& aRounds,
+                      int aNodes)
+{
+    std::vector<double> all;
+    for (const auto& round : aRounds)
+        all.insert(all.end(), round.begin(), round.end());
+    for (std::size_t k = 0; k < std::size(Keystrokes); ++k) {
+        std::vector<double> perKey;
+        for (const auto& round : aRounds)
+            perKey.push_back(round[k]);
+        aState.counters[std::string("key_") + Keystrokes[k] + "_ms"] = Percentile(perKey, 0.5);
+    }
+    aState.counters["p50_ms"] = Percentile(all, 0.5);
+    aState.counters["max_ms"] = Percentile(all, 1.0);
+    aState.counters["ns_per_node_p50"] = Percentile(all, 0.5) * 1e6 / aNodes;
+}
+
+void FilterOurs(benchmark::State& aState, TInput aKind)
+{
+    const int count = int(aState.range(0));
+    TOurs side(Input(aKind, count));
+    side.Build();
+    QLineEdit box;
+    TVirtualTreeFilterImplementer filter(side.Tree.get(), &box, {0});
+    ShowView(side.View());
+    if (aKind == inTree)
+        side.View().expandAll();
+    side.View().viewport()->repaint();
+    std::vector<std::vector<double>> rounds;
+    for (auto _ : aState) {
+        box.clear();
+        ProcessUntil([] { return ProcQueue::PendingCount() == 0; });
+        std::vector<double> round;
+        double total = 0;
+        for (const char* key : Keystrokes) {
+            QElapsedTimer timer;
+            timer.start();
+            box.setText(QString::fromLatin1(key));
+            ProcessUntil([] { return ProcQueue::PendingCount() == 0; });
+            side.View().viewport()->repaint();
+            round.push_back(Ms(timer));
+            total += round.back();
+        }
+        aState.SetIterationTime(total / 1000);
+        rounds.push_back(round);
+    }
+    ReportKeystrokes(aState, rounds, count);
+    aState.counters["rows_left"] = side.Tree->Model().rowCount();
+}
+
+// Visits every index below aParent, as a view would to show everything.
+int Settle(const QAbstractItemModel& aModel, const QModelIndex& aParent)
+{
+    int visited = 0;
+    const int rows = aModel.rowCount(aParent);
+    for (int row = 0; row < rows; ++row)
+        visited += 1 + Settle(aModel, aModel.index(row, 0, aParent));
+    return visited;
+}
+
+void FilterPeer(benchmark::State& aState, TInput aKind)
+{
+    const int count = int(aState.range(0));
+    TPeer side(Input(aKind, count));
+    side.Build();
+    QSortFilterProxyModel proxy;
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setSourceModel(side.Model.get());
+    side.View().setModel(&proxy);
+    ShowView(side.View());
+    if (aKind == inTree)
+        side.View().expandAll();
+    side.View().viewport()->repaint();
+    std::vector<std::vector<double>> rounds;
+    for (auto _ : aState) {
+        proxy.setFilterFixedString(QString());
+        Settle(proxy, {});
+        std::vector<double> round;
+        double total = 0;
+        for (const char* key : Keystrokes) {
+            QElapsedTimer timer;
+            timer.start();
+            proxy.setFilterFixedString(QString::fromLatin1(key));
+            Settle(proxy, {});
+            QApplication::processEvents();
+            side.View().viewport()->repaint();
+            round.push_back(Ms(timer));
+            total += round.back();
+        }
+        aState.SetIterationTime(total / 1000);
+        rounds.push_back(round);
+    }
+    ReportKeystrokes(aState, rounds, count);
+    aState.counters["rows_left"] = proxy.rowCount();
+}
+
+void Register()
+{
+    for (TInput kind : {inTree, inList}) {
+        const std::string name = kind == inTree ? "tree" : "list";
+        benchmark::RegisterBenchmark(("Build/Ours/" + name).c_str(), Build<TOurs>, kind)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Build/QStandardItemModel/" + name).c_str(), Build<TPeer>,
+                                     kind)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("FirstFrameAndScroll/Ours/list", FirstFrameAndScroll<TOurs>,
+                                 inList)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstFrameAndScroll/QStandardItemModel/list",
+                                 FirstFrameAndScroll<TPeer>, inList)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (TInput kind : {inTree, inList}) {
+        const std::string name = kind == inTree ? "tree" : "list";
+        benchmark::RegisterBenchmark(("Filter/Ours/" + name).c_str(), FilterOurs, kind)
+            ->Arg(10'000)
+            ->Arg(100'000)
+            ->Arg(Million)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Filter/QSortFilterProxyModel/" + name).c_str(), FilterPeer,
+                                     kind)
+            ->Arg(Million)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
