@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 
 #include "editors/CssEditorFrame.h"
+#include "editors/FindReplaceForm.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoBrowsers.h"
@@ -157,7 +158,11 @@ void TVaApp::VisitWebsite()
 
 void TVaApp::ShowFindReplaceForm()
 {
-    // Nothing to show until the find and replace window exists; its unit fills this in.
+    TfrmFindReplace::SetInstServices({[this]() -> IWorkSpace* {
+        IMainForm* mainForm = FMainFormIntf;
+        return FMainForm && mainForm ? mainForm->GetWorkSpace() : nullptr;
+    }, nullptr});
+    TfrmFindReplace::Inst().Show();
 }
 
 QString TVaApp::GetSupportedFiles(const QString& aSeparator)

@@ -435,12 +435,6 @@ void TfraBaseEditor::ExtendSelectionToDisplayLineStart()
     FEditor->HomeDisplayExtend();
 }
 
-void TfraBaseEditor::FindNextMatch()
-{
-    // Asks the find window for the next match after the caret and selects it, or shows the
-    // find window when it has no query; the find window does not exist yet.
-}
-
 void TfraBaseEditor::FoldUnfoldAll()
 {
     FEditor->FoldAll(QsciScintillaBase::SC_FOLDACTION_TOGGLE);

@@ -17,7 +17,6 @@ class BaseEditorTextSpans : public ::testing::Test
 protected:
     BaseEditorTextSpans() : FFrame(nullptr, nullptr, QString())
     {
-        FFrame.SetContentService(nullptr);
         FFrame.SetEditorText(QString::fromUtf8(kText), /*aEmptyUndoBuffer*/ true);
     }
 

@@ -1,8 +1,10 @@
-// The code editor frame's snapshot of its text for background searches, and the exact
-// span replaces that find and replace makes in it.
+// The code editor frame's part in find and replace: the snapshot of its text that
+// background searches read, the exact span replaces made in it, and find-next (F3).
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/FindReplaceForm.h"
 #include "editors/ZoCodeEditor.h"
+#include "toolkit/ZoTransientTip.h"
 
 namespace {
 
@@ -47,4 +49,25 @@ bool TfraBaseEditor::ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& 
         Editor()->CallWithText(QsciScintillaBase::SCI_REPLACETARGET, long(it->Utf8.size()), it->Utf8);
     }
     return true;
+}
+
+void TfraBaseEditor::FindNextMatch()
+{
+    TfrmFindReplace& findWindow = TfrmFindReplace::Inst();
+    if (!findWindow.HasQueryString()) {
+        ExecMenuItemByCommandId(QStringLiteral("Find"));
+        return;
+    }
+    // From the selection's end: the selected match is not found again, an adjacent one is,
+    // and an empty match at the caret is passed over so that F3 moves on.
+    TfrmFindReplace::TFindNextMatch match;
+    const auto outcome = findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
+                                             Editor()->GetSelectionEmpty(), match);
+    if (outcome == TfrmFindReplace::TFindNextOutcome::Found)
+        SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true, /*aBackward*/ false);
+    else if (outcome == TfrmFindReplace::TFindNextOutcome::NotFound)
+        ShowTransientTip(QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
+                         500, 200, 3000);
+    else
+        ShowTransientTip(match.Message, 500, 200, 3000);
 }
