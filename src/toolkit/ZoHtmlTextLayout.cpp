@@ -118,10 +118,12 @@ void TZoHtmlTextLayout::DrawInCell(QPainter& aPainter, const QRect& aRect) const
 
 int TZoHtmlTextLayout::DrawLines(QPainter& aPainter, const QRect& aRect, bool aVCenter) const
 {
-    const int lines = FLayout.lineCount();
+    const QTextLayout& layout =
+        aVCenter && NeedsEliding(aRect.width()) ? ElidedTo(aRect.width()) : FLayout;
+    const int lines = layout.lineCount();
     if (lines == 0)
         return aRect.left();
-    const QTextLine first = FLayout.lineAt(0);
+    const QTextLine first = layout.lineAt(0);
     const int top = aVCenter ? aRect.top() + (aRect.height() - int(std::ceil(first.height()))) / 2
                              : aRect.top() + 2;
     // Without centring, only the lines that fit whole are drawn.
@@ -129,7 +131,7 @@ int TZoHtmlTextLayout::DrawLines(QPainter& aPainter, const QRect& aRect, bool aV
     if (!aVCenter) {
         int bottom = top;
         for (int i = 0; i < lines; ++i) {
-            const QTextLine l = FLayout.lineAt(i);
+            const QTextLine l = layout.lineAt(i);
             const int lineBottom = top + int(std::ceil(l.y() + l.height()));
             if (lineBottom > aRect.bottom() + 1)
                 break;
@@ -140,9 +142,9 @@ int TZoHtmlTextLayout::DrawLines(QPainter& aPainter, const QRect& aRect, bool aV
     if (clip.height() > 0) {
         aPainter.save();
         aPainter.setClipRect(clip, Qt::IntersectClip);
-        FLayout.draw(&aPainter, QPointF(aRect.left(), top));
+        layout.draw(&aPainter, QPointF(aRect.left(), top));
         aPainter.restore();
     }
-    const QTextLine last = FLayout.lineAt(lines - 1);
+    const QTextLine last = layout.lineAt(lines - 1);
     return aRect.left() + qRound(last.x() + last.horizontalAdvance());
 }

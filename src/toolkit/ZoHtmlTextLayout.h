@@ -34,7 +34,8 @@ public:
     QString TextInCell(int aWidth) const;
     // Draws the first line at aRect's top + 2, or with aVCenter centred in aRect, and the
     // others below it; without aVCenter a line that would pass aRect's bottom is not
-    // drawn. Clipped to aRect. Returns the x position after the last character.
+    // drawn, with it a single line wider than aRect is elided as in DrawInCell. Clipped to
+    // aRect. Returns the x position after the last character drawn.
     int DrawLines(QPainter& aPainter, const QRect& aRect, bool aVCenter) const;
 
 private:

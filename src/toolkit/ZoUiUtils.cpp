@@ -164,8 +164,9 @@ int DrawSimpleHtmlText(QPainter& aPainter, const QRect& aRect, const QString& aT
     // Menus and lists redraw the same captions at the same widths over and over.
     thread_local TZoHtmlLayoutCache cache;
     const QFont font = aPainter.font();
-    const auto layout = cache.Get({aText, font.key(), std::max(1, aRect.width())}, [&] {
-        return std::make_shared<const TZoHtmlTextLayout>(ParseSimpleHtml(aText), font, std::max(1, aRect.width()));
+    const int wrapWidth = aVCenter ? 0 : std::max(1, aRect.width());
+    const auto layout = cache.Get({aText, font.key(), wrapWidth}, [&] {
+        return std::make_shared<const TZoHtmlTextLayout>(ParseSimpleHtml(aText), font, wrapWidth);
     });
     return layout->DrawLines(aPainter, aRect, aVCenter);
 }

@@ -52,12 +52,13 @@ bool FormatPathAsHtml(QString& aPath, bool aGreyFolder, bool aBoldName, QChar aD
 // <FONT SIZE=n>, <FONT FAMILY=name>, <FONT COLOR=c>, <COLOUR=c> (background) and their
 // closing forms; other tags are dropped, and &lt; &gt; &amp; &quot; &#39; and the like are
 // decoded (ZoHtmlSnippet.h has the whole set). Data goes through EscapeHtml first.
-// Colours are "#rrggbb", a colour name or a decimal number. Wraps at aRect's right edge,
-// drops a blank that would start a line, and with aVCenter centres the first line
-// vertically; clipped to aRect, and without aVCenter a line that would pass its bottom is
-// not drawn. Text is drawn in whole runs, so emoji and accented letters stay whole; the
-// painter's font and pen are left as they were. Returns the x position after the last
-// character.
+// Colours are "#rrggbb", a colour name or a decimal number. Without aVCenter the text
+// wraps at aRect's right edge, a blank that would start a line is dropped and a line that
+// would pass aRect's bottom is not drawn. With aVCenter (a cell) lines break only at
+// <BR>, the first is centred vertically, and a single line wider than aRect is elided
+// with "…". Clipped to aRect. Text is drawn in whole runs, so emoji and accented letters
+// stay whole; the painter's font and pen are left as they were. Returns the x position
+// after the last character drawn.
 int DrawSimpleHtmlText(QPainter& aPainter, const QRect& aRect, const QString& aText, bool aVCenter);
 
 // ---- Rectangles, controls, screen ---------------------------------------------------------

@@ -146,12 +146,12 @@ class DrawSimpleHtmlTextTest : public ::testing::Test
 protected:
     QImage FImage{400, 100, QImage::Format_ARGB32};
 
-    int Draw(const QString& aText, const QRect& aRect)
+    int Draw(const QString& aText, const QRect& aRect, bool aVCenter = false)
     {
         FImage.fill(Qt::white);
         QPainter painter(&FImage);
         painter.setPen(Qt::black);
-        return DrawSimpleHtmlText(painter, aRect, aText, false);
+        return DrawSimpleHtmlText(painter, aRect, aText, aVCenter);
     }
 
     bool HasPixel(const std::function<bool(QColor)>& aTest) const
@@ -211,6 +211,31 @@ TEST_F(DrawSimpleHtmlTextTest, EscapedDataDrawsAsThePlainTextWould)
         EXPECT_EQ(Draw(EscapeHtml(text), rect), rect.left() + Width(text)) << data;
         EXPECT_EQ(FImage, expected) << data;
     }
+}
+
+TEST_F(DrawSimpleHtmlTextTest, CentredTextIsOneLineElidedToTheCell)
+{
+    // In a cell the text is cut with an ellipsis at the right edge, never wrapped away.
+    const QString text = QStringLiteral("<b>") + QString(40, QLatin1Char('w')) + QStringLiteral("</b>");
+    const QRect cell(10, 0, 100, 20);
+    QFont bold;
+    bold.setBold(true);
+    const int w = QFontMetrics(bold).horizontalAdvance(QLatin1Char('w'));
+    const int ellipsis = QFontMetrics(bold).horizontalAdvance(QChar(0x2026));
+    const int end = Draw(text, cell, /*aVCenter*/ true);
+    EXPECT_LE(end, cell.right() + 1);
+    EXPECT_GT(end, cell.right() + 1 - w - ellipsis);
+    // Without centring the same text wraps onto the lines below.
+    const auto inkBelow = [&](int aY) {
+        for (int y = aY; y < FImage.height(); ++y)
+            for (int x = 0; x < FImage.width(); ++x)
+                if (qGray(FImage.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inkBelow(cell.bottom() + 1));
+    Draw(text, QRect(10, 0, 100, 100), /*aVCenter*/ false);
+    EXPECT_TRUE(inkBelow(cell.bottom() + 1));
 }
 
 TEST_F(DrawSimpleHtmlTextTest, DrawsOnlyInsideItsRectangleAndLeavesThePainterAsItWas)
