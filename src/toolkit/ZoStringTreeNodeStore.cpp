@@ -209,11 +209,6 @@ void TZoNodeStore::DeleteChildren(TZoNodeId aNode)
     }
 }
 
-TZoNodeId TZoNodeStore::Parent(TZoNodeId aNode) const
-{
-    return IsNode(aNode) ? FNodes[aNode].Parent : ZoNoNode;
-}
-
 std::uint32_t TZoNodeStore::Index(TZoNodeId aNode) const
 {
     CheckNode(IsNode(aNode) && aNode != ZoRootNode, "the node");
@@ -302,46 +297,25 @@ const TZoNodeStore::TShownTable& TZoNodeStore::ValidateRows(const TChildList& aL
     return shown;
 }
 
-std::uint32_t TZoNodeStore::RowCount(TZoNodeId aParent) const
+TZoNodeId TZoNodeStore::ChildAtRowWithHidden(const TChildList& aList, std::uint32_t aRow) const
 {
-    const TChildList* list = ListOf(aParent);
-    return list ? list->Count() - list->HiddenCount : 0;
-}
-
-TZoNodeId TZoNodeStore::ChildAtRow(TZoNodeId aParent, std::uint32_t aRow) const
-{
-    const TChildList* list = ListOf(aParent);
-    if (!list)
-        return ZoNoNode;
-    if (list->HiddenCount == 0)
-        return aRow < list->Count() ? list->All[list->AllHead + aRow] : ZoNoNode;
-    const TShownTable& shown = ValidateRows(*list);
+    const TShownTable& shown = ValidateRows(aList);
     return aRow < shown.Ids.size() - shown.Head ? shown.Ids[shown.Head + aRow] : ZoNoNode;
 }
 
-std::uint32_t TZoNodeStore::Row(TZoNodeId aNode) const
+std::uint32_t TZoNodeStore::RowWithHidden(const TNode& aNode, const TChildList& aList) const
 {
-    CheckNode(IsNode(aNode) && aNode != ZoRootNode, "the node");
-    const TNode& node = FNodes[aNode];
-    const TChildList& list = FLists[FNodes[node.Parent].List];
-    if (list.HiddenCount == 0)
-        return node.IndexStamp - list.IndexBase;
-    const TShownTable& shown = ValidateRows(list);
-    if (!(node.Flags & FlagHidden))
-        return node.RowStamp - shown.RowBase;
+    const TShownTable& shown = ValidateRows(aList);
+    if (!(aNode.Flags & FlagHidden))
+        return aNode.RowStamp - shown.RowBase;
     // The row a hidden node would take: the visible siblings before it.
-    const std::uint32_t index = node.IndexStamp - list.IndexBase;
+    const std::uint32_t index = aNode.IndexStamp - aList.IndexBase;
     const auto first = shown.Ids.begin() + shown.Head;
     const auto it =
         std::lower_bound(first, shown.Ids.end(), index, [&](TZoNodeId aId, std::uint32_t aIndex) {
-            return FNodes[aId].IndexStamp - list.IndexBase < aIndex;
+            return FNodes[aId].IndexStamp - aList.IndexBase < aIndex;
         });
     return std::uint32_t(it - first);
-}
-
-bool TZoNodeStore::HasLazyChildren(TZoNodeId aNode) const
-{
-    return IsNode(aNode) && (FNodes[aNode].Flags & FlagLazy);
 }
 
 void TZoNodeStore::SetHasLazyChildren(TZoNodeId aNode, bool aHasChildren)

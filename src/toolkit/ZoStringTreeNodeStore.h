@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using TZoNodeId = std::uint32_t;
@@ -147,6 +148,8 @@ private:
     void ReleaseList(TZoNodeId aNode);
     // Rebuilds the visible table of aList when a change left it stale.
     const TShownTable& ValidateRows(const TChildList& aList) const;
+    TZoNodeId ChildAtRowWithHidden(const TChildList& aList, std::uint32_t aRow) const;
+    std::uint32_t RowWithHidden(const TNode& aNode, const TChildList& aList) const;
 
     std::vector<TNode> FNodes;
     std::vector<quintptr> FData;
@@ -184,6 +187,41 @@ inline const TZoNodeId* TZoNodeStore::Children(TZoNodeId aParent, std::uint32_t&
     const TChildList* list = ListOf(aParent);
     aCount = list ? list->Count() : 0;
     return aCount ? list->All.data() + list->AllHead : nullptr;
+}
+
+inline TZoNodeId TZoNodeStore::Parent(TZoNodeId aNode) const
+{
+    return IsNode(aNode) ? FNodes[aNode].Parent : ZoNoNode;
+}
+
+inline std::uint32_t TZoNodeStore::RowCount(TZoNodeId aParent) const
+{
+    const TChildList* list = ListOf(aParent);
+    return list ? list->Count() - list->HiddenCount : 0;
+}
+
+inline TZoNodeId TZoNodeStore::ChildAtRow(TZoNodeId aParent, std::uint32_t aRow) const
+{
+    const TChildList* list = ListOf(aParent);
+    if (!list)
+        return ZoNoNode;
+    if (list->HiddenCount > 0)
+        return ChildAtRowWithHidden(*list, aRow);
+    return aRow < list->Count() ? list->All[list->AllHead + aRow] : ZoNoNode;
+}
+
+inline std::uint32_t TZoNodeStore::Row(TZoNodeId aNode) const
+{
+    if (!IsNode(aNode) || aNode == ZoRootNode)
+        throw std::invalid_argument("String tree: the node is not a node of the tree");
+    const TNode& node = FNodes[aNode];
+    const TChildList& list = FLists[FNodes[node.Parent].List];
+    return list.HiddenCount == 0 ? node.IndexStamp - list.IndexBase : RowWithHidden(node, list);
+}
+
+inline bool TZoNodeStore::HasLazyChildren(TZoNodeId aNode) const
+{
+    return IsNode(aNode) && (FNodes[aNode].Flags & FlagLazy);
 }
 
 inline quintptr TZoNodeStore::Data(TZoNodeId aNode) const
