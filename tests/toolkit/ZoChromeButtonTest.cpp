@@ -2,8 +2,12 @@
 
 #include "toolkit/ZoChromePanel.h"
 
+#include "support/EventLoopTestHelpers.h"
+
 #include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,16 +39,33 @@ TEST(ZoChromeButton, ModalResultEndsItsDialogBeforeTheClickHandlersRun)
 
 TEST(ZoChromeButton, NeverTakesTheFocusAndADisabledOneIgnoresItsAccelerator)
 {
-    QDialog dialog;
-    auto* button = new TzoChromeButton(&dialog);
-    button->setText(QStringLiteral("&Save"));
-    button->setEnabled(false);
-    QSignalSpy clicks(button, &QAbstractButton::clicked);
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    EXPECT_GE(button->sizeHint().height(), 50);
-    button->animateClick();
-    button->click();
-    EXPECT_EQ(clicks.count(), 0);
+    for (bool enabled : {true, false}) {
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* edit = new QLineEdit(&dialog);
+        auto* button = new TzoChromeButton(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        button->setText(QStringLiteral("&Save"));
+        button->setEnabled(enabled);
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_GE(button->sizeHint().height(), 50);
+
+        QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(
+            WaitUntil([&] { return clicks.count() == (enabled ? 1 : 0) && !button->isDown(); }));
+        if (enabled) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(clicks.count(), 2);
+        }
+        EXPECT_TRUE(edit->hasFocus()) << "the click left the focus where it was";
+        EXPECT_EQ(clicks.count(), enabled ? 2 : 0) << enabled;
+    }
 }
 
 TEST(ZoChromePanel, FrameLinesOnlyOnTheChosenSides)
