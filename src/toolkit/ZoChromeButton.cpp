@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <algorithm>
+
 TzoChromeButton::TzoChromeButton(QWidget* aParent) : QToolButton(aParent)
 {
     setFocusPolicy(Qt::NoFocus);
