@@ -65,6 +65,38 @@ void TShellNotify::SetPathList(const QStringList& aPaths)
     FPathList = aPaths;
 }
 
+bool TShellNotify::AddPath(const QString& aPath)
+{
+    const QString key = MakePathKey(aPath);
+    if (key.isEmpty())
+        return false;
+    if (FActive) {
+        const int wd = ::inotify_add_watch(FHandle.Get(), QFile::encodeName(key).constData(), WatchMask);
+        if (wd < 0)
+            return false;
+        // The kernel answers the same descriptor for a folder watched already.
+        hNotify[wd] = key;
+    }
+    if (!FPathList.contains(key))
+        FPathList.append(key);
+    return true;
+}
+
+void TShellNotify::RemovePath(const QString& aPath)
+{
+    const QString key = MakePathKey(aPath);
+    FPathList.removeAll(key);
+    FPathList.removeAll(aPath);
+    for (auto it = hNotify.begin(); it != hNotify.end();) {
+        if (it->second == key) {
+            ::inotify_rm_watch(FHandle.Get(), it->first);
+            it = hNotify.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int TShellNotify::Handle() const
 {
     return FHandle.Get();

@@ -99,6 +99,13 @@ public:
     QStringList GetPathList() const { return FPathList; }
     // Deactivates the watcher, then takes the list; the caller activates it again.
     void SetPathList(const QStringList& aPaths);
+    // Adds one folder to the path list and, while active, starts watching it at once on the
+    // open descriptor, so no notice for the other folders is dropped. False, nothing
+    // changed, when it cannot be watched (missing, no access, the system's watch limit).
+    bool AddPath(const QString& aPath);
+    // Stops watching one folder (and removes it from the path list); notices of the other
+    // folders already read are still delivered.
+    void RemovePath(const QString& aPath);
 
     void SetOnNotify(TSHNotifyEvent aHandler) { FOnNotify = std::move(aHandler); }
 

@@ -295,3 +295,30 @@ TEST(ShellNotify, FoldersThatCannotBeWatchedLeaveItClosed)
     EXPECT_EQ(idle.GetNotifyEvents(), (TShellNotifyEvents{neCreate, neDelete, neMkDir,
                                                           neRenameFolder, neRenameItem, neRmDir}));
 }
+
+TEST_F(ShellNotifyTest, FoldersAreAddedAndRemovedWithoutDroppingOtherNotices)
+{
+    const QString sub = Path(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    NoticesUntilMarker();
+
+    // Read by nobody yet when the folder is added: the open descriptor keeps it.
+    const QString early = Path(QStringLiteral("early.html"));
+    WriteTestFile(early, "e");
+    ASSERT_TRUE(FWatcher.AddPath(sub));
+    EXPECT_TRUE(FWatcher.GetActive());
+    const QString inside = sub + QStringLiteral("/in.html");
+    WriteTestFile(inside, "i");
+    EXPECT_EQ(NoticesUntilMarker(),
+              (std::vector<TNotice>{{neCreate, early, {}},
+                                    {neUpdateItem, early, {}},
+                                    {neCreate, inside, {}},
+                                    {neUpdateItem, inside, {}}}));
+    EXPECT_TRUE(FWatcher.GetPathList().contains(sub));
+    EXPECT_FALSE(FWatcher.AddPath(Path(QStringLiteral("missing"))));
+
+    FWatcher.RemovePath(sub);
+    EXPECT_FALSE(FWatcher.GetPathList().contains(sub));
+    WriteTestFile(sub + QStringLiteral("/after.html"), "a");
+    EXPECT_EQ(NoticesUntilMarker(), std::vector<TNotice>{});
+}
