@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 #include "interfaces/IWorkSpace.h"
 #include "toolkit/ZoFileDialogs.h"
+#include "toolkit/ZoTransientTip.h"
 #include "toolkit/ZoUiUtils.h"
 
 TCatalogueServices ProgramCatalogueServices()
@@ -20,6 +21,9 @@ TCatalogueServices ProgramCatalogueServices()
     };
     services.SupportedFiles = [](const QString& aSeparator) {
         return TVaApp::GetSupportedFiles(aSeparator);
+    };
+    services.ShowTip = [](const QString& aText, int aWidth, int aHeight, int aShowTimeMs) {
+        ShowTransientTip(aText, aWidth, aHeight, aShowTimeMs);
     };
     services.ViewInBrowser = [](TZoBrowserKind aKind, const QString& aUrl) {
         switch (aKind) {

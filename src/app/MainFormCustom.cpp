@@ -4,6 +4,7 @@
 #include "app/GlobalModule.h"
 #include "app/MainFormDrop.h"
 #include "app/MainKeyRouter.h"
+#include "app/MainToolbarFrame.h"
 #include "app/MyApp.h"
 #include "app/OpenFileCheck.h"
 #include "app/WorkspaceFrame.h"
@@ -87,6 +88,11 @@ TfrmMainCustom::~TfrmMainCustom()
 
 void TfrmMainCustom::CreateWorkspace()
 {
+    if (FServices.Catalogue) {
+        FToolbar = new TfraMainToolbar(FServices.Catalogue, [this] { return GetWorkSpace(); },
+                                       pnlMain);
+        pnlMain->layout()->addWidget(FToolbar);
+    }
     auto* workspace = new TfraWorkspace(FServices.Workspace, pnlMain);
     pnlMain->layout()->addWidget(workspace);
     workspace->InitCtrls();
@@ -145,6 +151,11 @@ void TfrmMainCustom::StopContentServer()
     // The registry goes with the server: nothing may serve from it afterwards.
     TVaBrowserEngine::SetEditorContentService(nullptr);
     FContentServer.reset();
+}
+
+TfraMainToolbar* TfrmMainCustom::Toolbar() const
+{
+    return FToolbar.data();
 }
 
 TfraWorkspace* TfrmMainCustom::Workspace() const

@@ -17,6 +17,7 @@
 class TEventNeedLocateCSS;
 class TMainKeyRouter;
 class TVaHostApiSvr;
+class TfraMainToolbar;
 class TfraWorkspace;
 
 class TfrmMainCustom final : public TfrmBase, public IMainForm
@@ -33,6 +34,8 @@ public:
     bool ShowSearchableMenuAtCaret() override;
 
     TfraWorkspace* Workspace() const;
+    // Made with the workspace, when the window has a command catalogue.
+    TfraMainToolbar* Toolbar() const;
     // nullptr before the window was made and after it agreed to close, or when the server
     // could not start.
     TVaHostApiSvr* ContentServer() const { return FContentServer.get(); }
@@ -63,6 +66,7 @@ private:
     const TMainFormServices FServices;
     std::unique_ptr<TVaHostApiSvr> FContentServer;
     QWidget* pnlMain;
+    QPointer<TfraMainToolbar> FToolbar;
     QPointer<TfraWorkspace> FWorkspace;
     TMainKeyRouter* FKeyRouter;
     QMetaObject::Connection FActiveControlWatcher;

@@ -1,7 +1,9 @@
 #include "app/MainFormServices.h"
 
 #include "app/MyApp.h"
+#include "commands/AppMainMenuForm.h"
 #include "commands/ZoCmd.h"
+#include "interfaces/IMenuDataProvider.h"
 #include "preview/VaHostApiAddress.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -12,6 +14,15 @@ TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
     services.ContentServerName = ApiServerName();
     services.Catalogue = [] { return App().GlobalCommands(); };
     services.RunCommand = [](TZoCmd& aCmd, bool& aEatKey) { aCmd.Execute(aEatKey); };
+    services.ShowMenuAtScreenPoint = [](const QPoint& aScreenPos) {
+        if (IMenuDataProvider* catalogue = App().GlobalCommands())
+            TfrmAppMainMenu::Inst(*catalogue).ShowAtScreenPoint(nullptr, aScreenPos.x(),
+                                                                aScreenPos.y(), QString());
+    };
+    services.ShowMenuAtCenter = [] {
+        if (IMenuDataProvider* catalogue = App().GlobalCommands())
+            TfrmAppMainMenu::Inst(*catalogue).ShowAtMainFormCenter(App().MainFormWidget());
+    };
     services.CssLocate.AskYesNo = [](const QString& aQuestion) { return AskYesNo(aQuestion); };
     services.CssLocate.DeleteUrlMapping = [](const QString& aUrl) {
         App().AppSettings().DeleteValue(aUrl, QStringLiteral("UrlFilenameMaps"));

@@ -12,6 +12,7 @@
 #include "app/VaApplication.h"
 #include "app/ZoCef3Utils.h"
 #include "commands/AppMainMenuDataProviderImpl.h"
+#include "commands/AppMainMenuForm.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/EditorEnvironment.h"
 #include "editors/HtmlEditorFrame.h"
@@ -209,6 +210,7 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
     TZoTaskPool::Inst().Shutdown();
     SetMessageBoxMainForm(nullptr);
     app.SetMainForm(nullptr);
+    TfrmAppMainMenu::FreeInst();
     mainWindow.reset();
     FreeApp();  // drains the settings writes, then closes the store
     instanceLock.Close();
