@@ -33,7 +33,6 @@ TZoHtmlLayoutCache::TLayoutPtr TZoHclHtmlRenderer::Parse(const QString& aHtmlCod
     FDocument.setHtml(aHtmlCode);
     auto layout = std::make_shared<const TZoHtmlTextLayout>(SnippetFromDocument(FDocument),
                                                             FDocument.defaultFont());
-    FDocument.clear();
     return layout;
 }
 
