@@ -1,7 +1,10 @@
 #include "editors/BaseEditorFrame.h"
+#include "editors/FindReplaceForm.h"
 #include "editors/ZoCodeEditor.h"
 
 #include <QByteArray>
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,50 @@ TEST_F(BaseEditorTextSpans, AStaleRevisionOrBadSpansChangeNothing)
         EXPECT_FALSE(FFrame.ReplaceTextSpans(current.Revision, bad));
         EXPECT_EQ(FFrame.GetTextSnapshot().Utf8, current.Utf8);
     }
+}
+
+} // namespace
+
+namespace {
+
+// F3 in a frame: the find window's query, searched from the selection's end.
+class BaseEditorFindNext : public ::testing::Test
+{
+protected:
+    BaseEditorFindNext() : FFrame(nullptr, nullptr, QString())
+    {
+        FFrame.SetEditorText(QString::fromUtf8("é ab ab\r\n😀ab\n"), /*aEmptyUndoBuffer*/ true);
+        FFrame.Editor()->SetSel(0, 0);
+    }
+    ~BaseEditorFindNext() override { TfrmFindReplace::Inst().FindEdit()->clear(); }
+
+    TfraBaseEditor FFrame;
+};
+
+TEST_F(BaseEditorFindNext, StepsThroughTheMatchesFromTheSelectionsEnd)
+{
+    TfrmFindReplace::Inst().FindEdit()->setText(QStringLiteral("ab"));
+    const int expected[] = {3, 6, 14}; // byte positions: after é, then the next, then after 😀
+    for (int start : expected) {
+        FFrame.FindNextMatch();
+        EXPECT_EQ(FFrame.Editor()->GetSelectionStart(), start);
+        EXPECT_EQ(FFrame.Editor()->GetSelectionEnd(), start + 2);
+    }
+    // Nothing after the last: the selection stays where it is.
+    FFrame.FindNextMatch();
+    EXPECT_EQ(FFrame.Editor()->GetSelectionStart(), 14);
+}
+
+TEST_F(BaseEditorFindNext, APatternTooComplexLeavesTheSelection)
+{
+    FFrame.SetEditorText(QString(40, QLatin1Char('a')) + QStringLiteral("!"), true);
+    FFrame.Editor()->SetSel(0, 0);
+    TfrmFindReplace::Inst().RegExBox()->setChecked(true);
+    TfrmFindReplace::Inst().FindEdit()->setText(QStringLiteral("(a+)+$"));
+    FFrame.FindNextMatch();
+    EXPECT_EQ(FFrame.Editor()->GetSelectionStart(), 0);
+    EXPECT_EQ(FFrame.Editor()->GetSelectionEnd(), 0);
+    TfrmFindReplace::Inst().RegExBox()->setChecked(false);
 }
 
 } // namespace
