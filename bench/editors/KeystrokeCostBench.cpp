@@ -31,6 +31,14 @@
 
 namespace {
 
+TEditorServices PublishingTo(IEditorContentService& aService)
+{
+    TEditorServices services;
+    services.ContentService = [&aService] { return &aService; };
+    return services;
+}
+
+
 // A page and where, in bytes, the keystrokes and the clicks go: two neighbouring lines, so
 // that both stay on screen.
 struct TPage
@@ -131,7 +139,8 @@ class TEditorOnPage
 {
 public:
     TEditorOnPage(const TPage& aPage, benchmark::State& aState)
-        : FPage(aPage), FEditor(std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString())),
+        : FPage(aPage), FEditor(std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(),
+                                                                  PublishingTo(FService))),
           FControl(*FEditor->Editor())
     {
         const QString file = FDir.filePath(QStringLiteral("page.html"));
@@ -140,7 +149,6 @@ public:
             out.open(QIODevice::WriteOnly);
             out.write(aPage.Text.data(), qint64(aPage.Text.size()));
         }
-        FEditor->SetContentService(&FService);
         FEditor->resize(800, 600);
         // Shown: the caret's element is announced only by a visible editor, and each
         // keystroke lays out and paints the edited lines as on screen.

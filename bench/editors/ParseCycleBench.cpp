@@ -4,7 +4,7 @@
 // arrival. Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include "HtmlBenchInputs.h"
 
-#include "editors/EditorEnvironment.h"
+#include "editors/EditorServices.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "interfaces/IEditorContentService.h"
@@ -64,8 +64,9 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
         out.write(page.data(), qint64(page.size()));
     }
     TBodyCounter service;
-    TfraHtmlEditor editor(nullptr, nullptr, QString());
-    editor.SetContentService(&service);
+    TEditorServices services;
+    services.ContentService = [&service] { return &service; };
+    TfraHtmlEditor editor(nullptr, nullptr, QString(), services);
     editor.resize(800, 600);
     // Shown, each keystroke also lays out and paints the edited lines, as on screen.
     if (aState.range(1))

@@ -15,7 +15,8 @@ void TEditorFactory::RegisterEditorClass(const TfraGenericEditorClass& aEdtrClas
     FClasses.push_back(&aEdtrClass);
 }
 
-const TfraGenericEditorClass* TEditorFactory::GetEditorClass(const QString& aFile) const
+const TfraGenericEditorClass* TEditorFactory::GetEditorClass(const QString& aFile,
+                                                             QByteArray* aReadBytes) const
 {
     for (const TfraGenericEditorClass* kind : FClasses)
         if (kind->IsFileSupported(aFile))
@@ -23,7 +24,12 @@ const TfraGenericEditorClass* TEditorFactory::GetEditorClass(const QString& aFil
     if (!FTextFileClass)
         return nullptr;
     try {
-        return IsTextFile(aFile) ? FTextFileClass : nullptr;
+        QByteArray bytes = ReadFileToBytes(aFile);
+        if (!IsTextBytes(bytes))
+            return nullptr;
+        if (aReadBytes)
+            *aReadBytes = std::move(bytes);
+        return FTextFileClass;
     } catch (const EZoFileError&) {
         return nullptr;
     }

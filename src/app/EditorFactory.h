@@ -4,6 +4,7 @@
 // Filled once at start-up (RegisterEditorClasses in the start-up code), UI thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -26,8 +27,10 @@ public:
     void SetTextFileClass(const TfraGenericEditorClass* aClass) { FTextFileClass = aClass; }
 
     // nullptr when no kind fits. Reads the file when no kind claims its name, to tell text
-    // from binary; a file that cannot be read is not text.
-    const TfraGenericEditorClass* GetEditorClass(const QString& aFile) const;
+    // from binary; a file that cannot be read is not text. The bytes read then go to
+    // aReadBytes when given, so that the editor need not read the file again.
+    const TfraGenericEditorClass* GetEditorClass(const QString& aFile,
+                                                 QByteArray* aReadBytes = nullptr) const;
 
     int ClassCount() const { return int(FClasses.size()); }
 

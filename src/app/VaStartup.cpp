@@ -13,8 +13,8 @@
 #include "app/ZoCef3Utils.h"
 #include "commands/AppMainMenuDataProviderImpl.h"
 #include "commands/AppMainMenuForm.h"
+#include "editors/CodeEditorClass.h"
 #include "editors/CssEditorFrame.h"
-#include "editors/EditorEnvironment.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
@@ -31,42 +31,51 @@
 
 namespace {
 
-// The editor frames, asked in this order: HTML, CSS, plain text, the plain-text frame also
-// taking every other text file (scripts included).
-void RegisterEditorFrames(TEditorFactory& aFactory)
-{
-    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraHtmlEditor>::Inst());
-    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraCssEditor>::Inst());
-    aFactory.RegisterEditorClass(TfraGenericEditorClassOf<TfraTextEditor>::Inst());
-    aFactory.SetTextFileClass(&TfraGenericEditorClassOf<TfraTextEditor>::Inst());
-}
-
 // What the editors reach of the program: the content service of the main window, its
-// workspace, a file manager per HTML editor for the pages' includes, and the settings.
-void ConnectEditorsToProgram()
+// workspace and the window itself, a file manager per HTML editor for the pages' includes,
+// the settings and the command catalogue.
+TEditorServices ProgramEditorServices()
 {
-    TEditorEnvironment& editors = TEditorEnvironment::Inst();
-    editors.ContentService = [] { return TVaBrowserEngine::EditorContentService(); };
-    editors.Workspace = []() -> IWorkSpace* {
+    TEditorServices services;
+    services.ContentService = [] { return TVaBrowserEngine::EditorContentService(); };
+    services.Workspace = []() -> IWorkSpace* {
         return App().MainFormWidget() ? App().GetWorkspace() : nullptr;
     };
-    editors.RememberClosedFile = [](const QString& aFileName) {
+    services.MainForm = []() -> IMainForm* {
+        return App().MainFormWidget() ? App().GetMainForm() : nullptr;
+    };
+    services.RememberClosedFile = [](const QString& aFileName) {
         App().ForceStringValueAsync(QStringLiteral("confRecentFile"), aFileName,
                                     QStringLiteral("default"));
     };
-    editors.RememberUrlFile = [](const QString& aUrl, const QString& aFileName) {
+    services.RememberUrlFile = [](const QString& aUrl, const QString& aFileName) {
         App().ForceStringValueAsync(aUrl, aFileName, QStringLiteral("UrlFilenameMaps"));
     };
-    editors.ExecCommand = [](const QString& aCommandId) {
+    services.ExecCommand = [](const QString& aCommandId) {
         IMenuDataProvider* commands = App().GlobalCommands();
         return commands && commands->ExecMenuItemByCommandId(aCommandId);
     };
-    editors.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
-        IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();
+    services.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
+        IWorkSpace* workspace = App().MainFormWidget() ? App().GetWorkspace() : nullptr;
         if (!workspace)
             return nullptr;
         return std::make_unique<TAppFileMgr>(workspace, TVaBrowserEngine::EditorContentService());
     };
+    return services;
+}
+
+// The editor frames, asked in this order: HTML, CSS, plain text, the plain-text frame also
+// taking every other text file (scripts included). The kinds live for the whole run.
+void RegisterEditorFrames(TEditorFactory& aFactory)
+{
+    static const TEditorServices services = ProgramEditorServices();
+    static const TCodeEditorClassOf<TfraHtmlEditor> html(services);
+    static const TCodeEditorClassOf<TfraCssEditor> css(services);
+    static const TCodeEditorClassOf<TfraTextEditor> text(services);
+    aFactory.RegisterEditorClass(html);
+    aFactory.RegisterEditorClass(css);
+    aFactory.RegisterEditorClass(text);
+    aFactory.SetTextFileClass(&text);
 }
 
 // What `vantle --help` prints.
@@ -125,7 +134,6 @@ std::unique_ptr<TfrmMainCustom> TVaStartup::CreateMainWindow(const QStringList& 
 {
     static const bool registered = [] {
         RegisterEditorFrames(TEditorFactory::Inst());
-        ConnectEditorsToProgram();
         return true;
     }();
     Q_UNUSED(registered);

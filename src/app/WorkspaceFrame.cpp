@@ -352,15 +352,19 @@ bool TfraWorkspace::IsVisible() const
 
 // ---- Opening, creating and closing editors --------------------------------------------
 
-TZoDockPanel* TfraWorkspace::CreateEditorTab(const QString& aFileName)
+TZoDockPanel* TfraWorkspace::CreateEditorTab(const QString& aFileName, TfraGenericEditor** aFrame,
+                                             QByteArray* aReadBytes)
 {
     const TfraGenericEditorClass* kind =
-        FServices.EditorFactory ? FServices.EditorFactory->GetEditorClass(aFileName) : nullptr;
+        FServices.EditorFactory ? FServices.EditorFactory->GetEditorClass(aFileName, aReadBytes)
+                                : nullptr;
     if (!kind)
         return nullptr;
     TZoDockPanel* panel = AddTabbedMainPanelToTop(QFileInfo(aFileName).fileName(), 0);
     try {
         TfraGenericEditor* frame = kind->Create(panel, JsEngine(), aFileName);
+        if (aFrame)
+            *aFrame = frame;
         panel->SetInnerCtrl(frame);
         FSite->ShowPanel(panel);
         frame->SetFocus();
@@ -394,7 +398,11 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
         TellOpenError(TOpenFileCheck::Message(fileName, reason));
         return nullptr;
     }
-    TZoDockPanel* panel = CreateEditorTab(fileName);
+    // The factory may have read the whole file to tell text from binary: it is not read
+    // a second time.
+    TfraGenericEditor* tabFrame = nullptr;
+    QByteArray readBytes;
+    TZoDockPanel* panel = CreateEditorTab(fileName, &tabFrame, &readBytes);
     if (!panel) {
         if (aShellFallback)
             ShellOf(FServices).OpenWithDefaultApp(fileName);
@@ -403,7 +411,10 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     IGenericEditor* editor = panel->Editor();
     bool loaded = false;
     try {
-        loaded = editor->LoadFromFile(fileName, false, aReadOnly, aStartParserThreadAndWait);
+        loaded = readBytes.isEmpty()
+                     ? editor->LoadFromFile(fileName, false, aReadOnly, aStartParserThreadAndWait)
+                     : tabFrame->LoadFromFileBytes(fileName, readBytes, aReadOnly,
+                                                   aStartParserThreadAndWait);
     } catch (const EZoFileError& e) {
         // Changed on disk since the check above: the same plain message.
         FTabs->Discard(panel);
@@ -635,8 +646,7 @@ void TfraWorkspace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEven
 {
     auto* frame = qobject_cast<QWidget*>(aEvent.Sender());
     // Only this workspace's editors: a second window's editors are not ours to remember.
-    FActiveCodeEditor =
-        dynamic_cast<ICodeEditor*>(frame) && GetPanelByInnerCtrl(frame) ? frame : nullptr;
+    FActiveCodeEditor = aEvent.Editor() && GetPanelByInnerCtrl(frame) ? frame : nullptr;
     // The preview container picks the page to show on this same event; the caption
     // follows once it has.
     QueueRefreshTitles();
@@ -650,7 +660,7 @@ void TfraWorkspace::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& a
 
 void TfraWorkspace::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent)
 {
-    auto* editor = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const ICodeEditor* editor = aEvent.Editor();
     if (!editor)
         return;
     FTabs->QueueUpdateCaptions();
@@ -661,7 +671,7 @@ void TfraWorkspace::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& a
 
 void TfraWorkspace::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
 {
-    if (dynamic_cast<ICodeEditor*>(aEvent.Sender())) {
+    if (aEvent.Editor()) {
         FTabs->QueueUpdateCaptions();
         QueueRefreshTitles();
     }

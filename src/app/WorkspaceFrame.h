@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QByteArray;
 class QMenu;
 class TEventCodeEditorActivated;
 class TEventCodeEditorBeforeClose;
@@ -23,6 +24,7 @@ class TWorkspaceSite;
 class TWorkspaceTabs;
 class TWorkspaceToolPanels;
 class TZoDockPanel;
+class TfraGenericEditor;
 
 class TfraWorkspace final : public TfraBase, public IWorkSpace
 {
@@ -127,7 +129,10 @@ private:
     IGenericEditor* OpenFileImpl(const QString& aFileName, bool aReadOnly,
                                  bool aStartParserThreadAndWait, bool aShellFallback);
     // A document tab with a frame for aFileName; nullptr when no editor kind fits.
-    TZoDockPanel* CreateEditorTab(const QString& aFileName);
+    // aFrame receives the new frame; aReadBytes, when given, the file's content if the
+    // factory had to read it to choose the frame.
+    TZoDockPanel* CreateEditorTab(const QString& aFileName, TfraGenericEditor** aFrame = nullptr,
+                                  QByteArray* aReadBytes = nullptr);
     void CreatePreviewFor(ICodeEditor* aEditor);
     void TellOpenError(const QString& aMessage) const;
     // The "Preview" panel's caption and the active document's title, once per turn.

@@ -4,7 +4,8 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
-#include "editors/EditorEnvironment.h"
+#include "editors/EditorContextMenu.h"
+#include "editors/EditorKeys.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -42,70 +43,14 @@ void TfraBaseEditor::ConnectEditor()
     connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
             [this](int aChar) { HandleCharAdded(aChar); });
     connect(FEditor, &QsciScintillaBase::SCN_MARGINCLICK, this,
-            [this](int aPosition, int, int) { EditorMarginClick(aPosition); });
+            [this](int aPosition, int, int) { FKeys->MarginClick(aPosition); });
     connect(FEditor, &TzoScintilla::KeyDown, this,
             [this](QKeyEvent* aEvent, bool& aHandled) { aHandled = EditorKeyDown(aEvent); });
     connect(FEditor, &TzoScintilla::KeyUp, this,
             [this](QKeyEvent* aEvent) { EditorKeyUp(aEvent); });
     connect(FEditor, &TzoScintilla::MouseUp, this, [this](QMouseEvent*) { EditorMouseUp(); });
     connect(FEditor, &TzoScintilla::MouseWheel, this,
-            [this](QWheelEvent* aEvent, bool& aHandled) { aHandled = EditorMouseWheel(aEvent); });
-}
-
-void TfraBaseEditor::CreateActions()
-{
-    FEditorMenu = new QMenu(this);
-    auto add = [this](const QString& aCaption, auto aProc) {
-        auto* action = new QAction(aCaption, this);
-        connect(action, &QAction::triggered, this, aProc);
-        FEditorMenu->addAction(action);
-        return action;
-    };
-    FActShowSearchableMenu = add(QStringLiteral("&Go to Menu Command..."), [this] {
-        if (FMainForm)
-            FMainForm->ShowSearchableMenuAtCaret();
-    });
-    FActShowSearchableMenu->setShortcut(QKeySequence(Qt::Key_F10));
-    FActMaximizeCodeEditor = add(QStringLiteral("&Maximize Code Editor"), [this] {
-        if (IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr)
-            workSpace->FloatAndMaximizetPanelByInnerCodeEditor(this);
-    });
-    FActMaximizeCodeEditor->setVisible(false);
-    FActOpenFileAtCursor =
-        add(QStringLiteral("&Go to File at Cursor"), [this] { OpenFileAtCursor(); });
-    // Without a command catalogue (tests, tools), the control does the same itself.
-    FActCopy = add(QStringLiteral("&Copy"), [this] {
-        if (!ExecMenuItemByCommandId(QStringLiteral("EditCpy")))
-            FEditor->Copy();
-    });
-    FActCut = add(QStringLiteral("&Cut"), [this] {
-        if (!ExecMenuItemByCommandId(QStringLiteral("EditCut")))
-            FEditor->Cut();
-    });
-    FActPaste = add(QStringLiteral("&Paste"), [this] {
-        if (!ExecMenuItemByCommandId(QStringLiteral("EditPaste")))
-            FEditor->Paste();
-    });
-    // Not in the menu: the editor toolbar's button carries it.
-    FActShowPopupEditor = new QAction(QStringLiteral("Edit in Popup"), this);
-    FActShowPopupEditor->setToolTip(QStringLiteral("Press [Ctrl + E]"));
-    connect(FActShowPopupEditor, &QAction::triggered, this,
-            [this] { TryShowNodeEditorForCurrentToken(); });
-
-    FEditor->Call(QsciScintillaBase::SCI_USEPOPUP, QsciScintillaBase::SC_POPUP_NEVER);
-    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEditor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint&) { ShowEditorContextMenu(); });
-}
-
-void TfraBaseEditor::ShowEditorContextMenu()
-{
-    const bool hasSelection = !FEditor->GetSelectionEmpty();
-    FActCopy->setEnabled(hasSelection);
-    FActCut->setEnabled(hasSelection);
-    FActPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
-    FActOpenFileAtCursor->setVisible(!GetParsedFileNameAtCursor().isEmpty());
-    FEditorMenu->popup(QCursor::pos());
+            [this](QWheelEvent* aEvent, bool& aHandled) { aHandled = FKeys->MouseWheel(aEvent); });
 }
 
 // ---- Control notifications -----------------------------------------------------------------
@@ -131,32 +76,10 @@ void TfraBaseEditor::EditorMouseUp()
 
 bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
-    // The completion list's own keys (arrows, Enter, Escape while it shows) are taken from
-    // the control here once the list exists.
-    if (aEvent->key() == Qt::Key_Alt && aEvent->modifiers() == Qt::AltModifier)
-        ShowInplaceFloatingEditControl();
-    // Control characters below 32 other than tab, line feed and carriage return never reach
-    // the text: the control inserts printable characters only.
-    return false;
+    return FKeys->KeyDown(aEvent);
 }
 
 void TfraBaseEditor::EditorKeyUp(QKeyEvent* /*aEvent*/) {}
-
-bool TfraBaseEditor::EditorMouseWheel(QWheelEvent* aEvent)
-{
-    if (aEvent->modifiers() != Qt::ControlModifier)
-        return false;
-    if (aEvent->angleDelta().y() > 0)
-        FEditor->ZoomIn();
-    else
-        FEditor->ZoomOut();
-    return true;
-}
-
-void TfraBaseEditor::EditorMarginClick(int aPosition)
-{
-    FEditor->ToggleFold(FEditor->LineFromPosition(aPosition));
-}
 
 void TfraBaseEditor::EditorFrameEntered()
 {
@@ -207,17 +130,13 @@ void TfraBaseEditor::SetupCaretLineAndStyles()
 
 void TfraBaseEditor::OpenFileInWorkspace(const QString& aFileName)
 {
-    // The program hands its editors no main form; their environment knows the workspace.
-    IWorkSpace* workSpace =
-        FMainForm ? FMainForm->GetWorkSpace() : TEditorEnvironment::Inst().GetWorkspace();
-    if (workSpace)
+    if (IWorkSpace* workSpace = FServices.GetWorkspace())
         workSpace->OpenFile(aFileName, IsFileReadOnly(aFileName), false);
 }
 
 bool TfraBaseEditor::ExecMenuItemByCommandId(const QString& aCommandId)
 {
-    const TEditorEnvironment& environment = TEditorEnvironment::Inst();
-    return environment.ExecCommand && environment.ExecCommand(aCommandId);
+    return FServices.ExecCommand && FServices.ExecCommand(aCommandId);
 }
 
 bool TfraBaseEditor::InputGotoLine(const QString& aPrompt, QString& aValue)
@@ -232,7 +151,7 @@ bool TfraBaseEditor::IsEditorActiveAndFocused()
 {
     if (!IsFocused())
         return false;
-    IWorkSpace* workSpace = FMainForm ? FMainForm->GetWorkSpace() : nullptr;
+    const IWorkSpace* workSpace = FServices.GetWorkspace();
     return !workSpace || workSpace->GetActiveCodeEditor() == static_cast<ICodeEditor*>(this);
 }
 
@@ -275,22 +194,7 @@ void TfraBaseEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer)
 
 void TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch)
 {
-    aCancelDispatch = false;
-    const Qt::KeyboardModifiers shift = aShift & ~Qt::KeypadModifier;
-    if ((aKey != Qt::Key_Return && aKey != Qt::Key_Enter) ||
-        !(shift == Qt::NoModifier || shift == Qt::ControlModifier || shift == Qt::ShiftModifier) ||
-        !IsEditorActiveAndFocused())
-        return;
-    // Replacing while the main window still dispatches the key would let the control see
-    // the same Enter afterwards.
-    const QString newLine = Cmd::NewLineWithIndent(*FEditor);
-    ProcQueue::Enqueue(
-        [this, newLine] {
-            FEditor->ReplaceSel(newLine);
-            FEditor->ScrollCaret();
-        },
-        this);
-    aCancelDispatch = true;
+    aCancelDispatch = FKeys->HandleShortcut(aShift, aKey);
 }
 
 bool TfraBaseEditor::IsEditingFileOrUrl(const QString& aFileOrUrl) const

@@ -1,11 +1,16 @@
 #include "editors/BaseEditorFrame.h"
 
-#include "editors/EditorEnvironment.h"
+#include "editors/EditorContextMenu.h"
+#include "editors/EditorFileSaver.h"
+#include "editors/EditorKeys.h"
+#include "editors/EditorOutsideChanges.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/EditorIdCounter.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
+#include "interfaces/IMainForm.h"
+#include "interfaces/IWorkSpace.h"
 #include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
 #include "toolkit/MsgPaneFrame.h"
@@ -21,34 +26,50 @@ namespace {
 constexpr int AsciiCodePage = 20127;
 } // namespace
 
-TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
-    : TfraGenericEditor(aParent, aJsEnv, aFileName), FEditor(new TzoCodeEditor(this)),
-      FFolderEvents(new TShellNotify(this)), FEditorId(NewEditorId()), FHashCode(NewEditorId()),
-      FFileOriginalEncoding(Utf8CharsetInfo()), FParserLink(NewParserLink())
+TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                               TEditorServices aServices)
+    : TfraGenericEditor(aParent, aJsEnv, aFileName), FServices(std::move(aServices)),
+      FEditor(new TzoCodeEditor(this)), FEditorId(NewEditorId()), FHashCode(NewEditorId()),
+      FFileOriginalEncoding(Utf8CharsetInfo())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(FEditor);
 
-    // A save through a temporary file reports the target as updated after the rename, so
-    // item updates cover our saves and everybody else's; renames and deletes of the file
-    // itself are followed as well.
-    FFolderEvents->SetNotifyEvents({neUpdateItem, neRenameItem, neDelete});
-    FFolderEvents->SetOnNotify([this](QObject*, TShellNotifyEvent aEvent, const QString& aPath1,
-                                      const QString& aPath2) {
-        FolderEventsNotify(aEvent, aPath1, aPath2);
-    });
+    FOutsideChanges = std::make_unique<TEditorOutsideChanges>(TEditorOutsideChanges::THandlers{
+        [this] { FileModifiedOutside(); },
+        // The editor goes on with the file under its new name.
+        [this](const QString& aNewName) { AdoptFileName(aNewName, FEditor->GetText()); },
+        [this] { FileDeletedOutside(); }});
+    FContextMenu = std::make_unique<TEditorContextMenu>(
+        *FEditor, TEditorContextMenu::THandlers{
+                      [this] {
+                          if (IMainForm* mainForm = FServices.GetMainForm())
+                              mainForm->ShowSearchableMenuAtCaret();
+                      },
+                      [this] {
+                          if (IWorkSpace* workSpace = FServices.GetWorkspace())
+                              workSpace->FloatAndMaximizetPanelByInnerCodeEditor(this);
+                      },
+                      [this] { OpenFileAtCursor(); },
+                      [this] { return GetParsedFileNameAtCursor(); },
+                      [this] { TryShowNodeEditorForCurrentToken(); },
+                      [this](const QString& aId) { return ExecMenuItemByCommandId(aId); }});
+    FKeys = std::make_unique<TEditorKeys>(
+        *FEditor, TEditorKeys::THandlers{[this] { return IsEditorActiveAndFocused(); },
+                                         [this] { ShowInplaceFloatingEditControl(); }});
+    FParseCycle = NewParseCycle({});
     SetFileName(aFileName);
     FEditor->SetWrapMode(QsciScintillaBase::SC_WRAP_WORD);
     ConnectEditor();
-    CreateActions();
 }
 
 TfraBaseEditor::~TfraBaseEditor()
 {
-    StopParserTasks();
-    FFolderEvents->SetActive(false);
+    // The parse cycle waits for its own bodies; nothing of the frame is left to wait for.
+    FParseCycle.reset();
+    FOutsideChanges->Stop();
     // A frame freed without Close must not leave its text served under its id.
     if (FPublished && ContentService())
         ContentService()->UnregisterEditorContent(FEditorId, FPublishedFileName);
@@ -64,19 +85,7 @@ void TfraBaseEditor::SetFileName(const QString& aValue)
 
 void TfraBaseEditor::FileNameChanged()
 {
-    FFolderEvents->SetActive(false);
-    FWatchedTarget.clear();
-    if (IsExistingFile(FFileName)) {
-        // A symlinked file changes where its target lives, which may be another folder.
-        FWatchedTarget = TEditorFileSaver::ResolveWriteTarget(FFileName);
-        QStringList folders{QFileInfo(FFileName).absolutePath()};
-        const QString targetFolder = QFileInfo(FWatchedTarget).absolutePath();
-        if (!SamePath(targetFolder, folders.first()))
-            folders << targetFolder;
-        FFolderEvents->SetPathList(folders);
-        FFolderEvents->SetActive(true);
-    } else
-        FFolderEvents->SetPathList({});
+    FOutsideChanges->Watch(FFileName);
     if (GetRemoteUrl().isEmpty())
         SetRemoteUrl(FFileName);
 }
@@ -98,8 +107,9 @@ bool TfraBaseEditor::CanSaveFile() const
 
 QString TfraBaseEditor::GetEditorText(bool aForPreview) const
 {
-    if (aForPreview && FParsedAST && !FParsedAST->ProcessedSourceCode.empty())
-        return QString::fromStdString(FParsedAST->ProcessedSourceCode);
+    if (const TZoTokenList* model = GetParsedAST();
+        aForPreview && model && !model->ProcessedSourceCode.empty())
+        return QString::fromStdString(model->ProcessedSourceCode);
     return FEditor->GetText();
 }
 
@@ -123,6 +133,22 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
 {
     if (!IsExistingFile(aFile))
         return false;
+    return LoadBytes(aFile, ReadFileToBytes(aFile), aIsTemplateFile, aReadOnly,
+                     aStartParserThreadAndWait);
+}
+
+bool TfraBaseEditor::LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes,
+                                       bool aReadOnly, bool aStartParserThreadAndWait)
+{
+    if (!IsExistingFile(aFile))
+        return false;
+    return LoadBytes(aFile, aBytes, false, aReadOnly, aStartParserThreadAndWait);
+}
+
+bool TfraBaseEditor::LoadBytes(const QString& aFile, const QByteArray& aBytes,
+                               bool aIsTemplateFile, bool aReadOnly,
+                               bool aStartParserThreadAndWait)
+{
     FLoading = true;
     struct TLoadingGuard
     {
@@ -130,15 +156,14 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
         ~TLoadingGuard() { Flag = false; }
     } guard{FLoading};
 
-    const QByteArray bytes = ReadFileToBytes(aFile);
     FEditor->SetReadOnly(false);
-    if (bytes.isEmpty()) {
+    if (aBytes.isEmpty()) {
         // Nothing to detect: an empty file (one emptied by another program included) reads
         // as empty and keeps the encoding we had, so the editor never claims to hold a text
         // that is no longer on disk. Unsaved edits were confirmed away by the caller.
         FEditor->SetText(QString());
     } else {
-        TZoDecodedText decoded = DecodeText(bytes);
+        TZoDecodedText decoded = DecodeText(aBytes);
         FFileOriginalEncoding =
             decoded.Charset.IsRecognised() ? decoded.Charset : Utf8CharsetInfo();
         FEditor->SetText(decoded.Text);
@@ -149,13 +174,13 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
     FEditor->EmptyUndoBuffer();
     if (!aIsTemplateFile) {
         SetFileName(aFile);
-        RememberDiskState();
+        FOutsideChanges->RememberDiskState();
     }
     // Readers of the service see the file's text at once, also while a parse is under way
     // whose processed text follows.
     PublishEditorContent(FEditor->GetText(), QString());
     guard.Flag = false;
-    if (!bytes.isEmpty()) {
+    if (!aBytes.isEmpty()) {
         if (aStartParserThreadAndWait)
             TryStartParserThread(-1);
         else
@@ -177,11 +202,6 @@ void TfraBaseEditor::PublishEditorContent(const QString& aRawContent,
     ContentService()->RegisterEditorContent(FEditorId, aRawContent, FFileName, aProcessedContent);
     FPublished = true;
     FPublishedFileName = FFileName;
-}
-
-void TfraBaseEditor::RememberDiskState()
-{
-    FKnownStamp = TEditorFileSaver::StampOf(FFileName);
 }
 
 bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
@@ -240,8 +260,8 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
     // A local file's address is its path, and a new file's its generated name: neither has
     // a scheme.
     if (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("file:///")))
-        if (const auto& remember = TEditorEnvironment::Inst().RememberUrlFile)
-            remember(url, aFile);
+        if (FServices.RememberUrlFile)
+            FServices.RememberUrlFile(url, aFile);
     AdoptFileName(aFile, text);
     FEditor->EmptyUndoBuffer();
     return true;
@@ -249,15 +269,8 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
 
 void TfraBaseEditor::AdoptFileName(const QString& aFile, const QString& aText)
 {
-    const std::string oldName = FFileName.toStdString();
     SetFileName(aFile);
-    if (FParsedAST) {
-        const std::string newName = FFileName.toStdString();
-        for (TZoToken* token : *FParsedAST)
-            if (token->FileName == oldName)
-                token->FileName = newName;
-    }
-    RememberDiskState();
+    FOutsideChanges->RememberDiskState();
     if (FPublished && ContentService() && !SamePath(FPublishedFileName, FFileName))
         PublishEditorContent(aText, QString());
     // The tab, the file history and the preview follow the new name.
@@ -321,64 +334,37 @@ bool TfraBaseEditor::QueryClose()
     if (!result)
         return false;
     FClosing = true;
-    StopParserTask();
+    StopParsing();
+    FOutsideChanges->Stop();
     EventBus().Post(TEventCodeEditorBeforeClose(this, FFileName));
-    if (const auto& remember = TEditorEnvironment::Inst().RememberClosedFile)
-        remember(FFileName);
+    if (FServices.RememberClosedFile)
+        FServices.RememberClosedFile(FFileName);
     return true;
 }
 
 bool TfraBaseEditor::Close()
 {
     FClosing = true;
-    StopParserTask();
-    FFolderEvents->SetActive(false);
+    StopParsing();
+    FOutsideChanges->Stop();
     if (FPublished && ContentService())
         ContentService()->UnregisterEditorContent(FEditorId, FPublishedFileName);
     FPublished = false;
     return true;
 }
 
-void TfraBaseEditor::FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1,
-                                        const QString& aPath2)
+void TfraBaseEditor::FileModifiedOutside()
 {
-    if (FClosing || FFileName.isEmpty())
-        return;
-    if (((aEvent == neRenameItem && !aPath2.isEmpty()) || aEvent == neDelete) &&
-        SamePath(aPath1, FFileName)) {
-        // Programs that save by moving the old file aside, or by deleting it, put the new
-        // one in its place at once: only a file still gone a moment later has gone.
-        const QString movedTo = aEvent == neRenameItem ? aPath2 : QString();
-        QTimer::singleShot(FileGoneSettleMs, this,
-                           [this, gone = FFileName, movedTo] { FileGoneOutside(gone, movedTo); });
-        return;
-    }
-    if (aEvent != neUpdateItem || !(SamePath(aPath1, FFileName) || SamePath(aPath1, FWatchedTarget)))
-        return;
-    const rFileStamp stamp = TEditorFileSaver::StampOf(FFileName);
-    // Our own save left exactly this state behind; so did an earlier notice of the same
-    // change, which must not count twice.
-    if (stamp == FKnownStamp)
-        return;
-    FKnownStamp = stamp;
     emit FileChangedOutside();
     if (!FMsgPane)
         ShowReloadNotice();
 }
 
-void TfraBaseEditor::FileGoneOutside(const QString& aGone, const QString& aMovedTo)
+void TfraBaseEditor::FileDeletedOutside()
 {
-    if (FClosing || !SamePath(FFileName, aGone) || IsExistingFile(aGone))
-        return;
-    if (!aMovedTo.isEmpty() && IsExistingFile(aMovedTo)) {
-        // Renamed by another program: the editor goes on with the file under its new name.
-        AdoptFileName(aMovedTo, FEditor->GetText());
-        return;
-    }
-    // Deleted, or moved out of reach: the text in the editor is all that is left of the
-    // file, so it counts as unsaved until it is saved again.
+    // The text in the editor is all that is left of the file, so it counts as unsaved
+    // until it is saved again.
     FDeletedOutside = true;
-    FKnownStamp = rFileStamp();
     emit FileChangedOutside();
     EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
@@ -415,6 +401,6 @@ void TfraBaseEditor::ReloadFromDisk()
 
 IEditorContentService* TfraBaseEditor::ContentService() const
 {
-    // The program's service is asked each time: it stops before the last editors go.
-    return FContentServiceSet ? FContentService : TEditorEnvironment::Inst().GetContentService();
+    // Asked each time: the program's service stops before the last editors go.
+    return FServices.GetContentService();
 }

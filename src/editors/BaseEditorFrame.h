@@ -4,28 +4,30 @@
 // text, and tells the user once about each change another program makes to the file.
 // It keeps a parsed model of its text, rebuilt by background tasks after edits, and
 // publishes the text to the editor-content service for the preview.
+//
+// Each of those jobs is a small object the frame owns and feeds with its control's
+// notifications: the parse cycle (TEditorParseCycle), the watch on the file
+// (TEditorOutsideChanges), the context menu (TEditorContextMenu) and the keys
+// (TEditorKeys); the interface's operations stay here as forwards to them.
 #pragma once
 
-#include "editors/EditorFileSaver.h"
+#include "editors/EditorParseCycle.h"
+#include "editors/EditorServices.h"
 #include "editors/GenericEditorFrame.h"
-#include "foundation/ShellNotify.h"
 #include "foundation/ZoFileEncodingUtils.h"
-#include "foundation/ZoTask.h"
 #include "interfaces/ICodeEditor.h"
 
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
 class IEditorContentService;
-class IMainForm;
-class QAction;
 class QKeyEvent;
-class QMenu;
 class TfraMsgPane;
-class QWheelEvent;
+class TEditorContextMenu;
+class TEditorKeys;
+class TEditorOutsideChanges;
 class TzoCodeEditor;
 
 class TfraBaseEditor : public TfraGenericEditor, public virtual ICodeEditor
@@ -33,7 +35,9 @@ class TfraBaseEditor : public TfraGenericEditor, public virtual ICodeEditor
     Q_OBJECT
 
 public:
-    TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    // aServices reach the program around the editor; empty ones leave it on its own.
+    TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                   TEditorServices aServices = {});
     ~TfraBaseEditor() override;
 
     QString GetFileName() const override { return FFileName; }
@@ -42,19 +46,12 @@ public:
     qint64 EditorId() const { return FEditorId; }
     TzoCodeEditor* Editor() const { return FEditor; }
 
-    // Where the editor's text is published for the preview, in place of the program's
-    // service; nullptr publishes nothing. The service must outlive the frame.
-    void SetContentService(IEditorContentService* aService)
-    {
-        FContentService = aService;
-        FContentServiceSet = true;
-    }
-    // The main window, for the commands that reach the workspace or the searchable menu;
-    // nullptr (the default) leaves those commands without effect.
-    void SetMainForm(IMainForm* aMainForm) { FMainForm = aMainForm; }
-
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
+    // LoadFromFile with the file's bytes already read by whoever opened it: the file is
+    // read once.
+    bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes, bool aReadOnly,
+                           bool aStartParserThreadAndWait) override;
     void LoadTemplateContent(const QString& aFileName) override;
 
     bool QueryClose() override;
@@ -73,9 +70,6 @@ public:
     bool CanSaveFile() const override;
     bool IsUnsavedNewFile() const;
     bool IsReloadNoticeShowing() const { return !FMsgPane.isNull(); }
-    // How long a file renamed or deleted by another program must stay gone before the
-    // editor takes it as renamed or deleted.
-    static constexpr int FileGoneSettleMs = 300;
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 
@@ -85,26 +79,27 @@ public:
     void DockEndHandler();
 
     // ---- Parse cycle -------------------------------------------------------------------------
-    // How descendants take part (the HTML, CSS and JavaScript editors):
+    // How descendants take part (the HTML and CSS editors):
     // - An insert or delete bumps the text's revision, marks the text for parsing and posts
     //   TEventCodeEditorModified; the next turn of the event loop (coalesced: one per turn)
     //   starts one task and cancels the previous task's token. Threads are never killed.
-    // - SetParserTaskParams (UI thread) fills the task's named values; ParserTaskExecute runs
-    //   on a worker with only those values and hands its list back with SendParserTaskResult.
-    // - HandleParserThreadMessage runs on the UI thread, never once the frame is closing,
-    //   and installs and publishes a result only when it is not older than the installed
-    //   one; descendants wrap it (call the base, look at its answer).
-    // - A task that is cancelled before its body starts runs no body.
+    // - The language's parse function (SetParseFunction) runs on a worker with nothing but
+    //   the task's parameters; SetParserTaskParams fills them on the UI thread.
+    // - HandleParseResult runs on the UI thread, never once the frame is closing, and
+    //   installs and publishes a result only when it is not older than the installed one;
+    //   descendants wrap it (call the base, look at its answer).
     // - Once the close is agreed (QueryClose) or Close runs, results still on their way are
-    //   dropped on the worker and nothing new starts. A body already running keeps the
-    //   frame's address as its object, so the destructor waits for it after cancelling its
-    //   token: bodies poll aTask.IsCancelled(). Frames are closed before they are freed;
-    //   a frame freed without Close must not be destroyed while a body is being dispatched.
+    //   dropped and nothing new starts. The cycle waits for its own bodies when the frame
+    //   dies, whatever the frame's kind.
     const TZoTokenList* GetParsedAST() const override; // nullptr before the first result
-    qint64 GetEditorId() const override;         // the id the text is published under
+    // The installed result; nullptr before the first one or after a blank text.
+    const TParseResultPtr& ParseResult() const { return FParseResult; }
+    qint64 GetEditorId() const override; // the id the text is published under
     // A second id from the editor-id counter, fixed for the frame's life, under which an
     // HTML editor publishes its page body; it never collides with an editor id.
     qint64 HashCode() const { return FHashCode; }
+    // The revision of the current text, bumped on every insert and delete.
+    qint64 TextRevision() const { return FRevision; }
     // Starts a parse of the current text now (a parse already due is then dropped). aWaitMs:
     // 0 does not wait; otherwise waits that long (-1: without limit) for the task and handles
     // what it delivered before returning. Nothing for a closing frame or a text of 2 MiB or
@@ -226,48 +221,18 @@ signals:
 
 protected:
     // ---- Parse cycle (descendants) -----------------------------------------------------------
-    // Named values of a new task, set on the UI thread before it starts: "paramFileName",
-    // "paramRemoteURL", "paramEditorUid" (qint64), "paramEditorHashCode" (qint64),
-    // "paramRevision" (qint64). aParams already holds "paramRawSourceCode": the text's UTF-8
-    // bytes (QByteArray), copied, so that decoding them is left to the task (RawSourceText).
-    // Return false to cancel the start.
-    virtual bool SetParserTaskParams(QVariantMap& aParams);
-    // The task's text, decoded; any thread.
-    static QString RawSourceText(const TZoTask& aTask);
-    // Worker thread; empty here. Touches nothing of the frame but the task's values; hands
-    // its result back with SendParserTaskResult and polls aTask.IsCancelled() between steps.
-    virtual void ParserTaskExecute(TZoTask& aTask);
-    // Only from inside ParserTaskExecute, on its worker thread: posts message 2 to the
-    // frame's thread. aProcessedContent is published as the processed text (HTML: the
-    // processed page; CSS and JavaScript: the raw text); an empty one publishes nothing.
-    // Touches nothing of the frame, which may be gone: the result is then dropped.
-    // aProcessedBody, when given, travels along for the UI thread (HTML: the processed
-    // page's body).
-    void SendParserTaskResult(TZoTask& aTask, std::unique_ptr<TZoTokenList> aList,
-                              QString aProcessedContent, QString aProcessedBody = QString());
-    // Worker thread, from ParserTaskExecute: a message of another id (the CSS editor's 3).
-    void SendParserTaskMessage(TZoTask& aTask, int aId, std::shared_ptr<TZoTokenList> aList,
-                               QString aProcessedContent = QString(),
-                               QString aProcessedBody = QString());
-    struct TParserTaskMessage
-    {
-        int Id = 0;
-        QVariantMap Params; // the task's named values
-        std::shared_ptr<TZoTokenList> List;
-        QString ProcessedContent;
-        QString ProcessedBody;
-        // The task's text, decoded on the worker when there is a processed text to publish
-        // with it.
-        QString RawSourceText;
-    };
-    // UI thread, only while not closing. Message 2: when its revision is not older than the
-    // installed result's, publishes (editor id, the task's raw text, the file name, the
-    // processed text) and installs the list with its file URI set from GetFileNameAsUri(true).
-    // Returns whether it was installed.
-    virtual bool HandleParserThreadMessage(TParserTaskMessage& aMessage);
-    // UI thread, once the task's body has returned (or was skipped because the task was
+    // The language's parse, from the constructor: a function of the task's parameters only.
+    void SetParseFunction(TParseFunction aParse);
+    // A new task's parameters, set on the UI thread before it starts; aParams already holds
+    // the text. Return false to cancel the start.
+    virtual bool SetParserTaskParams(TParseTaskParams& aParams);
+    // UI thread, only while not closing. When the result's revision is not older than the
+    // installed result's, publishes (editor id, its raw text, the file name, the processed
+    // text) and installs it. Returns whether it was installed.
+    virtual bool HandleParseResult(const TParseResultPtr& aResult);
+    // UI thread, once a task's body has returned (or was skipped because the task was
     // cancelled first); never after the close was agreed.
-    virtual void HandleParserThreadTerminated(const TZoTask& aTask);
+    virtual void HandleParseTaskEnded();
     // Lets go of the texts on a worker when they are large (they are freed there unless
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
@@ -281,15 +246,10 @@ protected:
     // With true, the next turn of the event loop starts a parse.
     void SetNeedsParse(bool aValue);
     bool NeedsParse() const { return FNeedsParse; }
-    // The revision of the current text, bumped on every insert and delete.
-    qint64 TextRevision() const { return FRevision; }
-    // The service given to SetContentService, else the program's while it runs.
+    // The services given at construction.
+    const TEditorServices& Services() const { return FServices; }
+    // The program's content service while it runs; nullptr publishes nothing.
     IEditorContentService* ContentService() const;
-    // Cancels the running parse and waits for a task body still inside ParserTaskExecute.
-    // A descendant whose task body reads its own members calls it first in its destructor:
-    // the base's destructor comes too late for them.
-    void StopParserTasks();
-    IMainForm* MainForm() const { return FMainForm; }
     // Registers the text under the editor id (an empty aProcessedContent keeps the processed
     // text registered before).
     void PublishEditorContent(const QString& aRawContent, const QString& aProcessedContent);
@@ -329,8 +289,6 @@ protected:
     virtual void ShowReloadNotice();
 
 private:
-    struct TParserLink;
-    std::shared_ptr<TParserLink> NewParserLink();
     struct TDockState
     {
         bool Focused = false;
@@ -340,33 +298,28 @@ private:
         int WrapMode = 0;
     };
 
-    void FolderEventsNotify(TShellNotifyEvent aEvent, const QString& aPath1, const QString& aPath2);
+    // Loads aBytes, the content of aFile.
+    bool LoadBytes(const QString& aFile, const QByteArray& aBytes, bool aIsTemplateFile,
+                   bool aReadOnly, bool aStartParserThreadAndWait);
     // aFile becomes the editor's file, holding aText: after a Save As, or a rename by
     // another program.
     void AdoptFileName(const QString& aFile, const QString& aText);
-    // aGone, which was the editor's file, went away aMovedTo (empty: deleted) a moment ago.
-    void FileGoneOutside(const QString& aGone, const QString& aMovedTo);
+    // The file was deleted or moved out of reach by another program.
+    void FileDeletedOutside();
+    void FileModifiedOutside();
     void HideReloadNotice();
-    void RememberDiskState();
 
     void ConnectEditor();
-    void CreateActions();
-    void ShowEditorContextMenu();
-    void EditorMarginClick(int aPosition);
-    bool EditorMouseWheel(QWheelEvent* aEvent);
     void ScheduleIdleTurn();
     void IdleTurn();
-    void DrainParserLink();
-    void StopParserTask();
-    void InstallResult(std::shared_ptr<TZoTokenList> aList, qint64 aRevision);
+    void StopParsing();
+    void InstallResult(TParseResultPtr aResult);
+    std::unique_ptr<TEditorParseCycle> NewParseCycle(TParseFunction aParse);
 
+    const TEditorServices FServices;
     TzoCodeEditor* FEditor;
-    TShellNotify* FFolderEvents;
     // The pane frees itself when it closes; closing it with "X" forgets it.
     QPointer<TfraMsgPane> FMsgPane;
-    IEditorContentService* FContentService = nullptr;
-    bool FContentServiceSet = false;
-    IMainForm* FMainForm = nullptr;
     const qint64 FEditorId;
     const qint64 FHashCode;
     bool FPublished = false;
@@ -375,11 +328,7 @@ private:
     bool FClosing = false;
     bool FTextEditMode = false;
     QString FFileName;
-    // The file a symlinked FFileName points at, else FFileName; empty while not on disk.
-    QString FWatchedTarget;
     rCharsetInfo FFileOriginalEncoding;
-    // The file as we last read or wrote it: a notice that finds it so is our own doing.
-    rFileStamp FKnownStamp;
     // The file was deleted by another program since it was last read or written.
     bool FDeletedOutside = false;
     TDockState FDockState;
@@ -389,23 +338,17 @@ private:
     bool FIdleTurnQueued = false;
     qint64 FLastModifyTick = 0;
     qint64 FRevision = 0;
-    // The revision FParsedAST came from; -1 while there was never a result.
+    // The revision FParseResult stands for; -1 while there was never a result.
     qint64 FInstalledRevision = -1;
-    std::shared_ptr<TZoTokenList> FParsedAST;
+    TParseResultPtr FParseResult;
     // What the last result published, held so that the registry's replacing them is not
     // the freeing of megabytes.
     QString FPublishedRaw;
     QString FPublishedProcessed;
-    TZoTaskPtr FParserTask;
-    // What the frame's tasks reach of it; outlives the frame while tasks hold it.
-    std::shared_ptr<TParserLink> FParserLink;
 
-    QMenu* FEditorMenu = nullptr;
-    QAction* FActShowSearchableMenu = nullptr;
-    QAction* FActCopy = nullptr;
-    QAction* FActCut = nullptr;
-    QAction* FActPaste = nullptr;
-    QAction* FActOpenFileAtCursor = nullptr;
-    QAction* FActMaximizeCodeEditor = nullptr;
-    QAction* FActShowPopupEditor = nullptr;
+    // The feature objects; the parse cycle is last so that it dies first.
+    std::unique_ptr<TEditorOutsideChanges> FOutsideChanges;
+    std::unique_ptr<TEditorContextMenu> FContextMenu;
+    std::unique_ptr<TEditorKeys> FKeys;
+    std::unique_ptr<TEditorParseCycle> FParseCycle;
 };

@@ -1,7 +1,9 @@
-// The parse cycle of the code editor frame: edits start background parse tasks, whose
-// results come back to the UI thread as messages and are installed and published there.
+// The code editor frame's side of its parse cycle: edits mark the text for parsing, the
+// next turn of the event loop hands a copy to the cycle, and the results it brings back are
+// installed and published here, on the UI thread.
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/FreeOnWorker.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -11,74 +13,29 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
 namespace {
 constexpr qint64 MaxParsedSourceBytes = 2097152;
-const QString RawSourceParam = QStringLiteral("paramRawSourceCode");
-
-// Freed on a worker: the model of a large page is hundreds of thousands of nodes, and the
-// texts a parse hands over are megabytes each. Freeing them is not the UI thread's work.
-template <typename T> void FreeOnWorker(T aHeld)
-{
-    auto held = std::make_shared<T>(std::move(aHeld));
-    TZoTaskPool::Inst().Start(
-        TZoTask::Create(QStringLiteral("FreeParseResult"), {}, [held](TZoTask&) { *held = T(); }));
-}
-
-void ReleaseInBackground(std::shared_ptr<TZoTokenList> aList)
-{
-    // Someone else keeps it alive: dropping this reference frees nothing.
-    if (aList && aList.use_count() == 1)
-        FreeOnWorker(std::move(aList));
-}
-
-// The parse whose body runs on this worker thread, so that the body can hand results back
-// without reaching into the frame, which may be going away meanwhile.
-thread_local void* tCurrentParserLink = nullptr;
-thread_local const TZoTask* tCurrentParserTask = nullptr;
 } // namespace
 
-// What a frame's parse tasks reach of it. The frame detaches itself (Frame := nullptr)
-// once it is closing; from then on results are dropped here, on the worker.
-struct TfraBaseEditor::TParserLink
+std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle(TParseFunction aParse)
 {
-    struct TEvent
-    {
-        bool Terminated = false;
-        TZoTaskPtr Task;
-        TParserTaskMessage Message;
-    };
+    return std::make_unique<TEditorParseCycle>(
+        std::move(aParse),
+        TEditorParseCycle::THandlers{
+            [this](const TParseResultPtr& aResult) {
+                if (!FClosing)
+                    HandleParseResult(aResult);
+            },
+            [this] { HandleParseTaskEnded(); }});
+}
 
-    std::mutex Lock;
-    std::condition_variable BodiesDone;
-    TfraBaseEditor* Frame = nullptr;
-    // Task bodies that were let in while the frame was attached and have not returned.
-    int RunningBodies = 0;
-    // Messages and end notices in the order the tasks sent them.
-    std::deque<TEvent> Pending;
-
-    // Caller holds Lock; false when the frame is gone.
-    bool Enqueue(TEvent aEvent)
-    {
-        if (!Frame)
-            return false;
-        Pending.push_back(std::move(aEvent));
-        TfraBaseEditor* frame = Frame;
-        PostToReceiver(frame, [frame] { frame->DrainParserLink(); });
-        return true;
-    }
-};
-
-std::shared_ptr<TfraBaseEditor::TParserLink> TfraBaseEditor::NewParserLink()
+void TfraBaseEditor::SetParseFunction(TParseFunction aParse)
 {
-    auto link = std::make_shared<TParserLink>();
-    link->Frame = this;
-    return link;
+    // Before the first task: the frame is still being made.
+    FParseCycle = NewParseCycle(std::move(aParse));
 }
 
 bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
@@ -88,7 +45,7 @@ bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
 
 const TZoTokenList* TfraBaseEditor::GetParsedAST() const
 {
-    return FParsedAST.get();
+    return FParseResult ? FParseResult->Model.get() : nullptr;
 }
 
 qint64 TfraBaseEditor::GetEditorId() const
@@ -149,173 +106,58 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
     // Measured before anything is copied: a text too large to parse is not read at all.
     if (!CheckSourceSize(FEditor->GetLength()))
         return;
-    QByteArray bytes = FEditor->GetTextBytes();
+    TParseTaskParams params;
+    params.paramRawSourceCode = FEditor->GetTextBytes();
+    const QByteArray& bytes = params.paramRawSourceCode;
     if (!HasNonWhitespace(std::string_view(bytes.constData(), size_t(bytes.size())))) {
         ClearParseResults();
         return;
     }
-    // The old task is not waited for: it ends when its body notices the token, and its
-    // result, older than any that follows, cannot replace a newer one.
-    if (FParserTask)
-        FParserTask->Cancel();
-    FParserTask.reset();
-
-    QVariantMap params;
-    params.insert(RawSourceParam, std::move(bytes));
     if (!SetParserTaskParams(params))
         return;
-
-    auto work = [frame = this, link = FParserLink](TZoTask& aTask) {
-        {
-            std::lock_guard lock(link->Lock);
-            if (!link->Frame || aTask.IsCancelled()) {
-                link->Enqueue({true, aTask.shared_from_this(), {}});
-                return;
-            }
-            ++link->RunningBodies;
-        }
-        struct TBodyGuard
-        {
-            TParserLink& Link;
-            TZoTask& Task;
-            ~TBodyGuard()
-            {
-                tCurrentParserLink = nullptr;
-                tCurrentParserTask = nullptr;
-                std::lock_guard lock(Link.Lock);
-                Link.Enqueue({true, Task.shared_from_this(), {}});
-                --Link.RunningBodies;
-                Link.BodiesDone.notify_all();
-            }
-        } guard{*link, aTask};
-        tCurrentParserLink = link.get();
-        tCurrentParserTask = &aTask;
-        frame->ParserTaskExecute(aTask);
-    };
-    TZoTaskPtr task = TZoTask::Create(QStringLiteral("ParserTask"), params, std::move(work));
-    FParserTask = task;
-    TZoTaskPool::Inst().Start(task);
-    if (aWaitMs != 0) {
-        task->WaitFor(aWaitMs);
-        // The caller wants the result now, not on a later turn.
-        DrainParserLink();
-    }
+    FParseCycle->Start(std::move(params), aWaitMs);
 }
 
-bool TfraBaseEditor::SetParserTaskParams(QVariantMap& aParams)
+bool TfraBaseEditor::SetParserTaskParams(TParseTaskParams& aParams)
 {
-    aParams.insert(QStringLiteral("paramFileName"), GetFileName());
-    aParams.insert(QStringLiteral("paramRemoteURL"), GetRemoteUrl());
-    aParams.insert(QStringLiteral("paramEditorUid"), FEditorId);
-    aParams.insert(QStringLiteral("paramEditorHashCode"), FHashCode);
-    aParams.insert(QStringLiteral("paramRevision"), FRevision);
+    aParams.paramFileName = GetFileName();
+    aParams.paramRemoteURL = GetRemoteUrl();
+    aParams.paramEditorUid = FEditorId;
+    aParams.paramEditorHashCode = FHashCode;
+    aParams.paramRevision = FRevision;
     return true;
 }
 
-QString TfraBaseEditor::RawSourceText(const TZoTask& aTask)
+void TfraBaseEditor::StopParsing()
 {
-    const QByteArray bytes = aTask.Param(RawSourceParam).toByteArray();
-    return TzoScintilla::FromSci(bytes.constData(), bytes.size());
+    FParseCycle->Stop();
 }
 
-void TfraBaseEditor::ParserTaskExecute(TZoTask& /*aTask*/)
+bool TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
-    // Plain text has no model: the task ends without a result.
-}
-
-void TfraBaseEditor::SendParserTaskResult(TZoTask& aTask, std::unique_ptr<TZoTokenList> aList,
-                                          QString aProcessedContent, QString aProcessedBody)
-{
-    SendParserTaskMessage(aTask, 2, std::shared_ptr<TZoTokenList>(std::move(aList)),
-                          std::move(aProcessedContent), std::move(aProcessedBody));
-}
-
-void TfraBaseEditor::SendParserTaskMessage(TZoTask& aTask, int aId,
-                                           std::shared_ptr<TZoTokenList> aList,
-                                           QString aProcessedContent, QString aProcessedBody)
-{
-    // Deliberately not through `this`: the frame may be destroyed while the body runs.
-    auto* link = static_cast<TParserLink*>(tCurrentParserLink);
-    if (!link || tCurrentParserTask != &aTask)
-        return;
-    TParserLink::TEvent event;
-    // Decoded here, not on the UI thread, which publishes it with the processed text.
-    QString rawText = aProcessedContent.isEmpty() ? QString() : RawSourceText(aTask);
-    event.Message = TParserTaskMessage{aId,
-                                       aTask.Params(),
-                                       std::move(aList),
-                                       std::move(aProcessedContent),
-                                       std::move(aProcessedBody),
-                                       std::move(rawText)};
-    std::lock_guard lock(link->Lock);
-    link->Enqueue(std::move(event));
-}
-
-void TfraBaseEditor::DrainParserLink()
-{
-    std::deque<TParserLink::TEvent> events;
-    {
-        std::lock_guard lock(FParserLink->Lock);
-        events.swap(FParserLink->Pending);
-    }
-    for (TParserLink::TEvent& event : events) {
-        if (event.Terminated)
-            HandleParserThreadTerminated(*event.Task);
-        else if (!FClosing)
-            HandleParserThreadMessage(event.Message);
-    }
-    // The texts of a message that nobody took over.
-    if (!events.empty())
-        FreeOnWorker(std::move(events));
-}
-
-void TfraBaseEditor::StopParserTasks()
-{
-    StopParserTask();
-    // A body let in before the frame detached runs on with the frame's address as its
-    // object; it must be gone before the memory is.
-    std::unique_lock lock(FParserLink->Lock);
-    FParserLink->BodiesDone.wait(lock, [this] { return FParserLink->RunningBodies == 0; });
-}
-
-void TfraBaseEditor::StopParserTask()
-{
-    if (FParserTask)
-        FParserTask->Cancel();
-    FParserTask.reset();
-    std::lock_guard lock(FParserLink->Lock);
-    FParserLink->Frame = nullptr;
-    FParserLink->Pending.clear();
-}
-
-bool TfraBaseEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
-{
-    if (aMessage.Id != 2 || !aMessage.List)
+    if (!aResult || !aResult->Model)
         return false;
-    const qint64 revision = aMessage.Params.value(QStringLiteral("paramRevision")).toLongLong();
     // Tasks overlap, and a cancelled one may still deliver: an older text's result must
     // neither replace a newer one nor reach the preview after it.
-    if (revision < FInstalledRevision)
+    if (aResult->Revision < FInstalledRevision)
         return false;
     // Under the current name: a name taken from the task would move the service's entry
     // back to a file this editor was saved away from meanwhile.
-    if (!aMessage.ProcessedContent.isEmpty()) {
+    if (!aResult->ProcessedContent.isEmpty()) {
         // The registry lets go of the texts these replace: as they are held here too, that
         // frees nothing, and they are freed on a worker instead.
-        QString previousRaw = std::exchange(FPublishedRaw, aMessage.RawSourceText);
-        QString previousProcessed = std::exchange(FPublishedProcessed, aMessage.ProcessedContent);
-        PublishEditorContent(aMessage.RawSourceText, aMessage.ProcessedContent);
+        QString previousRaw = std::exchange(FPublishedRaw, aResult->RawSourceText);
+        QString previousProcessed = std::exchange(FPublishedProcessed, aResult->ProcessedContent);
+        PublishEditorContent(aResult->RawSourceText, aResult->ProcessedContent);
         FreeInBackground(std::move(previousRaw), std::move(previousProcessed));
     }
-    InstallResult(aMessage.List, revision);
+    InstallResult(aResult);
     return true;
 }
 
-void TfraBaseEditor::HandleParserThreadTerminated(const TZoTask& aTask)
+void TfraBaseEditor::HandleParseTaskEnded()
 {
-    if (&aTask == FParserTask.get())
-        FParserTask.reset();
-    if (FClosing || !FParsedAST)
+    if (FClosing || !GetParsedAST())
         return;
     TryAutoShowCodeCompletion();
     ProcQueue::Enqueue([this] { RebuildOutline(); }, this);
@@ -331,21 +173,24 @@ void TfraBaseEditor::FreeInBackground(QString aText, QString aOtherText)
 
 void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
 {
-    InstallResult(std::shared_ptr<TZoTokenList>(std::move(aList)), FRevision);
-}
-
-void TfraBaseEditor::InstallResult(std::shared_ptr<TZoTokenList> aList, qint64 aRevision)
-{
+    auto result = std::make_shared<TParseResult>();
+    result->Revision = FRevision;
+    result->FileName = FFileName;
     if (aList)
         aList->SetFileUri(GetFileNameAsUri(true).toStdString());
-    ReleaseInBackground(std::exchange(FParsedAST, std::move(aList)));
-    FInstalledRevision = aRevision;
+    result->Model = std::move(aList);
+    InstallResult(std::move(result));
+}
+
+void TfraBaseEditor::InstallResult(TParseResultPtr aResult)
+{
+    FInstalledRevision = aResult ? aResult->Revision : FRevision;
+    ReleaseInBackground(std::exchange(FParseResult, std::move(aResult)));
 }
 
 void TfraBaseEditor::ClearParseResults()
 {
     // "No model" is the truth for the current text; results of older texts stay out.
-    ReleaseInBackground(std::move(FParsedAST));
-    FInstalledRevision = FRevision;
+    InstallResult(nullptr);
     RebuildOutline();
 }

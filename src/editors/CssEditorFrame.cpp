@@ -3,7 +3,6 @@
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/VaAppEvents.h"
-#include "foundation/VaEventBus.h"
 #include "lang/ZoCssRuleList.h"
 #include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
@@ -11,15 +10,37 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace {
 
-TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
-    : TfraBaseEditor(aParent, aJsEnv, aFileName), FNotifyPreviewTimer(new QTimer(this))
+// The parse function of the style sheet editor's tasks, run on a worker.
+TParseOutput ParseSheet(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel)
 {
+    const QString text = aParams.RawSourceText();
+    auto rules = std::make_unique<TZoCssRuleList>();
+    if (!rules->ParseCSSText(text.toStdString(), &aCancel) || aCancel)
+        return {};
+    rules->ParsedTick = MonotonicTickMs();
+    rules->SortByName();
+    TParseOutput output;
+    output.Model = std::move(rules);
+    // The preview reads a sheet as it is written: its processed text is the text itself.
+    output.ProcessedContent = text;
+    return output;
+}
+
+} // namespace
+
+TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                             TEditorServices aServices)
+    : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
+      FNotifyPreviewTimer(new QTimer(this))
+{
+    SetParseFunction(&ParseSheet);
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Css);
     FNotifyPreviewTimer->setSingleShot(true);
     FNotifyPreviewTimer->setInterval(NotifyPreviewDelayMs);
     connect(FNotifyPreviewTimer, &QTimer::timeout, this, [this] {
-        TVaEventBus::Default().Post(TEventCSSEditorContentModified(this, GetFileName()));
+        EventBus().Post(TEventCSSEditorContentModified(this, GetFileName()));
     });
 }
 
@@ -36,23 +57,11 @@ bool TfraCssEditor::IsFileSupported(const QString& aFile)
     return ZoSameText(QFileInfo(aFile).suffix().toStdString(), "css");
 }
 
-void TfraCssEditor::ParserTaskExecute(TZoTask& aTask)
+bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
-    const QString text = RawSourceText(aTask);
-    auto rules = std::make_unique<TZoCssRuleList>();
-    if (!rules->ParseCSSText(text.toStdString(), aTask.Token().get()) || aTask.IsCancelled())
-        return;
-    rules->ParsedTick = MonotonicTickMs();
-    rules->SortByName();
-    // The preview reads a sheet as it is written: its processed text is the text itself.
-    SendParserTaskResult(aTask, std::move(rules), text);
-}
-
-bool TfraCssEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
-{
-    const bool installed = TfraBaseEditor::HandleParserThreadMessage(aMessage);
+    const bool installed = TfraBaseEditor::HandleParseResult(aResult);
     // Told only once the newest text is published, so a reload never reads an older one.
-    if (installed && aMessage.Id == 2)
+    if (installed)
         FNotifyPreviewTimer->start();
     return installed;
 }

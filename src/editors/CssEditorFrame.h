@@ -14,7 +14,8 @@ class TfraCssEditor final : public TfraBaseEditor
     Q_OBJECT
 
 public:
-    TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                  TEditorServices aServices = {});
     ~TfraCssEditor() override;
 
     static QString GetSupportedFiles(const QString& aSeparator);
@@ -27,8 +28,7 @@ public:
     static constexpr int NotifyPreviewDelayMs = 50;
 
 protected:
-    void ParserTaskExecute(TZoTask& aTask) override;
-    bool HandleParserThreadMessage(TParserTaskMessage& aMessage) override;
+    bool HandleParseResult(const TParseResultPtr& aResult) override;
 
 private:
     QTimer* FNotifyPreviewTimer;

@@ -79,6 +79,12 @@ bool TfraGenericEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile,
     return false;
 }
 
+bool TfraGenericEditor::LoadFromFileBytes(const QString& aFile, const QByteArray& /*aBytes*/,
+                                          bool aReadOnly, bool aStartParserThreadAndWait)
+{
+    return LoadFromFile(aFile, false, aReadOnly, aStartParserThreadAndWait);
+}
+
 bool TfraGenericEditor::QueryClose()
 {
     return true;

@@ -7,6 +7,7 @@
 #include "interfaces/TfraGenericEditorClass.h"
 #include "toolkit/BaseFrame.h"
 
+#include <QByteArray>
 #include <QMetaObject>
 #include <QString>
 
@@ -32,6 +33,10 @@ public:
     // Loads nothing: every frame that is opened from a file has its own.
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
+    // LoadFromFile for a file whose whole content aBytes the opener has read already, so
+    // that opening reads it once; frames that load no bytes read the file themselves.
+    virtual bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes,
+                                   bool aReadOnly, bool aStartParserThreadAndWait);
     bool QueryClose() override;
     void SetFocus() override;
     void SetRemoteUrl(const QString& aValue) override;

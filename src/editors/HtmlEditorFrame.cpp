@@ -1,7 +1,6 @@
 #include "editors/HtmlEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
-#include "editors/EditorEnvironment.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/ProcQueue.h"
@@ -40,7 +39,8 @@ const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".
                                                         ".cshtml", ".vbhtml", ".aspx"};
 
 // The element model of aRaw, the text of aFileName, with its processed page; nullptr when
-// aCancel stopped the parse.
+// aCancel stopped the parse. The model is read by other threads once it is installed:
+// whatever its pieces build on first use is built here, before anyone else sees it.
 std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, const std::string& aRaw,
                                            const std::atomic<bool>* aCancel, IFileTextSource* aFiles)
 {
@@ -58,6 +58,24 @@ std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, const s
     return list;
 }
 
+// The parse function of the HTML editor's tasks, run on a worker.
+TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel,
+                           IFileTextSource* aFiles)
+{
+    // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
+    const QByteArray& bytes = aParams.paramRawSourceCode;
+    const std::string raw(bytes.constData(), std::size_t(bytes.size()));
+    std::unique_ptr<TZoHtmlNodeList> list =
+        ParsePage(aParams.paramFileName.toStdString(), raw, &aCancel, aFiles);
+    if (!list || aCancel)
+        return {};
+    TParseOutput output;
+    output.ProcessedContent = QString::fromStdString(list->ProcessedSourceCode);
+    output.ProcessedBody = QString::fromStdString(list->ProcessedBodyInnerHtml);
+    output.Model = std::move(list);
+    return output;
+}
+
 // A model position (1-based, PosEnd one past the piece) as a 0-based editor position.
 int EditorPos(int aModelPos)
 {
@@ -67,21 +85,21 @@ int EditorPos(int aModelPos)
 } // namespace
 
 TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
-                               const QString& aFileName)
-    : TfraBaseEditor(aParent, aJsEnv, aFileName),
-      FAppFileMgr(TEditorEnvironment::Inst().MakeAppFileMgr())
+                               const QString& aFileName, TEditorServices aServices)
+    : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
+      FAppFileMgr(Services().MakeAppFileMgr())
 {
+    SetParseFunction([files = FAppFileMgr](const TParseTaskParams& aParams,
+                                           const std::atomic<bool>& aCancel) {
+        return ParsePageTask(aParams, aCancel, files.get());
+    });
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
     Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
     Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
 }
 
-TfraHtmlEditor::~TfraHtmlEditor()
-{
-    // The task body reads this frame's members.
-    StopParserTasks();
-}
+TfraHtmlEditor::~TfraHtmlEditor() = default;
 
 QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator)
 {
@@ -116,38 +134,22 @@ const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 
 // ---- The parse task -----------------------------------------------------------------------
 
-void TfraHtmlEditor::ParserTaskExecute(TZoTask& aTask)
+bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
-    // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
-    const QByteArray bytes = aTask.Param(QStringLiteral("paramRawSourceCode")).toByteArray();
-    const std::string raw(bytes.constData(), std::size_t(bytes.size()));
-    const std::string fileName = aTask.Param(QStringLiteral("paramFileName")).toString().toStdString();
-    std::unique_ptr<TZoHtmlNodeList> list =
-        ParsePage(fileName, raw, aTask.Token().get(), FAppFileMgr.get());
-    if (!list || aTask.IsCancelled())
-        return;
-    QString processedText = QString::fromStdString(list->ProcessedSourceCode);
-    QString body = QString::fromStdString(list->ProcessedBodyInnerHtml);
-    SendParserTaskResult(aTask, std::move(list), std::move(processedText), std::move(body));
-}
-
-bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
-{
-    auto* incoming = dynamic_cast<TZoHtmlNodeList*>(aMessage.List.get());
-    if (aMessage.Id != 2 || !incoming)
-        return TfraBaseEditor::HandleParserThreadMessage(aMessage);
+    const auto* incoming = aResult ? dynamic_cast<const TZoHtmlNodeList*>(aResult->Model.get()) : nullptr;
+    if (!incoming)
+        return TfraBaseEditor::HandleParseResult(aResult);
 
     // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
     // the first time does not count, as the first load already reads it.
     const TZoHtmlNodeList* installed = ParsedHtml();
     const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
                              installed->HeadOuterHtml != incoming->HeadOuterHtml;
-    const QString body = aMessage.ProcessedBody;
-    if (!TfraBaseEditor::HandleParserThreadMessage(aMessage))
+    if (!TfraBaseEditor::HandleParseResult(aResult))
         return false;
 
     // The page swaps its body by reading it from the service under this id.
-    if (!body.isEmpty())
+    if (const QString& body = aResult->ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {
             QString previous = std::exchange(FPublishedBody, body);
             service->RegisterEditorContent(HashCode(), body, QString(), QString());
@@ -155,7 +157,7 @@ bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
         }
     const qint64 bodyId = headChanged ? -1 : HashCode();
     QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
-        TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));
+        EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));
     });
     return true;
 }
@@ -163,7 +165,7 @@ bool TfraHtmlEditor::HandleParserThreadMessage(TParserTaskMessage& aMessage)
 void TfraHtmlEditor::ForceParseSourceCode()
 {
     // Included files are read on this thread, from the open editors.
-    const std::unique_ptr<IAppFileMgr> files = TEditorEnvironment::Inst().MakeAppFileMgr();
+    const std::unique_ptr<IAppFileMgr> files = Services().MakeAppFileMgr();
     if (std::unique_ptr<TZoHtmlNodeList> list = ParsePage(
             GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get()))
         InstallParseResult(std::move(list));
@@ -312,7 +314,7 @@ QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
 
 void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
 {
-    auto* other = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const ICodeEditor* other = aEvent.Editor();
     if (!other || other == static_cast<ICodeEditor*>(this) || !ParsedHtml())
         return;
     // An include is pasted into this page's text: its unsaved edits show in the preview.
@@ -322,7 +324,7 @@ void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent
 
 void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
 {
-    auto* other = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const ICodeEditor* other = aEvent.Editor();
     if (!other || other == static_cast<ICodeEditor*>(this))
         return;
     int deepLevel = -1;
@@ -379,7 +381,7 @@ void TfraHtmlEditor::AnnounceElementAtCaret()
     if (!node || !node->IsVisibleHtmlTag() || node->UID == FLastJumpNodeId)
         return;
     FLastJumpNodeId = node->UID;
-    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(this, node->UID));
+    EventBus().Post(TEventHtmlCodeEditorJumpedToNewNode(this, node->UID));
 }
 
 void TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor(
@@ -409,14 +411,16 @@ void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, in
         return;
     // The caret move that follows must not be announced back to the preview.
     FLastJumpNodeId = node->UID;
+    // The page's own pieces carry the name it was parsed under, which a Save As since then
+    // has replaced.
     const QString nodeFile = QString::fromStdString(node->FileName);
-    if (SamePath(nodeFile, GetFileName())) {
+    if (SamePath(nodeFile, GetFileName()) || (ParseResult() && nodeFile == ParseResult()->FileName)) {
         LocateHtmlTagInCodeEditor(node, true, true, aTextElementIndex, aCharIndex, true);
         return;
     }
     // The element comes from an included file: locate it in that file's own editor, while
     // the preview keeps showing this page.
-    IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace();
+    IWorkSpace* workspace = Services().GetWorkspace();
     if (!workspace)
         return;
     const qint64 uid = node->UID;
@@ -483,7 +487,7 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(const TZoHtmlNode* aHtmlNode, boo
         CodeEditorCommands::CenterLine(editor, line);
 
     if (aAnimatedShowCaretPos) {
-        if (IWorkSpace* workspace = TEditorEnvironment::Inst().GetWorkspace())
+        if (IWorkSpace* workspace = Services().GetWorkspace())
             workspace->ActivateEditor(this, true);
         FocusEditor();
         AnimatedShowEditorCursorPosFromMousePos(500);

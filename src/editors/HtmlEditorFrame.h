@@ -25,7 +25,8 @@ class TfraHtmlEditor final : public TfraBaseEditor, public virtual IHtmlEditor
     Q_OBJECT
 
 public:
-    TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                   TEditorServices aServices = {});
     ~TfraHtmlEditor() override;
 
     // ".htm", ".html", ... joined by aSeparator.
@@ -68,8 +69,7 @@ public:
     void SetNoticeSink(TNotice aSink) { FNotice = std::move(aSink); }
 
 protected:
-    void ParserTaskExecute(TZoTask& aTask) override;
-    bool HandleParserThreadMessage(TParserTaskMessage& aMessage) override;
+    bool HandleParseResult(const TParseResultPtr& aResult) override;
     void EditorUpdateUI(int aUpdated) override;
     void EditorMouseUp() override;
 
@@ -86,7 +86,7 @@ private:
     void AnnounceElementAtCaret();
     void LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex);
 
-    // Shared with running parse tasks, which may outlive the frame.
+    // Shared with the parse function, whose running tasks it outlives.
     std::shared_ptr<IAppFileMgr> FAppFileMgr;
     qint64 FLastLocateTick = 0;
     qint64 FLastJumpNodeId = -1;

@@ -6,8 +6,9 @@
 
 #include <QFileInfo>
 
-TfraTextEditor::TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
-    : TfraBaseEditor(aParent, aJsEnv, aFileName)
+TfraTextEditor::TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                               TEditorServices aServices)
+    : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices))
 {
     // Scintilla's own default is the proportional user-interface font.
     ResetAllStyles(*Editor(), Qt::black);

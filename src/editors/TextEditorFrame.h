@@ -11,7 +11,8 @@ class TfraTextEditor final : public TfraBaseEditor
 
 public:
     // Plain text in the code editors' monospace font, in their default colours.
-    TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                   TEditorServices aServices = {});
 
     static QString GetSupportedFiles(const QString& aSeparator);
     static bool IsFileSupported(const QString& aFile);

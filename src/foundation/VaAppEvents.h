@@ -11,6 +11,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <type_traits>
+
+class ICodeEditor;
+class IWebPreview;
+
 // Where a subscriber's handler runs.
 enum class TVaThreadMode {
     Posting,  // synchronously on the posting thread, before Post returns
@@ -47,6 +53,82 @@ private:
     QString FFilePath;
 };
 
+// Events whose sender is known by the interface it posts as, so that handlers read it as
+// that interface and never cast the sender back to a class. The sender is taken as what
+// it is: one that does not implement TIntf (a test's plain object) posts with no typed
+// sender. The interface itself may be incomplete here: only posters convert to it.
+template <typename TIntf> class TVaTypedEvent : public TBaseVaEvent
+{
+public:
+    // aSender: a pointer to the posting object, or nullptr.
+    template <typename TSender>
+        requires std::is_pointer_v<TSender> || std::is_null_pointer_v<TSender>
+    explicit TVaTypedEvent(TSender aSender) : TBaseVaEvent(aSender), FTypedSender(TypedOf(aSender))
+    {
+    }
+
+protected:
+    // nullptr when the sender is none or gone (queued delivery).
+    TIntf* TypedSender() const { return Sender() ? FTypedSender : nullptr; }
+
+private:
+    static TIntf* TypedOf(std::nullptr_t) { return nullptr; }
+    template <typename T> static TIntf* TypedOf(T* aSender)
+    {
+        if constexpr (std::is_base_of_v<TIntf, T>)
+            return aSender;
+        else
+            return nullptr;
+    }
+
+    TIntf* FTypedSender = nullptr;
+};
+
+// Posted by a code editor.
+class TVaCodeEditorEvent : public TVaTypedEvent<ICodeEditor>
+{
+public:
+    using TVaTypedEvent::TVaTypedEvent;
+    ICodeEditor* Editor() const { return TypedSender(); }
+};
+
+// Posted by a preview.
+class TVaWebPreviewEvent : public TVaTypedEvent<IWebPreview>
+{
+public:
+    using TVaTypedEvent::TVaTypedEvent;
+    IWebPreview* Preview() const { return TypedSender(); }
+};
+
+// A code editor's events whose whole payload is its file path.
+class TVaCodeEditorPathEvent : public TVaCodeEditorEvent
+{
+public:
+    template <typename TSender>
+    TVaCodeEditorPathEvent(TSender aSender, const QString& aPath) : TVaCodeEditorEvent(aSender), FFilePath(aPath)
+    {
+    }
+    const QString& FilePath() const { return FFilePath; }
+
+private:
+    QString FFilePath;
+};
+
+#define VA_CODE_EDITOR_PATH_EVENT(Name)                                                            \
+    class Name final : public TVaCodeEditorPathEvent                                               \
+    {                                                                                              \
+    public:                                                                                        \
+        using TVaCodeEditorPathEvent::TVaCodeEditorPathEvent;                                      \
+    }
+
+VA_CODE_EDITOR_PATH_EVENT(TEventCodeEditorActivated);
+VA_CODE_EDITOR_PATH_EVENT(TEventCodeEditorBeforeClose);
+VA_CODE_EDITOR_PATH_EVENT(TEventCodeEditorSavedToFile);
+VA_CODE_EDITOR_PATH_EVENT(TEventCodeEditorModified);
+VA_CODE_EDITOR_PATH_EVENT(TEventCSSEditorContentModified);
+
+#undef VA_CODE_EDITOR_PATH_EVENT
+
 #define VA_FILE_PATH_EVENT(Name)                                                                   \
     class Name final : public TVaFilePathEvent                                                     \
     {                                                                                              \
@@ -54,31 +136,28 @@ private:
         using TVaFilePathEvent::TVaFilePathEvent;                                                  \
     }
 
-VA_FILE_PATH_EVENT(TEventCodeEditorActivated);
-VA_FILE_PATH_EVENT(TEventCodeEditorBeforeClose);
-VA_FILE_PATH_EVENT(TEventCodeEditorSavedToFile);
-VA_FILE_PATH_EVENT(TEventCodeEditorModified);
-VA_FILE_PATH_EVENT(TEventCSSEditorContentModified);
 VA_FILE_PATH_EVENT(TEventNewFileCreated);
 VA_FILE_PATH_EVENT(TEventFileOpened);
 
 #undef VA_FILE_PATH_EVENT
 
-class TEventShowEditorPositionInfo final : public TBaseVaEvent
+class TEventShowEditorPositionInfo final : public TVaCodeEditorEvent
 {
 public:
     // aPos: x = caret line, y = caret column, both counted from 1.
-    TEventShowEditorPositionInfo(QObject* aSender, const QPoint& aPos) : TBaseVaEvent(aSender), FPosInfo(aPos) {}
+    template <typename TSender>
+    TEventShowEditorPositionInfo(TSender aSender, const QPoint& aPos) : TVaCodeEditorEvent(aSender), FPosInfo(aPos) {}
     const QPoint& PosInfo() const { return FPosInfo; }
 
 private:
     QPoint FPosInfo;
 };
 
-class TEventHtmlCodeEditorJumpedToNewNode final : public TBaseVaEvent
+class TEventHtmlCodeEditorJumpedToNewNode final : public TVaCodeEditorEvent
 {
 public:
-    TEventHtmlCodeEditorJumpedToNewNode(QObject* aSender, qint64 aId) : TBaseVaEvent(aSender), FNodeId(aId) {}
+    template <typename TSender>
+    TEventHtmlCodeEditorJumpedToNewNode(TSender aSender, qint64 aId) : TVaCodeEditorEvent(aSender), FNodeId(aId) {}
     // The element's tessid.
     qint64 NodeId() const { return FNodeId; }
 
@@ -86,11 +165,12 @@ private:
     qint64 FNodeId;
 };
 
-class TEventHtmlEditorContentParsed final : public TBaseVaEvent
+class TEventHtmlEditorContentParsed final : public TVaCodeEditorEvent
 {
 public:
-    TEventHtmlEditorContentParsed(QObject* aSender, const QString& aPath, qint64 aStringId)
-        : TBaseVaEvent(aSender), FFilePath(aPath), FIDForProcessBodyInnerHtml(aStringId) {}
+    template <typename TSender>
+    TEventHtmlEditorContentParsed(TSender aSender, const QString& aPath, qint64 aStringId)
+        : TVaCodeEditorEvent(aSender), FFilePath(aPath), FIDForProcessBodyInnerHtml(aStringId) {}
     const QString& FilePath() const { return FFilePath; }
     // The id under which the processed body was published; -1 when the page must reload.
     qint64 IDForProcessBodyInnerHtml() const { return FIDForProcessBodyInnerHtml; }
@@ -144,23 +224,25 @@ private:
 };
 
 // Posted by the preview with the page's linked-files list; nothing subscribes to it.
-class TEventWebPageLinkedFilesKnown final : public TBaseVaEvent
+class TEventWebPageLinkedFilesKnown final : public TVaWebPreviewEvent
 {
 public:
-    TEventWebPageLinkedFilesKnown(QObject* aSender, const QString& aJsonString)
-        : TBaseVaEvent(aSender), FJSONString(aJsonString) {}
+    template <typename TSender>
+    TEventWebPageLinkedFilesKnown(TSender aSender, const QString& aJsonString)
+        : TVaWebPreviewEvent(aSender), FJSONString(aJsonString) {}
     const QString& JSONString() const { return FJSONString; }
 
 private:
     QString FJSONString;
 };
 
-class TEventUserWantToLocateHtmlInCodeEditor final : public TBaseVaEvent
+class TEventUserWantToLocateHtmlInCodeEditor final : public TVaWebPreviewEvent
 {
 public:
-    TEventUserWantToLocateHtmlInCodeEditor(QObject* aSender, const QString& aUrl, qint64 aHtmlNodeId,
+    template <typename TSender>
+    TEventUserWantToLocateHtmlInCodeEditor(TSender aSender, const QString& aUrl, qint64 aHtmlNodeId,
                                            int aTextElementId, int aCharIndex)
-        : TBaseVaEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FTextElementIndex(aTextElementId),
+        : TVaWebPreviewEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FTextElementIndex(aTextElementId),
           FCharIndex(aCharIndex) {}
     const QString& Url() const { return FUrl; }
     qint64 HtmlNodeId() const { return FHtmlNodeId; }
@@ -174,12 +256,13 @@ private:
     int FCharIndex;
 };
 
-class TEventUserWantToInspectHtmlNode final : public TBaseVaEvent
+class TEventUserWantToInspectHtmlNode final : public TVaWebPreviewEvent
 {
 public:
-    TEventUserWantToInspectHtmlNode(QObject* aSender, const QString& aUrl, qint64 aHtmlNodeId,
+    template <typename TSender>
+    TEventUserWantToInspectHtmlNode(TSender aSender, const QString& aUrl, qint64 aHtmlNodeId,
                                     const QString& aCssInfoInJson)
-        : TBaseVaEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FCssInfoInJson(aCssInfoInJson) {}
+        : TVaWebPreviewEvent(aSender), FUrl(aUrl), FHtmlNodeId(aHtmlNodeId), FCssInfoInJson(aCssInfoInJson) {}
     const QString& Url() const { return FUrl; }
     qint64 HtmlNodeId() const { return FHtmlNodeId; }
     const QString& CssInfoInJson() const { return FCssInfoInJson; }
@@ -190,11 +273,12 @@ private:
     QString FCssInfoInJson;
 };
 
-class TEventUserClickedOnLink final : public TBaseVaEvent
+class TEventUserClickedOnLink final : public TVaWebPreviewEvent
 {
 public:
-    TEventUserClickedOnLink(QObject* aSender, const QString& aFullUri, const QString& aBaseUri)
-        : TBaseVaEvent(aSender), FFullUri(aFullUri), FBaseURI(aBaseUri) {}
+    template <typename TSender>
+    TEventUserClickedOnLink(TSender aSender, const QString& aFullUri, const QString& aBaseUri)
+        : TVaWebPreviewEvent(aSender), FFullUri(aFullUri), FBaseURI(aBaseUri) {}
     const QString& FullUri() const { return FFullUri; }
     const QString& BaseURI() const { return FBaseURI; }
 
@@ -203,11 +287,12 @@ private:
     QString FBaseURI;
 };
 
-class TEventBrowerConsoleMsg final : public TBaseVaEvent
+class TEventBrowerConsoleMsg final : public TVaWebPreviewEvent
 {
 public:
-    TEventBrowerConsoleMsg(QObject* aSender, const QString& aMsg, const QString& aUrl, int aLineNum)
-        : TBaseVaEvent(aSender), FMsgText(aMsg), FURL(aUrl), FLineNum(aLineNum) {}
+    template <typename TSender>
+    TEventBrowerConsoleMsg(TSender aSender, const QString& aMsg, const QString& aUrl, int aLineNum)
+        : TVaWebPreviewEvent(aSender), FMsgText(aMsg), FURL(aUrl), FLineNum(aLineNum) {}
     const QString& MsgText() const { return FMsgText; }
     const QString& URL() const { return FURL; }
     int LineNum() const { return FLineNum; }

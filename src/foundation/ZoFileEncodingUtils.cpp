@@ -226,8 +226,12 @@ QString ReadTextFileContent(const QString& aFileName, const std::optional<rChars
 
 bool IsTextFile(const QString& aFileName)
 {
-    const QByteArray bytes = ReadFileToBytes(aFileName);
-    return bytes.isEmpty() || DetectCharset(bytes).IsRecognised();
+    return IsTextBytes(ReadFileToBytes(aFileName));
+}
+
+bool IsTextBytes(const QByteArray& aBytes)
+{
+    return aBytes.isEmpty() || DetectCharset(aBytes).IsRecognised();
 }
 
 TZoEncodedText EncodeText(const QString& aText, const rCharsetInfo& aCharset)

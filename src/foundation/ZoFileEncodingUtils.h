@@ -86,6 +86,8 @@ QString ReadTextFileContent(const QString& aFileName,
 // True for an empty file and for a file whose charset is recognised (DetectCharset):
 // false for binary files. Raises EZoFileError when the file cannot be read.
 bool IsTextFile(const QString& aFileName);
+// The same test for a file's whole content.
+bool IsTextBytes(const QByteArray& aBytes);
 
 struct TZoEncodedText
 {

@@ -6,6 +6,9 @@
 #include "lang/ZoStrUtils.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -67,25 +70,43 @@ std::string& TZoHtmlNode::EnsureContentObject() const
     return *FContent;
 }
 
+namespace {
+
+// What readers of one model build on first use is built under one of these, chosen by the
+// node: threads reading different nodes rarely wait for each other.
+std::mutex& LazyBuildLock(const void* aNode)
+{
+    static std::mutex locks[64];
+    return locks[(reinterpret_cast<std::uintptr_t>(aNode) / alignof(std::max_align_t)) % 64];
+}
+
+} // namespace
+
 const std::string& TZoHtmlNode::Content() const
 {
     static const std::string None;
     if (!FContentBuilt) {
-        static_cast<const TZoHtmlNodeList*>(GetParentList())
-            ->BuildContent(FStoredContent, EnsureContentObject());
-        FContentBuilt = true;
+        std::lock_guard lock(LazyBuildLock(this));
+        if (!FContentBuilt) {
+            static_cast<const TZoHtmlNodeList*>(GetParentList())
+                ->BuildContent(FStoredContent, EnsureContentObject());
+            FContentBuilt.Publish();
+        }
     }
     return FContent ? *FContent : None;
 }
 
 TDIHtmlTag& TZoHtmlNode::BuiltTag() const
 {
-    TDIHtmlTag& tag = EnsureTagObject();
     if (!FTagBuilt) {
-        static_cast<const TZoHtmlNodeList*>(GetParentList())->BuildTag(FStored, tag);
-        FTagBuilt = true;
+        std::lock_guard lock(LazyBuildLock(this));
+        if (!FTagBuilt) {
+            static_cast<const TZoHtmlNodeList*>(GetParentList())
+                ->BuildTag(FStored, EnsureTagObject());
+            FTagBuilt.Publish();
+        }
     }
-    return tag;
+    return *FDiHtmlTag;
 }
 
 std::string_view TZoHtmlNode::StoredTagName() const

@@ -10,6 +10,7 @@
 #include "lang/DITag.h"
 #include "lang/ZoParserCommon.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,28 @@
 #include <vector>
 
 class TZoCssRuleList;
+
+// Whether a node has built what it builds on first use. The parse sets it as a plain flag
+// (the model reaches readers through a queue, which orders the writes); a reader that finds
+// it clear builds under a lock and then sets it, so that a model is safe to read from
+// several threads at once. On x86 both the parse's stores and the readers' loads stay plain
+// moves.
+class TZoLazyFlag
+{
+public:
+    TZoLazyFlag(bool aValue) : FValue(aValue) {}
+    TZoLazyFlag& operator=(bool aValue)
+    {
+        FValue.store(aValue, std::memory_order_relaxed);
+        return *this;
+    }
+    operator bool() const { return FValue.load(std::memory_order_acquire); }
+    // After a build done under the lock: what was built is visible to whoever sees the flag.
+    void Publish() { FValue.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> FValue;
+};
 
 class TZoHtmlNode : public TZoToken
 {
@@ -33,8 +56,8 @@ public:
     TZoCssRuleList* CssRuleList() const { return FRare ? FRare->CssRuleList.get() : nullptr; }
     // For an HTML tag: the node's own copy of the tag as written in the source (the name
     // lower-cased, no tessid added); null for other pieces. The parse keeps tags compactly
-    // in the list and builds this object on first use, so the model must be read by one
-    // thread at a time (as it is: the parse task hands it over to the UI thread).
+    // in the list and builds this object on first use, under a lock, so that an installed
+    // model may be read by several threads at once.
     const TDIHtmlTag* DiHtmlTag() const { return FHasTag ? &BuiltTag() : nullptr; }
     TDIHtmlTag* DiHtmlTag() { return FHasTag ? &BuiltTag() : nullptr; }
     // The innermost open element when the piece was read; null at top level and for end tags.
@@ -173,7 +196,7 @@ private:
     TDIHtmlPieceType FPieceType = ptUndefined;
     bool FHasTag = false;
     // The tag object is built from FStored on first use, and is the tag from then on.
-    mutable bool FTagBuilt = false;
-    mutable bool FContentBuilt = true; // FContent is the content, else FStoredContent holds it
+    mutable TZoLazyFlag FTagBuilt = false;
+    mutable TZoLazyFlag FContentBuilt = true; // FContent is the content, else FStoredContent holds it
     bool FPartnerIsStart = false;
 };

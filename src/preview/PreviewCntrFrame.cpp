@@ -156,7 +156,7 @@ void TfraPreviewCntr::OnActiveControlChanged(const TEventActiveControlChanged& a
 
 void TfraPreviewCntr::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& aEvent)
 {
-    auto* editor = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    ICodeEditor* editor = aEvent.Editor();
     if (!editor)
         return;
     QWidget* page = FindPageOfEditor(editor);

@@ -107,7 +107,7 @@ void TVaPreviewInspector::OnHtmlCodeEditorJumpedToNewNode(
     ICodeEditor* source = FPreview.GetSourceHtmlCodeEditor();
     if (FPreview.IsClosing() || !source || !FPreview.IsActivePreview())
         return;
-    auto* sender = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const ICodeEditor* sender = aEvent.Editor();
     if (!sender)
         return;
     // The caret may move in a file the page includes (a PHP include): the element is ours

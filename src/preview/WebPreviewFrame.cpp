@@ -64,7 +64,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
           FView, [this](double aInc) { ZoomInBy(aInc); },
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
           [this] { FInspector->BackToCodeEditor(); })),
-      FStylesPane(new TVaStylesPane(FSplitRight)),
+      FStylesPane(new TVaStylesPane(FSplitRight, this)),
       FInspector(new TVaPreviewInspector(*this,
                                          [this](const QString& aCssInfoInJson) {
                                              FStylesPane->ShowAppliedCssStyles(aCssInfoInJson);
@@ -289,10 +289,10 @@ ICodeEditor* TfraWebPreview::SourceEditor() const
     return FSourceEditorObject ? FSourceHtmlCodeEditor : nullptr;
 }
 
-bool TfraWebPreview::IsSourceEditor(QObject* aSender) const
+bool TfraWebPreview::IsSourceEditor(const ICodeEditor* aSender) const
 {
     const ICodeEditor* source = SourceEditor();
-    return source && aSender && dynamic_cast<ICodeEditor*>(aSender) == source;
+    return source && aSender == source;
 }
 
 bool TfraWebPreview::IsActivePreview()
@@ -588,7 +588,7 @@ bool TfraWebPreview::SwapBody(qint64 aBodyId)
 
 void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
 {
-    if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsActivePreview())
+    if (FClosing || !IsSourceEditor(aEvent.Editor()) || !IsActivePreview())
         return;
     FInspector->RememberCaretElement();
     FPage->HungWatch().UserAsked();
@@ -604,7 +604,7 @@ void TfraWebPreview::OnCSSEditorContentModified(const TEventCSSEditorContentModi
     if (FClosing || !isVisible() || !IsActivePreview())
         return;
     const QString sheetPath = aEvent.FilePath();
-    auto* cssEditor = dynamic_cast<ICodeEditor*>(aEvent.Sender());
+    const ICodeEditor* cssEditor = aEvent.Editor();
     const QString sheetUrl = cssEditor ? cssEditor->GetRemoteUrl() : QString();
     for (const TExternalFileInfo& file : std::as_const(FLinkedFiles)) {
         // Local sheets compare by path, so that the URL's percent-encoding does not matter.
@@ -623,7 +623,7 @@ void TfraWebPreview::OnCSSEditorContentModified(const TEventCSSEditorContentModi
 
 void TfraWebPreview::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent)
 {
-    if (FClosing || !IsSourceEditor(aEvent.Sender()) || !IsLocalFile())
+    if (FClosing || !IsSourceEditor(aEvent.Editor()) || !IsLocalFile())
         return;
     SetRemoteUrl(SourceEditor()->GetFileNameOrUrl());
 }

@@ -142,7 +142,7 @@ private:
     void HandleRenderProcessTerminated();
 
     ICodeEditor* SourceEditor() const;
-    bool IsSourceEditor(QObject* aSender) const;
+    bool IsSourceEditor(const ICodeEditor* aSender) const;
     void LoadPage(const QString& aAddress, TLoadReason aReason);
     void LoadSourceEditorPage(TLoadReason aReason);
     void LoadCurrentPage(TLoadReason aReason);

@@ -1,7 +1,6 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "browser/FakeWorkSpace.h"
-#include "editors/EditorEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +26,10 @@ public:
 class TLinkingEditorFrame final : public TfraBaseEditor
 {
 public:
-    TLinkingEditorFrame(const QString& aFileName, const QString& aNameAtCursor)
-        : TfraBaseEditor(nullptr, nullptr, aFileName), FNameAtCursor(aNameAtCursor)
+    TLinkingEditorFrame(const QString& aFileName, const QString& aNameAtCursor,
+                        TEditorServices aServices)
+        : TfraBaseEditor(nullptr, nullptr, aFileName, std::move(aServices)),
+          FNameAtCursor(aNameAtCursor)
     {}
     QString GetParsedFileNameAtCursor() const override { return FNameAtCursor; }
 
@@ -38,8 +39,8 @@ private:
 
 } // namespace
 
-// The program gives its editors no main form, only their environment: "Go to File at
-// Cursor" did nothing at all.
+// The editor reaches the workspace through its services: "Go to File at Cursor" once did
+// nothing at all.
 TEST(BaseEditorCommands, GoToFileAtCursorOpensTheLinkedFileInTheWorkspace)
 {
     QTemporaryDir dir;
@@ -53,9 +54,8 @@ TEST(BaseEditorCommands, GoToFileAtCursorOpensTheLinkedFileInTheWorkspace)
     const QString page = dir.filePath(QStringLiteral("site/index.html"));
 
     TRecordingWorkSpace workspace;
-    TEditorEnvironment& environment = TEditorEnvironment::Inst();
-    const auto previous = environment.Workspace;
-    environment.Workspace = [&workspace] { return &workspace; };
+    TEditorServices services;
+    services.Workspace = [&workspace] { return &workspace; };
 
     struct TCase
     {
@@ -71,12 +71,11 @@ TEST(BaseEditorCommands, GoToFileAtCursorOpensTheLinkedFileInTheWorkspace)
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.AtCursor);
         workspace.Opened.clear();
-        TLinkingEditorFrame frame(page, QString::fromLatin1(row.AtCursor));
+        TLinkingEditorFrame frame(page, QString::fromLatin1(row.AtCursor), services);
         frame.OpenFileAtCursor();
         ASSERT_EQ(workspace.Opened.size(), row.Opened.isEmpty() ? 0 : 1);
         if (!row.Opened.isEmpty()) {
             EXPECT_EQ(QDir::cleanPath(workspace.Opened.front()), row.Opened);
         }
     }
-    environment.Workspace = previous;
 }

@@ -1,12 +1,13 @@
 #include "editors/BaseEditorFrame.h"
+#include "editors/EditorOutsideChanges.h"
 
-#include "editors/EditorEnvironment.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/RecordingContentService.h"
 #include "toolkit/MsgPaneFrame.h"
 #include "toolkit/ZoHtmlLabel.h"
 
@@ -47,48 +48,20 @@ QString Fixture(const QString& aName)
     return QStringLiteral(VANTLE_FIXTURES_DIR "/charsets/") + aName;
 }
 
-// Records what the frame publishes and answers whether a file is open elsewhere.
-class TFakeContentService final : public IEditorContentService
+TEditorServices PublishingTo(IEditorContentService& aService)
 {
-public:
-    QString GetEditorTextContentByFileName(const QString& aFileName, bool) override
-    {
-        for (const auto& [id, entry] : Entries)
-            if (entry.second == aFileName)
-                return entry.first;
-        return QString();
-    }
-    QString GetEditorTextContentById(qint64 aId, bool) override
-    {
-        auto it = Entries.find(aId);
-        return it == Entries.end() ? QString() : it->second.first;
-    }
-    bool IsFileLoadedInEditor(const QString& aFile) override
-    {
-        for (const auto& [id, entry] : Entries)
-            if (SamePath(entry.second, aFile))
-                return true;
-        return false;
-    }
-    void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
-                               const QString&) override
-    {
-        Entries[aEditorId] = {aRawContent, aPath};
-    }
-    void UnregisterEditorContent(qint64 aEditorId, const QString&) override
-    {
-        Entries.erase(aEditorId);
-    }
-
-    std::map<qint64, std::pair<QString, QString>> Entries;
-};
+    TEditorServices services;
+    services.ContentService = [&aService] { return &aService; };
+    return services;
+}
 
 // Answers the frame's questions without a user.
 class TTestEditorFrame final : public TfraBaseEditor
 {
 public:
-    explicit TTestEditorFrame(const QString& aFileName = QStringLiteral("Untitled-1.txt"))
-        : TfraBaseEditor(nullptr, nullptr, aFileName)
+    explicit TTestEditorFrame(const QString& aFileName = QStringLiteral("Untitled-1.txt"),
+                              TEditorServices aServices = {})
+        : TfraBaseEditor(nullptr, nullptr, aFileName, std::move(aServices))
     {
         connect(this, &TfraBaseEditor::FileChangedOutside, this, [this] { ++OutsideNotices; });
     }
@@ -271,15 +244,13 @@ TEST_F(BaseEditorFrameTest, SaveFollowsSymlinksAndKeepsPermissions)
 // Saving under the name of a file another tab holds would let the two overwrite each other.
 TEST_F(BaseEditorFrameTest, SaveAsOntoAFileOpenInAnotherTabIsRefused)
 {
-    TFakeContentService service;
+    TRecordingContentService service;
     const QString mine = CopyFixture(QStringLiteral("utf8.html"));
     const QString theirs = CopyFixture(QStringLiteral("ascii.txt"));
-    TTestEditorFrame other;
-    other.SetContentService(&service);
+    TTestEditorFrame other(QStringLiteral("Untitled-1.txt"), PublishingTo(service));
     ASSERT_TRUE(other.LoadFromFile(theirs, false, false, false));
 
-    TTestEditorFrame frame;
-    frame.SetContentService(&service);
+    TTestEditorFrame frame(QStringLiteral("Untitled-1.txt"), PublishingTo(service));
     ASSERT_TRUE(frame.LoadFromFile(mine, false, false, false));
     frame.Editor()->SetText(QStringLiteral("mine"));
     EXPECT_FALSE(frame.SaveToFile(theirs));
@@ -295,27 +266,25 @@ TEST_F(BaseEditorFrameTest, SaveAsOntoAFileOpenInAnotherTabIsRefused)
 // Each frame publishes under an id of its own and takes everything back when it closes.
 TEST_F(BaseEditorFrameTest, PublishesOnLoadAndUnregistersOnClose)
 {
-    TFakeContentService service;
+    TRecordingContentService service;
     const QString file = CopyFixture(QStringLiteral("utf8.html"));
-    TTestEditorFrame first;
-    TTestEditorFrame second;
+    TTestEditorFrame first(QStringLiteral("Untitled-1.txt"), PublishingTo(service));
+    TTestEditorFrame second(QStringLiteral("Untitled-1.txt"), PublishingTo(service));
     EXPECT_NE(first.EditorId(), second.EditorId());
-    first.SetContentService(&service);
-    second.SetContentService(&service);
     ASSERT_TRUE(first.LoadFromFile(file, false, false, false));
     ASSERT_TRUE(second.LoadFromFile(CopyFixture(QStringLiteral("ascii.txt")), false, false, false));
-    ASSERT_EQ(service.Entries.size(), 2u);
+    ASSERT_EQ(service.Count(), 2);
     EXPECT_EQ(service.GetEditorTextContentById(first.EditorId(), false), first.GetEditorText(false));
-    EXPECT_EQ(service.Entries[first.EditorId()].second, file);
+    EXPECT_EQ(service.Entry(first.EditorId()).Path, file);
 
     // Saved under a new name, the frame is still one entry, under the new name.
     const QString renamed = Path(QStringLiteral("renamed.html"));
     EXPECT_TRUE(first.SaveToFile(renamed));
-    EXPECT_EQ(service.Entries[first.EditorId()].second, renamed);
+    EXPECT_EQ(service.Entry(first.EditorId()).Path, renamed);
 
     EXPECT_TRUE(first.Close());
     EXPECT_TRUE(second.Close());
-    EXPECT_TRUE(service.Entries.empty());
+    EXPECT_EQ(service.Count(), 0);
 }
 
 // The file's own saves are no news; every change by another program is news exactly once.
@@ -417,7 +386,7 @@ TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGone
     ASSERT_TRUE(QFile::rename(renamed, renamed + QLatin1Char('~')));
     WriteBytes(renamed, "<p>new</p>");
     EXPECT_TRUE(WaitUntil([&] { return frame.IsReloadNoticeShowing(); }, 5000));
-    PumpEvents(2 * TfraBaseEditor::FileGoneSettleMs);
+    PumpEvents(2 * TEditorOutsideChanges::FileGoneSettleMs);
     EXPECT_EQ(frame.GetFileName(), renamed);
     EXPECT_FALSE(frame.GetIsModified());
 
@@ -435,19 +404,19 @@ TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
 {
     QStringList closed;
     QStringList mapped;
-    TEditorEnvironment& environment = TEditorEnvironment::Inst();
-    environment.RememberClosedFile = [&](const QString& aFile) { closed << aFile; };
-    environment.RememberUrlFile = [&](const QString& aUrl, const QString& aFile) {
+    TEditorServices services;
+    services.RememberClosedFile = [&](const QString& aFile) { closed << aFile; };
+    services.RememberUrlFile = [&](const QString& aUrl, const QString& aFile) {
         mapped << aUrl + QStringLiteral(" -> ") + aFile;
     };
     {
         const QString file = CopyFixture(QStringLiteral("utf8.html"));
-        TTestEditorFrame local;
+        TTestEditorFrame local(QStringLiteral("Untitled-1.txt"), services);
         ASSERT_TRUE(local.LoadFromFile(file, false, false, false));
         ASSERT_TRUE(local.SaveToFile(Path(QStringLiteral("copy.html"))));
         EXPECT_TRUE(mapped.isEmpty()); // a local file's address is its path
 
-        TTestEditorFrame page;
+        TTestEditorFrame page(QStringLiteral("Untitled-1.txt"), services);
         page.SetRemoteUrl(QStringLiteral("https://example.org/a.html"));
         page.Editor()->SetText(QStringLiteral("<p>downloaded</p>"));
         ASSERT_TRUE(page.SaveToFile(Path(QStringLiteral("a.html"))));
@@ -456,7 +425,6 @@ TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
         ASSERT_TRUE(page.QueryClose());
         EXPECT_EQ(closed, QStringList{Path(QStringLiteral("a.html"))});
     }
-    environment = TEditorEnvironment();
 }
 
 TEST_F(BaseEditorFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditor)

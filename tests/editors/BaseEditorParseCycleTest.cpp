@@ -6,6 +6,7 @@
 #include "interfaces/IEditorContentService.h"
 #include "lang/ZoParserCommon.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/RecordingContentService.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,7 +63,7 @@ public:
 
     // Worker side: waits for the release, or gives up when the task is cancelled and
     // aHonourCancel says so. Returns whether the body should deliver.
-    bool Pass(TZoTask& aTask, qint64 aRevision, bool aHonourCancel)
+    bool Pass(const std::atomic<bool>& aCancel, qint64 aRevision, bool aHonourCancel)
     {
         std::unique_lock lock(FLock);
         FEntered.insert(aRevision);
@@ -70,15 +71,15 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (FBlocking && FReleased.count(aRevision) == 0 &&
                std::chrono::steady_clock::now() < deadline) {
-            if (aHonourCancel && aTask.IsCancelled())
+            if (aHonourCancel && aCancel)
                 break;
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             lock.lock();
         }
-        if (aTask.IsCancelled())
+        if (aCancel)
             FSawCancel.insert(aRevision);
-        return !(aHonourCancel && aTask.IsCancelled());
+        return !(aHonourCancel && aCancel);
     }
     void Done(qint64 aRevision)
     {
@@ -103,69 +104,6 @@ TParseGate& Gate()
 
 std::atomic<bool> gHonourCancel{false};
 
-// Every registration, in order, so that a late publication shows.
-class TRecordingContentService final : public IEditorContentService
-{
-public:
-    struct TEntry
-    {
-        qint64 Id;
-        QString Raw;
-        QString Path;
-        QString Processed;
-    };
-
-    QString GetEditorTextContentByFileName(const QString&, bool) override { return {}; }
-    QString GetEditorTextContentById(qint64 aId, bool aGetParsed) override
-    {
-        std::lock_guard lock(FLock);
-        auto it = FCurrent.find(aId);
-        if (it == FCurrent.end())
-            return {};
-        return aGetParsed && !it->second.Processed.isEmpty() ? it->second.Processed
-                                                             : it->second.Raw;
-    }
-    bool IsFileLoadedInEditor(const QString&) override { return false; }
-    void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
-                               const QString& aProcessedContent) override
-    {
-        std::lock_guard lock(FLock);
-        FHistory.push_back({aEditorId, aRawContent, aPath, aProcessedContent});
-        TEntry& entry = FCurrent[aEditorId];
-        entry = {aEditorId, aRawContent, aPath,
-                 aProcessedContent.isEmpty() ? entry.Processed : aProcessedContent};
-    }
-    void UnregisterEditorContent(qint64 aEditorId, const QString&) override
-    {
-        std::lock_guard lock(FLock);
-        FCurrent.erase(aEditorId);
-    }
-
-    std::vector<TEntry> History() const
-    {
-        std::lock_guard lock(FLock);
-        return FHistory;
-    }
-    QStringList ProcessedPublished() const
-    {
-        QStringList result;
-        for (const TEntry& entry : History())
-            if (!entry.Processed.isEmpty())
-                result << entry.Processed;
-        return result;
-    }
-    bool Has(qint64 aId) const
-    {
-        std::lock_guard lock(FLock);
-        return FCurrent.count(aId) > 0;
-    }
-
-private:
-    mutable std::mutex FLock;
-    std::vector<TEntry> FHistory;
-    std::map<qint64, TEntry> FCurrent;
-};
-
 // Where each result list was freed, by its processed text.
 std::mutex gFreedLock;
 std::map<std::string, std::thread::id> gFreedOn;
@@ -186,14 +124,35 @@ std::map<std::string, std::thread::id> FreedOn()
     return gFreedOn;
 }
 
-// A frame whose parse yields a list whose processed text is "P:" + the raw text.
+// The parse of TParsingFrame: a list whose processed text is "P:" + the raw text.
+TParseOutput GatedParse(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel)
+{
+    TParseOutput output;
+    if (Gate().Pass(aCancel, aParams.paramRevision, gHonourCancel)) {
+        const QString processed = QStringLiteral("P:") + aParams.RawSourceText();
+        auto list = std::make_unique<TThreadNotingList>();
+        list->ProcessedSourceCode = processed.toStdString();
+        output.Model = std::move(list);
+        output.ProcessedContent = processed;
+    }
+    Gate().Done(aParams.paramRevision);
+    return output;
+}
+
+TEditorServices ServicesWith(IEditorContentService* aService)
+{
+    TEditorServices services;
+    services.ContentService = [aService] { return aService; };
+    return services;
+}
+
 class TParsingFrame final : public TfraBaseEditor
 {
 public:
     explicit TParsingFrame(IEditorContentService* aService)
-        : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.txt"))
+        : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.txt"), ServicesWith(aService))
     {
-        SetContentService(aService);
+        SetParseFunction(&GatedParse);
     }
 
     int TasksStarted = 0;
@@ -208,24 +167,13 @@ public:
     void StartParse(int aWaitMs) { TryStartParserThread(aWaitMs); }
 
 protected:
-    bool SetParserTaskParams(QVariantMap& aParams) override
+    bool SetParserTaskParams(TParseTaskParams& aParams) override
     {
         if (!TfraBaseEditor::SetParserTaskParams(aParams))
             return false;
         ++TasksStarted;
-        TaskRevisions.push_back(aParams.value(QStringLiteral("paramRevision")).toLongLong());
+        TaskRevisions.push_back(aParams.paramRevision);
         return true;
-    }
-    void ParserTaskExecute(TZoTask& aTask) override
-    {
-        const qint64 revision = aTask.Param(QStringLiteral("paramRevision")).toLongLong();
-        if (Gate().Pass(aTask, revision, gHonourCancel)) {
-            const QString processed = QStringLiteral("P:") + RawSourceText(aTask);
-            auto list = std::make_unique<TThreadNotingList>();
-            list->ProcessedSourceCode = processed.toStdString();
-            SendParserTaskResult(aTask, std::move(list), processed);
-        }
-        Gate().Done(revision);
     }
 };
 

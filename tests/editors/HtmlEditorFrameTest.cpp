@@ -1,6 +1,5 @@
 #include "editors/HtmlEditorFrame.h"
 
-#include "editors/EditorEnvironment.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
@@ -11,6 +10,7 @@
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/RecordingContentService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,70 +22,6 @@
 #include <mutex>
 
 namespace {
-
-// Every registration as it stands, raw and processed text by id.
-class TRecordingService final : public IEditorContentService
-{
-public:
-    struct TEntry
-    {
-        QString Raw;
-        QString Path;
-        QString Processed;
-    };
-
-    QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) override
-    {
-        std::lock_guard lock(FLock);
-        for (const auto& [id, entry] : FEntries)
-            if (SamePath(entry.Path, aFileName))
-                return aGetParsed && !entry.Processed.isEmpty() ? entry.Processed : entry.Raw;
-        return {};
-    }
-    QString GetEditorTextContentById(qint64 aId, bool aGetParsed) override
-    {
-        std::lock_guard lock(FLock);
-        const auto it = FEntries.find(aId);
-        if (it == FEntries.end())
-            return {};
-        return aGetParsed && !it->second.Processed.isEmpty() ? it->second.Processed : it->second.Raw;
-    }
-    bool IsFileLoadedInEditor(const QString& aFile) override
-    {
-        return !GetEditorTextContentByFileName(aFile, false).isNull();
-    }
-    void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
-                               const QString& aProcessedContent) override
-    {
-        std::lock_guard lock(FLock);
-        TEntry& entry = FEntries[aEditorId];
-        entry.Raw = aRawContent;
-        if (!aPath.isEmpty())
-            entry.Path = aPath;
-        if (!aProcessedContent.isEmpty())
-            entry.Processed = aProcessedContent;
-    }
-    void UnregisterEditorContent(qint64 aEditorId, const QString&) override
-    {
-        std::lock_guard lock(FLock);
-        FEntries.erase(aEditorId);
-    }
-
-    bool Has(qint64 aId)
-    {
-        std::lock_guard lock(FLock);
-        return FEntries.count(aId) != 0;
-    }
-    TEntry Entry(qint64 aId)
-    {
-        std::lock_guard lock(FLock);
-        return FEntries[aId];
-    }
-
-private:
-    std::mutex FLock;
-    std::map<qint64, TEntry> FEntries;
-};
 
 // Included files as a parse task sees them: an open editor's published text, else the disk.
 class TServiceFileMgr final : public IAppFileMgr
@@ -140,19 +76,20 @@ public:
 class HtmlEditorFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        TEditorEnvironment::Inst().ContentService = [this] { return &FService; };
-        TEditorEnvironment::Inst().NewAppFileMgr = [this] {
-            return std::make_unique<TServiceFileMgr>(FService);
-        };
-    }
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
     void TearDown() override
     {
         FEditors.clear();
         PumpEvents(20);
-        TEditorEnvironment::Inst() = TEditorEnvironment();
+    }
+
+    // The editors' services: this fixture's content service, and file managers over it.
+    TEditorServices Services()
+    {
+        TEditorServices services;
+        services.ContentService = [this] { return &FService; };
+        services.NewAppFileMgr = [this] { return std::make_unique<TServiceFileMgr>(FService); };
+        return services;
     }
 
     QString WriteFile(const QString& aName, const QByteArray& aContent)
@@ -167,10 +104,9 @@ protected:
     // A shown editor with aContent loaded from a file, parsed once.
     TfraHtmlEditor& OpenPage(const QString& aName, const QByteArray& aContent)
     {
-        auto editor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString());
+        auto editor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), Services());
         editor->resize(600, 400);
         editor->show();
-        editor->SetContentService(&FService);
         editor->SetNoticeSink([this](const QString& aText) { FNotices.append(aText); });
         EXPECT_TRUE(editor->LoadFromFile(WriteFile(aName, aContent), false, false, false));
         FEditors.push_back(std::move(editor));
@@ -196,7 +132,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    TRecordingService FService;
+    TRecordingContentService FService;
     TEventLog FLog;
     QStringList FNotices;
     std::vector<std::unique_ptr<TfraHtmlEditor>> FEditors;
@@ -225,11 +161,11 @@ TEST_F(HtmlEditorFrameTest, EachParseTellsThePreviewWhetherItMaySwapTheBody)
     ASSERT_TRUE(WaitForParsed(editor, 1));
     EXPECT_EQ(LastBodyId(), editor.HashCode());
     EXPECT_EQ(FLog.Parsed.back().FilePath, editor.GetFileName());
-    const TRecordingService::TEntry body = FService.Entry(editor.HashCode());
+    const TRecordingContentService::TEntry body = FService.Entry(editor.HashCode());
     EXPECT_TRUE(body.Raw.startsWith(QStringLiteral("<p tessid=\""))) << body.Raw.toStdString();
     EXPECT_TRUE(body.Path.isEmpty());
     // The page itself, raw and processed, under the editor id.
-    const TRecordingService::TEntry page = FService.Entry(editor.GetEditorId());
+    const TRecordingContentService::TEntry page = FService.Entry(editor.GetEditorId());
     EXPECT_EQ(page.Raw, QString::fromUtf8(Page));
     EXPECT_TRUE(page.Processed.contains(QStringLiteral("tessid=")));
 

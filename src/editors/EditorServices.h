@@ -1,26 +1,29 @@
-// What editor frames need of the program around them and cannot reach through their own
-// layer: the workspace that holds them, the content service they publish to, and the file
-// manager their parses read included files through. The start-up fills it once before the
-// first editor is made; tests fill it with their own. Empty members mean the program runs
-// without that part: nothing is published, included files are not followed.
+// What a code editor frame needs of the program around it and cannot reach through its own
+// layer, given once at construction by the editor kind that makes it: the content service
+// it publishes to, the workspace and main window that hold it, the file manager its parses
+// read included files through, and the settings it writes. An empty member means the
+// program runs without that part: nothing is published, included files are not followed.
 #pragma once
+
+#include <QString>
 
 #include <functional>
 #include <memory>
 
 class IAppFileMgr;
 class IEditorContentService;
+class IMainForm;
 class IWorkSpace;
-class QString;
 
-struct TEditorEnvironment
+struct TEditorServices
 {
-    static TEditorEnvironment& Inst();
-
-    // The service, callable from any thread, that outlives every editor made while it runs.
+    // Asked each time: the program's service stops before its last editors go. Callable
+    // from any thread.
     std::function<IEditorContentService*()> ContentService;
-    // The workspace of the main window; nullptr while there is none.
+    // The main window's workspace; nullptr while there is none.
     std::function<IWorkSpace*()> Workspace;
+    // The main window, for the searchable menu; nullptr leaves that command without effect.
+    std::function<IMainForm*()> MainForm;
     // A new file manager for one editor's parses.
     std::function<std::unique_ptr<IAppFileMgr>()> NewAppFileMgr;
     // Settings the editors keep, written in the background: the file of the editor closed
@@ -35,5 +38,6 @@ struct TEditorEnvironment
         return ContentService ? ContentService() : nullptr;
     }
     IWorkSpace* GetWorkspace() const { return Workspace ? Workspace() : nullptr; }
+    IMainForm* GetMainForm() const { return MainForm ? MainForm() : nullptr; }
     std::unique_ptr<IAppFileMgr> MakeAppFileMgr() const;
 };

@@ -1,0 +1,70 @@
+#include "editors/EditorContextMenu.h"
+
+#include "editors/ZoCodeEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+
+TEditorContextMenu::TEditorContextMenu(TzoCodeEditor& aEditor, THandlers aHandlers,
+                                       QObject* aParent)
+    : QObject(aParent), FEditor(aEditor), FHandlers(std::move(aHandlers)), FMenu(new QMenu(&aEditor))
+{
+    auto add = [this](const QString& aCaption, auto aProc) {
+        auto* action = new QAction(aCaption, this);
+        connect(action, &QAction::triggered, this, aProc);
+        FMenu->addAction(action);
+        return action;
+    };
+    auto run = [](const std::function<void()>& aProc) {
+        if (aProc)
+            aProc();
+    };
+    FActShowSearchableMenu = add(QStringLiteral("&Go to Menu Command..."),
+                                 [this, run] { run(FHandlers.ShowSearchableMenu); });
+    FActShowSearchableMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    FActMaximizeCodeEditor = add(QStringLiteral("&Maximize Code Editor"),
+                                 [this, run] { run(FHandlers.MaximizeEditor); });
+    FActMaximizeCodeEditor->setVisible(false);
+    FActOpenFileAtCursor = add(QStringLiteral("&Go to File at Cursor"),
+                               [this, run] { run(FHandlers.OpenFileAtCursor); });
+    // Until the command catalogue runs them, the control does the same itself.
+    auto command = [this](const QString& aId) {
+        return FHandlers.RunCommand && FHandlers.RunCommand(aId);
+    };
+    FActCopy = add(QStringLiteral("&Copy"), [this, command] {
+        if (!command(QStringLiteral("EditCpy")))
+            FEditor.Copy();
+    });
+    FActCut = add(QStringLiteral("&Cut"), [this, command] {
+        if (!command(QStringLiteral("EditCut")))
+            FEditor.Cut();
+    });
+    FActPaste = add(QStringLiteral("&Paste"), [this, command] {
+        if (!command(QStringLiteral("EditPaste")))
+            FEditor.Paste();
+    });
+    FActShowPopupEditor = new QAction(QStringLiteral("Edit in Popup"), this);
+    FActShowPopupEditor->setToolTip(QStringLiteral("Press [Ctrl + E]"));
+    connect(FActShowPopupEditor, &QAction::triggered, this,
+            [this, run] { run(FHandlers.ShowPopupEditor); });
+
+    FEditor.Call(QsciScintillaBase::SCI_USEPOPUP, QsciScintillaBase::SC_POPUP_NEVER);
+    FEditor.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&FEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint&) { Popup(); });
+}
+
+TEditorContextMenu::~TEditorContextMenu() = default;
+
+void TEditorContextMenu::Popup()
+{
+    const bool hasSelection = !FEditor.GetSelectionEmpty();
+    FActCopy->setEnabled(hasSelection);
+    FActCut->setEnabled(hasSelection);
+    FActPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    FActOpenFileAtCursor->setVisible(FHandlers.ParsedFileNameAtCursor &&
+                                     !FHandlers.ParsedFileNameAtCursor().isEmpty());
+    FMenu->popup(QCursor::pos());
+}

@@ -1,0 +1,112 @@
+// The parse cycle of a code editor: a task on the shared pool turns a copy of the text into
+// the language's model, and the result comes back to the UI thread as an immutable snapshot
+// tagged with the revision of the text it was made from.
+//
+// The task body is a plain function of its parameters and a cancel token: it never reaches
+// the editor, which may be going away while the body runs. Each new task cancels the token
+// of the one before; threads are never killed. Results and end notices reach the owner in
+// the order each task sent them, on the owner's thread, never once the cycle has stopped.
+// The cycle cancels and waits for its own bodies when it dies, so an editor is safe to
+// destroy at any moment, whatever its kind.
+#pragma once
+
+#include "foundation/ZoTask.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class TZoTokenList;
+
+// What a task is given, copied on the UI thread when it is made.
+struct TParseTaskParams
+{
+    // The text's UTF-8 bytes; decoding them is the task's work (RawSourceText).
+    QByteArray paramRawSourceCode;
+    QString paramFileName;
+    QString paramRemoteURL;
+    // The id the text is published under.
+    qint64 paramEditorUid = -1;
+    // The editor's second id, under which an HTML page publishes its body.
+    qint64 paramEditorHashCode = -1;
+    // The revision of the text the bytes are.
+    qint64 paramRevision = 0;
+
+    QString RawSourceText() const;
+};
+
+// What a body made of its text.
+struct TParseOutput
+{
+    std::unique_ptr<TZoTokenList> Model;
+    // Published with the raw text as the processed text (HTML: the processed page; CSS:
+    // the text itself); empty publishes nothing.
+    QString ProcessedContent;
+    // HTML: the processed page's body, published under the hash code.
+    QString ProcessedBody;
+};
+
+// A parse's result as installed: never changed afterwards, so that any thread may read it.
+struct TParseResult
+{
+    qint64 Revision = 0;
+    // The editor's file name the text was parsed under: the model's own pieces carry it.
+    QString FileName;
+    std::shared_ptr<const TZoTokenList> Model;
+    // The text the model was made from, decoded on the worker; empty when there is no
+    // processed text to publish with it.
+    QString RawSourceText;
+    QString ProcessedContent;
+    QString ProcessedBody;
+};
+using TParseResultPtr = std::shared_ptr<const TParseResult>;
+
+// Runs on a worker with nothing but its parameters; polls aCancel between its steps.
+// Returns no model when cancelled or when the language has none.
+using TParseFunction =
+    std::function<TParseOutput(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel)>;
+
+class TEditorParseCycle final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct THandlers
+    {
+        // A result of any task of this cycle, newest or not: the receiver compares revisions.
+        std::function<void(const TParseResultPtr& aResult)> Result;
+        // A task's body returned, or was skipped because its task was cancelled first.
+        std::function<void()> TaskEnded;
+    };
+
+    // aBody may be empty: the language has no model and tasks end without a result.
+    TEditorParseCycle(TParseFunction aBody, THandlers aHandlers, QObject* aParent = nullptr);
+    ~TEditorParseCycle() override;
+
+    // Cancels the running task's token and starts one over aParams. aWaitMs 0 returns at
+    // once; otherwise waits that long (-1: without limit) for the task and hands over what
+    // it delivered before returning. Nothing once stopped.
+    void Start(TParseTaskParams aParams, int aWaitMs);
+    // Cancels the running task and drops what is on its way; nothing starts or arrives
+    // afterwards.
+    void Stop();
+    bool IsStopped() const { return FStopped; }
+    bool IsRunning() const { return FTask != nullptr; }
+    // Waits until no body of this cycle runs.
+    void WaitForBodies();
+
+private:
+    struct TLink;
+    void Drain();
+
+    TParseFunction FBody;
+    THandlers FHandlers;
+    TZoTaskPtr FTask;
+    bool FStopped = false;
+    // What the cycle's tasks reach of it; outlives it while tasks hold it.
+    std::shared_ptr<TLink> FLink;
+};
