@@ -75,13 +75,14 @@ QJsonObject TimeKeystrokes(const TZoCmdList& aList, int aRounds)
     const QStringList keystrokes = KeystrokeTexts();
     std::vector<double> times;
     quint64 generation = 0;
-    for (const QString& text : keystrokes)  // warm-up
+    for (const QString& text : keystrokes) // warm-up
         benchmark::DoNotOptimize(SearchCommands(aList, QString(), text, ++generation));
     for (const QString& text : keystrokes) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < aRounds; ++i)
             benchmark::DoNotOptimize(SearchCommands(aList, QString(), text, ++generation));
-        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::micro> spent =
+            std::chrono::steady_clock::now() - start;
         times.push_back(spent.count() / aRounds);
     }
     return QJsonObject{{QStringLiteral("captions"), aList.Count()},
@@ -135,7 +136,8 @@ int WriteInputs(const QString& aFolder)
         queries.append(QJsonObject{{QStringLiteral("query"), query.Query},
                                    {QStringLiteral("intended"), query.IntendedId}});
     QDir().mkpath(aFolder);
-    for (const auto& [name, array] : {std::pair{"captions.json", captions}, {"queries.json", queries}}) {
+    for (const auto& [name, array] :
+         {std::pair{"captions.json", captions}, {"queries.json", queries}}) {
         QFile file(QDir(aFolder).filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));

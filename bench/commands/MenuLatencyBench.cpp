@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     TfraSearchableMenu& frame = *menu.MenuFrame();
     bool refreshed = false;
-    QObject::connect(&frame, &TfraSearchableMenu::itemsRefreshed, [&refreshed] { refreshed = true; });
+    QObject::connect(&frame, &TfraSearchableMenu::itemsRefreshed,
+                     [&refreshed] { refreshed = true; });
 
     std::vector<double> times;
     for (int round = 0; round < 11; ++round) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
             while (!refreshed)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             frame.ItemList()->viewport()->repaint();
-            if (round > 0)  // the first round warms up
+            if (round > 0) // the first round warms up
                 times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }

@@ -34,8 +34,9 @@ QString DecodeEntities(const QString& aHtml)
             continue;
         }
         bool known = false;
-        for (const auto& [entity, plain] : {std::pair{u"&lt;", u'<'}, std::pair{u"&gt;", u'>'},
-                                            std::pair{u"&amp;", u'&'}, std::pair{u"&quot;", u'"'}}) {
+        for (const auto& [entity, plain] :
+             {std::pair{u"&lt;", u'<'}, std::pair{u"&gt;", u'>'}, std::pair{u"&amp;", u'&'},
+              std::pair{u"&quot;", u'"'}}) {
             const QString name = QString::fromUtf16(entity);
             if (QStringView(aHtml).sliced(i).startsWith(name)) {
                 text.append(QChar(plain));

@@ -56,7 +56,8 @@ QString TdmAppMainMenuDataProviderImpl::GetCategoryName(int aCatIdx) const
     return aCatIdx >= 0 && aCatIdx < FCategoryNames.size() ? FCategoryNames.at(aCatIdx) : QString();
 }
 
-int TdmAppMainMenuDataProviderImpl::GetMenuItemCount(const QString& aCatName, bool aSearchMode) const
+int TdmAppMainMenuDataProviderImpl::GetMenuItemCount(const QString& aCatName,
+                                                     bool aSearchMode) const
 {
     const TZoCmdList* list = ItemList(aCatName, aSearchMode);
     return list ? list->Count() : 0;
@@ -132,7 +133,8 @@ void TdmAppMainMenuDataProviderImpl::InstallSearchResult(const TCmdSearchResultP
         if (aResult->Category.isEmpty() || cmd->Category() == aResult->Category)
             cmd->SetCaptionHighlightMatchingStr(cmd->EscapedCaption());
     for (int i = 0; i < aResult->Items.Count(); ++i)
-        aResult->Items.Items(i)->SetCaptionHighlightMatchingStr(aResult->Highlights[std::size_t(i)]);
+        aResult->Items.Items(i)->SetCaptionHighlightMatchingStr(
+            aResult->Highlights[std::size_t(i)]);
 }
 
 QString TdmAppMainMenuDataProviderImpl::GetMenuItemCaptionByCommandId(const QString& aCmdId) const

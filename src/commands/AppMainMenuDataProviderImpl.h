@@ -26,8 +26,8 @@ class TdmAppMainMenuDataProviderImpl final : public QObject, public IMenuDataPro
 
 public:
     // With aBuild false the catalogue starts empty (tests add their own commands).
-    explicit TdmAppMainMenuDataProviderImpl(TCatalogueServices aServices,
-                                            QObject* aOwner = nullptr, bool aBuild = true);
+    explicit TdmAppMainMenuDataProviderImpl(TCatalogueServices aServices, QObject* aOwner = nullptr,
+                                            bool aBuild = true);
     ~TdmAppMainMenuDataProviderImpl() override;
 
     // Appends one command and files it under its category (tests and benchmarks).

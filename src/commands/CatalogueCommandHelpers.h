@@ -33,8 +33,7 @@ constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
 constexpr Qt::KeyboardModifiers Keypad = Qt::KeypadModifier;
 
 // A command that runs one operation of the active code editor, and nothing without one.
-template <typename TOp>
-TAnonAction EditorOp(const TCatalogueContext& aContext, TOp aOp)
+template <typename TOp> TAnonAction EditorOp(const TCatalogueContext& aContext, TOp aOp)
 {
     return [&aContext, aOp](TZoCmd&, bool&) -> QVariant {
         if (ICodeEditor* editor = aContext.ActiveCodeEditor())

@@ -44,8 +44,8 @@ void SetupEditCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
            EditorOp(c, [](ICodeEditor& e) { e.CopySelection(); }), NoShortCut, "Ctrl + C");
     AddCmd(aList, CmdId::EditCpyLine, cat, "Copy current Line",
            EditorOp(c, [](ICodeEditor& e) { e.CopyLine(); }), Key(Qt::Key_L, Shift | Ctrl));
-    AddCmd(aList, CmdId::EditCut, cat, "Cut",
-           EditorOp(c, [](ICodeEditor& e) { e.CutSelection(); }), NoShortCut, "Ctrl + X");
+    AddCmd(aList, CmdId::EditCut, cat, "Cut", EditorOp(c, [](ICodeEditor& e) { e.CutSelection(); }),
+           NoShortCut, "Ctrl + X");
     AddCmd(aList, CmdId::EditCutLine, cat, "Cut Current Line",
            EditorOp(c, [](ICodeEditor& e) { e.CutLine(); }));
     AddCmd(aList, CmdId::EditPaste, cat, "Paste",
@@ -56,41 +56,42 @@ void SetupEditCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
            EditorOp(c, [](ICodeEditor& e) { e.DuplicateSelection(); }),
            Key(Qt::Key_D, Shift | Ctrl));
     AddCmd(aList, CmdId::CommentSelectedLines, cat, "Comment Selected Lines",
-           EditorOp(c, [](ICodeEditor& e) { e.CommentSelectedLines(); }),
-           Key(Qt::Key_Slash, Ctrl));
+           EditorOp(c, [](ICodeEditor& e) { e.CommentSelectedLines(); }), Key(Qt::Key_Slash, Ctrl));
     AddCmd(aList, CmdId::EditUpperCase, cat, "Convert to Upper Case",
            EditorOp(c, [](ICodeEditor& e) { e.ConvertSelToUpperCase(); }),
            Key(Qt::Key_U, Shift | Ctrl));
     AddCmd(aList, CmdId::EditLowerCase, cat, "Convert to Lower Case",
            EditorOp(c, [](ICodeEditor& e) { e.ConvertSelToLowerCase(); }),
            Key(Qt::Key_U, Shift | Ctrl | Alt));
-    AddCmd(aList, CmdId::InplaceEditNumColor, cat, "Tweak Number/Color Inplace",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               ICodeEditor* editor = c.ActiveCodeEditor();
-               if (editor && !editor->ShowInplaceFloatingEditControl())
-                   c.ShowTip(QStringLiteral("Only number/colors can be edited inplace lively."));
-               return {};
-           },
-           NoShortCut, "Alt");
-    AddCmd(aList, CmdId::EditShowCCList, cat, "Show CodeComplete List",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               if (!c.ActiveCodeEditor())
-                   return {};
-               // Queued, and the editor looked up again: the key that ran it is still
-               // being handled.
-               c.Queue([&c] {
-                   if (ICodeEditor* editor = c.ActiveCodeEditor()) {
-                       editor->SetFocus();
-                       editor->ShowCodeCompletionWindow(/*aForceShow*/ true);
-                   }
-               });
-               return {};
-           },
-           Key(Qt::Key_J, Ctrl));
+    AddCmd(
+        aList, CmdId::InplaceEditNumColor, cat, "Tweak Number/Color Inplace",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            ICodeEditor* editor = c.ActiveCodeEditor();
+            if (editor && !editor->ShowInplaceFloatingEditControl())
+                c.ShowTip(QStringLiteral("Only number/colors can be edited inplace lively."));
+            return {};
+        },
+        NoShortCut, "Alt");
+    AddCmd(
+        aList, CmdId::EditShowCCList, cat, "Show CodeComplete List",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            if (!c.ActiveCodeEditor())
+                return {};
+            // Queued, and the editor looked up again: the key that ran it is still
+            // being handled.
+            c.Queue([&c] {
+                if (ICodeEditor* editor = c.ActiveCodeEditor()) {
+                    editor->SetFocus();
+                    editor->ShowCodeCompletionWindow(/*aForceShow*/ true);
+                }
+            });
+            return {};
+        },
+        Key(Qt::Key_J, Ctrl));
     AddCmd(aList, CmdId::EditFmtCode, cat, "Format Source Code",
            EditorOp(c, [](ICodeEditor& e) { e.FormatSourceCode(); }), Key(Qt::Key_F, Ctrl | Alt));
-    AddCmd(aList, CmdId::EditIndent, cat, "Indent",
-           EditorOp(c, [](ICodeEditor& e) { e.Indent(); }), NoShortCut, "Tab");
+    AddCmd(aList, CmdId::EditIndent, cat, "Indent", EditorOp(c, [](ICodeEditor& e) { e.Indent(); }),
+           NoShortCut, "Tab");
     AddCmd(aList, CmdId::EditOutdent, cat, "Outdent",
            EditorOp(c, [](ICodeEditor& e) { e.Outdent(); }), NoShortCut, "Shift + Tab");
 }
@@ -140,13 +141,14 @@ void SetupHtmlCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
            Key(Qt::Key_I, Ctrl));
     AddCmd(aList, CmdId::HtmlUnderline, cat, "Toggle Underline",
            ToggleSurroundings(c, "<u>", "</u>"), Key(Qt::Key_U, Ctrl));
-    AddCmd(aList, CmdId::HtmlInsLink, cat, "Insert Link",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               if (auto* editor = dynamic_cast<IHtmlEditor*>(c.ActiveCodeEditor()))
-                   InsertLink(*editor, c);
-               return {};
-           },
-           Key(Qt::Key_A, Shift | Alt));
+    AddCmd(
+        aList, CmdId::HtmlInsLink, cat, "Insert Link",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            if (auto* editor = dynamic_cast<IHtmlEditor*>(c.ActiveCodeEditor()))
+                InsertLink(*editor, c);
+            return {};
+        },
+        Key(Qt::Key_A, Shift | Alt));
 }
 
 } // namespace CatalogueCommands

@@ -60,62 +60,67 @@ void SetupFileCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
 {
     const char* cat = "File";
     const TCatalogueContext& c = aContext;
-    AddCmd(aList, CmdId::FileOpenFolder, cat, "Open Folder...",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               const TCatalogueServices& services = c.Services();
-               QString folder;
-               if (!services.BrowseForFolder ||
-                   !services.BrowseForFolder(folder, QStringLiteral("Select a folder")))
-                   return {};
-               if (IWorkSpace* workspace = c.Workspace())
-                   workspace->OpenFolder(folder);
-               return {};
-           },
-           Key(Qt::Key_O, Ctrl | Alt));
-    AddCmd(aList, CmdId::FileOpenFile, cat, "Open File...",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               const TCatalogueServices& services = c.Services();
-               QString fileName;
-               if (!services.OpenFileDialog ||
-                   !services.OpenFileDialog(fileName, OpenDialogFilter(services)))
-                   return {};
-               if (IWorkSpace* workspace = c.Workspace())
-                   workspace->OpenFile(fileName, /*aReadOnly*/ false,
-                                       /*aStartParserThreadAndWait*/ false);
-               return {};
-           },
-           Key(Qt::Key_O, Ctrl));
+    AddCmd(
+        aList, CmdId::FileOpenFolder, cat, "Open Folder...",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            const TCatalogueServices& services = c.Services();
+            QString folder;
+            if (!services.BrowseForFolder ||
+                !services.BrowseForFolder(folder, QStringLiteral("Select a folder")))
+                return {};
+            if (IWorkSpace* workspace = c.Workspace())
+                workspace->OpenFolder(folder);
+            return {};
+        },
+        Key(Qt::Key_O, Ctrl | Alt));
+    AddCmd(
+        aList, CmdId::FileOpenFile, cat, "Open File...",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            const TCatalogueServices& services = c.Services();
+            QString fileName;
+            if (!services.OpenFileDialog ||
+                !services.OpenFileDialog(fileName, OpenDialogFilter(services)))
+                return {};
+            if (IWorkSpace* workspace = c.Workspace())
+                workspace->OpenFile(fileName, /*aReadOnly*/ false,
+                                    /*aStartParserThreadAndWait*/ false);
+            return {};
+        },
+        Key(Qt::Key_O, Ctrl));
     AddCmd(aList, CmdId::NewHtmlFile, cat, "New Html File", NewFile(c, ltHtml),
            Key(Qt::Key_N, Ctrl));
     AddCmd(aList, CmdId::NewCssFile, cat, "New Css File", NewFile(c, ltCss));
     AddCmd(aList, CmdId::NewJsFile, cat, "New JavaScript File", NewFile(c, ltJs));
     AddCmd(aList, CmdId::NewTxtFile, cat, "New Plain Text File", NewFile(c, ltPlainText));
-    AddCmd(aList, CmdId::FileSave, cat, "Save File",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               ICodeEditor* editor = c.ActiveCodeEditor();
-               if (!editor)
-                   return {};
-               const bool saved = editor->Save(/*aForceSave*/ false);
-               editor->SetFocus();
-               aEatKey = true;
-               return saved;
-           },
-           Key(Qt::Key_S, Ctrl));
-    AddCmd(aList, CmdId::FileSaveAs, cat, "Save As...",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               ICodeEditor* editor = c.ActiveCodeEditor();
-               if (!editor)
-                   return {};
-               return editor->SaveAsUsingDlg();
-           },
-           Key(Qt::Key_S, Ctrl | Alt));
-    AddCmd(aList, CmdId::FileCloseFile, cat, "Close File",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               if (IWorkSpace* workspace = c.Workspace(); workspace && workspace->IsVisible())
-                   workspace->CloseActiveEditor();
-               return {};
-           },
-           Key(Qt::Key_W, Ctrl));
+    AddCmd(
+        aList, CmdId::FileSave, cat, "Save File",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            ICodeEditor* editor = c.ActiveCodeEditor();
+            if (!editor)
+                return {};
+            const bool saved = editor->Save(/*aForceSave*/ false);
+            editor->SetFocus();
+            aEatKey = true;
+            return saved;
+        },
+        Key(Qt::Key_S, Ctrl));
+    AddCmd(
+        aList, CmdId::FileSaveAs, cat, "Save As...",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            ICodeEditor* editor = c.ActiveCodeEditor();
+            if (!editor)
+                return {};
+            return editor->SaveAsUsingDlg();
+        },
+        Key(Qt::Key_S, Ctrl | Alt));
+    AddCmd(
+        aList, CmdId::FileCloseFile, cat, "Close File",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            if (IWorkSpace* workspace = c.Workspace(); workspace && workspace->IsVisible())
+                workspace->CloseActiveEditor();
+            return {};
+        },
+        Key(Qt::Key_W, Ctrl));
     AddCmd(aList, CmdId::FileCpyFilePath, cat, "Copy File Full Path",
            [&c](TZoCmd&, bool&) -> QVariant {
                if (IWorkSpace* workspace = c.Workspace())
@@ -137,18 +142,19 @@ void SetupFileCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
                });
                return {};
            });
-    AddCmd(aList, CmdId::ExitApp, cat, "Exit",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               QWidget* window = c.Services().MainWindow ? c.Services().MainWindow() : nullptr;
-               if (!window)
-                   return {};
-               c.Queue([window = QPointer<QWidget>(window)] {
-                   if (window)
-                       window->close();
-               });
-               return {};
-           },
-           NoShortCut, "Alt + F4");
+    AddCmd(
+        aList, CmdId::ExitApp, cat, "Exit",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            QWidget* window = c.Services().MainWindow ? c.Services().MainWindow() : nullptr;
+            if (!window)
+                return {};
+            c.Queue([window = QPointer<QWidget>(window)] {
+                if (window)
+                    window->close();
+            });
+            return {};
+        },
+        NoShortCut, "Alt + F4");
 }
 
 } // namespace CatalogueCommands

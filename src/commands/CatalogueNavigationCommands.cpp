@@ -23,9 +23,12 @@ TAnonAction PreviewOp(const TCatalogueContext& aContext, void (*aOp)(IWebPreview
 const char* BrowserName(TZoBrowserKind aKind)
 {
     switch (aKind) {
-    case TZoBrowserKind::Chrome: return "Chrome";
-    case TZoBrowserKind::Firefox: return "Firefox";
-    case TZoBrowserKind::InternetExplorer: return "Internet Explorer";
+    case TZoBrowserKind::Chrome:
+        return "Chrome";
+    case TZoBrowserKind::Firefox:
+        return "Firefox";
+    case TZoBrowserKind::InternetExplorer:
+        return "Internet Explorer";
     }
     return "";
 }
@@ -39,8 +42,9 @@ TAnonAction ViewIn(const TCatalogueContext& aContext, TZoBrowserKind aKind)
             return {};
         const TCatalogueServices& services = aContext.Services();
         if (!services.ViewInBrowser || !services.ViewInBrowser(aKind, url))
-            aContext.ShowTip(QStringLiteral("%1 is not installed, so the page cannot be shown in it.")
-                                 .arg(QLatin1String(BrowserName(aKind))));
+            aContext.ShowTip(
+                QStringLiteral("%1 is not installed, so the page cannot be shown in it.")
+                    .arg(QLatin1String(BrowserName(aKind))));
         return {};
     };
 }
@@ -60,78 +64,84 @@ void SetupFindCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
 {
     const char* cat = "Find";
     const TCatalogueContext& c = aContext;
-    AddCmd(aList, CmdId::Find, cat, "Find and Replace...",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               if (c.ActiveCodeEditor())
-                   c.Queue([&c] {
-                       if (c.Services().ShowFindReplaceForm)
-                           c.Services().ShowFindReplaceForm();
-                   });
-               return {};
-           },
-           Key(Qt::Key_F, Ctrl));
-    AddCmd(aList, CmdId::FindNext, cat, "Find Next",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               // F3 also reaches the focused control.
-               aEatKey = false;
-               ICodeEditor* editor = c.ActiveCodeEditor();
-               if (!editor)
-                   return {};
-               // The editor taken now may be closed before the queued search runs.
-               auto* object = dynamic_cast<QObject*>(editor);
-               c.Queue([editor, alive = QPointer<QObject>(object)] {
-                   if (alive)
-                       editor->FindNextMatch();
-               });
-               return {};
-           },
-           Key(Qt::Key_F3));
+    AddCmd(
+        aList, CmdId::Find, cat, "Find and Replace...",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            if (c.ActiveCodeEditor())
+                c.Queue([&c] {
+                    if (c.Services().ShowFindReplaceForm)
+                        c.Services().ShowFindReplaceForm();
+                });
+            return {};
+        },
+        Key(Qt::Key_F, Ctrl));
+    AddCmd(
+        aList, CmdId::FindNext, cat, "Find Next",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            // F3 also reaches the focused control.
+            aEatKey = false;
+            ICodeEditor* editor = c.ActiveCodeEditor();
+            if (!editor)
+                return {};
+            // The editor taken now may be closed before the queued search runs.
+            auto* object = dynamic_cast<QObject*>(editor);
+            c.Queue([editor, alive = QPointer<QObject>(object)] {
+                if (alive)
+                    editor->FindNextMatch();
+            });
+            return {};
+        },
+        Key(Qt::Key_F3));
 }
 
 void SetupNavigationCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
 {
     const char* cat = "Navigation";
     const TCatalogueContext& c = aContext;
-    AddCmd(aList, CmdId::GotoJumpToFolderTreePane, cat, "Jump To Folder Sidebar",
-           [&c](TZoCmd&, bool&) -> QVariant {
-               if (IWorkSpace* workspace = c.Workspace())
-                   workspace->JumpToFolderViewPane();
-               return {};
-           },
-           Key(Qt::Key_F12, Shift));
-    AddCmd(aList, CmdId::GotoToggleEditorLeftNav, cat, "Toggle Editor Sidebar",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               aEatKey = false;
-               if (ICodeEditor* editor = c.ActiveCodeEditor())
-                   editor->ToggleNavPane();
-               return {};
-           },
-           Key(Qt::Key_F12));
+    AddCmd(
+        aList, CmdId::GotoJumpToFolderTreePane, cat, "Jump To Folder Sidebar",
+        [&c](TZoCmd&, bool&) -> QVariant {
+            if (IWorkSpace* workspace = c.Workspace())
+                workspace->JumpToFolderViewPane();
+            return {};
+        },
+        Key(Qt::Key_F12, Shift));
+    AddCmd(
+        aList, CmdId::GotoToggleEditorLeftNav, cat, "Toggle Editor Sidebar",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            aEatKey = false;
+            if (ICodeEditor* editor = c.ActiveCodeEditor())
+                editor->ToggleNavPane();
+            return {};
+        },
+        Key(Qt::Key_F12));
     AddCmd(aList, CmdId::GotoEditorLeftNav, cat, "Jump To Editor Sidebar",
            EditorOp(c, [](ICodeEditor& e) { e.GotoNavPane(); }), Key(Qt::Key_F12, Ctrl));
-    AddCmd(aList, CmdId::GotoLineVStart, cat, "Goto Line Start",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               ICodeEditor* editor = c.FocusedCodeEditor();
-               if (!editor) {
-                   // Home in any other control moves its own caret.
-                   aEatKey = false;
-                   return {};
-               }
-               editor->GotoCurrentDisplayLineStart();
-               return {};
-           },
-           Key(Qt::Key_Home));
-    AddCmd(aList, CmdId::GotoLineVEnd, cat, "Goto Line End",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               ICodeEditor* editor = c.FocusedCodeEditor();
-               if (!editor) {
-                   aEatKey = false;
-                   return {};
-               }
-               editor->GotoCurrentDisplayLineEnd();
-               return {};
-           },
-           Key(Qt::Key_End));
+    AddCmd(
+        aList, CmdId::GotoLineVStart, cat, "Goto Line Start",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            ICodeEditor* editor = c.FocusedCodeEditor();
+            if (!editor) {
+                // Home in any other control moves its own caret.
+                aEatKey = false;
+                return {};
+            }
+            editor->GotoCurrentDisplayLineStart();
+            return {};
+        },
+        Key(Qt::Key_Home));
+    AddCmd(
+        aList, CmdId::GotoLineVEnd, cat, "Goto Line End",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            ICodeEditor* editor = c.FocusedCodeEditor();
+            if (!editor) {
+                aEatKey = false;
+                return {};
+            }
+            editor->GotoCurrentDisplayLineEnd();
+            return {};
+        },
+        Key(Qt::Key_End));
     AddCmd(aList, CmdId::ViewTogCurrCodeBlock, cat, "Fold/Unfold Current Code Block",
            EditorOp(c, [](ICodeEditor& e) { e.ToggleLineFolding(-1); }), Key(Qt::Key_K, Ctrl));
     AddCmd(aList, CmdId::ViewTogAllCodeBlocks, cat, "Fold/Unfold All Code Blocks",
@@ -139,8 +149,7 @@ void SetupNavigationCommands(TZoCmdList& aList, const TCatalogueContext& aContex
     AddCmd(aList, CmdId::GotoLine, cat, "Goto Line...",
            EditorOp(c, [](ICodeEditor& e) { e.ShowGotoLineDlg(); }), Key(Qt::Key_G, Ctrl));
     AddCmd(aList, CmdId::GotoFileAtCursor, cat, "Open File at Cursor",
-           EditorOp(c, [](ICodeEditor& e) { e.OpenFileAtCursor(); }),
-           Key(Qt::Key_O, Shift | Ctrl));
+           EditorOp(c, [](ICodeEditor& e) { e.OpenFileAtCursor(); }), Key(Qt::Key_O, Shift | Ctrl));
 }
 
 void SetupViewCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
@@ -148,8 +157,7 @@ void SetupViewCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
     const char* cat = "View";
     const TCatalogueContext& c = aContext;
     AddCmd(aList, CmdId::ViewHtmlTxtEditMode, cat, "Toggle Text Edit Mode for HTML",
-           EditorOp(c, [](ICodeEditor& e) { e.ToggleTextEditMode(); }),
-           Key(Qt::Key_T, Ctrl | Alt));
+           EditorOp(c, [](ICodeEditor& e) { e.ToggleTextEditMode(); }), Key(Qt::Key_T, Ctrl | Alt));
     AddCmd(aList, CmdId::ViewTogLineWrap, cat, "Toggle Line Wrap",
            EditorOp(c, [](ICodeEditor& e) { e.ToggleWordWrapping(); }),
            Key(Qt::Key_W, Shift | Ctrl));
@@ -189,14 +197,15 @@ void SetupWebPreviewCommands(TZoCmdList& aList, const TCatalogueContext& aContex
            Key(Qt::Key_F, Shift | Ctrl));
     AddCmd(aList, CmdId::ViewInChrome, cat, "View in Chrome", ViewIn(c, TZoBrowserKind::Chrome),
            Key(Qt::Key_M, Shift | Ctrl));
-    AddCmd(aList, CmdId::WebReload, cat, "Reload Web Preview",
-           [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-               aEatKey = false;
-               if (IWebPreview* preview = c.ActivePreview())
-                   preview->ReloadWebPage();
-               return {};
-           },
-           Key(Qt::Key_F5));
+    AddCmd(
+        aList, CmdId::WebReload, cat, "Reload Web Preview",
+        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
+            aEatKey = false;
+            if (IWebPreview* preview = c.ActivePreview())
+                preview->ReloadWebPage();
+            return {};
+        },
+        Key(Qt::Key_F5));
 }
 
 void SetupHelpCommands(TZoCmdList& aList, const TCatalogueContext& aContext)

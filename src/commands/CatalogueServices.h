@@ -30,8 +30,7 @@ struct TCatalogueServices
     std::function<QString(TZoLangType aLangType)> DefaultTemplateFile;
     // The Insert Link dialog: the address and target in and out, aFolder the page's folder
     // for relative addresses; false when cancelled.
-    std::function<bool(QString& aHref, QString& aTarget, const QString& aFolder)>
-        InsertLinkDialog;
+    std::function<bool(QString& aHref, QString& aTarget, const QString& aFolder)> InsertLinkDialog;
     // A transient tip; sizes in pixels, the time in milliseconds.
     std::function<void(const QString& aText, int aWidth, int aHeight, int aShowTimeMs)> ShowTip;
     // Opens aUrl in that installed browser; false when there is none to open it.

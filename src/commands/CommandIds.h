@@ -6,7 +6,9 @@
 
 namespace CmdId {
 
+// clang-format off
 #define VA_CMD_ID(Name) inline constexpr QLatin1String Name{#Name}
+// clang-format on
 // File
 VA_CMD_ID(FileOpenFolder);
 VA_CMD_ID(FileOpenFile);

@@ -58,7 +58,8 @@ void InsertLink(IHtmlEditor& aEditor, const TCatalogueContext& aContext)
     const bool applies = IsLinkTag(*node) || node->IsText() ||
                          (node->IsHtmlEndTag() && !text.isEmpty() && !text.contains(u'<'));
     if (!applies) {
-        aContext.ShowTip(QStringLiteral("To insert a link, please first select a link or some text."));
+        aContext.ShowTip(
+            QStringLiteral("To insert a link, please first select a link or some text."));
         return;
     }
     const TZoHtmlNode* link = LinkElement(*node);
@@ -76,7 +77,8 @@ void InsertLink(IHtmlEditor& aEditor, const TCatalogueContext& aContext)
         if (href.isEmpty() && link->GetTagName(/*aLowerCase*/ true) == "a") {
             aEditor.ConvertHtmlTagToText(aEditor.GetCaretPos());
         } else {
-            aEditor.SetHtmlTagAttrValue(link, QStringLiteral("href"), href, /*aKeepSelection*/ true);
+            aEditor.SetHtmlTagAttrValue(link, QStringLiteral("href"), href,
+                                        /*aKeepSelection*/ true);
             aEditor.SetHtmlTagAttrValue(link, QStringLiteral("target"), target,
                                         /*aKeepSelection*/ true);
         }
@@ -84,10 +86,10 @@ void InsertLink(IHtmlEditor& aEditor, const TCatalogueContext& aContext)
         // Written into double-quoted attribute values: a quote in them would end the value.
         const QString quotedHref = QuoteAttrValue(href);
         const QString quotedTarget = QuoteAttrValue(target);
-        const QString tag =
-            target.isEmpty()
-                ? QStringLiteral("<a href=\"%1\">%2</a>").arg(quotedHref, text)
-                : QStringLiteral("<a href=\"%1\" target=\"%2\">%3</a>").arg(quotedHref, quotedTarget, text);
+        const QString tag = target.isEmpty()
+                                ? QStringLiteral("<a href=\"%1\">%2</a>").arg(quotedHref, text)
+                                : QStringLiteral("<a href=\"%1\" target=\"%2\">%3</a>")
+                                      .arg(quotedHref, quotedTarget, text);
         aEditor.ReplaceSelectedText(tag, /*aKeepSelection*/ true);
         int start = aEditor.GetSelStart() + 11 + CodePointCount(quotedHref);
         if (!target.isEmpty())

@@ -191,9 +191,8 @@ TfraSearchableMenu::TfraSearchableMenu(IMenuDataProvider* aMenuDataProvider, QWi
             SetCurrentCategory(name);
         }
     });
-    connect(treeItems, &QAbstractItemView::clicked, this, [this](const QModelIndex& aIndex) {
-        ExecuteItem(treeItems->NodeAt(aIndex));
-    });
+    connect(treeItems, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& aIndex) { ExecuteItem(treeItems->NodeAt(aIndex)); });
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { SearchBoxChanged(); });
     edtSearch->installEventFilter(this);
     treeCat->installEventFilter(this);
@@ -326,9 +325,8 @@ void TfraSearchableMenu::RefreshItems()
 {
     FShowsSearch = IsSearching();
     FShownSearch = FShowsSearch ? FMenuDataProvider.GetSearchResults() : TCatInfo();
-    const int count = FShowsSearch
-                          ? (FShownSearch.ItemList ? FShownSearch.ItemList->Count() : 0)
-                          : FMenuDataProvider.GetMenuItemCount(FCurrentCategory, false);
+    const int count = FShowsSearch ? (FShownSearch.ItemList ? FShownSearch.ItemList->Count() : 0)
+                                   : FMenuDataProvider.GetMenuItemCount(FCurrentCategory, false);
     treeItems->BeginUpdate();
     treeItems->Clear();
     treeItems->SetRootNodeCount(std::uint32_t(count));

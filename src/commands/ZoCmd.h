@@ -32,7 +32,10 @@ public:
     // caption's own text is escaped, so stripping the tags and decoding the entities gives
     // the caption back. Written on the UI thread when a search result is installed.
     const QString& CaptionHighlightMatchingStr() const { return FCaptionHighlightMatchingStr; }
-    void SetCaptionHighlightMatchingStr(const QString& aValue) { FCaptionHighlightMatchingStr = aValue; }
+    void SetCaptionHighlightMatchingStr(const QString& aValue)
+    {
+        FCaptionHighlightMatchingStr = aValue;
+    }
     const QString& Category() const { return FCategory; }
     void SetCategory(const QString& aValue) { FCategory = aValue; }
     // Unique in the catalogue; compared case-sensitively.

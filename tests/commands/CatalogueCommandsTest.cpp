@@ -161,7 +161,7 @@ TEST_F(CatalogueCommandsTest, WithNoDocumentNothingHappens)
         const QByteArray id = cmd->CmdName().toLatin1();
         if (id.startsWith("File") || id.startsWith("New") || id == "GotoJumpToFolderTreePane" ||
             id == "ExitApp")
-            continue;  // these reach the workspace or a dialog, not an editor
+            continue; // these reach the workspace or a dialog, not an editor
         EXPECT_FALSE(Run(id.constData()).isValid()) << id.constData();
     }
     RunQueued();
@@ -179,13 +179,20 @@ TEST_F(CatalogueCommandsTest, TheKeysSomeCommandsHandBack)
         bool WithFocusedEditor;
         bool EatsKey;
     } cases[] = {
-        {"FindNext", true, false},         {"FindNext", false, false},
-        {"GotoToggleEditorLeftNav", true, false}, {"GotoToggleEditorLeftNav", false, false},
-        {"WebReload", true, false},        {"WebReload", false, false},
-        {"GotoLineVStart", true, true},    {"GotoLineVStart", false, false},
-        {"GotoLineVEnd", true, true},      {"GotoLineVEnd", false, false},
-        {"FileSave", true, true},          {"HtmlInsLink", true, true},
-        {"DelLine", true, true},           {"DelLine", false, true},
+        {"FindNext", true, false},
+        {"FindNext", false, false},
+        {"GotoToggleEditorLeftNav", true, false},
+        {"GotoToggleEditorLeftNav", false, false},
+        {"WebReload", true, false},
+        {"WebReload", false, false},
+        {"GotoLineVStart", true, true},
+        {"GotoLineVStart", false, false},
+        {"GotoLineVEnd", true, true},
+        {"GotoLineVEnd", false, false},
+        {"FileSave", true, true},
+        {"HtmlInsLink", true, true},
+        {"DelLine", true, true},
+        {"DelLine", false, true},
     };
     for (const TCase& c : cases) {
         FWorkspace.SetActiveCodeEditor(c.WithFocusedEditor ? &FEditor : nullptr);
@@ -233,10 +240,9 @@ TEST_F(CatalogueCommandsTest, HtmlTagsToggleAroundTheSelection)
     Run("HtmlItalic");
     FEditor.SurroundedBy = false;
     Run("HtmlUnderline");
-    EXPECT_EQ(FEditor.Calls,
-              (QStringList{S("SurroundSelectionWith <b></b>"), S("SetFocus"),
-                           S("RemoveSurroundings <i></i>"), S("SetFocus"),
-                           S("SurroundSelectionWith <u></u>"), S("SetFocus")}));
+    EXPECT_EQ(FEditor.Calls, (QStringList{S("SurroundSelectionWith <b></b>"), S("SetFocus"),
+                                          S("RemoveSurroundings <i></i>"), S("SetFocus"),
+                                          S("SurroundSelectionWith <u></u>"), S("SetFocus")}));
 }
 
 TEST_F(CatalogueCommandsTest, FileCommandsReachTheWorkspace)
@@ -257,8 +263,7 @@ TEST_F(CatalogueCommandsTest, FileCommandsReachTheWorkspace)
                            S("OpenFolder /picked Select a folder"), S("OpenFile /picked.html"),
                            S("CloseActiveEditor"), S("CopyPath"), S("ShowInFileManager"),
                            S("JumpToFolderViewPane"), S("ShellMenu")}));
-    EXPECT_EQ(FServiceCalls,
-              QStringList{S("open dialog Supported files (*.html *.htm *.css)")});
+    EXPECT_EQ(FServiceCalls, QStringList{S("open dialog Supported files (*.html *.htm *.css)")});
 }
 
 TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)
@@ -279,8 +284,8 @@ TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)
     EXPECT_EQ(FTips.size(), 1);
     FPreview.Url.clear();
     Run("ViewInChrome");
-    EXPECT_EQ(FServiceCalls, (QStringList{S("view file:///site/page.html"),
-                                          S("view file:///site/page.html")}));
+    EXPECT_EQ(FServiceCalls,
+              (QStringList{S("view file:///site/page.html"), S("view file:///site/page.html")}));
     EXPECT_EQ(FTips.size(), 1);
 }
 
@@ -323,8 +328,8 @@ TEST_F(CatalogueCommandsTest, InsertLinkWrapsTheSelectionAndSelectsItsText)
 {
     OpenEditor();
     const TLinkCase cases[] = {
-        {"plain", "<p>a word here</p>", 5, 9, "b.html", "", "<p>a <a href=\"b.html\">word</a> here</p>",
-         "word"},
+        {"plain", "<p>a word here</p>", 5, 9, "b.html", "",
+         "<p>a <a href=\"b.html\">word</a> here</p>", "word"},
         {"target", "<p>a word here</p>", 5, 9, "b.html", "_blank",
          "<p>a <a href=\"b.html\" target=\"_blank\">word</a> here</p>", "word"},
         {"quotes", "<p>a word here</p>", 5, 9, "x\" onclick=\"y", "t\"",
@@ -355,7 +360,7 @@ TEST_F(CatalogueCommandsTest, InsertLinkOnAnExistingLinkRewritesOrRemovesIt)
     OpenEditor();
     FEditor.Text = S("<p><a href=\"old.html\" target=\"_top\">link text</a></p>");
     FEditor.ParseText();
-    FEditor.SelStart = FEditor.SelEnd = 42;  // inside "link text"
+    FEditor.SelStart = FEditor.SelEnd = 42; // inside "link text"
     FLinkHref = S("new.html");
     FLinkTarget = S("");
     Run("HtmlInsLink");
@@ -379,7 +384,7 @@ TEST_F(CatalogueCommandsTest, InsertLinkOutsideTextOrLinksOnlyExplains)
     OpenEditor();
     FEditor.Text = S("<p class=\"x\">text</p>");
     FEditor.ParseText();
-    FEditor.SelStart = FEditor.SelEnd = 3;  // inside the start tag
+    FEditor.SelStart = FEditor.SelEnd = 3; // inside the start tag
     Run("HtmlInsLink");
     EXPECT_EQ(FTips, QStringList{S("To insert a link, please first select a link or some text.")});
     EXPECT_TRUE(FServiceCalls.isEmpty());

@@ -124,8 +124,8 @@ TEST(CatalogueTableTest, EveryCommandAsTheProgramShipsIt)
 TEST(CatalogueTableTest, CategoriesInTheOrderTheyFirstOccur)
 {
     TdmAppMainMenuDataProviderImpl catalogue{TCatalogueServices()};
-    const QStringList names = {S("File"), S("Edit"), S("Select"), S("Delete"), S("HTML"),
-                               S("Find"), S("Navigation"), S("View"), S("Preview"), S("Help")};
+    const QStringList names = {S("File"), S("Edit"),       S("Select"), S("Delete"),  S("HTML"),
+                               S("Find"), S("Navigation"), S("View"),   S("Preview"), S("Help")};
     ASSERT_EQ(catalogue.GetCategoryCount(), 10);
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(catalogue.GetCategoryName(i), names[i]);
@@ -166,7 +166,7 @@ TEST(CatalogueTableTest, KeyLookupMatchesTheKeypadFlag)
     {
         int Key;
         Qt::KeyboardModifiers Shift;
-        const char* Id;  // "" for none
+        const char* Id; // "" for none
     } cases[] = {
         {Qt::Key_F3, {}, "FindNext"},
         {Qt::Key_S, ctrl, "FileSave"},
@@ -229,7 +229,7 @@ TEST(CatalogueTableTest, EveryKeyHasOneMeaning)
 {
     TdmAppMainMenuDataProviderImpl catalogue{TCatalogueServices()};
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    QHash<int, QString> taken;  // combined key -> owner
+    QHash<int, QString> taken; // combined key -> owner
     const auto claim = [&taken](TShortCut aKey, const QString& aOwner) {
         const int combined = aKey.toCombined();
         EXPECT_FALSE(taken.contains(combined))

@@ -1,6 +1,6 @@
 // The caption search: the match rule, the highlight texts and the results' independence.
-#include "QStringPrinter.h"
 #include "commands/CmdSearch.h"
+#include "QStringPrinter.h"
 #include "commands/ZoCmd.h"
 
 #include <QTextDocument>

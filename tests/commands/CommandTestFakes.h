@@ -2,8 +2,8 @@
 // it and answers from a real element model, and a workspace that hands it out.
 #pragma once
 
-#include "browser/FakeWorkSpace.h"
 #include "QStringPrinter.h"
+#include "browser/FakeWorkSpace.h"
 #include "commands/AppMainMenuDataProviderImpl.h"
 #include "interfaces/IHtmlEditor.h"
 #include "lang/MyHtmlParser.h"
@@ -52,7 +52,11 @@ public:
     void Log(const char* aName) { Calls.append(QString::fromLatin1(aName)); }
 
     // Every operation the catalogue's commands call.
-    bool TryShowNodeEditorForCurrentToken() override { Log("TryShowNodeEditorForCurrentToken"); return true; }
+    bool TryShowNodeEditorForCurrentToken() override
+    {
+        Log("TryShowNodeEditorForCurrentToken");
+        return true;
+    }
     void Undo() override { Log("Undo"); }
     void Redo() override { Log("Redo"); }
     void CopySelection() override { Log("CopySelection"); }
@@ -84,16 +88,32 @@ public:
     void ShowGotoLineDlg() override { Log("ShowGotoLineDlg"); }
     void OpenFileAtCursor() override { Log("OpenFileAtCursor"); }
     void ToggleTextEditMode() override { Log("ToggleTextEditMode"); }
-    bool ToggleWordWrapping() override { Log("ToggleWordWrapping"); return true; }
+    bool ToggleWordWrapping() override
+    {
+        Log("ToggleWordWrapping");
+        return true;
+    }
     void ZoomIn() override { Log("ZoomIn"); }
     void ZoomOut() override { Log("ZoomOut"); }
     void ZoomDefault() override { Log("ZoomDefault"); }
     void LineScrollUp() override { Log("LineScrollUp"); }
     void LineScrollDown() override { Log("LineScrollDown"); }
-    bool Save(bool aForceSave) override { Log("Save"); return SaveResult; }
-    bool SaveAsUsingDlg() override { Log("SaveAsUsingDlg"); return SaveResult; }
+    bool Save(bool aForceSave) override
+    {
+        Log("Save");
+        return SaveResult;
+    }
+    bool SaveAsUsingDlg() override
+    {
+        Log("SaveAsUsingDlg");
+        return SaveResult;
+    }
     void SetFocus() override { Log("SetFocus"); }
-    bool ShowInplaceFloatingEditControl() override { Log("ShowInplaceFloatingEditControl"); return InplaceEditorShown; }
+    bool ShowInplaceFloatingEditControl() override
+    {
+        Log("ShowInplaceFloatingEditControl");
+        return InplaceEditorShown;
+    }
     bool ShowCodeCompletionWindow(bool aForceShow) override
     {
         Log(aForceShow ? "ShowCodeCompletionWindow(force)" : "ShowCodeCompletionWindow");
@@ -182,7 +202,10 @@ public:
     void ToggleInspectMode() override {}
     qint64 GetSelectedHtmlNodeId() const override { return -1; }
     void ReloadWebPage() override { Calls.append(QStringLiteral("ReloadWebPage")); }
-    void ToggleHtmlNodePropsPane(bool) override { Calls.append(QStringLiteral("ToggleHtmlNodePropsPane")); }
+    void ToggleHtmlNodePropsPane(bool) override
+    {
+        Calls.append(QStringLiteral("ToggleHtmlNodePropsPane"));
+    }
     void ZoomDefault() override { Calls.append(QStringLiteral("ZoomDefault")); }
     void ZoomInBy(double aInc) override { Calls.append(QStringLiteral("ZoomInBy %1").arg(aInc)); }
     QString GetFileName() const override { return QStringLiteral("/site/page.html"); }
@@ -199,7 +222,10 @@ public:
     bool IsVisible() const override { return Visible; }
     void CloseActiveEditor() override { Calls.append(QStringLiteral("CloseActiveEditor")); }
     void CopyActiveFileFullPathToClipboard() override { Calls.append(QStringLiteral("CopyPath")); }
-    void ShowActiveFileInWindowsExplorer() override { Calls.append(QStringLiteral("ShowInFileManager")); }
+    void ShowActiveFileInWindowsExplorer() override
+    {
+        Calls.append(QStringLiteral("ShowInFileManager"));
+    }
     void ShowShellContextMenuForActiveFile() override { Calls.append(QStringLiteral("ShellMenu")); }
     void JumpToFolderViewPane() override { Calls.append(QStringLiteral("JumpToFolderViewPane")); }
     bool OpenFolder(const QString& aFolder) override

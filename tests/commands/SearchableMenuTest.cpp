@@ -61,12 +61,12 @@ protected:
         FAnchor = new QPushButton(S("Edit"), &FHost);
         FHost.show();
         TVaEventBus& bus = TVaEventBus::Default();
-        bus.Subscribe<TEventMainMenuDroppedDown>(&FListener, [this](const TEventMainMenuDroppedDown& e) {
-            FEvents.append(e.AnchorControl() ? S("dropped:anchor") : S("dropped"));
-        });
-        bus.Subscribe<TEventMainMenuClosedUp>(&FListener, [this](const TEventMainMenuClosedUp&) {
-            FEvents.append(S("closed"));
-        });
+        bus.Subscribe<TEventMainMenuDroppedDown>(
+            &FListener, [this](const TEventMainMenuDroppedDown& e) {
+                FEvents.append(e.AnchorControl() ? S("dropped:anchor") : S("dropped"));
+            });
+        bus.Subscribe<TEventMainMenuClosedUp>(
+            &FListener, [this](const TEventMainMenuClosedUp&) { FEvents.append(S("closed")); });
         bus.Subscribe<TEventGotoNextMainMenu>(&FListener, [this](const TEventGotoNextMainMenu& e) {
             FEvents.append(e.IsGoingForward() ? S("next") : S("previous"));
         });
@@ -84,7 +84,8 @@ protected:
 
     void Open(const char* aCategory)
     {
-        Menu().ShowAtScreenPoint(aCategory ? FAnchor : nullptr, 100, 100, S(aCategory ? aCategory : ""));
+        Menu().ShowAtScreenPoint(aCategory ? FAnchor : nullptr, 100, 100,
+                                 S(aCategory ? aCategory : ""));
         RunQueued();
         ASSERT_TRUE(Menu().IsDroppedDown());
     }

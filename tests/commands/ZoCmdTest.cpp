@@ -1,6 +1,6 @@
 // Commands, command lists and key bindings.
-#include "QStringPrinter.h"
 #include "commands/ZoCmd.h"
+#include "QStringPrinter.h"
 #include "commands/ZoCmdList.h"
 
 #include <gtest/gtest.h>
