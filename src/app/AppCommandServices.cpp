@@ -27,9 +27,12 @@ TCatalogueServices ProgramCatalogueServices()
     };
     services.ViewInBrowser = [](TZoBrowserKind aKind, const QString& aUrl) {
         switch (aKind) {
-        case TZoBrowserKind::Chrome: return App().ViewWebPageInGoogleChrome(aUrl);
-        case TZoBrowserKind::Firefox: return App().ViewWebPageInFirefox(aUrl);
-        case TZoBrowserKind::InternetExplorer: return App().ViewWebPageInIE(aUrl);
+        case TZoBrowserKind::Chrome:
+            return App().ViewWebPageInGoogleChrome(aUrl);
+        case TZoBrowserKind::Firefox:
+            return App().ViewWebPageInFirefox(aUrl);
+        case TZoBrowserKind::InternetExplorer:
+            return App().ViewWebPageInIE(aUrl);
         }
         return false;
     };

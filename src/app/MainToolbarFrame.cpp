@@ -51,9 +51,9 @@ TfraMainToolbar::TfraMainToolbar(std::function<IMenuDataProvider*()> aCatalogue,
     actUndo = AddCommandButton(ToolbarIcon("undo"), QStringLiteral("Undo [Ctrl + Z]"), "EditUndo");
     actRedo = AddCommandButton(ToolbarIcon("redo"), QStringLiteral("Redo [Ctrl + Shift + Z]"),
                                "EditRedo");
-    actToggleWordWrap =
-        AddCommandButton(ToolbarIcon("word-wrap"),
-                         QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"), "ViewTogLineWrap");
+    actToggleWordWrap = AddCommandButton(ToolbarIcon("word-wrap"),
+                                         QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
+                                         "ViewTogLineWrap");
     actToggleWordWrap->setCheckable(true);
     actFormatSrc = AddCommandButton(ToolbarIcon("format-source"),
                                     QStringLiteral("Auto Format [Ctrl + Alt + F]"), "EditFmtCode");
@@ -94,7 +94,8 @@ QToolButton* TfraMainToolbar::AddMenuButton(const QString& aCaption, const QIcon
     button->setAutoRaise(true);
     button->setObjectName(aCaption.isEmpty() ? QStringLiteral("btnMenu")
                                              : QStringLiteral("btn") + CategoryOf(*button));
-    connect(button, &QToolButton::clicked, this, [this, button] { MenuButtonClickHandler(button); });
+    connect(button, &QToolButton::clicked, this,
+            [this, button] { MenuButtonClickHandler(button); });
     button->installEventFilter(this);
     layout()->addWidget(button);
     FMenuButtons.append(button);
@@ -185,7 +186,8 @@ void TfraMainToolbar::UpdateEditorInfo()
 void TfraMainToolbar::QueueEditorInfoUpdate()
 {
     // After the event's turn: a closing editor is gone by then, a new one is in place.
-    ProcQueue::EnqueueOnce(FInfoUpdateQueued, [this] { UpdateEditorInfo(); }, *this);
+    ProcQueue::EnqueueOnce(
+        FInfoUpdateQueued, [this] { UpdateEditorInfo(); }, *this);
 }
 
 void TfraMainToolbar::OnCodeEditorActivated(const TEventCodeEditorActivated&)

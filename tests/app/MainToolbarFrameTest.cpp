@@ -46,11 +46,11 @@ TEST_F(MainToolbarFrameTest, CategoryButtonsCarryTheirMnemonicsAndCategories)
     QStringList categories;
     for (QToolButton* button : FToolbar->MenuButtons())
         categories.append(TfraMainToolbar::CategoryOf(*button));
-    EXPECT_EQ(categories,
-              (QStringList{QString(), QStringLiteral("File"), QStringLiteral("Edit"),
-                           QStringLiteral("Select"), QStringLiteral("Delete"), QStringLiteral("HTML"),
-                           QStringLiteral("Find"), QStringLiteral("Navigation"), QStringLiteral("View"),
-                           QStringLiteral("Preview"), QStringLiteral("Help")}));
+    EXPECT_EQ(categories, (QStringList{QString(), QStringLiteral("File"), QStringLiteral("Edit"),
+                                       QStringLiteral("Select"), QStringLiteral("Delete"),
+                                       QStringLiteral("HTML"), QStringLiteral("Find"),
+                                       QStringLiteral("Navigation"), QStringLiteral("View"),
+                                       QStringLiteral("Preview"), QStringLiteral("Help")}));
     EXPECT_EQ(Button(6)->text(), QStringLiteral("F&ind"));
     EXPECT_EQ(Button(10)->text(), QStringLiteral("He&lp"));
 }
@@ -78,7 +78,7 @@ TEST_F(MainToolbarFrameTest, EditorInfoFollowsTheEditorsAndEmptiesWhenTheLastClo
 
 TEST_F(MainToolbarFrameTest, TheMenusButtonStaysDownWhileItShowsAndStepsWrapAround)
 {
-    Button(2)->click();  // Edit
+    Button(2)->click(); // Edit
     TfrmAppMainMenu* menu = TfrmAppMainMenu::Existing();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->IsDroppedDown());
@@ -92,7 +92,7 @@ TEST_F(MainToolbarFrameTest, TheMenusButtonStaysDownWhileItShowsAndStepsWrapArou
     EXPECT_TRUE(Button(3)->isChecked());
     EXPECT_EQ(menu->MenuFrame()->CurrentCategory(), QStringLiteral("Select"));
 
-    Button(10)->click();  // Help; forward wraps to the menu of all categories
+    Button(10)->click(); // Help; forward wraps to the menu of all categories
     TVaEventBus::Default().Post(TEventGotoNextMainMenu(menu, true));
     EXPECT_EQ(FToolbar->CurrentMenuButton(), 0);
     EXPECT_TRUE(menu->MenuFrame()->IsCategoryListVisible());
