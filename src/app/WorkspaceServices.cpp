@@ -2,9 +2,18 @@
 
 #include "app/DesktopShell.h"
 #include "app/EditorFactory.h"
+#include "app/FolderViewFrame.h"
 #include "app/MyApp.h"
 #include "app/PreviewHostAdapter.h"
+#include "app/TemplateMgr.h"
+#include "commands/CommandIds.h"
+#include "interfaces/IMenuDataProvider.h"
 #include "toolkit/ZoUiUtils.h"
+
+QString ProgramDefaultTemplateFile(TZoLangType aLangType)
+{
+    return TTemplateMgr::EnsureDefaultTemplateFile(aLangType, App().GetAppDataFolder());
+}
 
 TWorkspaceServices TWorkspaceServices::ForProgram()
 {
@@ -15,6 +24,19 @@ TWorkspaceServices TWorkspaceServices::ForProgram()
         return new TPreviewHostAdapter(aParent, aWorkSpace);
     };
     services.CreateWebPreview = &TPreviewHostAdapter::CreateWebPreview;
+    services.CreateFolderPane = [](QWidget* aParent, IWorkSpace* aWorkSpace) -> IFolderPane* {
+        TFolderViewServices pane = TFolderViewServices::ForProgram();
+        pane.ReadSetting = [](const QString& aKey) {
+            return App().AppSettings().ReadStringValue(aKey, QStringLiteral("default"));
+        };
+        pane.DefaultTemplateFile = &ProgramDefaultTemplateFile;
+        pane.OpenAnotherFolder = [] {
+            if (IMenuDataProvider* commands = App().GlobalCommands())
+                commands->ExecMenuItemByCommandId(CmdId::FileOpenFolder);
+        };
+        return new TfraFolderView(aParent, aWorkSpace, std::move(pane));
+    };
+    services.DefaultTemplateFile = &ProgramDefaultTemplateFile;
     services.AddEditorFileHistory = [](const QString& aFileName) {
         App().AddEditorFileHistory(aFileName);
     };

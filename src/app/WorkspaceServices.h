@@ -73,8 +73,8 @@ struct TWorkspaceServices
     std::function<void(QWidget* aParentTab, ICodeEditor* aSource, IBrowserJsEngine* aJsEnv,
                        IWorkSpace* aWorkSpace)>
         CreateWebPreview;
-    // Makes the pane as a child of aParent, which owns it.
-    std::function<IFolderPane*(QWidget* aParent)> CreateFolderPane;
+    // Makes the pane as a child of aParent, which owns it, following aWorkSpace.
+    std::function<IFolderPane*(QWidget* aParent, IWorkSpace* aWorkSpace)> CreateFolderPane;
     // The template new files of a language start from; empty for none.
     std::function<QString(TZoLangType aLangType)> DefaultTemplateFile;
     // Must outlive the workspace; nullptr means the real desktop.
@@ -90,3 +90,7 @@ struct TWorkspaceServices
     // panes not yet in the program stay empty.
     static TWorkspaceServices ForProgram();
 };
+
+// The language's template in the program's data folder, copied there from the shipped
+// one when missing; empty for none.
+QString ProgramDefaultTemplateFile(TZoLangType aLangType);

@@ -105,7 +105,7 @@ void TWorkspaceToolPanels::EnsureFolderPanel()
     pal.setColor(QPalette::Window, QColor(0x2E, 0x40, 0x5F));
     panel->setPalette(pal);
     FFolderPanel = panel;
-    FFolderPane = FServices.CreateFolderPane(panel);
+    FFolderPane = FServices.CreateFolderPane(panel, &FWorkSpace);
     FFolderPaneWidget = FFolderPane ? FFolderPane->Widget() : nullptr;
     if (FFolderPaneWidget)
         panel->layout()->addWidget(FFolderPaneWidget);

@@ -78,7 +78,7 @@ protected:
                                            IWorkSpace*) {
             FPreviews.append(new TFakeWebPreview(aTab, aSource));
         };
-        services.CreateFolderPane = [this](QWidget* aParent) {
+        services.CreateFolderPane = [this](QWidget* aParent, IWorkSpace*) {
             FFolderPane = new TFakeFolderPane(aParent);
             return FFolderPane;
         };
