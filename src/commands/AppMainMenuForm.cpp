@@ -6,10 +6,12 @@
 #include "foundation/ZoErrorBoundary.h"
 #include "interfaces/IMenuDataProvider.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -48,6 +50,7 @@ TfrmAppMainMenu::TfrmAppMainMenu(IMenuDataProvider& aCatalogue)
 {
     setObjectName(QStringLiteral("frmAppMainMenu"));
     setWindowTitle(QStringLiteral("Searchable Menu"));
+    setMouseTracking(true);
     resize(650, 416);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,8 +182,25 @@ bool TfrmAppMainMenu::FormKeyDown(const QKeyEvent& aKey)
     return false;
 }
 
+void TfrmAppMainMenu::mouseMoveEvent(QMouseEvent* aEvent)
+{
+    TfrmBase::mouseMoveEvent(aEvent);
+    const QPoint global = aEvent->globalPosition().toPoint();
+    QWidget* under =
+        rect().contains(mapFromGlobal(global)) ? nullptr : QApplication::widgetAt(global);
+    if (under == FHoveredOutside.data())
+        return;
+    FHoveredOutside = under;
+    if (!under)
+        return;
+    const QPointF local = under->mapFromGlobal(aEvent->globalPosition());
+    QEnterEvent enter(local, local, aEvent->globalPosition());
+    QApplication::sendEvent(under, &enter);
+}
+
 void TfrmAppMainMenu::hideEvent(QHideEvent* aEvent)
 {
+    FHoveredOutside = nullptr;
     TfrmBase::hideEvent(aEvent);
     EventBus().Post(TEventMainMenuClosedUp(this, nullptr));
 }

@@ -57,6 +57,10 @@ public:
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
     void hideEvent(QHideEvent* aEvent) override;
+    // The pop-up takes every mouse move while it shows; the control under the pointer
+    // outside it is told that the pointer entered it (the toolbar's category buttons switch
+    // the menu when the pointer rests on one).
+    void mouseMoveEvent(QMouseEvent* aEvent) override;
 
 private:
     void DropDownAt(const QPoint& aTopLeft, int aAboveY);
@@ -67,4 +71,5 @@ private:
     TfraSearchableMenu* FMenuFrame;
     QLabel* lblKeyHint;
     QPointer<QWidget> FAnchor;
+    QPointer<QWidget> FHoveredOutside;
 };

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -247,6 +248,37 @@ TEST_F(SearchableMenuTest, HandleShortcutRunsTheBoundCommand)
     }
     RunQueued();
     EXPECT_TRUE(FEditor.Calls.contains(S("FindNextMatch"))) << "F3 queues the search";
+}
+
+// Records the Enter events a widget receives.
+class TEnterRecorder final : public QObject
+{
+public:
+    int Enters = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Enter)
+            ++Enters;
+        return false;
+    }
+};
+
+TEST_F(SearchableMenuTest, ThePointerMovingOutsideTheMenuEntersTheControlUnderIt)
+{
+    Open(nullptr);
+    TEnterRecorder recorder;
+    FAnchor->installEventFilter(&recorder);
+    const QPoint over = FAnchor->mapToGlobal(FAnchor->rect().center());
+    ASSERT_FALSE(Menu().geometry().contains(over)) << "the menu covers the button";
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent move(QEvent::MouseMove, Menu().mapFromGlobal(over), over, Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&Menu(), &move);
+    }
+    EXPECT_EQ(recorder.Enters, 1) << "entered once however often the pointer moves on it";
+    FAnchor->removeEventFilter(&recorder);
 }
 
 TEST(AppMainMenuPlaceTest, KeepsTheMenuOnTheScreen)
