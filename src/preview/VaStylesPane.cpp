@@ -1,5 +1,7 @@
 #include "preview/VaStylesPane.h"
 
+#include "preview/HtmlNodePropsFrame.h"
+
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -13,9 +15,9 @@ constexpr int MinUsefulWidth = 100;
 
 } // namespace
 
-TVaStylesPane::TVaStylesPane(QSplitter* aSplitRight)
+TVaStylesPane::TVaStylesPane(QSplitter* aSplitRight, IWebPreview* aWebPreview)
     : QWidget(aSplitRight), FSplitRight(aSplitRight), FPnlNodeProps(new QWidget(this)),
-      FLblInspectorHint(new QLabel(FPnlNodeProps))
+      FLblInspectorHint(new QLabel(FPnlNodeProps)), FWebPreview(aWebPreview)
 {
     setObjectName(QStringLiteral("pnlRight"));
     FPnlNodeProps->setObjectName(QStringLiteral("pnlNodeProps"));
@@ -73,9 +75,14 @@ void TVaStylesPane::HidePane()
 
 void TVaStylesPane::ShowAppliedCssStyles(const QString& aCssInfoInJson)
 {
-    // TODO: hand aCssInfoInJson to the applied-CSS pane, made in NodePropsPanel() in place of
-    // the hint on the first inspection; that pane is not written yet.
-    Q_UNUSED(aCssInfoInJson);
+    if (!FNodeProps) {
+        FLblInspectorHint->hide();
+        FNodeProps = new TfraHtmlNodeProps(FWebPreview, FPnlNodeProps);
+        auto* layout = static_cast<QVBoxLayout*>(FPnlNodeProps->layout());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->insertWidget(0, FNodeProps, 1);
+    }
+    FNodeProps->ShowAppliedCssStyles(aCssInfoInJson);
     if (!FStylesPaneClosedByUser)
         ShowPane();
 }

@@ -1,14 +1,16 @@
 // The styles pane at the right of the preview's page (pnlRight behind the splitter
-// SplitRight). Its panel pnlNodeProps shows a hint until the applied-CSS pane takes its
-// place. Each inspection shows the pane again, unless the user hid it: then it stays hidden
+// SplitRight). Its panel pnlNodeProps shows a hint until the first inspection makes the
+// applied-CSS pane (TfraHtmlNodeProps) in its place. Each inspection shows the pane again, unless the user hid it: then it stays hidden
 // until the user asks for it.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+class IWebPreview;
 class QLabel;
 class QSplitter;
+class TfraHtmlNodeProps;
 
 class TVaStylesPane final : public QWidget
 {
@@ -18,11 +20,14 @@ public:
     static constexpr int InitialWidth = 220;
 
     // Becomes the right-hand side of aSplitRight, which already holds the page (a widget
-    // made with the splitter as its parent joins it at once).
-    explicit TVaStylesPane(QSplitter* aSplitRight);
+    // made with the splitter as its parent joins it at once). aWebPreview is the preview
+    // the pane belongs to.
+    TVaStylesPane(QSplitter* aSplitRight, IWebPreview* aWebPreview);
 
     // Where the applied-CSS pane goes.
     QWidget* NodePropsPanel() const { return FPnlNodeProps; }
+    // nullptr until the first inspection.
+    TfraHtmlNodeProps* NodeProps() const { return FNodeProps; }
     bool StylesPaneClosedByUser() const { return FStylesPaneClosedByUser; }
 
     // The user's toggle: shows a hidden pane, else hides it and remembers that the user did.
@@ -39,5 +44,7 @@ private:
     QSplitter* FSplitRight;
     QWidget* FPnlNodeProps;
     QLabel* FLblInspectorHint;
+    IWebPreview* FWebPreview;
+    TfraHtmlNodeProps* FNodeProps = nullptr;
     bool FStylesPaneClosedByUser = false;
 };

@@ -1,0 +1,138 @@
+#include "preview/HtmlNodePropsFrame.h"
+
+#include "foundation/VaAppEvents.h"
+#include "foundation/VaEventBus.h"
+#include "interfaces/IWebPreview.h"
+#include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoHtmlLabel.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TSelectedNodePreview final : public IWebPreview
+{
+public:
+    qint64 Selected = 42;
+    QWidget* GetParentControl() const override { return nullptr; }
+    QString GetURL() const override { return {}; }
+    bool IsLocalFile() const override { return true; }
+    qint64 GetWindowHandle() const override { return 1; }
+    void LoadFromUrl(const QString&, bool) override {}
+    bool QueryCloseWindow() override { return true; }
+    void SetInspectOn(bool) override {}
+    bool GetInspectOn() const override { return true; }
+    void AboutToCloseWebPreview() override {}
+    ICodeEditor* GetSourceHtmlCodeEditor() const override { return nullptr; }
+    void FocusLinkedFileList() override {}
+    void ToggleInspectMode() override {}
+    qint64 GetSelectedHtmlNodeId() const override { return Selected; }
+    void ReloadWebPage() override {}
+    void ToggleHtmlNodePropsPane(bool) override {}
+    void ZoomDefault() override {}
+    void ZoomInBy(double) override {}
+    QString GetFileName() const override { return {}; }
+};
+
+// aRules rules of one declaration each: three rows a rule.
+QString Rules(int aRules)
+{
+    QString json = QStringLiteral("[");
+    for (int i = 0; i < aRules; ++i) {
+        if (i)
+            json += QLatin1Char(',');
+        json += QStringLiteral(R"({"selector":".r%1","properties":{"color":{"value":"red","status":"active"}},"inheritance":"","href":"file:///s/a.css","xmedia":"","index":%1})")
+                    .arg(i);
+    }
+    return json + QLatin1Char(']');
+}
+
+int VisibleLabels(const TfraHtmlNodeProps& aPane)
+{
+    int visible = 0;
+    for (int i = 0; i < aPane.LabelPoolSize(); ++i)
+        visible += aPane.RowLabel(i)->isVisibleTo(&aPane) ? 1 : 0;
+    return visible;
+}
+
+class HtmlNodePropsFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPane = std::make_unique<TfraHtmlNodeProps>(&FPreview, nullptr);
+        FPane->resize(300, 400);
+        FPane->show();
+        ASSERT_TRUE(WaitUntil([&] { return FPane->LabelPoolSize() > 0; }));
+    }
+
+    TSelectedNodePreview FPreview;
+    std::unique_ptr<TfraHtmlNodeProps> FPane;
+};
+
+TEST_F(HtmlNodePropsFrame, PoolGrowsToTheRowsAndNeverShrinks)
+{
+    EXPECT_EQ(FPane->LabelPoolSize(), TfraHtmlNodeProps::InitialLabelCount);
+    EXPECT_EQ(VisibleLabels(*FPane), 0);
+
+    FPane->ShowAppliedCssStyles(Rules(20)); // 60 rows
+    EXPECT_EQ(FPane->Rows().size(), 60u);
+    EXPECT_EQ(FPane->LabelPoolSize(), 60);
+    EXPECT_EQ(VisibleLabels(*FPane), 60);
+
+    FPane->ShowAppliedCssStyles(Rules(3)); // 9 rows
+    EXPECT_EQ(FPane->LabelPoolSize(), 60);
+    EXPECT_EQ(VisibleLabels(*FPane), 9);
+
+    FPane->ShowAppliedCssStyles(QStringLiteral("[]"));
+    EXPECT_EQ(VisibleLabels(*FPane), 0);
+    FPane->ShowAppliedCssStyles(QStringLiteral("not json"));
+    EXPECT_EQ(VisibleLabels(*FPane), 0);
+}
+
+TEST_F(HtmlNodePropsFrame, RowsLieOneUnderAnotherAcrossTheBox)
+{
+    FPane->ShowAppliedCssStyles(Rules(2));
+    const int width = FPane->ScrollBox()->viewport()->width();
+    for (int i = 0; i < 6; ++i) {
+        const QRect r = FPane->RowLabel(i)->geometry();
+        EXPECT_EQ(r, QRect(3, 3 + i * TfraHtmlNodeProps::RowHeight, width - 6,
+                           TfraHtmlNodeProps::RowHeight))
+            << i;
+    }
+    FPane->resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FPane->RowLabel(0)->width(), FPane->ScrollBox()->viewport()->width() - 6);
+    EXPECT_EQ(FPane->Rows().front().HtmlNodeId, 42);
+}
+
+TEST_F(HtmlNodePropsFrame, ClickPostsACopyOfTheRow)
+{
+    std::vector<TCSSInfoItem> posted;
+    QObject subscriber;
+    TVaEventBus::Default().Subscribe<TEventNeedLocateCSS>(
+        &subscriber, [&](const TEventNeedLocateCSS& aEvent) {
+            posted.push_back(aEvent.CssInfo());
+            // The pane shows another element while the event is handled.
+            FPane->ShowAppliedCssStyles(QStringLiteral("[]"));
+        });
+    FPane->ShowAppliedCssStyles(Rules(2));
+    const TCSSInfoItem declaration = FPane->Rows().at(4);
+    QTest::mouseClick(FPane->RowLabel(4), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], declaration);
+    EXPECT_EQ(posted[0].AttrName, QStringLiteral("color"));
+
+    // A label past the rows holds none.
+    QTest::mouseClick(FPane->RowLabel(4), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(posted.size(), 1u);
+    TVaEventBus::Default().Unregister(&subscriber);
+}
+
+} // namespace
