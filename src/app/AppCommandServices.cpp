@@ -1,6 +1,9 @@
 #include "app/AppCommandServices.h"
 
+#include "app/AboutForm.h"
+#include "app/InsertLinkDialog.h"
 #include "app/MyApp.h"
+#include "app/WorkspaceServices.h"
 #include "interfaces/IWorkSpace.h"
 #include "toolkit/ZoFileDialogs.h"
 #include "toolkit/ZoTransientTip.h"
@@ -39,7 +42,8 @@ TCatalogueServices ProgramCatalogueServices()
     services.ShowFindReplaceForm = [] { App().ShowFindReplaceForm(); };
     services.VisitFeedbackWebForm = [] { App().VisitFeedbackWebForm(); };
     services.VisitWebsite = [] { App().VisitWebsite(); };
-    // Templates, the Insert Link dialog and the about box are units of their own; until they
-    // exist the commands that need them do nothing.
+    services.DefaultTemplateFile = &ProgramDefaultTemplateFile;
+    services.InsertLinkDialog = &ShowInsertLinkDialog;
+    services.ShowAbout = &ShowAboutBox;
     return services;
 }
