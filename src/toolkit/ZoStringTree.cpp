@@ -1,5 +1,7 @@
 #include "toolkit/ZoStringTree.h"
 
+#include "toolkit/ZoHtmlItemDelegate.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,7 +16,7 @@ namespace {
 // The delegate that draws cells as markup; the view owns it.
 QAbstractItemDelegate* NewHtmlCellDelegate(QAbstractItemView* aView)
 {
-    return new QStyledItemDelegate(aView);
+    return new TZoHtmlItemDelegate(aView);
 }
 
 } // namespace

@@ -271,6 +271,26 @@ TEST_F(TreeFixture, ChangeDelayMergesABurstIntoOneSignal)
     EXPECT_EQ(spy.at(2).at(0).value<TZoNodeId>(), nodes[1]);
 }
 
+TEST_F(TreeFixture, HtmlTagsAreDrawnAsMarkupOnlyWhenEnabled)
+{
+    const TZoNodeId node = Add(ZoRootNode, "<b>word</b> and more text");
+    const QModelIndex index = Tree.IndexOf(node);
+    QStyleOptionViewItem option;
+    option.initFrom(&Tree);
+    auto width = [&] { return Tree.itemDelegateForIndex(index)->sizeHint(option, index).width(); };
+
+    const int plain = width();
+    Tree.SetEnableHtmlTags(true);
+    EXPECT_TRUE(Tree.EnableHtmlTags());
+    const int html = width();
+    // The seven characters of the two tags are not drawn; a bold "word" is only a little
+    // wider than a plain one.
+    const int tagsWidth = option.fontMetrics.horizontalAdvance(QStringLiteral("<b></b>"));
+    EXPECT_LT(html, plain - tagsWidth / 2);
+    Tree.SetEnableHtmlTags(false);
+    EXPECT_EQ(width(), plain);
+}
+
 TEST_F(TreeFixture, WheelScrollsByAngleKeepingFractions)
 {
     for (int i = 0; i < 500; ++i)
