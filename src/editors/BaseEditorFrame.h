@@ -100,6 +100,9 @@ public:
     qint64 HashCode() const { return FHashCode; }
     // The revision of the current text, bumped on every insert and delete.
     qint64 TextRevision() const { return FRevision; }
+    // Nothing of the parse cycle is under way: no parse owed or running, nothing of a result
+    // still to be told. What waits for a quiet editor asks this, never the clock.
+    virtual bool IsParseIdle() const;
     // Starts a parse of the current text now (a parse already due is then dropped). aWaitMs:
     // 0 does not wait; otherwise waits that long (-1: without limit) for the task and handles
     // what it delivered before returning. Nothing for a closing frame or a text of 2 MiB or
@@ -338,6 +341,8 @@ private:
     bool FIdleTurnQueued = false;
     qint64 FLastModifyTick = 0;
     qint64 FRevision = 0;
+    // The last text snapshot handed out: an unchanged text is shared again, not copied.
+    mutable TEditorTextSnapshot FSnapshot{QByteArray(), -1};
     // The revision FParseResult stands for; -1 while there was never a result.
     qint64 FInstalledRevision = -1;
     TParseResultPtr FParseResult;

@@ -67,6 +67,12 @@ void TfraBaseEditor::EditorModified(int aModificationType, int /*aPosition*/, in
     EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
 
+bool TfraBaseEditor::IsParseIdle() const
+{
+    // A closing frame owes nothing: it starts no parse any more.
+    return (FClosing || !FNeedsParse) && !FIdleTurnQueued && !FParseCycle->IsRunning();
+}
+
 void TfraBaseEditor::SetNeedsParse(bool aValue)
 {
     FNeedsParse = aValue;

@@ -156,10 +156,17 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
             FreeInBackground(std::move(previous));
         }
     const qint64 bodyId = headChanged ? -1 : HashCode();
+    ++FPendingParsedEvents;
     QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
+        --FPendingParsedEvents;
         EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));
     });
     return true;
+}
+
+bool TfraHtmlEditor::IsParseIdle() const
+{
+    return TfraBaseEditor::IsParseIdle() && FPendingParsedEvents == 0;
 }
 
 void TfraHtmlEditor::ForceParseSourceCode()

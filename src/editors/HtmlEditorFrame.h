@@ -46,6 +46,8 @@ public:
     const TZoToken* GetTokenAtCaret() const override;
     void ForceParseSourceCode() override;
     bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const override;
+    // Also no content-parsed event still to be posted.
+    bool IsParseIdle() const override;
     QString GetParsedFileNameAtCursor() const override;
 
     // Puts the caret on aHtmlNode's source: just after character aCharIdxOfInnerTextElem of
@@ -96,4 +98,6 @@ private:
     // The body published last, held for the same reason as the base's published texts.
     QString FPublishedBody;
     TNotice FNotice;
+    // Content-parsed events waiting for their delay.
+    int FPendingParsedEvents = 0;
 };

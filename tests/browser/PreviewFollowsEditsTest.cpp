@@ -129,10 +129,15 @@ TEST_F(PreviewFollowsEdits, LinkedStyleSheetEditChangesTheComputedStyleWithoutAL
     const QString href = S.Page(U("document.querySelector('link').href")).toString();
     EXPECT_EQ(href.count(U("tess_reload=")), 1) << href.toStdString();
 
-    // A sheet the page does not link changes nothing.
-    unlinked.Edit(U("#title { color: rgb(9, 9, 9); }"));
-    EXPECT_NE(S.Page(U("getComputedStyle(document.getElementById('title')).color")).toString(),
-              U("rgb(9, 9, 9)"));
+    // A sheet the page does not link reloads nothing: every linked sheet keeps its reload
+    // parameter. The page's scripts run in order, so the question below is answered only
+    // after whatever the edit asked the page to do.
+    const QString linkedHrefs =
+        U("Array.from(document.querySelectorAll('link')).map(l => l.href).join(' ')");
+    const QString before = S.Page(linkedHrefs).toString();
+    unlinked.Edit(U("#first { color: rgb(9, 9, 9); }"));
+    EXPECT_EQ(S.Page(linkedHrefs).toString(), before);
+    EXPECT_EQ(ColorOf("first"), U("rgb(1, 2, 3)"));
     EXPECT_EQ(FLoadsStarted, 0);
     EXPECT_TRUE(S.DocumentIsMarked());
 }

@@ -191,6 +191,12 @@ protected:
 
     // Runs exactly the events already posted: one turn of the loop.
     static void OneTurn() { QCoreApplication::processEvents(); }
+    // A barrier before asserting that nothing more happened: aFrame has no parse owed,
+    // running or on its way, and no task or queued procedure is left.
+    static bool Settled(const TfraBaseEditor& aFrame)
+    {
+        return WaitUntilSettled([&aFrame] { return aFrame.IsParseIdle(); });
+    }
 
     QObject FSubscriber;
     int FModifiedEvents = 0;
@@ -209,7 +215,7 @@ TEST_F(BaseEditorParseCycleTest, TypingOneCharacterPostsOneEventAndStartsOneTask
     OneTurn();
     EXPECT_EQ(frame.TasksStarted, 1);
     ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:x"); }));
-    PumpEvents(30);
+    ASSERT_TRUE(Settled(frame));
     EXPECT_EQ(frame.TasksStarted, 1);
     EXPECT_EQ(FModifiedEvents, 1);
 }
@@ -294,7 +300,7 @@ TEST_F(BaseEditorParseCycleTest, BlankTextClearsTheResultAndRunsNoTask)
     const int tasks = frame.TasksStarted;
     for (const QString& blank : {QStringLiteral(" \r\n\t "), QString()}) {
         frame.SetEditorText(blank, false);
-        PumpEvents(30);
+        ASSERT_TRUE(Settled(frame));
         EXPECT_EQ(frame.GetParsedAST(), nullptr);
         EXPECT_EQ(frame.TasksStarted, tasks);
         EXPECT_EQ(frame.GetEditorText(true), blank);
@@ -354,7 +360,7 @@ TEST_F(BaseEditorParseCycleTest, ALateResultOfAnOlderTextIsDropped)
     ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:ab"); }));
     Gate().Release(first);
     ASSERT_TRUE(WaitUntil([&] { return Gate().Finished(first); }));
-    PumpEvents(50);
+    ASSERT_TRUE(Settled(frame));
 
     EXPECT_TRUE(Gate().SawCancel(first));
     EXPECT_EQ(frame.Installed(), QStringLiteral("P:ab"));
@@ -398,14 +404,14 @@ TEST_F(BaseEditorParseCycleTest, NothingIsInstalledOrPublishedAfterTheCloseWasAg
     ASSERT_TRUE(frame.QueryClose());
     Gate().Release(revision);
     ASSERT_TRUE(WaitUntil([&] { return Gate().Finished(revision); }));
-    PumpEvents(50);
+    ASSERT_TRUE(Settled(frame));
     EXPECT_TRUE(Gate().SawCancel(revision));
     EXPECT_EQ(frame.GetParsedAST(), nullptr);
     EXPECT_TRUE(FService.ProcessedPublished().isEmpty());
 
     // Edits after the close was agreed start nothing either.
     frame.Editor()->ReplaceSel(QStringLiteral("b"));
-    PumpEvents(30);
+    ASSERT_TRUE(Settled(frame));
     EXPECT_EQ(frame.TasksStarted, 1);
     EXPECT_TRUE(frame.Close());
 }
@@ -427,7 +433,7 @@ TEST_F(BaseEditorParseCycleTest, AFrameFreedWhileItsTaskRunsIsNotTouchedByIt)
     }
     EXPECT_TRUE(Gate().Finished(revision));
     EXPECT_TRUE(Gate().SawCancel(revision));
-    PumpEvents(30);
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_TRUE(FService.ProcessedPublished().isEmpty());
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,16 @@ protected:
     {
         FEditors.clear();
         PumpEvents(20);
+    }
+
+    // A barrier: no parse of any editor owed, running or still to be told, no task, no
+    // queued procedure.
+    bool Settled()
+    {
+        return WaitUntilSettled([this] {
+            return std::all_of(FEditors.begin(), FEditors.end(),
+                               [](const auto& aEditor) { return aEditor->IsParseIdle(); });
+        });
     }
 
     // The editors' services: this fixture's content service, and file managers over it.
@@ -225,14 +236,14 @@ TEST_F(HtmlEditorFrameTest, ALocateRequestIsForTheEditorOfItsPageOnly)
     const qint64 div = editor.GetHtmlNodeAt(Page.indexOf("<div"))->UID;
     other.Editor()->Goto_CharPos(0);
     editor.Editor()->Goto_CharPos(0);
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     FLog.Jumps.clear();
 
     TVaEventBus& bus = TVaEventBus::Default();
     bus.Post(TEventUserWantToLocateHtmlInCodeEditor(nullptr, QString(), div, 0, -1));
     bus.Post(TEventUserWantToLocateHtmlInCodeEditor(
         nullptr, PathToFileUrl(editor.GetFileName(), false), div, 0, -1));
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(editor.Editor()->GetSelectionStart_Char(), Page.indexOf("<div"));
     EXPECT_EQ(other.Editor()->GetCurrentPos_Char(), 0);
     // The caret moved because the preview asked: nothing is announced back to it.
@@ -243,19 +254,19 @@ TEST_F(HtmlEditorFrameTest, ACaretMoveOntoAnotherVisibleElementIsAnnouncedOnce)
 {
     TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
     editor.TryStartParserThread(-1);
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     FLog.Jumps.clear();
     const qint64 b = editor.GetHtmlNodeAt(Page.indexOf("<b>"))->UID;
     const qint64 div = editor.GetHtmlNodeAt(Page.indexOf("<div"))->UID;
 
     editor.Editor()->Goto_CharPos(Page.indexOf("two") + 1);
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     editor.Editor()->Goto_CharPos(Page.indexOf("two") + 2);
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     editor.Editor()->Goto_CharPos(Page.indexOf("<title>") + 2); // inside head: not visible
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     editor.Editor()->Goto_CharPos(Page.indexOf(">x<") + 1);
-    PumpEvents(20);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(FLog.Jumps, (std::vector<qint64>{b, div}));
 }
 
@@ -304,7 +315,7 @@ TEST_F(HtmlEditorFrameTest, PagesThatIncludeEachOtherFollowEachOthersEditsAndThe
         return std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
                              [&](const auto& aParsed) { return aParsed.Sender == &aEditor; });
     };
-    PumpEvents(500);
+    ASSERT_TRUE(Settled());
     const auto pageParses = parsesOf(page);
 
     // The include's edit makes the page parse again with the unsaved text...
@@ -313,11 +324,12 @@ TEST_F(HtmlEditorFrameTest, PagesThatIncludeEachOtherFollowEachOthersEditsAndThe
     ASSERT_TRUE(WaitUntil([&] {
         return FService.Entry(page.GetEditorId()).Processed.contains(QStringLiteral("new part"));
     }));
-    // ...and then the two pages stop answering each other.
-    PumpEvents(500);
+    // ...and then the two pages stop answering each other: pages that kept answering would
+    // never settle.
+    ASSERT_TRUE(Settled());
     const auto settledPage = parsesOf(page);
     const auto settledPart = parsesOf(part);
-    PumpEvents(800);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(parsesOf(page), settledPage);
     EXPECT_EQ(parsesOf(part), settledPart);
 }
@@ -328,7 +340,7 @@ TEST_F(HtmlEditorFrameTest, AnotherPagesResultNeverCancelsAParseThisPageOwes)
     TfraHtmlEditor& other = OpenPage(QStringLiteral("other.html"), Page);
     page.TryStartParserThread(-1);
     other.TryStartParserThread(-1);
-    PumpEvents(300);
+    ASSERT_TRUE(Settled());
     const std::size_t before = std::count_if(FLog.Parsed.begin(), FLog.Parsed.end(),
                                              [&](const auto& aParsed) { return aParsed.Sender == &page; });
 

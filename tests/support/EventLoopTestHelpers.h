@@ -2,7 +2,9 @@
 // environment variables and catching what error boundaries report.
 #pragma once
 
+#include "foundation/ProcQueue.h"
 #include "foundation/ZoErrorBoundary.h"
+#include "foundation/ZoTask.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,6 +35,26 @@ inline void PumpEvents(int aMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
+}
+
+// A barrier before asserting that nothing (more) happened: runs the event loop until no
+// task of the shared pool runs, no queued procedure is pending and aIdle holds (what the
+// test's own objects still have under way), twice with a turn of the loop between. False
+// when that does not come within aTimeoutMs: something keeps going.
+inline bool WaitUntilSettled(const std::function<bool()>& aIdle = {}, int aTimeoutMs = 20000)
+{
+    auto quiet = [&] {
+        return TZoTaskPool::Inst().ActiveCount() == 0 && ProcQueue::PendingCount() == 0 &&
+               (!aIdle || aIdle());
+    };
+    return WaitUntil(
+        [&] {
+            if (!quiet())
+                return false;
+            QCoreApplication::processEvents();
+            return quiet();
+        },
+        aTimeoutMs);
 }
 
 class TScopedEnv
