@@ -287,20 +287,26 @@ private:
     QString FBaseURI;
 };
 
+// The page's console level of a message (console.log and console.info are both Info).
+enum class TVaConsoleLevel { Info, Warning, Error };
+
 class TEventBrowerConsoleMsg final : public TVaWebPreviewEvent
 {
 public:
     template <typename TSender>
-    TEventBrowerConsoleMsg(TSender aSender, const QString& aMsg, const QString& aUrl, int aLineNum)
-        : TVaWebPreviewEvent(aSender), FMsgText(aMsg), FURL(aUrl), FLineNum(aLineNum) {}
+    TEventBrowerConsoleMsg(TSender aSender, const QString& aMsg, const QString& aUrl, int aLineNum,
+                           TVaConsoleLevel aLevel = TVaConsoleLevel::Info)
+        : TVaWebPreviewEvent(aSender), FMsgText(aMsg), FURL(aUrl), FLineNum(aLineNum), FLevel(aLevel) {}
     const QString& MsgText() const { return FMsgText; }
     const QString& URL() const { return FURL; }
     int LineNum() const { return FLineNum; }
+    TVaConsoleLevel Level() const { return FLevel; }
 
 private:
     QString FMsgText;
     QString FURL;
     int FLineNum;
+    TVaConsoleLevel FLevel;
 };
 
 // Posted from the browser's I/O thread; its subscribers run on the UI thread.

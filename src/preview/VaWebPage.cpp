@@ -100,10 +100,12 @@ void TVaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel,
                                           const QString& aMessage, int aLineNumber,
                                           const QString& aSourceId)
 {
-    Q_UNUSED(aLevel);
+    const TVaConsoleLevel level = aLevel == ErrorMessageLevel     ? TVaConsoleLevel::Error
+                                  : aLevel == WarningMessageLevel ? TVaConsoleLevel::Warning
+                                                                  : TVaConsoleLevel::Info;
     if (FConsoleHandler)
         RunGuarded(QStringLiteral("console message"), [&] {
-            FConsoleHandler(aMessage, TessFileUrlToFileUrl(aSourceId), aLineNumber);
+            FConsoleHandler(aMessage, TessFileUrlToFileUrl(aSourceId), aLineNumber, level);
         });
 }
 

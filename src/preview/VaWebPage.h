@@ -7,6 +7,7 @@
 // probes the renderer when asked, and a renderer that does not answer can be ended.
 #pragma once
 
+#include "foundation/VaAppEvents.h"
 #include "preview/HostApiForJs.h"
 #include "preview/VaHungPageWatch.h"
 #include "preview/VaPageDialogStrip.h"
@@ -48,8 +49,8 @@ public:
     // renderProcessTerminated, and the next load starts a new one.
     bool KillRenderer();
 
-    using TConsoleHandler =
-        std::function<void(const QString& aMessage, const QString& aSourceUrl, int aLine)>;
+    using TConsoleHandler = std::function<void(const QString& aMessage, const QString& aSourceUrl,
+                                               int aLine, TVaConsoleLevel aLevel)>;
     // aSourceUrl in the file: form the program knows.
     void SetConsoleHandler(TConsoleHandler aHandler) { FConsoleHandler = std::move(aHandler); }
     // Where the page's dialogs show; without a strip they are answered unseen.

@@ -18,6 +18,7 @@
 #include "preview/VaPreviewInspector.h"
 #include "preview/VaPreviewRequestInterceptor.h"
 #include "preview/VaSchemeRequests.h"
+#include "preview/VaConsolePane.h"
 #include "preview/VaStylesPane.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSplitter>
 #include <QUuid>
@@ -50,7 +52,8 @@ QString NewValueId()
 
 TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
     : TfraGenericEditor(aParent, aJsEnv, aFileName),
-      FSplitRight(new QSplitter(Qt::Horizontal, this)), FPnlWeb(new QWidget(FSplitRight)),
+      FSplitRight(new QSplitter(Qt::Horizontal, this)),
+      FSplitBottom(new QSplitter(Qt::Vertical, FSplitRight)), FPnlWeb(new QWidget(FSplitBottom)),
       FView(new QWebEngineView(FPnlWeb)),
       FPage(new TVaWebPage(
           TVaWebPage::wpPreview,
@@ -65,6 +68,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
           [this] { FInspector->BackToCodeEditor(); })),
       FStylesPane(new TVaStylesPane(FSplitRight, this)),
+      FConsolePane(new TVaConsolePane(FSplitBottom, this)),
       FInspector(new TVaPreviewInspector(*this,
                                          [this](const QString& aCssInfoInJson) {
                                              FStylesPane->ShowAppliedCssStyles(aCssInfoInJson);
@@ -103,10 +107,13 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     });
 
     FPage->setUrlRequestInterceptor(FInterceptor);
-    FPage->SetConsoleHandler([this](const QString& aMessage, const QString& aSourceUrl, int aLine) {
+    FPage->SetConsoleHandler([this](const QString& aMessage, const QString& aSourceUrl, int aLine,
+                                    TVaConsoleLevel aLevel) {
         if (!FClosing)
-            EventBus().Post(TEventBrowerConsoleMsg(this, aMessage, aSourceUrl, aLine));
+            EventBus().Post(TEventBrowerConsoleMsg(this, aMessage, aSourceUrl, aLine, aLevel));
     });
+    FActions->Menu()->addSeparator();
+    FActions->Menu()->addAction(FConsolePane->ToggleAction());
     FPage->SetDialogStrip(FPnlPageDialog);
     FView->setPage(FPage);
     connect(FPage, &TVaWebPage::MainFrameLoadingChanged, this,

@@ -41,6 +41,7 @@ class TVaPageDialogStrip;
 class TVaPreviewInput;
 class TVaPreviewInspector;
 class TVaPreviewRequestInterceptor;
+class TVaConsolePane;
 class TVaStylesPane;
 class TVaWebPage;
 struct TVaProcessMessage;
@@ -111,6 +112,7 @@ public:
     QPoint ReportedScrollPos() const { return QPoint(FScrollX, FScrollY); }
     QWebEnginePage* Page() const;
     QWebEngineView* View() const { return FView; }
+    TVaConsolePane* ConsolePane() const { return FConsolePane; }
 
     // Asks whether a web page's downloaded source may replace its editor's text; by default
     // the user is asked.
@@ -159,6 +161,7 @@ private:
 
     // Widgets, children of the frame.
     QSplitter* FSplitRight;
+    QSplitter* FSplitBottom;
     QWidget* FPnlWeb;
     QWebEngineView* FView;
     TVaWebPage* FPage;
@@ -169,6 +172,7 @@ private:
     QLabel* FLblUnprocessed;
     TVaPreviewInput* FInput;
     TVaStylesPane* FStylesPane;
+    TVaConsolePane* FConsolePane;
     TVaPreviewInspector* FInspector;
     TVaPreviewActions* FActions;
 

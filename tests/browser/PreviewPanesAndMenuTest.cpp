@@ -51,7 +51,8 @@ TEST(PreviewStylesPane, StartsBesideThePageAndStaysHiddenAfterTheUserHidItUntilT
     EXPECT_TRUE(pnlRight->isVisible());
     EXPECT_EQ(pnlRight->width(), 220);
     EXPECT_EQ(split->indexOf(pnlRight), 1);
-    EXPECT_EQ(split->indexOf(Child<QWidget>(preview, "pnlWeb")), 0);
+    // The page shares the left side with the console below it.
+    EXPECT_EQ(split->indexOf(Child<QWidget>(preview, "SplitBottom")), 0);
     EXPECT_TRUE(pnlRight->isAncestorOf(hint));
     EXPECT_EQ(hint->text(), U("Click on a page element on the left to inspect CSS styles.\n"
                               "It's like using Firebug or Chrome's Dev Tools."));
@@ -111,7 +112,8 @@ TEST(PreviewMenu, EntriesInOrderWithTheCataloguesCaptionsAndCommands)
         return result;
     };
     const QStringList order = {U("actAbortLoading"),  U("actReload"),       U("actViewInIE"),
-                               U("actViewInFirefox"), U("actViewInChrome"), U("actViewBrowserSrc")};
+                               U("actViewInFirefox"), U("actViewInChrome"), U("actViewBrowserSrc"),
+                               QString(),             U("actToggleConsole")};
 
     struct TCase
     {
@@ -120,15 +122,15 @@ TEST(PreviewMenu, EntriesInOrderWithTheCataloguesCaptionsAndCommands)
         std::vector<bool> Visible;
     };
     const std::vector<TCase> cases = {
-        {"no catalogue answers", {}, {true, true, false, false, false, false}},
+        {"no catalogue answers", {}, {true, true, false, false, false, false, true, true}},
         {"no Internet Explorer here",
          {{U("ViewInFF"), U("View in &Firefox")}, {U("ViewInChrome"), U("View in &Chrome")}},
-         {true, true, false, true, true, false}},
+         {true, true, false, true, true, false, true, true}},
         {"every browser",
          {{U("ViewInIe"), U("View in &IE")},
           {U("ViewInFF"), U("View in &Firefox")},
           {U("ViewInChrome"), U("View in &Chrome")}},
-         {true, true, true, true, true, false}},
+         {true, true, true, true, true, false, true, true}},
     };
     QStringList ran;
     for (const TCase& c : cases) {
@@ -152,6 +154,7 @@ TEST(PreviewMenu, EntriesInOrderWithTheCataloguesCaptionsAndCommands)
         EXPECT_EQ(shown[0].Caption, U("A&bort"));
         EXPECT_EQ(shown[1].Caption, U("&Reload"));
         EXPECT_EQ(shown[5].Caption, U("View Source"));
+        EXPECT_EQ(shown[7].Caption, U("Browser Console"));
         if (c.Catalogue.count(U("ViewInChrome"))) {
             EXPECT_EQ(shown[4].Caption, U("View in &Chrome"));
         }

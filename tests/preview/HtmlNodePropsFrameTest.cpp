@@ -2,7 +2,7 @@
 
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
-#include "interfaces/IWebPreview.h"
+#include "preview/FakeWebPreview.h"
 #include "support/EventLoopTestHelpers.h"
 #include "toolkit/ZoHtmlLabel.h"
 
@@ -15,30 +15,6 @@
 #include <string>
 
 namespace {
-
-class TSelectedNodePreview final : public IWebPreview
-{
-public:
-    qint64 Selected = 42;
-    QWidget* GetParentControl() const override { return nullptr; }
-    QString GetURL() const override { return {}; }
-    bool IsLocalFile() const override { return true; }
-    qint64 GetWindowHandle() const override { return 1; }
-    void LoadFromUrl(const QString&, bool) override {}
-    bool QueryCloseWindow() override { return true; }
-    void SetInspectOn(bool) override {}
-    bool GetInspectOn() const override { return true; }
-    void AboutToCloseWebPreview() override {}
-    ICodeEditor* GetSourceHtmlCodeEditor() const override { return nullptr; }
-    void FocusLinkedFileList() override {}
-    void ToggleInspectMode() override {}
-    qint64 GetSelectedHtmlNodeId() const override { return Selected; }
-    void ReloadWebPage() override {}
-    void ToggleHtmlNodePropsPane(bool) override {}
-    void ZoomDefault() override {}
-    void ZoomInBy(double) override {}
-    QString GetFileName() const override { return {}; }
-};
 
 // aRules rules of one declaration each: three rows a rule.
 QString Rules(int aRules)
@@ -72,7 +48,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return FPane->LabelPoolSize() > 0; }));
     }
 
-    TSelectedNodePreview FPreview;
+    TFakeWebPreview FPreview;
     std::unique_ptr<TfraHtmlNodeProps> FPane;
 };
 
