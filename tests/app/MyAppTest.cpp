@@ -2,6 +2,7 @@
 
 #include "AppTestHelpers.h"
 
+#include "commands/AppMainMenuDataProviderImpl.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IMainForm.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,7 +38,8 @@ TEST_F(MyAppTest, DataFolderBesideTheProgramWhenWritable)
     TVaApp app(AppFolder());
     EXPECT_EQ(app.GetAppDataFolder(), AppFolder() + QStringLiteral("/AppData/"));
     EXPECT_TRUE(IsExistingDirectory(app.GetAppDataFolder()));
-    EXPECT_EQ(app.GlobalSettingsFileName(), AppFolder() + QStringLiteral("/AppData/GlobalSettings.sqlite3"));
+    EXPECT_EQ(app.GlobalSettingsFileName(),
+              AppFolder() + QStringLiteral("/AppData/GlobalSettings.sqlite3"));
     EXPECT_TRUE(app.TakeDataFolderNotice().isEmpty());
 }
 
@@ -83,13 +86,15 @@ TEST_F(MyAppTest, BackgroundWritesLandInOrderAndShutDownWaitsForThem)
         TVaApp app(AppFolder());
         settingsFile = app.GlobalSettingsFileName();
         for (int i = 0; i < 40; ++i)
-            app.ForceStringValueAsync(QStringLiteral("confRecentFile"), QStringLiteral("/f%1.html").arg(i), QString());
+            app.ForceStringValueAsync(QStringLiteral("confRecentFile"),
+                                      QStringLiteral("/f%1.html").arg(i), QString());
         app.ForceStringValueAsync(QStringLiteral("lastUsedfolder"), FDir.path(), QString());
         app.AddEditorFileHistory(page);
         app.AddEditorFileHistory(page);
-    }  // destroyed at once: every queued write still lands
+    } // destroyed at once: every queued write still lands
     TMyAppSettings settings(settingsFile);
-    EXPECT_EQ(settings.ReadStringValue(QStringLiteral("confRecentFile"), QString()), QStringLiteral("/f39.html"));
+    EXPECT_EQ(settings.ReadStringValue(QStringLiteral("confRecentFile"), QString()),
+              QStringLiteral("/f39.html"));
     EXPECT_EQ(settings.ReadStringValue(QStringLiteral("lastUsedfolder"), QString()), FDir.path());
     EXPECT_EQ(settings.ReadStringValue(page, QStringLiteral("editor_file_history")), page);
 }
@@ -101,7 +106,7 @@ TEST_F(MyAppTest, FailedBackgroundWriteIsReportedNotShown)
     TBoundaryCatcher catcher;
     const QString dataFolder = FDir.filePath(QStringLiteral("data"));
     TVaApp app(AppFolder(), dataFolder);
-    ASSERT_TRUE(QDir().mkpath(app.GlobalSettingsFileName()));  // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(app.GlobalSettingsFileName())); // a folder where the file should be
     app.IncreaseAppRunCount();
     app.DrainSettingsWrites();
     const auto errors = catcher.Errors();
@@ -114,7 +119,8 @@ TEST_F(MyAppTest, FailedBackgroundWriteIsReportedNotShown)
 
 TEST_F(MyAppTest, FirstUseFromManyThreadsMakesOneObject)
 {
-    TScopedEnv dataDir(TVaApp::DataFolderEnvVar, QFile::encodeName(FDir.filePath(QStringLiteral("shared"))));
+    TScopedEnv dataDir(TVaApp::DataFolderEnvVar,
+                       QFile::encodeName(FDir.filePath(QStringLiteral("shared"))));
     ASSERT_FALSE(AppExists());
     std::mutex lock;
     std::set<TVaApp*> seen;
@@ -164,10 +170,27 @@ TEST_F(MyAppTest, MainFormIsReachedOnlyThroughItsInterface)
 
 TEST_F(MyAppTest, MissingResourceRaisesAndInternetExplorerIsNeverThere)
 {
-    EXPECT_THROW(TVaApp::ReadStringResource(QStringLiteral("NO_SUCH"), QStringLiteral("TEXT")), EVaAppError);
+    EXPECT_THROW(TVaApp::ReadStringResource(QStringLiteral("NO_SUCH"), QStringLiteral("TEXT")),
+                 EVaAppError);
     TVaApp app(AppFolder());
     EXPECT_FALSE(app.ViewWebPageInIE(QStringLiteral("http://example.org/")));
     EXPECT_FALSE(app.ViewWebPageInFirefox(QStringLiteral("javascript:alert(1)")));
+}
+
+TEST(MyAppCatalogueTest, SupportedFilesListHtmlThenCssThenTextAndTheCatalogueIsOwned)
+{
+    EXPECT_EQ(TVaApp::GetSupportedFiles(QStringLiteral(";")),
+              QStringLiteral(".htm;.html;.xhtml;.php;.cshtml;.vbhtml;.aspx;.css;.txt"));
+    QTemporaryDir dir;
+    auto app = std::make_unique<TVaApp>(dir.path(), dir.path());
+    EXPECT_EQ(app->GetCmdList(), nullptr);
+    auto catalogue = std::make_unique<TdmAppMainMenuDataProviderImpl>(TCatalogueServices());
+    QPointer<QObject> alive = catalogue.get();
+    app->SetGlobalCommands(std::move(catalogue));
+    ASSERT_NE(app->GetCmdList(), nullptr);
+    EXPECT_EQ(app->GetCmdList()->Count(), 73);
+    app.reset();
+    EXPECT_TRUE(alive.isNull()) << "the application object did not free its catalogue";
 }
 
 } // namespace
