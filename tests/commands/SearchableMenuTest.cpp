@@ -164,6 +164,22 @@ TEST_F(SearchableMenuTest, EnterRunsTheRowShownNotANewerSearchsRow)
     EXPECT_EQ(FEditor.Calls, QStringList{S("ConvertSelToUpperCase")});
 }
 
+TEST_F(SearchableMenuTest, EnterRunsTheShownCategoryRowWhileAnOlderSearchIsStillInstalled)
+{
+    Open(nullptr);
+    Type("upper");
+    // Choosing a category empties the box; the empty search it starts is not installed yet.
+    TzoStringTree* cats = Frame().CategoryList();
+    emit cats->clicked(cats->IndexOf(cats->GetNodeByIndex(ZoRootNode, 1)));
+    ASSERT_EQ(Frame().CurrentCategory(), S("Edit"));
+    ASSERT_EQ(ShownCaptions().value(0), S("Show Popup Node Editor"));
+    Items()->SelectTopmostNode();
+    Box()->setText(S("z"));
+    Press(Box(), Qt::Key_Return);
+    EXPECT_EQ(FEditor.Calls, QStringList{S("TryShowNodeEditorForCurrentToken")})
+        << "ran a row of the search that no longer shows";
+}
+
 TEST_F(SearchableMenuTest, NoMatchSaysSoAndOneCategoryFindsOnlyItsOwn)
 {
     Open("Edit");
