@@ -206,10 +206,9 @@ void TzoStringTree::ExpandChildNodes(TZoNodeId aNode)
 
 void TzoStringTree::EnsureAllNodesAreInitialized()
 {
-    BeginUpdate();
+    const TZoTreeUpdate update(*this);
     for (TZoNodeId n = Nodes().Next(ZoRootNode); n != ZoNoNode; n = Nodes().Next(n))
         FModel->InitChildren(n);
-    EndUpdate();
 }
 
 TZoNodeId TzoStringTree::GetTreeNodeByData(const void* aObj) const

@@ -33,10 +33,8 @@ TVirtualTreeFilterImplementer::TVirtualTreeFilterImplementer(TzoStringTree* aTre
 
 TVirtualTreeFilterImplementer::~TVirtualTreeFilterImplementer()
 {
-    // The clear button belongs to the box, which may outlive the filter.
-    if (FSearchBox && FClearAction)
-        FSearchBox->removeAction(FClearAction);
-    delete FClearAction;
+    // The clear button belongs to the box; it goes with the filter when the box outlives it.
+    delete FClearAction.data();
 }
 
 void TVirtualTreeFilterImplementer::OnTextChanged()
@@ -55,7 +53,8 @@ void TVirtualTreeFilterImplementer::RunQueuedPass()
 {
     if (!FSearchBox)
         return;
-    FClearAction->setVisible(!FSearchBox->text().isEmpty());
+    if (FClearAction)
+        FClearAction->setVisible(!FSearchBox->text().isEmpty());
     const QString text = FSearchBox->text().trimmed();
     if (FHasFiltered && text == FLastText)
         return;

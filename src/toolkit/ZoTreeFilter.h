@@ -48,7 +48,8 @@ private:
     QPointer<TzoStringTree> FTreeView;
     QPointer<QLineEdit> FSearchBox;
     std::vector<int> FFilteringColumns;
-    QAction* FClearAction = nullptr;
+    // Made by the box and dying with it.
+    QPointer<QAction> FClearAction;
     QString FLastText;
     // The tree's revision when FLastText was applied: its match marks are good while equal.
     std::uint64_t FRevision = 0;

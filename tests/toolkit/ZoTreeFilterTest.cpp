@@ -265,6 +265,18 @@ TEST_F(FilterFixture, ALargeTreeReadByThreadsFiltersAsOneThreadDoes)
     }
 }
 
+TEST(ZoTreeFilter, TheBoxMayDieFirst)
+{
+    TzoStringTree tree;
+    auto box = std::make_unique<QLineEdit>();
+    TVirtualTreeFilterImplementer filter(&tree, box.get(), {0});
+    box->setText("x");
+    box.reset(); // takes its clear button with it
+    DrainQueue();
+    filter.ForcePerformFilter();
+    EXPECT_EQ(filter.PassCount(), 0);
+}
+
 TEST_F(FilterFixture, APassQueuedForADeadTreeIsDropped)
 {
     Add(ZoRootNode, "a");
