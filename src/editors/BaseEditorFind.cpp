@@ -25,7 +25,10 @@ private:
 
 TEditorTextSnapshot TfraBaseEditor::GetTextSnapshot() const
 {
-    return {Editor()->GetTextBytes(), TextRevision()};
+    // A search of every open editor asks again on each keystroke of its query.
+    if (FSnapshot.Revision != TextRevision())
+        FSnapshot = {Editor()->GetTextBytes(), TextRevision()};
+    return FSnapshot;
 }
 
 bool TfraBaseEditor::ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits)

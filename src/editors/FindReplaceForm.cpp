@@ -102,7 +102,10 @@ TfrmFindReplace::TfrmFindReplace(QWidget* aParent, TServices aServices)
                                           static_cast<int>(at - FSearchEditors.begin())};
         },
         [this](TZoFileResultsPtr aResults, int aOrder) { FileSearched(std::move(aResults), aOrder); });
-    FTasks->OnIdle = [this] { SearchSettled(); };
+    FTasks->OnIdle = [this] {
+        FSettlePending = true;
+        ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+    };
     Subscribe(&TfrmFindReplace::OnCodeEditorActivated);
     Subscribe(&TfrmFindReplace::OnCodeEditorBeforeClose);
     Subscribe(&TfrmFindReplace::OnCodeEditorModified);
@@ -338,7 +341,7 @@ TZoFindPatternPtr TfrmFindReplace::BuildPattern()
 
 bool TfrmFindReplace::IsSearchSettled() const
 {
-    return FTasks->IsIdle() && !FFlushQueued;
+    return FTasks->IsIdle() && !FFlushQueued && !FInstallQueued && FIncoming.empty();
 }
 
 // ---- The window ----------------------------------------------------------------------------------
@@ -463,6 +466,8 @@ void TfrmFindReplace::keyPressEvent(QKeyEvent* aEvent)
 void TfrmFindReplace::closeEvent(QCloseEvent* aEvent)
 {
     FTasks->CancelAll();
+    FIncoming.clear();
+    FSettlePending = false;
     CloseMsgPane();
     qApp->removeEventFilter(this);
     if (IWorkSpace* workspace = Workspace())

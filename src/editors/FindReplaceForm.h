@@ -126,6 +126,10 @@ private:
     void SearchAgain();
     void SearchFile(qint64 aEditorId);
     void FileSearched(TZoFileResultsPtr aResults, int aOrder);
+    // Installs what the tasks delivered, a few milliseconds' worth per turn of the event
+    // loop, in one tree update, so that a search of many files never blocks the user.
+    void InstallIncoming();
+    void InstallOne(TZoFileResultsPtr aResults, int aOrder);
     void SearchSettled();
     // The file's results for its editor's current text: searched again here when stale.
     TZoFileResults* CurrentResults(qint64 aEditorId);
@@ -176,6 +180,9 @@ private:
     TZoFindResults FResults;
     TZoFindTasks* FTasks = nullptr;
     QPointer<TfraMsgPane> FMsgPane;
+    std::vector<std::pair<TZoFileResultsPtr, int>> FIncoming;
+    bool FInstallQueued = false;
+    bool FSettlePending = false;
     // Edited files waiting for their re-search, coalesced to one per file per turn.
     std::vector<qint64> FEditedFiles;
     bool FFlushQueued = false;

@@ -16,15 +16,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
-
-// The code editor that posted aEvent; nullptr for any other sender.
-ICodeEditor* PostingEditor(const TBaseVaEvent& aEvent)
-{
-    return dynamic_cast<ICodeEditor*>(aEvent.Sender());
-}
 
 constexpr int kShowFocusBackMs = 20;
 constexpr int kFlyToMs = 800;
@@ -59,6 +54,9 @@ void TfrmFindReplace::FullSearch()
 
 void TfrmFindReplace::SearchAgain()
 {
+    // Whatever an older query found and is still waiting to be shown never shows.
+    FIncoming.clear();
+    FSettlePending = false;
     FEditedFiles.clear();
     if (!HasQueryString()) {
         FTasks->NewGeneration(nullptr);
@@ -80,17 +78,44 @@ void TfrmFindReplace::SearchAgain()
 
 void TfrmFindReplace::FileSearched(TZoFileResultsPtr aResults, int aOrder)
 {
+    FIncoming.emplace_back(std::move(aResults), aOrder);
+    ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+}
+
+void TfrmFindReplace::InstallIncoming()
+{
+    constexpr qint64 kBudgetNs = 8'000'000;
+    QElapsedTimer spent;
+    spent.start();
+    std::size_t done = 0;
+    FTree->BeginUpdate();
+    while (done < FIncoming.size() && (done == 0 || spent.nsecsElapsed() < kBudgetNs)) {
+        InstallOne(std::move(FIncoming[done].first), FIncoming[done].second);
+        ++done;
+    }
+    FTree->EndUpdate();
+    FIncoming.erase(FIncoming.begin(), FIncoming.begin() + static_cast<std::ptrdiff_t>(done));
+    if (!FIncoming.empty()) {
+        ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+        return;
+    }
+    if (FSettlePending && FTasks->IsIdle()) {
+        FSettlePending = false;
+        SearchSettled();
+    }
+    UpdateCaption();
+}
+
+void TfrmFindReplace::InstallOne(TZoFileResultsPtr aResults, int aOrder)
+{
     if (std::find(FSearchEditors.begin(), FSearchEditors.end(), aResults->EditorId) == FSearchEditors.end())
         return;
     if (aResults->Result.Status == TZoFindStatus::LimitHit)
         ReportLimit(*aResults);
-    if (aResults->Result.Lines.empty()) {
+    if (aResults->Result.Lines.empty())
         RemoveFileSearchResult(aResults->EditorId, /*aRemoveData*/ true);
-        UpdateCaption();
-        return;
-    }
-    InstallResults(std::move(aResults), aOrder);
-    UpdateCaption();
+    else
+        InstallResults(std::move(aResults), aOrder);
 }
 
 void TfrmFindReplace::InstallResults(TZoFileResultsPtr aResults, int aOrder)
@@ -152,7 +177,10 @@ TZoFileResults* TfrmFindReplace::CurrentResults(qint64 aEditorId)
     fresh->FileSearchedTime = QDateTime::currentDateTime();
     const int order = static_cast<int>(std::find(FSearchEditors.begin(), FSearchEditors.end(), aEditorId) -
                                        FSearchEditors.begin());
-    FileSearched(fresh, order);
+    FTree->BeginUpdate();
+    InstallOne(fresh, order);
+    FTree->EndUpdate();
+    UpdateCaption();
     return FResults.ByEditorId(aEditorId);
 }
 
@@ -312,7 +340,7 @@ void TfrmFindReplace::ShowRowInEditor(TZoNodeId aNode)
 
 void TfrmFindReplace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent)
 {
-    ICodeEditor* editor = PostingEditor(aEvent);
+    ICodeEditor* editor = aEvent.Editor();
     if (!editor || !isVisible() || !HasQueryString())
         return;
     const qint64 id = editor->GetEditorId();
@@ -345,7 +373,7 @@ void TfrmFindReplace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEv
 
 void TfrmFindReplace::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& aEvent)
 {
-    ICodeEditor* editor = PostingEditor(aEvent);
+    ICodeEditor* editor = aEvent.Editor();
     if (!editor)
         return;
     const qint64 id = editor->GetEditorId();
@@ -357,7 +385,7 @@ void TfrmFindReplace::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose&
 
 void TfrmFindReplace::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
 {
-    ICodeEditor* editor = PostingEditor(aEvent);
+    ICodeEditor* editor = aEvent.Editor();
     if (!editor)
         return;
     const qint64 id = editor->GetEditorId();

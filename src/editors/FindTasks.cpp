@@ -46,7 +46,6 @@ void TZoFindTasks::StartTask(TRequest aRequest)
 {
     const quint64 generation = FGeneration;
     const qint64 editorId = aRequest.EditorId;
-    const int order = aRequest.Order;
     QVariantMap params;
     params.insert(QStringLiteral("TextFileName"), aRequest.FileNameOrUrl);
     auto task = TZoTask::Create(
@@ -73,7 +72,6 @@ void TZoFindTasks::StartTask(TRequest aRequest)
     FRunning.Add(task);
     FRunningByEditor[editorId] = task;
     TZoTaskPool::Inst().Start(task);
-    Q_UNUSED(order);
 }
 
 void TZoFindTasks::TaskEnded(const TZoTaskControlPtr& aTask, qint64 aEditorId, quint64 aGeneration,
@@ -84,9 +82,12 @@ void TZoFindTasks::TaskEnded(const TZoTaskControlPtr& aTask, qint64 aEditorId, q
         running != FRunningByEditor.end() && running->second == aTask)
         FRunningByEditor.erase(running);
     if (aGeneration == FGeneration) {
-        if (aResults && aResults->Result.Status != TZoFindStatus::Cancelled)
+        const bool changedMeanwhile = FWaiting.erase(aEditorId) > 0;
+        if (aResults && aResults->Result.Status != TZoFindStatus::Cancelled) {
+            aResults->Stale = changedMeanwhile; // searched again below; until then, stale
             FOnResult(std::move(aResults), aOrder);
-        if (FWaiting.erase(aEditorId) > 0)
+        }
+        if (changedMeanwhile)
             Search(aEditorId);
     }
     if (IsIdle() && OnIdle)

@@ -35,6 +35,8 @@ TEST_F(BaseEditorTextSpans, TheSnapshotIsTheTextsBytesAndMovesOnWithEveryEdit)
     const TEditorTextSnapshot after = FFrame.GetTextSnapshot();
     EXPECT_GT(after.Revision, before.Revision);
     EXPECT_EQ(before.Utf8, B(kText)); // the earlier snapshot is not touched by the edit
+    // An unchanged text is handed out again, shared rather than copied.
+    EXPECT_EQ(FFrame.GetTextSnapshot().Utf8.constData(), after.Utf8.constData());
 }
 
 TEST_F(BaseEditorTextSpans, SpansAreReplacedAsOneUndoStepKeepingTheCaret)
