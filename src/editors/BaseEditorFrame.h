@@ -343,8 +343,6 @@ private:
     qint64 FRevision = 0;
     // The last text snapshot handed out: an unchanged text is shared again, not copied.
     mutable TEditorTextSnapshot FSnapshot{QByteArray(), -1};
-    // The last text snapshot handed out: an unchanged text is shared again, not copied.
-    mutable TEditorTextSnapshot FSnapshot{QByteArray(), -1};
     // The revision FParseResult stands for; -1 while there was never a result.
     qint64 FInstalledRevision = -1;
     TParseResultPtr FParseResult;
