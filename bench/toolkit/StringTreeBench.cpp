@@ -7,9 +7,10 @@
 //   FirstFrame     showing the view with the flat list until its first paint ends
 //   ScrollPage     paging down and repainting, 200 pages: p50 / p95 / max
 //   Filter         typing c, co, con, conf, confi into the filter box, each keystroke timed
-//                  through its pass, relayout and repaint; the tree input fully expanded. The
+//                  through its pass, relayout and repaint; our tree input fully expanded. The
 //                  peer is QSortFilterProxyModel (recursive, case-insensitive) made to settle
-//                  every node after each keystroke, since it filters lazily.
+//                  every node after each keystroke, since it filters lazily; its view stays
+//                  collapsed.
 // Counters are in milliseconds unless named otherwise. Run under QT_QPA_PLATFORM=offscreen.
 
 #include "StringTreeBenchInputs.h"
@@ -280,9 +281,9 @@ void FilterPeer(benchmark::State& aState, TInput aKind)
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy.setSourceModel(side.Model.get());
     side.View().setModel(&proxy);
+    // Left collapsed: expanded, every filter change moves a persistent index per open
+    // folder and a keystroke takes minutes. The comparison only favours the peer.
     ShowView(side.View());
-    if (aKind == inTree)
-        side.View().expandAll();
     side.View().viewport()->repaint();
     std::vector<std::vector<double>> rounds;
     for (auto _ : aState) {
@@ -307,8 +308,26 @@ void FilterPeer(benchmark::State& aState, TInput aKind)
     aState.counters["rows_left"] = proxy.rowCount();
 }
 
+// The filter's own matcher against QString's, over every text of the list input: the
+// figures above are only worth something while this counts no disagreement.
+void MatcherAgreesWithQString(benchmark::State& aState)
+{
+    const auto& nodes = Input(inList, Million);
+    int disagreements = 0;
+    for (auto _ : aState)
+        for (const char* key : Keystrokes) {
+            const QString text = QString::fromLatin1(key);
+            const TZoFilterMatcher matcher(text);
+            for (const TBenchNode& node : nodes)
+                disagreements += matcher.Matches(node.Name) != node.Name.contains(text, Qt::CaseInsensitive);
+        }
+    aState.counters["disagreements"] = disagreements;
+}
+
 void Register()
 {
+    benchmark::RegisterBenchmark("MatcherAgreesWithQString/list", MatcherAgreesWithQString)
+        ->Iterations(1)->Unit(benchmark::kMillisecond);
     for (TInput kind : {inTree, inList}) {
         const std::string name = kind == inTree ? "tree" : "list";
         benchmark::RegisterBenchmark(("Build/Ours/" + name).c_str(), Build<TOurs>, kind)
