@@ -11,11 +11,13 @@
 #include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,28 @@ TEST_F(SearchableMenuTest, HandleShortcutRunsTheBoundCommand)
     }
     RunQueued();
     EXPECT_TRUE(FEditor.Calls.contains(S("FindNextMatch"))) << "F3 queues the search";
+}
+
+TEST_F(SearchableMenuTest, RestingOnACategoryFor100MsShowsItsCommands)
+{
+    Open(nullptr);
+    TzoStringTree* cats = Frame().CategoryList();
+    const auto restOn = [&](int aIndex) {
+        const QModelIndex index = cats->IndexOf(cats->GetNodeByIndex(ZoRootNode, aIndex));
+        QCursor::setPos(cats->viewport()->mapToGlobal(cats->visualRect(index).center()));
+        emit cats->entered(index);
+    };
+    restOn(7); // View
+    // Passing on before the 100 ms are up changes nothing.
+    QCursor::setPos(Menu().mapToGlobal(QPoint(-50, -50)));
+    auto* hoverTimer = Frame().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(hoverTimer, nullptr);
+    ASSERT_TRUE(hoverTimer->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !hoverTimer->isActive(); })); // it has fired
+    EXPECT_EQ(Frame().CurrentCategory(), S("File"));
+    restOn(7);
+    EXPECT_TRUE(WaitUntil([&] { return Frame().CurrentCategory() == S("View"); }, 2000));
+    EXPECT_EQ(ShownCaptions().value(0), S("Toggle Text Edit Mode for HTML"));
 }
 
 // Records the Enter events a widget receives.
