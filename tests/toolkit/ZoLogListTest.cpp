@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +287,64 @@ TEST(ZoLogList, LevelsGiveColoursAndTheMenuItsItems)
     log.PopupMenu()->actions().at(3)->trigger();
     EXPECT_EQ(log.LineCount(), 0u);
     EXPECT_EQ(log.TotalCount(), 0u);
+}
+
+TEST(ZoLogList, WebLinkLinesShowAHandOnlyOverThemselves)
+{
+    TVirtualLogTree log;
+    log.resize(500, 300);
+    log.Log("plain", llInfo);
+    log.Log("https://example.org/", llWebLink);
+    log.Log("", llWebLink);
+    log.FlushLines();
+    log.show();
+    QApplication::processEvents();
+    auto cursorOver = [&](int aRow) {
+        const QRect rect = log.visualRect(log.Model().index(aRow, 1));
+        QTest::mouseMove(log.viewport(), rect.center());
+        QMouseEvent move(QEvent::MouseMove, rect.center(),
+                         log.viewport()->mapToGlobal(rect.center()), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(log.viewport(), &move);
+        return log.viewport()->cursor().shape();
+    };
+    EXPECT_EQ(cursorOver(1), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorOver(0), Qt::ArrowCursor);
+    EXPECT_EQ(cursorOver(2), Qt::ArrowCursor) << "a link line without text";
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "never the application's cursor";
+}
+
+TEST(ZoLogList, ImagesByLevelAndTheLogColumnGrowsToItsWidestText)
+{
+    TVirtualLogTree log;
+    log.resize(500, 300);
+    QList<QIcon> images;
+    for (Qt::GlobalColor colour : {Qt::red, Qt::green, Qt::blue, Qt::black, Qt::gray}) {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(colour);
+        images << QIcon(pixmap);
+    }
+    log.SetImages(images);
+    const QString wide(300, QLatin1Char('W'));
+    log.Log("debug", llDebug);
+    log.Log(wide, llError);
+    log.FlushLines();
+    const auto icon = [&](int aRow, int aColumn) {
+        return log.Model().index(aRow, aColumn).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    EXPECT_EQ(icon(0, 0), images[0].cacheKey());
+    EXPECT_EQ(icon(1, 0), images[3].cacheKey());
+    EXPECT_EQ(icon(1, 1), QIcon().cacheKey()) << "only the first shown column";
+    log.SetShowDateColumn(false);
+    EXPECT_EQ(icon(1, 1), images[3].cacheKey());
+    log.SetShowImages(false);
+    EXPECT_EQ(icon(1, 1), QIcon().cacheKey());
+
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    log.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_GE(log.columnWidth(1), log.fontMetrics().horizontalAdvance(wide));
 }
 
 } // namespace
