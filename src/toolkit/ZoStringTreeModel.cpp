@@ -313,9 +313,11 @@ const TZoCellStyle& TZoStringTreeModel::StyleOf(TZoNodeId aNode, int aColumn) co
 
 QVariant TZoStringTreeModel::data(const QModelIndex& aIndex, int aRole) const
 {
-    if (!aIndex.isValid())
-        return {};
     const auto node = TZoNodeId(aIndex.internalId());
+    // A view that paints while an owner's update is open may still hold a deleted node's
+    // index; the owner's callbacks never see such an id.
+    if (!aIndex.isValid() || !FStore.IsNode(node))
+        return {};
     const int column = aIndex.column();
     switch (aRole) {
     case Qt::DisplayRole:
