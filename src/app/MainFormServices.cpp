@@ -4,7 +4,9 @@
 #include "commands/AppMainMenuForm.h"
 #include "commands/ZoCmd.h"
 #include "interfaces/IMenuDataProvider.h"
+#include "preview/AskLocalFilenameOfUrlForm.h"
 #include "preview/VaHostApiAddress.h"
+#include "preview/WebPreviewHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
 TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
@@ -25,7 +27,16 @@ TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
     };
     services.CssLocate.AskYesNo = [](const QString& aQuestion) { return AskYesNo(aQuestion); };
     services.CssLocate.DeleteUrlMapping = [](const QString& aUrl) {
-        App().AppSettings().DeleteValue(aUrl, QStringLiteral("UrlFilenameMaps"));
+        TWebPreviewHelper(App().AppSettings()).DeleteURLAndLocalFileMap(aUrl);
+    };
+    services.CssLocate.AskLocalFileForUrl = [](const TExternalFileInfo& aFile,
+                                               const QString& aSelector) -> ICodeEditor* {
+        IWorkSpace* workspace = App().MainFormWidget() ? App().GetWorkspace() : nullptr;
+        if (!workspace)
+            return nullptr;
+        TWebPreviewHelper helper(App().AppSettings());
+        return ShowAskLocalFilenameOfUrlDialog(aFile, aSelector, *workspace, helper,
+                                               App().MainFormWidget());
     };
     if (aArguments.size() > 1)
         services.StartupFile = aArguments.at(1);
