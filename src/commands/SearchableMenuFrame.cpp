@@ -366,6 +366,9 @@ void TfraSearchableMenu::SearchBoxChanged()
             TZoChangeEventPause pause(*treeCat);
             treeCat->clearSelection();
             FClearAction->setVisible(IsSearching());
+            // A category click while searching starts browsing it.
+            treeCat->viewport()->setCursor(IsSearching() ? Qt::PointingHandCursor
+                                                         : Qt::ArrowCursor);
         },
         this);
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 QString S(const char* aText)
@@ -110,6 +112,16 @@ protected:
         return captions;
     }
 };
+
+TEST(SearchableMenuFrameTest, NeedsACatalogue)
+{
+    try {
+        TfraSearchableMenu frame(nullptr, nullptr);
+        ADD_FAILURE() << "made without a catalogue";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "TfraSearchableMenu.Create() needs @aMenuDataProvider parameter!");
+    }
+}
 
 TEST_F(SearchableMenuTest, OneCategoryDropsA500PixelMenuWithTheBoxFocused)
 {
