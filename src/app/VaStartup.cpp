@@ -16,14 +16,17 @@
 #include "editors/CodeEditorClass.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/JavaScriptEditorFrame.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
+#include "preview/BrowserJsEngine.h"
 #include "preview/VaBrowserEngine.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -64,16 +67,18 @@ TEditorServices ProgramEditorServices()
     return services;
 }
 
-// The editor frames, asked in this order: HTML, CSS, plain text, the plain-text frame also
-// taking every other text file (scripts included). The kinds live for the whole run.
+// The editor frames, asked in this order: HTML, CSS, JavaScript, plain text, the plain-text
+// frame also taking every other text file. The kinds live for the whole run.
 void RegisterEditorFrames(TEditorFactory& aFactory)
 {
     static const TEditorServices services = ProgramEditorServices();
     static const TCodeEditorClassOf<TfraHtmlEditor> html(services);
     static const TCodeEditorClassOf<TfraCssEditor> css(services);
+    static const TCodeEditorClassOf<TfraJavaScriptEditor> js(services);
     static const TCodeEditorClassOf<TfraTextEditor> text(services);
     aFactory.RegisterEditorClass(html);
     aFactory.RegisterEditorClass(css);
+    aFactory.RegisterEditorClass(js);
     aFactory.RegisterEditorClass(text);
     aFactory.SetTextFileClass(&text);
 }
@@ -201,6 +206,8 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
+    // The script engine's page loads once the window is up, not before it.
+    QTimer::singleShot(0, [] { TBrowserJsEngine::Inst().Start(); });
 
     app.IncreaseAppRunCount();
 

@@ -7,6 +7,7 @@
 #include "app/PreviewHostAdapter.h"
 #include "app/TemplateMgr.h"
 #include "commands/CommandIds.h"
+#include "preview/BrowserJsEngine.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -45,5 +46,7 @@ TWorkspaceServices TWorkspaceServices::ForProgram()
                                     QStringLiteral("default"));
     };
     services.ShowErrorMsg = [](const QString& aMessage) { ::ShowErrorMsg(aMessage); };
+    // Made on first use; its page loads once the main window shows (TVaStartup).
+    services.JsEngine = []() -> IBrowserJsEngine* { return &TBrowserJsEngine::Inst(); };
     return services;
 }

@@ -6,6 +6,8 @@
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorKeys.h"
+#include "editors/EditorOutline.h"
+#include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -62,6 +64,10 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
     ProcQueue::Enqueue(
         [this] { EventBus().Post(TEventShowEditorPositionInfo(this, GetCurrentLineAndCol())); },
         this);
+    // A caret move that changed no text: the outline follows, unless it moved the caret.
+    if ((aUpdated & QsciScintillaBase::SC_UPDATE_SELECTION) &&
+        !(aUpdated & QsciScintillaBase::SC_UPDATE_CONTENT) && !FOutline->IsSyncingFromOutline())
+        FOutline->QueueSyncToCaret();
     // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
     if ((aUpdated &
          (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
@@ -120,7 +126,26 @@ void TfraBaseEditor::TryAutoShowCodeCompletion()
 
 void TfraBaseEditor::RebuildOutline()
 {
-    // Fills the outline pane from the installed parse result.
+    FOutline->Rebuild();
+}
+
+void TfraBaseEditor::SyncOutlineToCaret()
+{
+    FOutline->SyncToCaret();
+}
+
+void TfraBaseEditor::SyncEditorToOutline()
+{
+    FOutline->SyncEditorToOutline();
+}
+
+bool TfraBaseEditor::LocateTokenInCodeEditor(const TZoToken* aToken, bool aCenterLineVertically)
+{
+    if (!aToken)
+        return false;
+    Cmd::SelectText(*FEditor, aToken->PosStart - 1, aToken->GetLen(), aCenterLineVertically,
+                    /*aBackward*/ false);
+    return true;
 }
 
 void TfraBaseEditor::SetupCaretLineAndStyles()
@@ -356,7 +381,7 @@ void TfraBaseEditor::ForceParseSourceCode()
 
 void TfraBaseEditor::FormatSourceCode()
 {
-    // Runs the language's beautifier over the text in the script engine.
+    FFormatter->Format();
 }
 
 QPoint TfraBaseEditor::GetCaretPoint_LineTop(bool aToScreen) const
@@ -471,7 +496,7 @@ void TfraBaseEditor::GotoCurrentDisplayLineEnd()
 
 void TfraBaseEditor::GotoNavPane()
 {
-    // Gives the outline pane the focus, showing it first.
+    FOutline->Goto();
 }
 
 void TfraBaseEditor::HandleMainWindowMove() {}
@@ -613,7 +638,7 @@ void TfraBaseEditor::ToggleLineFolding(int aLine)
 
 void TfraBaseEditor::ToggleNavPane()
 {
-    // Shows or hides the outline pane.
+    FOutline->Toggle();
 }
 
 bool TfraBaseEditor::ToggleWordWrapping()

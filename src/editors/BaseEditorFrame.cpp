@@ -3,7 +3,9 @@
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorFileSaver.h"
 #include "editors/EditorKeys.h"
+#include "editors/EditorOutline.h"
 #include "editors/EditorOutsideChanges.h"
+#include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/EditorIdCounter.h"
 #include "foundation/VaAppEvents.h"
@@ -14,9 +16,11 @@
 #include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
 #include "toolkit/MsgPaneFrame.h"
+#include "toolkit/ZoTransientTip.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QFileInfo>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,7 +39,36 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FEditor);
+    FOutline = new TEditorOutline(
+        this, FEditor,
+        TEditorOutline::THandlers{
+            [this]() -> std::shared_ptr<const TZoTokenList> {
+                return FParseResult ? FParseResult->Model : nullptr;
+            },
+            [this] { FocusEditor(); }});
+    FOutline->SetLanguage({QString(), {}, [this](const TZoToken& aToken) {
+                               if (!LocateTokenInCodeEditor(&aToken, /*aCenterLineVertically*/ true))
+                                   return false;
+                               AnimatedShowEditorCursorPosFromMousePos(600);
+                               return true;
+                           }});
+    layout->addWidget(FOutline->Splitter());
+    FFormatter = new TSourceFormatter(
+        *FEditor,
+        TSourceFormatter::THandlers{
+            [this] { return JsEnv(); }, [this] { return GetLangType(); },
+            [this] { return FRevision; },
+            [](const QString& aText) {
+                ShowTransientTip(aText, TSourceFormatter::TipWidth, TSourceFormatter::TipHeight,
+                                 TSourceFormatter::TipShowMs);
+            },
+            [this](const QString& aText) {
+                if (FServices.ShowError)
+                    FServices.ShowError(aText);
+                else
+                    ShowErrorMsg(aText);
+            }},
+        this);
 
     FOutsideChanges = std::make_unique<TEditorOutsideChanges>(TEditorOutsideChanges::THandlers{
         [this] { FileModifiedOutside(); },

@@ -27,7 +27,9 @@ class QKeyEvent;
 class TfraMsgPane;
 class TEditorContextMenu;
 class TEditorKeys;
+class TEditorOutline;
 class TEditorOutsideChanges;
+class TSourceFormatter;
 class TzoCodeEditor;
 
 class TfraBaseEditor : public TfraGenericEditor, public virtual ICodeEditor
@@ -45,6 +47,9 @@ public:
     bool GetIsModified() const override;
     qint64 EditorId() const { return FEditorId; }
     TzoCodeEditor* Editor() const { return FEditor; }
+    // The outline pane and the Format Source Code command.
+    TEditorOutline& Outline() const { return *FOutline; }
+    TSourceFormatter& Formatter() const { return *FFormatter; }
 
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
@@ -213,6 +218,13 @@ public:
     TEditorTextSnapshot GetTextSnapshot() const override;
     bool ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits) override;
 
+    // ---- Outline ------------------------------------------------------------------------------
+    // Selects aToken's name (PosStart - 1 up to PosEnd - 1), its line centred when asked and
+    // made visible; false for no token.
+    bool LocateTokenInCodeEditor(const TZoToken* aToken, bool aCenterLineVertically);
+    void SyncOutlineToCaret();
+    void SyncEditorToOutline();
+
     // The workspace's active code editor is this one and it has the keyboard focus.
     virtual bool IsEditorActiveAndFocused();
     // The comment that wraps aSelText; false when this language has none.
@@ -356,4 +368,7 @@ private:
     std::unique_ptr<TEditorContextMenu> FContextMenu;
     std::unique_ptr<TEditorKeys> FKeys;
     std::unique_ptr<TEditorParseCycle> FParseCycle;
+    // Children of the frame.
+    TEditorOutline* FOutline;
+    TSourceFormatter* FFormatter;
 };

@@ -32,6 +32,8 @@ struct TEditorServices
     std::function<void(const QString& aUrl, const QString& aFileName)> RememberUrlFile;
     // Runs the command catalogue's command of that id; false when there is no such command.
     std::function<bool(const QString& aCommandId)> ExecCommand;
+    // Tells the user of a failed command (Format Source Code); empty shows a message box.
+    std::function<void(const QString& aMessage)> ShowError;
 
     IEditorContentService* GetContentService() const
     {
