@@ -103,6 +103,7 @@ void TEditorParseCycle::Start(TParseTaskParams aParams, int aWaitMs)
             result->RawSourceText = params.RawSourceText();
         result->ProcessedContent = std::move(output.ProcessedContent);
         result->ProcessedBody = std::move(output.ProcessedBody);
+        result->CssTokens = std::move(output.CssTokens);
         std::lock_guard lock(link->Lock);
         link->Enqueue({false, aTask.shared_from_this(), std::move(result)});
     };

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class THclCSSTokenList;
 class TZoTokenList;
 
 // What a task is given, copied on the UI thread when it is made.
@@ -35,8 +36,6 @@ struct TParseTaskParams
     qint64 paramEditorHashCode = -1;
     // The revision of the text the bytes are.
     qint64 paramRevision = 0;
-    // What the language reads besides the text (JavaScript: the outline script's JSON).
-    QByteArray paramAstInJson;
 
     QString RawSourceText() const;
 };
@@ -50,6 +49,8 @@ struct TParseOutput
     QString ProcessedContent;
     // HTML: the processed page's body, published under the hash code.
     QString ProcessedBody;
+    // CSS: the sheet's tokens, for completion and typing aids.
+    std::shared_ptr<const THclCSSTokenList> CssTokens;
 };
 
 // A parse's result as installed: never changed afterwards, so that any thread may read it.
@@ -64,6 +65,7 @@ struct TParseResult
     QString RawSourceText;
     QString ProcessedContent;
     QString ProcessedBody;
+    std::shared_ptr<const THclCSSTokenList> CssTokens;
 };
 using TParseResultPtr = std::shared_ptr<const TParseResult>;
 

@@ -1,0 +1,245 @@
+#include "editors/CssEditorFrame.h"
+
+#include "browser/FakeWorkSpace.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/InspectorTypes.h"
+#include "foundation/VaAppEvents.h"
+#include "foundation/VaEventBus.h"
+#include "foundation/ZoNetUtils.h"
+#include "lang/HclCSSTokenList.h"
+#include "lang/ZoCssRuleList.h"
+#include "support/EventLoopTestHelpers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TActivationLog final : public TFakeWorkSpace
+{
+public:
+    std::vector<IGenericEditor*> Activated;
+    void ActivateEditor(IGenericEditor* aEditor, bool) override { Activated.push_back(aEditor); }
+};
+
+// Wide characters before the rules: every position below is a code point, not a byte.
+const QByteArray Sheet = "/* é€😀 */\n"
+                         ".btn { color: red; padding: 4px 8px }\n"
+                         "@media print { .btn { color: black } }\n"
+                         ".card-title { margin-bottom: .5rem }\n";
+
+class CssEditorFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    void TearDown() override
+    {
+        FEditors.clear();
+        PumpEvents(20);
+    }
+
+    bool Settled()
+    {
+        return WaitUntilSettled([this] {
+            return std::all_of(FEditors.begin(), FEditors.end(),
+                               [](const auto& aEditor) { return aEditor->IsParseIdle(); });
+        });
+    }
+
+    TfraCssEditor& Open(const QString& aName, const QByteArray& aContent, bool aParse = true)
+    {
+        const QString path = FDir.filePath(aName);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aContent);
+        file.close();
+        TEditorServices services;
+        services.Workspace = [this] { return &FWorkspace; };
+        auto editor = std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), services);
+        editor->resize(600, 400);
+        editor->show();
+        EXPECT_TRUE(editor->LoadFromFile(path, false, false, aParse));
+        FEditors.push_back(std::move(editor));
+        return *FEditors.back();
+    }
+
+    static TCSSInfoItem Row(TTreeItemType aType, const QString& aLink, const QString& aSelector,
+                            const QString& aName = {}, const QString& aValue = {},
+                            const QString& aMedia = {})
+    {
+        TCSSInfoItem row;
+        row.ItemType = aType;
+        row.CssFileLink = aLink;
+        row.Selector = aSelector;
+        row.AttrName = aName;
+        row.AttrValue = aValue;
+        row.Media = aMedia;
+        return row;
+    }
+
+    static QString Selected(TfraCssEditor& aEditor) { return aEditor.Editor()->GetSelText(); }
+
+    QTemporaryDir FDir;
+    TActivationLog FWorkspace;
+    std::vector<std::unique_ptr<TfraCssEditor>> FEditors;
+};
+
+TEST_F(CssEditorFrameTest, TokensCarryTheRevisionOfTheirText)
+{
+    TfraCssEditor& editor = Open(QStringLiteral("a.css"), Sheet);
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(editor.CssTokens(), nullptr);
+    EXPECT_EQ(editor.CssTokens()->Revision, editor.TextRevision());
+    EXPECT_TRUE(editor.CssTokensAreCurrent());
+    EXPECT_GT(editor.CssTokens()->Tokens.size(), 20u);
+
+    // Two edits within the same millisecond make two revisions: a tick would call the older
+    // tokens current.
+    editor.Editor()->Goto_CharPos(0);
+    editor.Editor()->ReplaceSel(QStringLiteral("a{}"));
+    EXPECT_FALSE(editor.CssTokensAreCurrent());
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(editor.CssTokensAreCurrent());
+
+    // A blank text drops both results.
+    editor.SetEditorText(QStringLiteral("  "), false);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(editor.CssTokens(), nullptr);
+    EXPECT_EQ(editor.CssRules(), nullptr);
+}
+
+TEST_F(CssEditorFrameTest, OnlyTheRowsOwnSheetLocatesIt)
+{
+    TfraCssEditor& site = Open(QStringLiteral("site.css"), Sheet);
+    TfraCssEditor& bootstrap = Open(QStringLiteral("bootstrap.css"), Sheet);
+    TfraCssEditor& remote = Open(QStringLiteral("copy.css"), Sheet);
+    remote.SetRemoteUrl(QStringLiteral("https://cdn.test/bs/bootstrap.css"));
+    ASSERT_TRUE(Settled());
+    for (auto* editor : {&site, &bootstrap, &remote})
+        editor->Editor()->SetSel_CharPos(0, 0, false);
+
+    const QString bootstrapLink = PathToFileUrl(bootstrap.GetFileName(), false);
+    TVaEventBus::Default().Post(TEventNeedLocateCSS(
+        nullptr, Row(itCssProp, bootstrapLink, QStringLiteral(".btn"), QStringLiteral("color"),
+                     QStringLiteral("red"))));
+    EXPECT_EQ(Selected(bootstrap), QStringLiteral("red"));
+    EXPECT_EQ(Selected(site), QString());
+    EXPECT_EQ(Selected(remote), QString());
+    EXPECT_EQ(FWorkspace.Activated, std::vector<IGenericEditor*>{&bootstrap});
+
+    // A value with a unit selects its number; the media rule its own declaration.
+    TVaEventBus::Default().Post(TEventNeedLocateCSS(
+        nullptr, Row(itCssProp, QStringLiteral("https://cdn.test/bs/bootstrap.css"),
+                     QStringLiteral(".btn"), QStringLiteral("padding"), QStringLiteral("4px 8px"))));
+    EXPECT_EQ(Selected(remote), QStringLiteral("4"));
+    TVaEventBus::Default().Post(TEventNeedLocateCSS(
+        nullptr, Row(itSelector, bootstrapLink, QStringLiteral(".card-title"))));
+    EXPECT_EQ(Selected(bootstrap), QStringLiteral(".card-title"));
+    const int line = bootstrap.Editor()->LineFromCharPosition(bootstrap.GetCaretPos());
+    EXPECT_EQ(line, 3);
+
+    // No such rule: nothing moves.
+    TVaEventBus::Default().Post(TEventNeedLocateCSS(
+        nullptr, Row(itSelector, bootstrapLink, QStringLiteral(".missing"))));
+    EXPECT_EQ(Selected(bootstrap), QStringLiteral(".card-title"));
+    EXPECT_EQ(FWorkspace.Activated.size(), 3u);
+}
+
+TEST_F(CssEditorFrameTest, APendingStyleIsLocatedByTheFirstParseAndThenDropped)
+{
+    TfraCssEditor& editor = Open(QStringLiteral("late.css"), Sheet, /*aParse*/ false);
+    ASSERT_EQ(editor.CssRules(), nullptr);
+    const TCSSInfoItem row =
+        Row(itCssProp, PathToFileUrl(editor.GetFileName(), false), QStringLiteral(".btn"),
+            QStringLiteral("color"), QStringLiteral("black"), QStringLiteral("print"));
+    editor.SetClonedPendingCssStyleToLocate(&row);
+    ASSERT_TRUE(editor.ClonedPendingCssStyleToLocate().has_value());
+    editor.TryStartParserThread(-1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Selected(editor), QStringLiteral("black"));
+    EXPECT_FALSE(editor.ClonedPendingCssStyleToLocate().has_value());
+
+    editor.SetClonedPendingCssStyleToLocate(&row);
+    editor.SetClonedPendingCssStyleToLocate(nullptr);
+    EXPECT_FALSE(editor.ClonedPendingCssStyleToLocate().has_value());
+}
+
+TEST_F(CssEditorFrameTest, ContainsStyleAsTheInspectorNamesRules)
+{
+    TfraCssEditor& editor = Open(QStringLiteral("c.css"), Sheet);
+    ASSERT_TRUE(Settled());
+    const ICssCodeEditor& css = editor;
+    struct Case
+    {
+        const char* Selector;
+        const char* Name;
+        const char* Value;
+        const char* Media;
+        bool Found;
+    };
+    const Case cases[] = {
+        {".btn", "", "", "", true},
+        {".BTN", "color", "", "", true},
+        {".btn", "color", "red", "", true},
+        {".btn", "color", "blue", "", false},
+        {".btn", "color", "black", "print", true},
+        {".btn", "margin", "", "", false},
+        {".nope", "", "", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(css.ContainsStyle(QString::fromUtf8(c.Selector), QString::fromUtf8(c.Name),
+                                    QString::fromUtf8(c.Value), QString::fromUtf8(c.Media)),
+                  c.Found)
+            << c.Selector << " " << c.Name << " " << c.Value << " " << c.Media;
+}
+
+TEST_F(CssEditorFrameTest, TypingAnOpeningBraceClosesTheBlockInTheFilesLineEnd)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Content;
+        QString Expected; // after typing "{" at the end; "|" marks the caret
+    };
+    const std::vector<Case> cases = {
+        {"LF", "a {}\n.x ", QStringLiteral("a {}\n.x {\n\t|\n}")},
+        {"CRLF", "a {}\r\n.x ", QStringLiteral("a {}\r\n.x {\r\n\t|\r\n}")},
+        {"CR", "a {}\r.x ", QStringLiteral("a {}\r.x {\r\t|\r}")},
+        {"unbalanced braces", "a {\n.x ", QStringLiteral("a {\n.x {|")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TfraCssEditor& editor = Open(QStringLiteral("brace%1.css").arg(n++), c.Content);
+        ASSERT_TRUE(Settled());
+        editor.Editor()->Goto_CharPos(c.Content.size());
+        editor.Editor()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_BraceLeft, Qt::NoModifier, QStringLiteral("{"));
+        QApplication::sendEvent(editor.Editor(), &press);
+        QString text = editor.Editor()->GetText();
+        text.insert(editor.GetCaretPos(), QLatin1Char('|'));
+        EXPECT_EQ(text, c.Expected) << c.Name;
+    }
+}
+
+TEST_F(CssEditorFrameTest, SheetSetUp)
+{
+    TfraCssEditor& editor = Open(QStringLiteral("s.css"), Sheet);
+    EXPECT_EQ(editor.Editor()->GetProperty(QStringLiteral("fold.css")), QStringLiteral("1"));
+    EXPECT_EQ(editor.GetBeautifierFunctionName(), QStringLiteral("css_beautify"));
+    EXPECT_EQ(TfraCssEditor::OutlineCaption(3), QStringLiteral(" Selectors (3)"));
+    ASSERT_TRUE(Settled());
+    editor.Editor()->Goto_CharPos(20); // inside ".btn { ... }"
+    ASSERT_NE(editor.RuleAtCaret(), nullptr);
+    editor.SelectRuleSelector(*editor.RuleAtCaret());
+    EXPECT_EQ(Selected(editor), QStringLiteral(".btn"));
+}
+
+} // namespace
