@@ -41,7 +41,8 @@ const TCorpus& LoadCorpus(const char* aSubFolder)
         std::fprintf(stderr, "VANTLE_FIND_CORPUS is not set (see bench/find/corpus.sh)\n");
         std::exit(2);
     }
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / aSubFolder)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(root) / aSubFolder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -116,15 +117,18 @@ void BM_FindWorkers(benchmark::State& aState, const TQuery& aQuery)
             const std::string* snapshot = &text;
             QPointer<QObject> target(&receiver);
             TZoTaskPool::Inst().Start(TZoTask::Create(
-                QStringLiteral("find"), {}, [pattern, snapshot, target, &totals, &received, &loop, &corpus](TZoTask& aTask) {
-                    auto result = std::make_shared<TZoFindResult>(FindInText(*pattern, *snapshot, aTask.Token().get()));
-                    PostToReceiver(target.data(), [result, snapshot, &totals, &received, &loop, &corpus] {
-                        totals.Bytes += static_cast<int64_t>(snapshot->size());
-                        totals.Lines += static_cast<int64_t>(result->Lines.size());
-                        totals.Matches += static_cast<int64_t>(result->Matches.size());
-                        if (++received == corpus.size())
-                            loop.quit();
-                    });
+                QStringLiteral("find"), {},
+                [pattern, snapshot, target, &totals, &received, &loop, &corpus](TZoTask& aTask) {
+                    auto result = std::make_shared<TZoFindResult>(
+                        FindInText(*pattern, *snapshot, aTask.Token().get()));
+                    PostToReceiver(
+                        target.data(), [result, snapshot, &totals, &received, &loop, &corpus] {
+                            totals.Bytes += static_cast<int64_t>(snapshot->size());
+                            totals.Lines += static_cast<int64_t>(result->Lines.size());
+                            totals.Matches += static_cast<int64_t>(result->Matches.size());
+                            if (++received == corpus.size())
+                                loop.quit();
+                        });
                 }));
         }
         loop.exec();
@@ -149,17 +153,20 @@ void BM_TooComplex(benchmark::State& aState, const char* aQuery)
 void RegisterAll()
 {
     for (const TQuery& query : kQueries) {
-        benchmark::RegisterBenchmark((std::string("Find1/") + query.Name).c_str(), BM_FindOneWorker, query)
+        benchmark::RegisterBenchmark((std::string("Find1/") + query.Name).c_str(), BM_FindOneWorker,
+                                     query)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0);
-        benchmark::RegisterBenchmark((std::string("FindPool/") + query.Name).c_str(), BM_FindWorkers, query)
+        benchmark::RegisterBenchmark((std::string("FindPool/") + query.Name).c_str(),
+                                     BM_FindWorkers, query)
             ->Arg(8)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0)
             ->UseRealTime();
     }
     for (const char* query : {"(a+)+$", "(\\w+\\s?)+$"})
-        benchmark::RegisterBenchmark((std::string("TooComplex/") + query).c_str(), BM_TooComplex, query)
+        benchmark::RegisterBenchmark((std::string("TooComplex/") + query).c_str(), BM_TooComplex,
+                                     query)
             ->Unit(benchmark::kMillisecond);
 }
 

@@ -82,8 +82,9 @@ TSetup& Setup()
         for (int i = 0; i < 20 || ProcQueue::PendingCount() > 0; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         s->Form = std::make_unique<TfrmFindReplace>(
-            nullptr, TfrmFindReplace::TServices{[s] { return static_cast<IWorkSpace*>(&s->Workspace); },
-                                                [](const QString&) { return true; }});
+            nullptr,
+            TfrmFindReplace::TServices{[s] { return static_cast<IWorkSpace*>(&s->Workspace); },
+                                       [](const QString&) { return true; }});
         s->Form->Show();
         s->Form->OpenFilesButton()->setChecked(true);
         return s;
@@ -96,12 +97,12 @@ double RssMb()
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 // Runs the event loop until aDone; returns the longest single turn in milliseconds.
-template <typename TDone>
-double RunUntil(TDone aDone)
+template <typename TDone> double RunUntil(TDone aDone)
 {
     double longest = 0;
     QElapsedTimer turn;
@@ -139,10 +140,12 @@ void BM_GoToLastRow(benchmark::State& aState, const char* aQuery)
         form.FindEdit()->setText(QString::fromUtf8(aQuery));
         longest = RunUntil([&] { return Settled(form); });
         TzoStringTree* tree = form.ResultsTree();
-        const TZoNodeId lastFile = tree->GetNodeByIndex(ZoRootNode, static_cast<int>(tree->RootNodeCount()) - 1);
+        const TZoNodeId lastFile =
+            tree->GetNodeByIndex(ZoRootNode, static_cast<int>(tree->RootNodeCount()) - 1);
         tree->Model().InitChildren(lastFile);
-        tree->ScrollIntoViewAndSelectNode(tree->GetNodeByIndex(lastFile, static_cast<int>(tree->ChildCount(lastFile)) - 1),
-                                          false);
+        tree->ScrollIntoViewAndSelectNode(
+            tree->GetNodeByIndex(lastFile, static_cast<int>(tree->ChildCount(lastFile)) - 1),
+            false);
         QCoreApplication::processEvents();
         aState.SetIterationTime(timer.nsecsElapsed() / 1e9);
         rssDelta = RssMb() - before;
@@ -220,7 +223,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (const char* query : {"function", "e"})
-        benchmark::RegisterBenchmark((std::string("GoToLastRow/") + query).c_str(), BM_GoToLastRow, query)
+        benchmark::RegisterBenchmark((std::string("GoToLastRow/") + query).c_str(), BM_GoToLastRow,
+                                     query)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
@@ -229,11 +233,13 @@ int main(int argc, char** argv)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
     for (const char* query : {"(a+)+$", "(\\w+\\s?)+$"}) {
-        benchmark::RegisterBenchmark((std::string("TooComplexMessage/") + query).c_str(), BM_TooComplexMessage, query)
+        benchmark::RegisterBenchmark((std::string("TooComplexMessage/") + query).c_str(),
+                                     BM_TooComplexMessage, query)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("FindNext/") + query).c_str(), BM_FindNextTooComplex, query)
+        benchmark::RegisterBenchmark((std::string("FindNext/") + query).c_str(),
+                                     BM_FindNextTooComplex, query)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

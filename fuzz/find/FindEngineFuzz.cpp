@@ -56,9 +56,11 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitLines(std::string_view aTe
     return lines;
 }
 
-TReference Reference(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_view aText)
+TReference Reference(std::string_view aQuery, const TZoFindOptions& aOptions,
+                     std::string_view aText)
 {
-    std::string pattern = aOptions.EnableRegEx ? std::string(aQuery) : TZoFindPattern::EscapeLiteral(aQuery);
+    std::string pattern =
+        aOptions.EnableRegEx ? std::string(aQuery) : TZoFindPattern::EscapeLiteral(aQuery);
     if (aOptions.WholeWordOnly)
         pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
     const TZoRegex regex(pattern, aOptions.CaseSensitive ? roNone : roCaseless);
@@ -108,7 +110,8 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
     std::vector<TMatch> found;
     for (const TZoFindLine& line : result.Lines) {
         FIND_FUZZ_CHECK(line.MatchCount > 0);
-        FIND_FUZZ_CHECK(line.ByteStart >= 0 && line.ByteStart + line.ByteLen <= static_cast<int64_t>(aText.size()));
+        FIND_FUZZ_CHECK(line.ByteStart >= 0 &&
+                        line.ByteStart + line.ByteLen <= static_cast<int64_t>(aText.size()));
         FIND_FUZZ_CHECK(static_cast<std::size_t>(line.LineNo) < ref.LineStarts.size());
         FIND_FUZZ_CHECK(ref.LineStarts[static_cast<std::size_t>(line.LineNo)] == line.ByteStart);
         const std::string_view text = result.LineText(aText, line);
@@ -117,7 +120,8 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
             FIND_FUZZ_CHECK(span.BytePos >= 0 && span.ByteLen >= 0 &&
                             span.BytePos + span.ByteLen <= line.ByteLen);
             const TZoMatchPositions pos = MatchPositions(text, span);
-            FIND_FUZZ_CHECK(pos.CharPos >= 0 && pos.CharLen >= 0 && pos.CharPos + pos.CharLen <= line.ByteLen);
+            FIND_FUZZ_CHECK(pos.CharPos >= 0 && pos.CharLen >= 0 &&
+                            pos.CharPos + pos.CharLen <= line.ByteLen);
             FIND_FUZZ_CHECK(pos.Utf16Pos >= pos.CharPos && pos.Utf16Len >= pos.CharLen);
             found.emplace_back(line.LineNo, span.BytePos, span.ByteLen);
         }
@@ -126,8 +130,9 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
         // The engine may know without matching that a line cannot match (it lacks a literal
         // every match holds), so it may stop at a later line or not at all; before the
         // reference's limit both agree.
-        FIND_FUZZ_CHECK(result.Status == TZoFindStatus::Complete ||
-                        (result.Status == TZoFindStatus::LimitHit && result.LimitLineNo >= ref.LimitLine));
+        FIND_FUZZ_CHECK(
+            result.Status == TZoFindStatus::Complete ||
+            (result.Status == TZoFindStatus::LimitHit && result.LimitLineNo >= ref.LimitLine));
         std::vector<TMatch> before;
         for (const TMatch& m : found)
             if (std::get<0>(m) < ref.LimitLine)
@@ -139,13 +144,17 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
     FIND_FUZZ_CHECK(found == ref.Matches);
 
     // Find-next from a few places answers the first listed match at or after them.
-    for (const std::size_t from : {std::size_t{0}, aText.size() / 3, aText.size() / 2, aText.size()}) {
-        const TZoFindNextResult next = FindNextInText(*pattern, aText, static_cast<int64_t>(from), true);
+    for (const std::size_t from :
+         {std::size_t{0}, aText.size() / 3, aText.size() / 2, aText.size()}) {
+        const TZoFindNextResult next =
+            FindNextInText(*pattern, aText, static_cast<int64_t>(from), true);
         FIND_FUZZ_CHECK(next.Status == TZoFindStatus::Complete);
         const TMatch* expected = nullptr;
         for (const TMatch& m : ref.Matches) {
-            const int64_t at = ref.LineStarts[static_cast<std::size_t>(std::get<0>(m))] + std::get<1>(m);
-            if (at > static_cast<int64_t>(from) || (at == static_cast<int64_t>(from) && std::get<2>(m) > 0)) {
+            const int64_t at =
+                ref.LineStarts[static_cast<std::size_t>(std::get<0>(m))] + std::get<1>(m);
+            if (at > static_cast<int64_t>(from) ||
+                (at == static_cast<int64_t>(from) && std::get<2>(m) > 0)) {
                 expected = &m;
                 break;
             }
@@ -154,7 +163,8 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
         if (expected) {
             FIND_FUZZ_CHECK(next.LineNo == std::get<0>(*expected));
             FIND_FUZZ_CHECK(next.BytePos ==
-                            ref.LineStarts[static_cast<std::size_t>(std::get<0>(*expected))] + std::get<1>(*expected));
+                            ref.LineStarts[static_cast<std::size_t>(std::get<0>(*expected))] +
+                                std::get<1>(*expected));
         }
     }
 
@@ -165,7 +175,8 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
     FIND_FUZZ_CHECK(edits.size() == found.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TMatch& m = found[i];
-        FIND_FUZZ_CHECK(edits[i].BytePos == ref.LineStarts[static_cast<std::size_t>(std::get<0>(m))] + std::get<1>(m));
+        FIND_FUZZ_CHECK(edits[i].BytePos ==
+                        ref.LineStarts[static_cast<std::size_t>(std::get<0>(m))] + std::get<1>(m));
         FIND_FUZZ_CHECK(edits[i].ByteLen == std::get<2>(m));
         FIND_FUZZ_CHECK(edits[i].Text == "#");
     }
@@ -180,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     const uint8_t flags = aData[0];
     const std::size_t patternLen = std::min<std::size_t>(aData[1] % 16, aSize - 2);
     const std::string_view query(reinterpret_cast<const char*>(aData + 2), patternLen);
-    const std::string_view text(reinterpret_cast<const char*>(aData + 2 + patternLen), aSize - 2 - patternLen);
+    const std::string_view text(reinterpret_cast<const char*>(aData + 2 + patternLen),
+                                aSize - 2 - patternLen);
     TZoFindOptions options;
     options.WholeWordOnly = flags & 1;
     options.CaseSensitive = flags & 2;

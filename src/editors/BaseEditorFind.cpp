@@ -12,7 +12,10 @@ namespace {
 class TUndoActionGuard
 {
 public:
-    explicit TUndoActionGuard(TzoCodeEditor& aEditor) : FEditor(aEditor) { FEditor.BeginUndoAction(); }
+    explicit TUndoActionGuard(TzoCodeEditor& aEditor) : FEditor(aEditor)
+    {
+        FEditor.BeginUndoAction();
+    }
     ~TUndoActionGuard() { FEditor.EndUndoAction(); }
     TUndoActionGuard(const TUndoActionGuard&) = delete;
     TUndoActionGuard& operator=(const TUndoActionGuard&) = delete;
@@ -49,7 +52,8 @@ bool TfraBaseEditor::ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& 
     for (auto it = aEdits.crbegin(); it != aEdits.crend(); ++it) {
         Editor()->Call(QsciScintillaBase::SCI_SETTARGETRANGE, long(it->BytePos),
                        long(it->BytePos + it->ByteLen));
-        Editor()->CallWithText(QsciScintillaBase::SCI_REPLACETARGET, long(it->Utf8.size()), it->Utf8);
+        Editor()->CallWithText(QsciScintillaBase::SCI_REPLACETARGET, long(it->Utf8.size()),
+                               it->Utf8);
     }
     return true;
 }
@@ -67,10 +71,12 @@ void TfraBaseEditor::FindNextMatch()
     const auto outcome = findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
                                              Editor()->GetSelectionEmpty(), match);
     if (outcome == TfrmFindReplace::TFindNextOutcome::Found)
-        SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true, /*aBackward*/ false);
+        SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true,
+                   /*aBackward*/ false);
     else if (outcome == TfrmFindReplace::TFindNextOutcome::NotFound)
-        ShowTransientTip(QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
-                         500, 200, 3000);
+        ShowTransientTip(
+            QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
+            500, 200, 3000);
     else
         ShowTransientTip(match.Message, 500, 200, 3000);
 }

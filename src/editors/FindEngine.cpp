@@ -146,7 +146,12 @@ bool IsWellFormedUtf8(std::string_view aText)
     return true;
 }
 
-enum class TStep { Go, Stop, Limit };
+enum class TStep
+{
+    Go,
+    Stop,
+    Limit
+};
 
 bool Cancelled(const std::atomic<bool>* aCancel)
 {
@@ -198,11 +203,11 @@ TScanOutcome ScanPerLine(const TZoFindPattern& aPattern, TLineCursor& aCursor, s
             return result;
         }
         const std::size_t lineStart = aCursor.Start();
-        const TStep step = MatchLine(aPattern.LineRegex(), aCursor.Text(), aFrom, match,
-                                     [&](std::size_t aStart, std::size_t aEnd) {
-                                         return aOnMatch(aCursor, lineStart + aStart,
-                                                         lineStart + aEnd, match);
-                                     });
+        const TStep step =
+            MatchLine(aPattern.LineRegex(), aCursor.Text(), aFrom, match,
+                      [&](std::size_t aStart, std::size_t aEnd) {
+                          return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
+                      });
         if (step == TStep::Limit) {
             result.Status = TZoFindStatus::LimitHit;
             result.LimitLineNo = aCursor.LineNo();
@@ -218,8 +223,9 @@ TScanOutcome ScanPerLine(const TZoFindPattern& aPattern, TLineCursor& aCursor, s
 
 // A literal query: the needle's occurrences, left to right without overlaps, are the matches.
 template <typename TOnMatch>
-TScanOutcome ScanOccurrences(const TZoFindNeedle& aNeedle, std::string_view aText, TLineCursor& aCursor,
-                             std::size_t aFrom, const std::atomic<bool>* aCancel, TOnMatch&& aOnMatch)
+TScanOutcome ScanOccurrences(const TZoFindNeedle& aNeedle, std::string_view aText,
+                             TLineCursor& aCursor, std::size_t aFrom,
+                             const std::atomic<bool>* aCancel, TOnMatch&& aOnMatch)
 {
     TScanOutcome result;
     const TZoRegexMatch noGroups;
@@ -259,12 +265,11 @@ TScanOutcome ScanCandidateLines(const TZoFindPattern& aPattern, std::string_view
         if (at == std::string_view::npos || !aCursor.AdvanceTo(at))
             return result;
         const std::size_t lineStart = aCursor.Start();
-        const TStep step = MatchLine(aPattern.LineRegex(), aCursor.Text(),
-                                     aCursor.LineNo() == firstLine ? aFrom : 0, match,
-                                     [&](std::size_t aStart, std::size_t aEnd) {
-                                         return aOnMatch(aCursor, lineStart + aStart,
-                                                         lineStart + aEnd, match);
-                                     });
+        const TStep step = MatchLine(
+            aPattern.LineRegex(), aCursor.Text(), aCursor.LineNo() == firstLine ? aFrom : 0, match,
+            [&](std::size_t aStart, std::size_t aEnd) {
+                return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
+            });
         if (step == TStep::Limit) {
             result.Status = TZoFindStatus::LimitHit;
             result.LimitLineNo = aCursor.LineNo();
@@ -327,11 +332,11 @@ TScanOutcome Scan(const TZoFindPattern& aPattern, std::string_view aText, TLineC
         if (end > aCursor.End()) {
             // Over a line end: what the line alone gives from here on.
             const std::size_t lineStart = aCursor.Start();
-            const TStep step = MatchLine(aPattern.LineRegex(), aCursor.Text(), start - lineStart,
-                                         match, [&](std::size_t aStart, std::size_t aEnd) {
-                                             return aOnMatch(aCursor, lineStart + aStart,
-                                                             lineStart + aEnd, match);
-                                         });
+            const TStep step =
+                MatchLine(aPattern.LineRegex(), aCursor.Text(), start - lineStart, match,
+                          [&](std::size_t aStart, std::size_t aEnd) {
+                              return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
+                          });
             if (step == TStep::Limit) {
                 result.Status = TZoFindStatus::LimitHit;
                 result.LimitLineNo = aCursor.LineNo();
@@ -373,7 +378,8 @@ bool StartsWithAt(std::string_view aText, std::size_t aPos, std::string_view aPr
 TZoMatchPositions MatchPositions(std::string_view aLine, TZoFindSpan aSpan)
 {
     TZoMatchPositions result;
-    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(aSpan.BytePos), aLine.size());
+    const std::size_t start =
+        std::min<std::size_t>(static_cast<std::size_t>(aSpan.BytePos), aLine.size());
     const std::size_t end =
         std::min<std::size_t>(start + static_cast<std::size_t>(aSpan.ByteLen), aLine.size());
     int chars = 0;
@@ -443,7 +449,8 @@ bool TZoFindPattern::IsSafeForWholeText(std::string_view aRegex)
             // conditions and inline options (which could turn multi-line matching off) not.
             const bool named = (StartsWithAt(aRegex, i + 2, "<") && i + 3 < aRegex.size() &&
                                 std::isalpha(static_cast<unsigned char>(aRegex[i + 3]))) ||
-                               StartsWithAt(aRegex, i + 2, "P<") || StartsWithAt(aRegex, i + 2, "'");
+                               StartsWithAt(aRegex, i + 2, "P<") ||
+                               StartsWithAt(aRegex, i + 2, "'");
             if (!(StartsWithAt(aRegex, i + 2, ":") || StartsWithAt(aRegex, i + 2, "|") || named))
                 return false;
         }
@@ -458,8 +465,7 @@ TZoFindPattern::TZoFindPattern(std::string_view aQuery, const TZoFindOptions& aO
     : FQuery(aQuery), FOptions(aOptions), FLineRegex([&] {
           if (aQuery.empty())
               throw EZoFindError("Searching an empty string is not allowed!");
-          std::string pattern =
-              aOptions.EnableRegEx ? std::string(aQuery) : EscapeLiteral(aQuery);
+          std::string pattern = aOptions.EnableRegEx ? std::string(aQuery) : EscapeLiteral(aQuery);
           // The group keeps the bounds on the whole pattern: "\bP\b" binds them to the
           // outer alternatives of "a|b", and "\b" after "foo(" asks for a word character.
           if (aOptions.WholeWordOnly)
@@ -478,9 +484,9 @@ TZoFindPattern::TZoFindPattern(std::string_view aQuery, const TZoFindOptions& aO
                         FNeedle->Bytes().size() == aQuery.size();
     // The whole-word bounds see a line end as the line's edge, so they stay exact.
     if (!aOptions.EnableRegEx || IsSafeForWholeText(aQuery))
-        FTextRegex = std::make_unique<TZoRegex>(
-            FLineRegex.Pattern(),
-            (aOptions.CaseSensitive ? roNone : roCaseless) | roMultiline | roAnyCrLf);
+        FTextRegex = std::make_unique<TZoRegex>(FLineRegex.Pattern(),
+                                                (aOptions.CaseSensitive ? roNone : roCaseless) |
+                                                    roMultiline | roAnyCrLf);
 }
 
 // ---- Searching ---------------------------------------------------------------------------------
@@ -490,22 +496,22 @@ TZoFindResult FindInText(const TZoFindPattern& aPattern, std::string_view aText,
 {
     TZoFindResult result;
     TLineCursor cursor(aText, 0, 0);
-    const TScanOutcome outcome =
-        Scan(aPattern, aText, cursor, 0, aCancel,
-             [&](const TLineCursor& aLine, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch&) {
-                 if (result.Lines.empty() || result.Lines.back().LineNo != aLine.LineNo()) {
-                     TZoFindLine line;
-                     line.LineNo = aLine.LineNo();
-                     line.FirstMatch = static_cast<int32_t>(result.Matches.size());
-                     line.ByteStart = static_cast<int64_t>(aLine.Start());
-                     line.ByteLen = static_cast<int32_t>(aLine.End() - aLine.Start());
-                     result.Lines.push_back(line);
-                 }
-                 ++result.Lines.back().MatchCount;
-                 result.Matches.push_back({static_cast<int32_t>(aStart - aLine.Start()),
-                                           static_cast<int32_t>(aEnd - aStart)});
-                 return true;
-             });
+    const TScanOutcome outcome = Scan(
+        aPattern, aText, cursor, 0, aCancel,
+        [&](const TLineCursor& aLine, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch&) {
+            if (result.Lines.empty() || result.Lines.back().LineNo != aLine.LineNo()) {
+                TZoFindLine line;
+                line.LineNo = aLine.LineNo();
+                line.FirstMatch = static_cast<int32_t>(result.Matches.size());
+                line.ByteStart = static_cast<int64_t>(aLine.Start());
+                line.ByteLen = static_cast<int32_t>(aLine.End() - aLine.Start());
+                result.Lines.push_back(line);
+            }
+            ++result.Lines.back().MatchCount;
+            result.Matches.push_back({static_cast<int32_t>(aStart - aLine.Start()),
+                                      static_cast<int32_t>(aEnd - aStart)});
+            return true;
+        });
     result.Status = outcome.Status;
     result.LimitLineNo = outcome.LimitLineNo;
     return result;
@@ -515,23 +521,23 @@ TZoFindNextResult FindNextInText(const TZoFindPattern& aPattern, std::string_vie
                                  int64_t aFromByte, bool aSkipEmptyAtFrom)
 {
     TZoFindNextResult result;
-    const std::size_t from =
-        static_cast<std::size_t>(std::clamp<int64_t>(aFromByte, 0, static_cast<int64_t>(aText.size())));
+    const std::size_t from = static_cast<std::size_t>(
+        std::clamp<int64_t>(aFromByte, 0, static_cast<int64_t>(aText.size())));
     // The matches of the line that holds the start are listed from the line's own start.
     TLineCursor cursor(aText, 0, 0);
     if (!cursor.AdvanceTo(from) || !cursor.Exists())
         return result;
-    const TScanOutcome outcome =
-        Scan(aPattern, aText, cursor, 0, nullptr,
-             [&](const TLineCursor& aLine, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch&) {
-                 if (aStart < from || (aSkipEmptyAtFrom && aStart == from && aEnd == aStart))
-                     return true;
-                 result.Found = true;
-                 result.BytePos = static_cast<int64_t>(aStart);
-                 result.ByteLen = static_cast<int64_t>(aEnd - aStart);
-                 result.LineNo = aLine.LineNo();
-                 return false;
-             });
+    const TScanOutcome outcome = Scan(
+        aPattern, aText, cursor, 0, nullptr,
+        [&](const TLineCursor& aLine, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch&) {
+            if (aStart < from || (aSkipEmptyAtFrom && aStart == from && aEnd == aStart))
+                return true;
+            result.Found = true;
+            result.BytePos = static_cast<int64_t>(aStart);
+            result.ByteLen = static_cast<int64_t>(aEnd - aStart);
+            result.LineNo = aLine.LineNo();
+            return false;
+        });
     result.Status = outcome.Status;
     if (outcome.Status == TZoFindStatus::LimitHit)
         result.LineNo = outcome.LimitLineNo;
@@ -573,7 +579,8 @@ TZoReplacement::TZoReplacement(const TZoFindPattern& aPattern, std::string_view 
             while (j < aText.size() && std::isdigit(static_cast<unsigned char>(aText[j])))
                 ++j;
             const std::string_view digits = aText.substr(i + 1, j - i - 1);
-            addGroup(digits.size() > 6 ? -1 : std::stoi(std::string(digits)), aText.substr(i, j - i));
+            addGroup(digits.size() > 6 ? -1 : std::stoi(std::string(digits)),
+                     aText.substr(i, j - i));
             i = j;
         } else if (next == '{') {
             const std::size_t close = aText.find('}', i + 2);
@@ -610,16 +617,16 @@ TZoFindStatus PlanReplacements(const TZoFindPattern& aPattern, const TZoReplacem
 {
     aEdits.clear();
     TLineCursor cursor(aText, 0, 0);
-    const TScanOutcome outcome =
-        Scan(aPattern, aText, cursor, 0, nullptr,
-             [&](const TLineCursor&, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch& aMatch) {
-                 TZoTextEdit edit;
-                 edit.BytePos = static_cast<int64_t>(aStart);
-                 edit.ByteLen = static_cast<int64_t>(aEnd - aStart);
-                 aReplacement.AppendExpanded(edit.Text, aMatch);
-                 aEdits.push_back(std::move(edit));
-                 return true;
-             });
+    const TScanOutcome outcome = Scan(
+        aPattern, aText, cursor, 0, nullptr,
+        [&](const TLineCursor&, std::size_t aStart, std::size_t aEnd, const TZoRegexMatch& aMatch) {
+            TZoTextEdit edit;
+            edit.BytePos = static_cast<int64_t>(aStart);
+            edit.ByteLen = static_cast<int64_t>(aEnd - aStart);
+            aReplacement.AppendExpanded(edit.Text, aMatch);
+            aEdits.push_back(std::move(edit));
+            return true;
+        });
     if (aLimitLineNo)
         *aLimitLineNo = outcome.LimitLineNo;
     if (outcome.Status != TZoFindStatus::Complete)
@@ -627,9 +634,9 @@ TZoFindStatus PlanReplacements(const TZoFindPattern& aPattern, const TZoReplacem
     return outcome.Status;
 }
 
-TZoFindStatus PlanLineReplacements(const TZoFindPattern& aPattern, const TZoReplacement& aReplacement,
-                                   std::string_view aText, int32_t aLineNo,
-                                   std::vector<TZoTextEdit>& aEdits)
+TZoFindStatus PlanLineReplacements(const TZoFindPattern& aPattern,
+                                   const TZoReplacement& aReplacement, std::string_view aText,
+                                   int32_t aLineNo, std::vector<TZoTextEdit>& aEdits)
 {
     aEdits.clear();
     TLineCursor cursor(aText, 0, 0);

@@ -59,11 +59,12 @@ struct TZoFindLine
     int32_t LineNo = 0; // 0-based, as the code editors count
     int32_t FirstMatch = 0;
     int32_t MatchCount = 0;
-    int32_t ByteLen = 0;  // without its line end
+    int32_t ByteLen = 0;   // without its line end
     int64_t ByteStart = 0; // where the line begins in the text
 };
 
-enum class TZoFindStatus {
+enum class TZoFindStatus
+{
     Complete,
     Cancelled, // the lines found so far are kept, but are not all of them
     LimitHit,  // the pattern was too complex for line LimitLineNo; the search stopped there
@@ -178,9 +179,9 @@ TZoFindStatus PlanReplacements(const TZoFindPattern& aPattern, const TZoReplacem
                                int32_t* aLimitLineNo = nullptr);
 // The same for the matches of one line of aText (0-based aLineNo); empty when it has none or
 // the text has no such line.
-TZoFindStatus PlanLineReplacements(const TZoFindPattern& aPattern, const TZoReplacement& aReplacement,
-                                   std::string_view aText, int32_t aLineNo,
-                                   std::vector<TZoTextEdit>& aEdits);
+TZoFindStatus PlanLineReplacements(const TZoFindPattern& aPattern,
+                                   const TZoReplacement& aReplacement, std::string_view aText,
+                                   int32_t aLineNo, std::vector<TZoTextEdit>& aEdits);
 
 struct TZoFindNextResult
 {

@@ -19,10 +19,12 @@ bool IsAsciiLetter(unsigned char aByte)
 // rarest bytes. A rough order is enough; bytes past ASCII count as rare.
 int Commonness(unsigned char aByte)
 {
-    static const char* const kByFrequency = " etaoinsrlhdcu\"<>=/.pmf\n-gy(),_b;:w\tvk'0x1{}2#jz[]qX$";
+    static const char* const kByFrequency =
+        " etaoinsrlhdcu\"<>=/.pmf\n-gy(),_b;:w\tvk'0x1{}2#jz[]qX$";
     if (aByte >= 0x80)
         return 0;
-    const char* hit = std::strchr(kByFrequency, static_cast<char>(aByte | (IsAsciiLetter(aByte) ? 0x20 : 0)));
+    const char* hit =
+        std::strchr(kByFrequency, static_cast<char>(aByte | (IsAsciiLetter(aByte) ? 0x20 : 0)));
     if (!hit || aByte == 0)
         return 1;
     return 200 - static_cast<int>(hit - kByFrequency);
@@ -34,7 +36,11 @@ int Commonness(unsigned char aByte)
 class TRequiredRuns
 {
 public:
-    void Add(std::string_view aChar) { FRun.append(aChar); FLastLen = aChar.size(); }
+    void Add(std::string_view aChar)
+    {
+        FRun.append(aChar);
+        FLastLen = aChar.size();
+    }
     // The last character may repeat or be left out: it leaves the run.
     void DropLast()
     {
@@ -164,7 +170,8 @@ std::string RequiredLiteral(std::string_view aRe, bool aCaseless)
             runs.DropLast();
             const std::size_t close = aRe.find('}', i);
             if (close != std::string_view::npos &&
-                aRe.substr(i + 1, close - i - 1).find_first_not_of("0123456789,") == std::string_view::npos)
+                aRe.substr(i + 1, close - i - 1).find_first_not_of("0123456789,") ==
+                    std::string_view::npos)
                 i = close + 1;
             else
                 ++i;
@@ -186,7 +193,8 @@ std::string RequiredLiteral(std::string_view aRe, bool aCaseless)
             if (next < 0x80 && !std::isalnum(next) && next != '\r' && next != '\n') {
                 runs.Add(aRe.substr(i + 1, 1));
                 i += 2;
-            } else if (next < 0x80 && std::strchr("dDwWsShHvVbBRXAzZGKC", static_cast<char>(next))) {
+            } else if (next < 0x80 &&
+                       std::strchr("dDwWsShHvVbBRXAzZGKC", static_cast<char>(next))) {
                 runs.Break(); // a class or an assertion, never one known character
                 i += 2;
             } else if (next == 'p' || next == 'P') {
@@ -263,7 +271,8 @@ bool TZoFindNeedle::Verify(const char* aAt) const
     for (std::size_t i = 0; i < FBytes.size(); ++i) {
         const unsigned char want = static_cast<unsigned char>(FBytes[i]);
         const unsigned char got = static_cast<unsigned char>(aAt[i]);
-        if (IsAsciiLetter(want) ? (got | 0x20) != (want | 0x20) || !IsAsciiLetter(got) : got != want)
+        if (IsAsciiLetter(want) ? (got | 0x20) != (want | 0x20) || !IsAsciiLetter(got)
+                                : got != want)
             return false;
     }
     return true;
@@ -332,8 +341,10 @@ std::size_t CountByte(std::string_view aText, char aByte)
         const std::size_t blocks = std::min<std::size_t>((aText.size() - i) / 16, 255);
         __m128i counters = zero;
         for (std::size_t b = 0; b < blocks; ++b, i += 16)
-            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + i)), want));
+            counters = _mm_sub_epi8(
+                counters,
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + i)),
+                               want));
         const __m128i sums = _mm_sad_epu8(counters, zero);
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));

@@ -98,24 +98,29 @@ TfrmFindReplace::TfrmFindReplace(QWidget* aParent, TServices aServices)
             if (!editor)
                 return std::nullopt;
             const auto at = std::find(FSearchEditors.begin(), FSearchEditors.end(), aEditorId);
-            return TZoFindTasks::TRequest{aEditorId, editor->GetFileNameOrUrl(), editor->GetTextSnapshot(),
+            return TZoFindTasks::TRequest{aEditorId, editor->GetFileNameOrUrl(),
+                                          editor->GetTextSnapshot(),
                                           static_cast<int>(at - FSearchEditors.begin())};
         },
-        [this](TZoFileResultsPtr aResults, int aOrder) { FileSearched(std::move(aResults), aOrder); });
+        [this](TZoFileResultsPtr aResults, int aOrder) {
+            FileSearched(std::move(aResults), aOrder);
+        });
     FTasks->OnIdle = [this] {
         FSettlePending = true;
-        ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+        ProcQueue::EnqueueOnce(
+            FInstallQueued, [this] { InstallIncoming(); }, *this);
     };
     Subscribe(&TfrmFindReplace::OnCodeEditorActivated);
     Subscribe(&TfrmFindReplace::OnCodeEditorBeforeClose);
     Subscribe(&TfrmFindReplace::OnCodeEditorModified);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState aState) {
-        if (aState == Qt::ApplicationActive && isVisible())
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible())
-                    activateWindow();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState aState) {
+                if (aState == Qt::ApplicationActive && isVisible())
+                    QTimer::singleShot(0, this, [this] {
+                        if (isVisible())
+                            activateWindow();
+                    });
             });
-    });
 }
 
 TfrmFindReplace::~TfrmFindReplace()
@@ -136,8 +141,8 @@ void TfrmFindReplace::CreateControls()
     QHBoxLayout* findRow = addRow();
     FEdtFind = new TZoButtonedEdit(this);
     FEdtFind->setPlaceholderText(QStringLiteral("Type to search"));
-    connect(FEdtFind->AddButton(clearIcon, QString(), QLineEdit::TrailingPosition), &QAction::triggered,
-            FEdtFind, &QLineEdit::clear);
+    connect(FEdtFind->AddButton(clearIcon, QString(), QLineEdit::TrailingPosition),
+            &QAction::triggered, FEdtFind, &QLineEdit::clear);
     auto* lblFind = new QLabel(QStringLiteral("&Find:"), this);
     lblFind->setBuddy(FEdtFind);
     FBtnGo = new TzoChromeButton(this);
@@ -148,8 +153,8 @@ void TfrmFindReplace::CreateControls()
 
     QHBoxLayout* replaceRow = addRow();
     FEdtReplace = new TZoButtonedEdit(this);
-    connect(FEdtReplace->AddButton(clearIcon, QString(), QLineEdit::TrailingPosition), &QAction::triggered,
-            FEdtReplace, &QLineEdit::clear);
+    connect(FEdtReplace->AddButton(clearIcon, QString(), QLineEdit::TrailingPosition),
+            &QAction::triggered, FEdtReplace, &QLineEdit::clear);
     auto* lblReplace = new QLabel(QStringLiteral("&Replace:"), this);
     lblReplace->setBuddy(FEdtReplace);
     FChkPreviewReplace = new QCheckBox(QStringLiteral("&Preview"), this);
@@ -189,7 +194,8 @@ void TfrmFindReplace::CreateControls()
     FTree->setRootIsDecorated(true);
     FTree->setIndentation(12);
     FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FTree->setItemDelegate(new TZoFindResultDelegate(FTree, [this](TZoNodeId aNode) { return RowHtml(aNode); }));
+    FTree->setItemDelegate(
+        new TZoFindResultDelegate(FTree, [this](TZoNodeId aNode) { return RowHtml(aNode); }));
     FTree->Events().OnGetText = [this](TZoNodeId aNode, int) -> QString {
         const TZoFileResults* file = FResults.ByEditorId(EditorOfNode(aNode));
         if (!file)
@@ -197,7 +203,8 @@ void TfrmFindReplace::CreateControls()
         if (!IsLineNode(aNode))
             return file->FileNameOrUrl.mid(file->FileNameOrUrl.lastIndexOf(QLatin1Char('/')) + 1);
         const std::string_view line = file->LineText(static_cast<int>(FTree->Nodes().Index(aNode)));
-        return QString::fromUtf8(line.data(), static_cast<qsizetype>(std::min<std::size_t>(line.size(), 1000)));
+        return QString::fromUtf8(line.data(),
+                                 static_cast<qsizetype>(std::min<std::size_t>(line.size(), 1000)));
     };
     FTree->Events().OnInitChildren = [this](TZoNodeId aNode) {
         if (const TZoFileResults* file = FResults.ByEditorId(EditorOfNode(aNode)))
@@ -209,7 +216,8 @@ void TfrmFindReplace::CreateControls()
     FLblConfirmReplace = new QLabel(QStringLiteral("Confirm Replace:"), this);
     replaceButtons->addWidget(FLblConfirmReplace);
     replaceButtons->addStretch(1);
-    auto addAction = [&](const QString& aText, const QString& aHint, void (TfrmFindReplace::*aSlot)()) {
+    auto addAction = [&](const QString& aText, const QString& aHint,
+                         void (TfrmFindReplace::*aSlot)()) {
         auto* action = new QAction(aText, this);
         action->setToolTip(aHint);
         connect(action, &QAction::triggered, this, aSlot);
@@ -221,12 +229,15 @@ void TfrmFindReplace::CreateControls()
         replaceButtons->addWidget(button);
         return action;
     };
-    FActReplaceSelected = addAction(QStringLiteral("Replace &Selected"), QStringLiteral("Replace selected match only"),
-                                    &TfrmFindReplace::ReplaceSelected);
-    FActReplaceFile = addAction(QStringLiteral("Replace Se&lected File"), QStringLiteral("Replace selected file only"),
+    FActReplaceSelected =
+        addAction(QStringLiteral("Replace &Selected"),
+                  QStringLiteral("Replace selected match only"), &TfrmFindReplace::ReplaceSelected);
+    FActReplaceFile = addAction(QStringLiteral("Replace Se&lected File"),
+                                QStringLiteral("Replace selected file only"),
                                 &TfrmFindReplace::ReplaceSelectedFile);
-    FActReplaceAll = addAction(QStringLiteral("Replace in &All Files"), QStringLiteral("Replace all matches in all files"),
-                               &TfrmFindReplace::ReplaceAll);
+    FActReplaceAll =
+        addAction(QStringLiteral("Replace in &All Files"),
+                  QStringLiteral("Replace all matches in all files"), &TfrmFindReplace::ReplaceAll);
 
     auto backToQuery = [this] { FEdtFind->setFocus(); };
     connect(FBtnGo, &QToolButton::clicked, this, [this, backToQuery] {
@@ -317,7 +328,8 @@ TfraMsgPane* TfrmFindReplace::MsgPane() const
 
 QString TfrmFindReplace::Message() const
 {
-    return FLblMessage->isVisible() || !FLblMessage->text().isEmpty() ? FLblMessage->text() : QString();
+    return FLblMessage->isVisible() || !FLblMessage->text().isEmpty() ? FLblMessage->text()
+                                                                      : QString();
 }
 
 void TfrmFindReplace::ShowMessage(const QString& aText)
@@ -344,7 +356,8 @@ bool TfrmFindReplace::IsSearchSettled() const
     return FTasks->IsIdle() && !FFlushQueued && !FInstallQueued && FIncoming.empty();
 }
 
-// ---- The window ----------------------------------------------------------------------------------
+// ---- The window
+// ----------------------------------------------------------------------------------
 
 void TfrmFindReplace::Show()
 {
@@ -366,8 +379,9 @@ void TfrmFindReplace::Show()
         ChooseTexts();
 }
 
-TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aText, qint64 aFromByte,
-                                                            bool aSkipEmptyAtFrom, TFindNextMatch& aMatch)
+TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aText,
+                                                            qint64 aFromByte, bool aSkipEmptyAtFrom,
+                                                            TFindNextMatch& aMatch)
 {
     const TZoFindPatternPtr pattern = BuildPattern();
     if (!pattern) {
@@ -377,7 +391,8 @@ TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aT
     const std::string_view text(aText.constData(), static_cast<std::size_t>(aText.size()));
     const TZoFindNextResult next = FindNextInText(*pattern, text, aFromByte, aSkipEmptyAtFrom);
     if (next.Status == TZoFindStatus::LimitHit) {
-        aMatch.Message = QStringLiteral("The pattern is too complex for line %1.").arg(next.LineNo + 1);
+        aMatch.Message =
+            QStringLiteral("The pattern is too complex for line %1.").arg(next.LineNo + 1);
         return TFindNextOutcome::Failed;
     }
     if (!next.Found)
@@ -385,7 +400,9 @@ TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aT
     aMatch.BytePos = next.BytePos;
     aMatch.ByteLen = next.ByteLen;
     aMatch.CharPos = Utf8ByteOffsetToCharIndex(text, static_cast<std::size_t>(next.BytePos));
-    aMatch.CharLen = Utf8ByteOffsetToCharIndex(text, static_cast<std::size_t>(next.BytePos + next.ByteLen)) - aMatch.CharPos;
+    aMatch.CharLen =
+        Utf8ByteOffsetToCharIndex(text, static_cast<std::size_t>(next.BytePos + next.ByteLen)) -
+        aMatch.CharPos;
     return TFindNextOutcome::Found;
 }
 
@@ -412,7 +429,8 @@ bool TfrmFindReplace::eventFilter(QObject* aWatched, QEvent* aEvent)
         return true;
     }
     if (aWatched == FEdtFind) {
-        const bool lineSelected = IsLineNode(FTree->FocusedNode()) && FTree->IsSelected(FTree->FocusedNode());
+        const bool lineSelected =
+            IsLineNode(FTree->FocusedNode()) && FTree->IsSelected(FTree->FocusedNode());
         switch (key->key()) {
         case Qt::Key_Down:
             SelectNextRow(true);

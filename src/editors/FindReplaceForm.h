@@ -35,7 +35,11 @@ class TZoFindTasks;
 class TzoChromeButton;
 class TzoStringTree;
 
-enum TZoFindScope { efsCurrentFile, efsAllOpenFiles };
+enum TZoFindScope
+{
+    efsCurrentFile,
+    efsAllOpenFiles
+};
 
 class TfrmFindReplace final : public TfrmBase
 {
@@ -65,7 +69,12 @@ public:
     // Find-next over aText (an editor's UTF-8 text) from aFromByte on, as the list would
     // show the matches; the match is given in code points, 0-based. A bad or too complex
     // pattern gives its message in aMessage.
-    enum class TFindNextOutcome { Found, NotFound, Failed };
+    enum class TFindNextOutcome
+    {
+        Found,
+        NotFound,
+        Failed
+    };
     struct TFindNextMatch
     {
         int CharPos = 0;

@@ -26,7 +26,8 @@ TEditorByteEdits ToEditorEdits(const std::vector<TZoTextEdit>& aEdits)
 
 } // namespace
 
-// ---- Replacing -----------------------------------------------------------------------------------
+// ---- Replacing
+// -----------------------------------------------------------------------------------
 
 void TfrmFindReplace::UpdateReplaceState()
 {
@@ -37,8 +38,9 @@ void TfrmFindReplace::UpdateReplaceState()
     FActReplaceFile->setEnabled(hasReplacement && selected);
     FActReplaceAll->setEnabled(hasReplacement && FResults.MatchingLineCount() > 0);
     QPalette palette = FLblConfirmReplace->palette();
-    palette.setColor(QPalette::WindowText,
-                     hasReplacement ? QApplication::palette().color(QPalette::WindowText) : QColor(128, 128, 128));
+    palette.setColor(QPalette::WindowText, hasReplacement
+                                               ? QApplication::palette().color(QPalette::WindowText)
+                                               : QColor(128, 128, 128));
     FLblConfirmReplace->setPalette(palette);
 }
 
@@ -62,8 +64,10 @@ void TfrmFindReplace::ReplaceSelected()
         // That line of the text as it stands now, not the row's copy of it.
         const TEditorTextSnapshot snapshot = editor->GetTextSnapshot();
         std::vector<TZoTextEdit> edits;
-        const std::string_view text(snapshot.Utf8.constData(), static_cast<std::size_t>(snapshot.Utf8.size()));
-        if (PlanLineReplacements(*pattern, replacement, text, lineNo, edits) == TZoFindStatus::LimitHit) {
+        const std::string_view text(snapshot.Utf8.constData(),
+                                    static_cast<std::size_t>(snapshot.Utf8.size()));
+        if (PlanLineReplacements(*pattern, replacement, text, lineNo, edits) ==
+            TZoFindStatus::LimitHit) {
             ShowMessage(QStringLiteral("The pattern is too complex for line %1 of %2.")
                             .arg(lineNo + 1)
                             .arg(file->FileNameOrUrl));
@@ -79,14 +83,16 @@ void TfrmFindReplace::ReplaceSelectedFile()
 {
     const qint64 id = EditorOfNode(FTree->FocusedNode());
     const TZoFileResults* file = FResults.ByEditorId(id);
-    if (!file || !FServices.Confirm(QStringLiteral("Confirm to replace in ") + file->FileNameOrUrl + QStringLiteral("?")))
+    if (!file || !FServices.Confirm(QStringLiteral("Confirm to replace in ") + file->FileNameOrUrl +
+                                    QStringLiteral("?")))
         return;
     ReplaceInFile(id);
 }
 
 void TfrmFindReplace::ReplaceAll()
 {
-    if (FResults.IsEmpty() || !FServices.Confirm(QStringLiteral("Confirm to replace in all files?")))
+    if (FResults.IsEmpty() ||
+        !FServices.Confirm(QStringLiteral("Confirm to replace in all files?")))
         return;
     std::vector<qint64> ids;
     for (const TZoFileResultsPtr& file : FResults.Files())
@@ -106,14 +112,18 @@ bool TfrmFindReplace::ReplaceInFile(qint64 aEditorId)
     try {
         const TZoReplacement replacement(*pattern, FEdtReplace->text().toStdString());
         const TEditorTextSnapshot snapshot = editor->GetTextSnapshot();
-        const std::string_view text(snapshot.Utf8.constData(), static_cast<std::size_t>(snapshot.Utf8.size()));
+        const std::string_view text(snapshot.Utf8.constData(),
+                                    static_cast<std::size_t>(snapshot.Utf8.size()));
         std::vector<TZoTextEdit> edits;
         int32_t limitLine = -1;
         // Matched as the list matches them, so only the spans it shows change.
-        if (PlanReplacements(*pattern, replacement, text, edits, &limitLine) == TZoFindStatus::LimitHit) {
-            ShowMessage(QStringLiteral("The pattern is too complex for line %1 of %2; nothing was replaced there.")
-                            .arg(limitLine + 1)
-                            .arg(editor->GetFileNameOrUrl()));
+        if (PlanReplacements(*pattern, replacement, text, edits, &limitLine) ==
+            TZoFindStatus::LimitHit) {
+            ShowMessage(
+                QStringLiteral(
+                    "The pattern is too complex for line %1 of %2; nothing was replaced there.")
+                    .arg(limitLine + 1)
+                    .arg(editor->GetFileNameOrUrl()));
             return false;
         }
         editor->ReplaceTextSpans(snapshot.Revision, ToEditorEdits(edits));

@@ -14,9 +14,9 @@
 #include "toolkit/ZoStringTree.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -79,7 +79,8 @@ void TfrmFindReplace::SearchAgain()
 void TfrmFindReplace::FileSearched(TZoFileResultsPtr aResults, int aOrder)
 {
     FIncoming.emplace_back(std::move(aResults), aOrder);
-    ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+    ProcQueue::EnqueueOnce(
+        FInstallQueued, [this] { InstallIncoming(); }, *this);
 }
 
 void TfrmFindReplace::InstallIncoming()
@@ -96,7 +97,8 @@ void TfrmFindReplace::InstallIncoming()
     FTree->EndUpdate();
     FIncoming.erase(FIncoming.begin(), FIncoming.begin() + static_cast<std::ptrdiff_t>(done));
     if (!FIncoming.empty()) {
-        ProcQueue::EnqueueOnce(FInstallQueued, [this] { InstallIncoming(); }, *this);
+        ProcQueue::EnqueueOnce(
+            FInstallQueued, [this] { InstallIncoming(); }, *this);
         return;
     }
     if (FSettlePending && FTasks->IsIdle()) {
@@ -108,7 +110,8 @@ void TfrmFindReplace::InstallIncoming()
 
 void TfrmFindReplace::InstallOne(TZoFileResultsPtr aResults, int aOrder)
 {
-    if (std::find(FSearchEditors.begin(), FSearchEditors.end(), aResults->EditorId) == FSearchEditors.end())
+    if (std::find(FSearchEditors.begin(), FSearchEditors.end(), aResults->EditorId) ==
+        FSearchEditors.end())
         return;
     if (aResults->Result.Status == TZoFindStatus::LimitHit)
         ReportLimit(*aResults);
@@ -126,7 +129,8 @@ void TfrmFindReplace::InstallResults(TZoFileResultsPtr aResults, int aOrder)
     TZoNodeId node = FileNode(id);
     FTree->BeginUpdate();
     if (!hadRow) {
-        node = FTree->InsertChild(ZoRootNode, static_cast<std::uint32_t>(index), static_cast<quintptr>(id));
+        node = FTree->InsertChild(ZoRootNode, static_cast<std::uint32_t>(index),
+                                  static_cast<quintptr>(id));
         FTree->SetHasChildren(node, true);
     } else {
         // New lines for the same row; an expanded row shows them at once.
@@ -147,7 +151,8 @@ void TfrmFindReplace::SearchSettled()
     // Files that left the search (closed, or out of the scope now) leave the list.
     std::vector<qint64> gone;
     for (const TZoFileResultsPtr& file : FResults.Files())
-        if (std::find(FSearchEditors.begin(), FSearchEditors.end(), file->EditorId) == FSearchEditors.end() ||
+        if (std::find(FSearchEditors.begin(), FSearchEditors.end(), file->EditorId) ==
+                FSearchEditors.end() ||
             !EditorById(file->EditorId))
             gone.push_back(file->EditorId);
     for (qint64 id : gone)
@@ -175,8 +180,9 @@ TZoFileResults* TfrmFindReplace::CurrentResults(qint64 aEditorId)
     fresh->Text = snapshot.Utf8;
     fresh->Result = FindInText(*pattern, fresh->TextView());
     fresh->FileSearchedTime = QDateTime::currentDateTime();
-    const int order = static_cast<int>(std::find(FSearchEditors.begin(), FSearchEditors.end(), aEditorId) -
-                                       FSearchEditors.begin());
+    const int order =
+        static_cast<int>(std::find(FSearchEditors.begin(), FSearchEditors.end(), aEditorId) -
+                         FSearchEditors.begin());
     FTree->BeginUpdate();
     InstallOne(fresh, order);
     FTree->EndUpdate();
@@ -207,9 +213,11 @@ void TfrmFindReplace::UpdateCaption()
 
 void TfrmFindReplace::ReportLimit(const TZoFileResults& aFile)
 {
-    ShowMessage(QStringLiteral("The pattern is too complex for line %1 of %2; that file was searched up to there.")
-                    .arg(aFile.Result.LimitLineNo + 1)
-                    .arg(aFile.FileNameOrUrl));
+    ShowMessage(
+        QStringLiteral(
+            "The pattern is too complex for line %1 of %2; that file was searched up to there.")
+            .arg(aFile.Result.LimitLineNo + 1)
+            .arg(aFile.FileNameOrUrl));
 }
 
 // ---- Rows --------------------------------------------------------------------------------------
@@ -234,7 +242,8 @@ qint64 TfrmFindReplace::EditorOfNode(TZoNodeId aNode) const
     if (aNode == ZoNoNode)
         return 0;
     const TZoNodeId fileNode = IsLineNode(aNode) ? FTree->Nodes().Parent(aNode) : aNode;
-    Q_ASSERT_X(FTree->Nodes().Parent(fileNode) == ZoRootNode, "FindReplaceForm", "a line row without a file row");
+    Q_ASSERT_X(FTree->Nodes().Parent(fileNode) == ZoRootNode, "FindReplaceForm",
+               "a line row without a file row");
     return static_cast<qint64>(FTree->GetNodeData(fileNode));
 }
 
@@ -251,13 +260,16 @@ QString TfrmFindReplace::RowHtml(TZoNodeId aNode) const
     if (index >= file->LineCount())
         return {};
     const TZoFindLine& line = file->Result.Lines[static_cast<std::size_t>(index)];
-    const QString preview =
-        FChkPreviewReplace->isChecked() && !FEdtReplace->text().isEmpty() ? FEdtReplace->text() : QString();
-    return FindLineRowHtml(file->LineText(index), &file->Result.Matches[static_cast<std::size_t>(line.FirstMatch)],
+    const QString preview = FChkPreviewReplace->isChecked() && !FEdtReplace->text().isEmpty()
+                                ? FEdtReplace->text()
+                                : QString();
+    return FindLineRowHtml(file->LineText(index),
+                           &file->Result.Matches[static_cast<std::size_t>(line.FirstMatch)],
                            line.MatchCount, preview);
 }
 
-// ---- Walking the results -------------------------------------------------------------------------
+// ---- Walking the results
+// -------------------------------------------------------------------------
 
 void TfrmFindReplace::SelectNextRow(bool aForward)
 {
@@ -272,7 +284,8 @@ void TfrmFindReplace::SelectNextRow(bool aForward)
             FTree->Model().InitChildren(first);
             index = FTree->IndexOf(FTree->GetNodeByIndex(first, 0));
         } else {
-            index = FTree->IndexOf(FTree->GetNodeByIndex(ZoRootNode, static_cast<int>(FTree->RootNodeCount()) - 1));
+            index = FTree->IndexOf(
+                FTree->GetNodeByIndex(ZoRootNode, static_cast<int>(FTree->RootNodeCount()) - 1));
         }
     } else {
         const QModelIndex current = FTree->IndexOf(focused);
@@ -307,21 +320,25 @@ void TfrmFindReplace::ShowRowInEditor(TZoNodeId aNode)
         return;
     int index = static_cast<int>(FTree->Nodes().Index(aNode));
     if (file->Stale) {
-        const int lineNo = index < file->LineCount() ? file->Result.Lines[static_cast<std::size_t>(index)].LineNo : -1;
+        const int lineNo = index < file->LineCount()
+                               ? file->Result.Lines[static_cast<std::size_t>(index)].LineNo
+                               : -1;
         file = CurrentResults(id);
         if (!file)
             return;
         // The same line, if it still matches, in the list made from the current text.
         const auto& lines = file->Result.Lines;
-        const auto hit = std::find_if(lines.begin(), lines.end(),
-                                      [lineNo](const TZoFindLine& aLine) { return aLine.LineNo == lineNo; });
+        const auto hit =
+            std::find_if(lines.begin(), lines.end(),
+                         [lineNo](const TZoFindLine& aLine) { return aLine.LineNo == lineNo; });
         if (hit == lines.end())
             return;
         index = static_cast<int>(hit - lines.begin());
         const TZoNodeId fileNode = FileNode(id);
         FTree->Model().InitChildren(fileNode);
         TZoChangeEventPause pause(*FTree);
-        FTree->ScrollIntoViewAndSelectNode(FTree->GetNodeByIndex(fileNode, index), /*aCenter*/ false);
+        FTree->ScrollIntoViewAndSelectNode(FTree->GetNodeByIndex(fileNode, index),
+                                           /*aCenter*/ false);
     }
     if (index >= file->LineCount())
         return;
@@ -329,14 +346,16 @@ void TfrmFindReplace::ShowRowInEditor(TZoNodeId aNode)
     const TZoFindSpan& first = file->Match(index, 0);
     editor->SelectLine(line.LineNo, first.BytePos, first.ByteLen, /*aCenterLineVertically*/ false);
     const QRect rowRect = FTree->visualRect(FTree->IndexOf(FTree->FocusedNode()));
-    editor->AnimatedShowEditorCursorPosFromPos(FTree->viewport()->mapToGlobal(rowRect.topLeft()), kFlyToMs);
+    editor->AnimatedShowEditorCursorPosFromPos(FTree->viewport()->mapToGlobal(rowRect.topLeft()),
+                                               kFlyToMs);
     QTimer::singleShot(kShowFocusBackMs, this, [this] {
         if (isVisible())
             activateWindow();
     });
 }
 
-// ---- Keeping in step with the editors --------------------------------------------------------------
+// ---- Keeping in step with the editors
+// --------------------------------------------------------------
 
 void TfrmFindReplace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent)
 {
@@ -346,10 +365,13 @@ void TfrmFindReplace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEv
     const qint64 id = editor->GetEditorId();
     ProcQueue::Enqueue(
         [this, id] {
-            const bool inSearch = std::find(FSearchEditors.begin(), FSearchEditors.end(), id) != FSearchEditors.end();
+            const bool inSearch =
+                std::find(FSearchEditors.begin(), FSearchEditors.end(), id) != FSearchEditors.end();
             if (Scope() == efsAllOpenFiles) {
                 ChooseTexts();
-                if (std::find(FSearchEditors.begin(), FSearchEditors.end(), id) != FSearchEditors.end() && !inSearch)
+                if (std::find(FSearchEditors.begin(), FSearchEditors.end(), id) !=
+                        FSearchEditors.end() &&
+                    !inSearch)
                     FullSearch();
                 return;
             }
@@ -360,7 +382,8 @@ void TfrmFindReplace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEv
             if (FMsgPane)
                 return;
             FMsgPane = ShowMsgPane(
-                QStringLiteral("Active file switched, click here to search the new active file."), this,
+                QStringLiteral("Active file switched, click here to search the new active file."),
+                this,
                 /*aAnimate*/ true, [this] { FMsgPane.clear(); },
                 [this] {
                     ProcQueue::Enqueue([this] { FullSearch(); }, this);
@@ -398,7 +421,8 @@ void TfrmFindReplace::OnCodeEditorModified(const TEventCodeEditorModified& aEven
     // Every insert and delete posts this: a burst of them (a replace-all) is one re-search.
     if (std::find(FEditedFiles.begin(), FEditedFiles.end(), id) == FEditedFiles.end())
         FEditedFiles.push_back(id);
-    ProcQueue::EnqueueOnce(FFlushQueued, [this] { FlushEditedFiles(); }, *this);
+    ProcQueue::EnqueueOnce(
+        FFlushQueued, [this] { FlushEditedFiles(); }, *this);
 }
 
 void TfrmFindReplace::FlushEditedFiles()
@@ -415,4 +439,3 @@ void TfrmFindReplace::CloseMsgPane()
         FMsgPane->CloseMsgPane();
     FMsgPane.clear();
 }
-

@@ -8,8 +8,7 @@
 
 TZoFindResultDelegate::TZoFindResultDelegate(TzoStringTree* aTree, TRowHtml aRowHtml)
     : QStyledItemDelegate(aTree), FTree(aTree), FRowHtml(std::move(aRowHtml))
-{
-}
+{}
 
 void TZoFindResultDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
                                   const QModelIndex& aIndex) const
@@ -26,13 +25,14 @@ void TZoFindResultDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem
     aPainter->save();
     const bool selected = option.state & QStyle::State_Selected;
     aPainter->setPen(option.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText
-                                                                      : QPalette::WindowText));
+                                                                     : QPalette::WindowText));
     aPainter->setFont(option.font);
     DrawSimpleHtmlText(*aPainter, textRect, FRowHtml(FTree->NodeAt(aIndex)), /*aVCenter*/ true);
     aPainter->restore();
 }
 
-QSize TZoFindResultDelegate::sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const
+QSize TZoFindResultDelegate::sizeHint(const QStyleOptionViewItem& aOption,
+                                      const QModelIndex& aIndex) const
 {
     QSize size = QStyledItemDelegate::sizeHint(aOption, aIndex);
     size.setHeight(std::max(size.height(), 20));

@@ -151,7 +151,6 @@ QString FindFileRowHtml(const QString& aShownName, int aLineCount)
     html += EscapeHtml(name);
     if (!ext.isEmpty())
         html += grey.arg(EscapeHtml(ext));
-    html += QStringLiteral(" ") +
-            grey.arg(QStringLiteral("<b>(%1)</b>").arg(aLineCount));
+    html += QStringLiteral(" ") + grey.arg(QStringLiteral("<b>(%1)</b>").arg(aLineCount));
     return html;
 }

@@ -27,7 +27,10 @@ struct TZoFileResults
     QDateTime FileSearchedTime;
 
     int LineCount() const { return static_cast<int>(Result.Lines.size()); }
-    std::string_view TextView() const { return {Text.constData(), static_cast<std::size_t>(Text.size())}; }
+    std::string_view TextView() const
+    {
+        return {Text.constData(), static_cast<std::size_t>(Text.size())};
+    }
     std::string_view LineText(int aIndex) const
     {
         return Result.LineText(TextView(), Result.Lines[static_cast<std::size_t>(aIndex)]);

@@ -4,8 +4,7 @@
 
 TZoFindTasks::TZoFindTasks(QObject* aParent, TMakeRequest aMakeRequest, TOnResult aOnResult)
     : QObject(aParent), FMakeRequest(std::move(aMakeRequest)), FOnResult(std::move(aOnResult))
-{
-}
+{}
 
 TZoFindTasks::~TZoFindTasks()
 {

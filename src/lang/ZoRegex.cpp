@@ -195,9 +195,9 @@ TZoMatchOutcome TZoRegex::Search(std::string_view aSubject, TZoRegexMatch& aMatc
     }
     // The JIT and the interpreter take the same match context, so the limits hold for
     // both. pcre2_match uses the JIT code whenever it exists.
-    const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(aSubject.data()),
-                               aSubject.size(), aStartByte, 0, aMatch.FData.get(),
-                               ThreadMatchContext());
+    const int rc =
+        pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(),
+                    aStartByte, 0, aMatch.FData.get(), ThreadMatchContext());
     if (rc == PCRE2_ERROR_NOMATCH)
         return TZoMatchOutcome::NoMatch;
     if (IsResourceLimit(rc))

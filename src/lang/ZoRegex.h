@@ -42,7 +42,8 @@ enum TZoRegexOption : unsigned
     roAnyCrLf = 1 << 5,   // CR, LF and CR LF all end a line (for ^, $ and ".")
 };
 
-enum class TZoMatchOutcome {
+enum class TZoMatchOutcome
+{
     Matched,
     NoMatch,
     LimitHit, // a match, stack or heap limit was reached before an answer was known

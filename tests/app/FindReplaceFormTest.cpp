@@ -42,16 +42,18 @@ protected:
         MakeWorkspace(std::move(services));
         FOne = Open<ICodeEditor>(WriteFile(QStringLiteral("one.txt"), kOne));
         FTwo = Open<ICodeEditor>(WriteFile(QStringLiteral("two.txt"), "function two\n"));
-        FNew = FWorkspace->CreateNewFile(ltPlainText, QStringLiteral("a new function\n"), QString(), QString(),
-                                         QString(), /*aSaveImmediately*/ false, /*aCreatePreview*/ false);
+        FNew = FWorkspace->CreateNewFile(ltPlainText, QStringLiteral("a new function\n"), QString(),
+                                         QString(), QString(), /*aSaveImmediately*/ false,
+                                         /*aCreatePreview*/ false);
         ASSERT_TRUE(FOne && FTwo && FNew);
         SettleEvents();
         FForm = std::make_unique<TfrmFindReplace>(
-            nullptr, TfrmFindReplace::TServices{[this] { return static_cast<IWorkSpace*>(FWorkspace); },
-                                                [this](const QString& aQuestion) {
-                                                    FQuestions << aQuestion;
-                                                    return true;
-                                                }});
+            nullptr,
+            TfrmFindReplace::TServices{[this] { return static_cast<IWorkSpace*>(FWorkspace); },
+                                       [this](const QString& aQuestion) {
+                                           FQuestions << aQuestion;
+                                           return true;
+                                       }});
     }
 
     void TearDown() override
@@ -119,7 +121,8 @@ TEST_F(FindReplaceForm, SearchesWalksEditsAndReplacesAcrossTheOpenEditors)
     Key(FForm->FindEdit(), Qt::Key_Down);
     EXPECT_EQ(FOne->GetSelectedText(), QStringLiteral("function"));
     EXPECT_EQ(FOne->GetSelStart(), 18);
-    EXPECT_EQ(FForm->RowHtml(LineRow(FOne, 1)), QString::fromUtf8("<b>function</b> é😀 <b>function</b>"));
+    EXPECT_EQ(FForm->RowHtml(LineRow(FOne, 1)),
+              QString::fromUtf8("<b>function</b> é😀 <b>function</b>"));
 
     // An edit re-searches its file and the rows follow.
     FOne->SetSelectionPos(40, 40); // the start of "none"
@@ -196,14 +199,16 @@ TEST_F(FindReplaceForm, ABadOrTooComplexPatternIsReportedInTheWindow)
     FForm->FindEdit()->setText(QStringLiteral("func(tion"));
     // Compiled once, here: no task starts and the message says why.
     EXPECT_TRUE(FForm->IsSearchSettled());
-    EXPECT_TRUE(FForm->Message().contains(QStringLiteral("missing closing parenthesis"))) << FForm->Message().toStdString();
+    EXPECT_TRUE(FForm->Message().contains(QStringLiteral("missing closing parenthesis")))
+        << FForm->Message().toStdString();
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Found nothing!"));
 
     FTwo->SetSelectionPos(0, 0);
     FTwo->ReplaceSelectedText(QString(40, QLatin1Char('a')) + QStringLiteral("!\n"), false);
     FForm->FindEdit()->setText(QStringLiteral("(a+)+$"));
     WaitSettled();
-    EXPECT_TRUE(FForm->Message().contains(QStringLiteral("too complex for line 1 of"))) << FForm->Message().toStdString();
+    EXPECT_TRUE(FForm->Message().contains(QStringLiteral("too complex for line 1 of")))
+        << FForm->Message().toStdString();
     EXPECT_TRUE(FForm->Message().contains(QStringLiteral("two.txt")));
 }
 

@@ -17,7 +17,8 @@ TFound Flatten(const TZoFindResult& aResult)
     TFound out;
     for (const TZoFindLine& line : aResult.Lines)
         for (int i = 0; i < line.MatchCount; ++i) {
-            const TZoFindSpan& span = aResult.Matches[static_cast<std::size_t>(line.FirstMatch + i)];
+            const TZoFindSpan& span =
+                aResult.Matches[static_cast<std::size_t>(line.FirstMatch + i)];
             out.emplace_back(line.LineNo, span.BytePos, span.ByteLen);
         }
     return out;
@@ -49,35 +50,91 @@ std::vector<TCase> Cases()
         {"literal dot", "a.b a-b", "a.b", kPlain, {{0, 0, 3}}},
         {"regex dot", "a.b a-b", "a.b", kRegEx, {{0, 0, 3}, {0, 4, 3}}},
         {"whole word", "foo bar food\nfoo", "foo", Opt(true, false, false), {{0, 0, 3}, {1, 0, 3}}},
-        {"whole word ending in punctuation", "x foo() y", "foo(", Opt(true, false, false), {{0, 2, 4}}},
-        {"whole word groups alternatives", "ab a b", "a|b", Opt(true, true, true), {{0, 3, 1}, {0, 5, 1}}},
-        {"whole word keeps a \\b the query has", "foo food", "\\bfoo\\b", Opt(true, true, true), {{0, 0, 3}}},
+        {"whole word ending in punctuation",
+         "x foo() y",
+         "foo(",
+         Opt(true, false, false),
+         {{0, 2, 4}}},
+        {"whole word groups alternatives",
+         "ab a b",
+         "a|b",
+         Opt(true, true, true),
+         {{0, 3, 1}, {0, 5, 1}}},
+        {"whole word keeps a \\b the query has",
+         "foo food",
+         "\\bfoo\\b",
+         Opt(true, true, true),
+         {{0, 0, 3}}},
         {"case folded", "Foo fOO", "foo", kPlain, {{0, 0, 3}, {0, 4, 3}}},
         {"case kept", "Foo foo", "foo", Opt(false, true, false), {{0, 4, 3}}},
-        {"CRLF, CR and LF end lines", "x\r\nx\rx\nx", "x", kPlain, {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}}},
+        {"CRLF, CR and LF end lines",
+         "x\r\nx\rx\nx",
+         "x",
+         kPlain,
+         {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}}},
         {"^ at each line start", "x\r\nyx\rx", "^x", kRegEx, {{0, 0, 1}, {2, 0, 1}}},
         {"$ at each line end", "x\r\nxy\rx\n", "x$", kRegEx, {{0, 0, 1}, {2, 0, 1}}},
-        {"empty matches step one code point", "aé\r\n", "x*", kRegEx, {{0, 0, 0}, {0, 1, 0}, {0, 3, 0}}},
+        {"empty matches step one code point",
+         "aé\r\n",
+         "x*",
+         kRegEx,
+         {{0, 0, 0}, {0, 1, 0}, {0, 3, 0}}},
         {"an empty line", "a\n\nb", "^$", kRegEx, {{1, 0, 0}}},
         {"a final line end opens no line", "a\n", "^", kRegEx, {{0, 0, 0}}},
-        {"white space never runs over a line end", "a \r\n b", "\\s+", kRegEx, {{0, 1, 1}, {1, 0, 1}}},
+        {"white space never runs over a line end",
+         "a \r\n b",
+         "\\s+",
+         kRegEx,
+         {{0, 1, 1}, {1, 0, 1}}},
         {"negated class stops at the line end", "ab\ncd", "[^x]+", kRegEx, {{0, 0, 2}, {1, 0, 2}}},
         {"look-ahead sees the line's end", "foo\rbar", "foo(?=\\s)", kRegEx, {}},
         {"inline options do not undo line matching", "a\nb", "(?-m)^b", kRegEx, {{1, 0, 1}}},
-        {"atomic group at the line end", "a \nb", "(?>\\s*)$", kRegEx, {{0, 1, 1}, {0, 2, 0}, {1, 1, 0}}},
+        {"atomic group at the line end",
+         "a \nb",
+         "(?>\\s*)$",
+         kRegEx,
+         {{0, 1, 1}, {0, 2, 0}, {1, 1, 0}}},
         {"\\z is the line's end", "ab\nab", "b\\z", kRegEx, {{0, 1, 1}, {1, 1, 1}}},
         {"dot-all cannot join lines", "ab\ncd", "(?s)b.c", kRegEx, {}},
         {"after wide characters", "é€😀x\n\txx", "x", kPlain, {{0, 9, 1}, {1, 1, 1}, {1, 2, 1}}},
-        {"broken UTF-8 around a match", "\xff" "ab\xc3", "ab", kPlain, {{0, 1, 2}}},
+        {"broken UTF-8 around a match",
+         "\xff"
+         "ab\xc3",
+         "ab",
+         kPlain,
+         {{0, 1, 2}}},
         {"an empty text has no lines", "", "x*", kRegEx, {}},
         {"a lone line end is one empty line", "\n", "^", kRegEx, {{0, 0, 0}}},
-        {"whole word at line edges", "foo\r\nfoo", "foo", Opt(true, true, false), {{0, 0, 3}, {1, 0, 3}}},
-        {"caseless s and k fold outside ASCII", "\xc5\xbf" "elf K\xe2\x84\xaa" "elvin", "self", kPlain, {{0, 0, 5}}},
-        {"the Kelvin sign", "KELVIN \xe2\x84\xaa" "elvin", "kelvin", kPlain, {{0, 0, 6}, {0, 7, 8}}},
-        {"a needle in a regex", "TypeError x\nerror\nKeyError", "[A-Z][a-z]+Error", kRegEx, {{0, 0, 9}, {2, 0, 8}}},
+        {"whole word at line edges",
+         "foo\r\nfoo",
+         "foo",
+         Opt(true, true, false),
+         {{0, 0, 3}, {1, 0, 3}}},
+        {"caseless s and k fold outside ASCII",
+         "\xc5\xbf"
+         "elf K\xe2\x84\xaa"
+         "elvin",
+         "self",
+         kPlain,
+         {{0, 0, 5}}},
+        {"the Kelvin sign",
+         "KELVIN \xe2\x84\xaa"
+         "elvin",
+         "kelvin",
+         kPlain,
+         {{0, 0, 6}, {0, 7, 8}}},
+        {"a needle in a regex",
+         "TypeError x\nerror\nKeyError",
+         "[A-Z][a-z]+Error",
+         kRegEx,
+         {{0, 0, 9}, {2, 0, 8}}},
         {"overlapping literal", "aaaaa", "aa", kPlain, {{0, 0, 2}, {0, 2, 2}}},
         {"a literal with a line end never matches", "a\nb", "a\nb", kPlain, {}},
-        {"unicode letters are word letters", "éete ete", "ete", Opt(true, false, false), {{0, 6, 3}}},
+        {"unicode letters are word letters",
+         "éete ete",
+         "ete",
+         Opt(true, false, false),
+         {{0, 6, 3}}},
     };
 }
 
@@ -171,7 +228,11 @@ TEST(FindEngine, MatchPositionsAfterWideCharactersAndTabs)
         {"😀 foo", "foo", {2, 3, 3, 3}, 5},
         {"\té€😀 foo", "foo", {5, 3, 6, 3}, 11},
         {"a😀b", "😀", {1, 1, 1, 2}, 1},
-        {"x\xff" "foo", "foo", {2, 3, 2, 3}, 2},
+        {"x\xff"
+         "foo",
+         "foo",
+         {2, 3, 2, 3},
+         2},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Line);
@@ -204,7 +265,8 @@ TEST(FindEngine, BadQueriesAreRefusedWhenCompiled)
         TZoFindPattern("a(b", kRegEx);
         FAIL() << "no error";
     } catch (const EZoRegexError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -218,7 +280,8 @@ TEST(FindEngine, ACancelledSearchSaysSo)
 std::string ApplyEdits(std::string aText, const std::vector<TZoTextEdit>& aEdits)
 {
     for (auto it = aEdits.rbegin(); it != aEdits.rend(); ++it)
-        aText.replace(static_cast<std::size_t>(it->BytePos), static_cast<std::size_t>(it->ByteLen), it->Text);
+        aText.replace(static_cast<std::size_t>(it->BytePos), static_cast<std::size_t>(it->ByteLen),
+                      it->Text);
     return aText;
 }
 
@@ -240,15 +303,17 @@ TEST(FindEngine, ReplacementsEditOnlyWhatTheSearchListed)
         {"groups by name and $$", "k=v", "(?<key>\\w)=", kRegEx, "${key}$$${1}", "k$kv"},
         {"line ends untouched", "a  \r\n  b\rc ", "\\s+", kRegEx, "_", "a_\r\n_b\rc_"},
         {"^ per line", "a\r\nb\rc", "^", kRegEx, "> ", "> a\r\n> b\r> c"},
-        {"whole word only", "fun function fun(", "fun", Opt(true, true, false), "fn", "fn function fn("},
+        {"whole word only", "fun function fun(", "fun", Opt(true, true, false), "fn",
+         "fn function fn("},
         {"wide characters", "é€😀x é", "é", kPlain, "e", "e€😀x e"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         const TZoFindPattern pattern(row.Query, row.Options);
         std::vector<TZoTextEdit> edits;
-        ASSERT_EQ(PlanReplacements(pattern, TZoReplacement(pattern, row.Replacement), row.Text, edits),
-                  TZoFindStatus::Complete);
+        ASSERT_EQ(
+            PlanReplacements(pattern, TZoReplacement(pattern, row.Replacement), row.Text, edits),
+            TZoFindStatus::Complete);
         EXPECT_EQ(ApplyEdits(row.Text, edits), row.Expected);
     }
     const TZoFindPattern pattern("(a)", kRegEx);
@@ -281,11 +346,11 @@ TEST(FindEngine, FindNextStartsWhereTheSelectionEnds)
         int64_t BytePos;
     };
     const TRow rows[] = {
-        {"ab ab", 0, true, 0},    // a match at the caret is found
-        {"ab ab", 2, true, 3},    // from the end of a selected match, the next one
-        {"abab", 2, true, 2},     // an adjacent match is not skipped
-        {"ab ab", 4, false, 0},   // inside the last match: nothing after it
-        {"é\r\nab", 2, true, 4},  // the next line, after a CRLF
+        {"ab ab", 0, true, 0},   // a match at the caret is found
+        {"ab ab", 2, true, 3},   // from the end of a selected match, the next one
+        {"abab", 2, true, 2},    // an adjacent match is not skipped
+        {"ab ab", 4, false, 0},  // inside the last match: nothing after it
+        {"é\r\nab", 2, true, 4}, // the next line, after a CRLF
         {"aab", 1, true, 1},
     };
     for (const TRow& row : rows) {
@@ -303,8 +368,8 @@ TEST(FindEngine, FindNextStartsWhereTheSelectionEnds)
     ASSERT_TRUE(empty.Found);
     EXPECT_EQ(empty.BytePos, 2);
     EXPECT_EQ(empty.LineNo, 1);
-    const TZoFindNextResult limit =
-        FindNextInText(TZoFindPattern("(a+)+$", kRegEx), "b\n" + std::string(40, 'a') + "!", 0, true);
+    const TZoFindNextResult limit = FindNextInText(TZoFindPattern("(a+)+$", kRegEx),
+                                                   "b\n" + std::string(40, 'a') + "!", 0, true);
     EXPECT_EQ(limit.Status, TZoFindStatus::LimitHit);
     EXPECT_EQ(limit.LineNo, 1);
 }

@@ -19,7 +19,8 @@ QString RowOf(const std::string& aLine, const char* aQuery, const QString& aPrev
     if (result.Lines.empty())
         return {};
     const TZoFindLine& line = result.Lines[0];
-    return FindLineRowHtml(result.LineText(aLine, line), &result.Matches[0], line.MatchCount, aPreview);
+    return FindLineRowHtml(result.LineText(aLine, line), &result.Matches[0], line.MatchCount,
+                           aPreview);
 }
 
 // Rows bold exactly the match after wide characters and indents, and escape the line.
@@ -36,7 +37,8 @@ TEST(FindResults, LineRowsBoldExactlyTheMatches)
         {"  é foo", "foo", "é <b>foo</b>"},
         {"€x😀foo😀 foo", "foo", "€x😀<b>foo</b>😀 <b>foo</b>"},
         {"\t😀é€", "é", "😀<b>é</b>€"},
-        {"<a href=\"x\">foo & bar</a>", "foo", "&lt;a href=&quot;x&quot;&gt;<b>foo</b> &amp; bar&lt;/a&gt;"},
+        {"<a href=\"x\">foo & bar</a>", "foo",
+         "&lt;a href=&quot;x&quot;&gt;<b>foo</b> &amp; bar&lt;/a&gt;"},
         {"a<b", "<", "a<b>&lt;</b>b"},
     };
     for (const TRow& row : rows) {
@@ -48,7 +50,8 @@ TEST(FindResults, LineRowsBoldExactlyTheMatches)
 TEST(FindResults, PreviewShowsTheReplacementEscapedInPlaceOfEachMatch)
 {
     EXPECT_EQ(RowOf("x foo y foo", "foo", QStringLiteral("<i>")),
-              QStringLiteral("x <b><font color=#0000ff>&lt;i&gt;</font></b> y <b><font color=#0000ff>&lt;i&gt;</font></b>"));
+              QStringLiteral("x <b><font color=#0000ff>&lt;i&gt;</font></b> y <b><font "
+                             "color=#0000ff>&lt;i&gt;</font></b>"));
 }
 
 TEST(FindResults, AMinifiedLineDrawsABoundedExcerptAroundItsMatch)
@@ -71,9 +74,10 @@ TEST(FindResults, AMinifiedLineDrawsABoundedExcerptAroundItsMatch)
 
 TEST(FindResults, FileRowsGreyTheFolderAndExtensionAndEscapeTheName)
 {
-    EXPECT_EQ(FindFileRowHtml(QStringLiteral("/site/a&b.html"), 3),
-              QStringLiteral("<font color=#808080>/site/</font>a&amp;b<font color=#808080>.html</font> "
-                             "<font color=#808080><b>(3)</b></font>"));
+    EXPECT_EQ(
+        FindFileRowHtml(QStringLiteral("/site/a&b.html"), 3),
+        QStringLiteral("<font color=#808080>/site/</font>a&amp;b<font color=#808080>.html</font> "
+                       "<font color=#808080><b>(3)</b></font>"));
 }
 
 TEST(FindResults, CaptionCountsLinesAndFiles)
