@@ -150,10 +150,14 @@ TfraSearchableMenu::TfraSearchableMenu(IMenuDataProvider* aMenuDataProvider, QWi
     treeItems->Events().OnGetText = [this](TZoNodeId aNode, int aColumn) {
         return ItemText(aNode, aColumn);
     };
-    treeItems->Events().OnPaintText = [](TZoNodeId, int aColumn, TZoCellStyle& aStyle) {
+    treeItems->Events().OnPaintText = [this](TZoNodeId aNode, int aColumn, TZoCellStyle& aStyle) {
         if (aColumn == 1)
             aStyle.Color = GreyText;
+        if (aNode == FHotItem)
+            aStyle.Background = QColor(217, 232, 251);
     };
+    connect(treeItems, &QAbstractItemView::entered, this,
+            [this](const QModelIndex& aIndex) { SetHotItem(treeItems->NodeAt(aIndex)); });
     treeCat->SetRootNodeCount(std::uint32_t(FMenuDataProvider.GetCategoryCount()));
     // Fixed widths: measuring every row's text on each keystroke would cost more than the
     // search itself.
@@ -327,6 +331,7 @@ void TfraSearchableMenu::RefreshItems()
     FShownSearch = FShowsSearch ? FMenuDataProvider.GetSearchResults() : TCatInfo();
     const int count = FShowsSearch ? (FShownSearch.ItemList ? FShownSearch.ItemList->Count() : 0)
                                    : FMenuDataProvider.GetMenuItemCount(FCurrentCategory, false);
+    FHotItem = ZoNoNode;
     treeItems->BeginUpdate();
     treeItems->Clear();
     treeItems->SetRootNodeCount(std::uint32_t(count));
@@ -377,6 +382,8 @@ bool TfraSearchableMenu::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (aWatched == treeItems->viewport() && aEvent->type() == QEvent::Resize)
         lblNoMatch->setGeometry(treeItems->viewport()->geometry());
+    if (aWatched == treeItems->viewport() && aEvent->type() == QEvent::Leave)
+        SetHotItem(ZoNoNode);
     if (aEvent->type() != QEvent::KeyPress)
         return TfraBase::eventFilter(aWatched, aEvent);
     const auto& key = static_cast<const QKeyEvent&>(*aEvent);
@@ -485,6 +492,17 @@ bool TfraSearchableMenu::RedirectTyping(const QKeyEvent& aKey)
     edtSearch->setText(text);
     edtSearch->end(/*mark*/ false);
     return true;
+}
+
+void TfraSearchableMenu::SetHotItem(TZoNodeId aNode)
+{
+    if (aNode == FHotItem)
+        return;
+    const TZoNodeId old = FHotItem;
+    FHotItem = aNode;
+    for (TZoNodeId node : {old, aNode})
+        if (node != ZoNoNode)
+            treeItems->InvalidateNode(node);
 }
 
 void TfraSearchableMenu::HotCategoryTimer()

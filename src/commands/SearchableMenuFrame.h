@@ -72,6 +72,8 @@ private:
     // A character typed while a list has the focus goes to the search box.
     bool RedirectTyping(const QKeyEvent& aKey);
     void HotCategoryTimer();
+    // The row under the mouse gets the hot background.
+    void SetHotItem(TZoNodeId aNode);
     QString ItemText(TZoNodeId aNode, int aColumn) const;
 
     IMenuDataProvider& FMenuDataProvider;
@@ -88,4 +90,5 @@ private:
     QLabel* lblNoMatch;
     QTimer* TimerCheckHotMenuCat;
     TZoNodeId FHotCategory = ZoNoNode;
+    TZoNodeId FHotItem = ZoNoNode;
 };

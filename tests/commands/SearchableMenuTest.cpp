@@ -302,6 +302,25 @@ TEST_F(SearchableMenuTest, RestingOnACategoryFor100MsShowsItsCommands)
     EXPECT_EQ(ShownCaptions().value(0), S("Toggle Text Edit Mode for HTML"));
 }
 
+TEST_F(SearchableMenuTest, TheRowUnderTheMouseIsHot)
+{
+    Open("Edit");
+    const auto background = [&](int aRow) {
+        return Items()
+            ->IndexOf(Items()->GetNodeByIndex(ZoRootNode, aRow))
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
+    };
+    emit Items()->entered(Items()->IndexOf(Items()->GetNodeByIndex(ZoRootNode, 2)));
+    EXPECT_EQ(background(2), QColor(217, 232, 251));
+    EXPECT_FALSE(background(1).isValid());
+    emit Items()->entered(Items()->IndexOf(Items()->GetNodeByIndex(ZoRootNode, 3)));
+    EXPECT_FALSE(background(2).isValid());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Items()->viewport(), &leave);
+    EXPECT_FALSE(background(3).isValid());
+}
+
 // Records the Enter events a widget receives.
 class TEnterRecorder final : public QObject
 {
