@@ -11,7 +11,9 @@
 //                  peer is QSortFilterProxyModel (recursive, case-insensitive) made to settle
 //                  every node after each keystroke, since it filters lazily; its view stays
 //                  collapsed.
-// Counters are in milliseconds unless named otherwise. Run under QT_QPA_PLATFORM=offscreen.
+// Counters are in milliseconds unless named otherwise; cpu_ counters are the UI thread's own
+// CPU time (see ThreadCpuMs). BENCH_ONE_THREAD=1 keeps the filter on the UI thread even
+// though the benchmark's text callback allows more. Run under QT_QPA_PLATFORM=offscreen.
 
 #include "StringTreeBenchInputs.h"
 
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -58,6 +61,16 @@ const std::vector<TBenchNode>& Input(TInput aKind, int aCount)
 double Ms(const QElapsedTimer& aTimer)
 {
     return double(aTimer.nsecsElapsed()) / 1e6;
+}
+
+// The UI thread's own CPU time: on a machine busy with other work the wall clock also counts
+// the time this thread waited for a core. With BENCH_ONE_THREAD set nothing runs elsewhere,
+// so this is what a keystroke costs on an idle machine.
+double ThreadCpuMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
 std::size_t HeapInUse()
@@ -115,7 +128,7 @@ struct TOurs
         Tree->Events().OnGetText = [tree, &aNodes](TZoNodeId aNode, int) {
             return aNodes[tree->GetNodeData(aNode) - 1].Name;
         };
-        Tree->Events().OnGetTextIsThreadSafe = true;
+        Tree->Events().OnGetTextIsThreadSafe = qEnvironmentVariableIsEmpty("BENCH_ONE_THREAD");
     }
     void Build()
     {
@@ -184,6 +197,7 @@ template <typename TSide> void FirstFrameAndScroll(benchmark::State& aState, TIn
 {
     const auto& nodes = Input(aKind, Million);
     std::vector<double> pages;
+    std::vector<double> pagesCpu;
     double firstFrame = 0;
     for (auto _ : aState) {
         TSide side(nodes);
@@ -200,20 +214,27 @@ template <typename TSide> void FirstFrameAndScroll(benchmark::State& aState, TIn
         for (int page = 0; page < 200; ++page) {
             QElapsedTimer one;
             one.start();
+            const double cpuStart = ThreadCpuMs();
             bar->setValue(bar->value() + bar->pageStep());
             side.View().viewport()->repaint();
             pages.push_back(Ms(one));
+            pagesCpu.push_back(ThreadCpuMs() - cpuStart);
         }
     }
     aState.counters["first_frame_ms"] = firstFrame;
     aState.counters["page_p50_ms"] = Percentile(pages, 0.5);
     aState.counters["page_p95_ms"] = Percentile(pages, 0.95);
     aState.counters["page_max_ms"] = Percentile(pages, 1.0);
+    aState.counters["page_cpu_p95_ms"] = Percentile(pagesCpu, 0.95);
 }
 
 void ReportKeystrokes(benchmark::State& aState, const std::vector<std::vector<double>>& aRounds,
-                      int aNodes)
+                      int aNodes, const std::vector<double>& aCpu = {})
 {
+    if (!aCpu.empty()) {
+        aState.counters["cpu_p50_ms"] = Percentile(aCpu, 0.5);
+        aState.counters["cpu_max_ms"] = Percentile(aCpu, 1.0);
+    }
     std::vector<double> all;
     for (const auto& round : aRounds)
         all.insert(all.end(), round.begin(), round.end());
@@ -240,6 +261,7 @@ void FilterOurs(benchmark::State& aState, TInput aKind)
         side.View().expandAll();
     side.View().viewport()->repaint();
     std::vector<std::vector<double>> rounds;
+    std::vector<double> cpu;
     for (auto _ : aState) {
         box.clear();
         ProcessUntil([] { return ProcQueue::PendingCount() == 0; });
@@ -248,16 +270,18 @@ void FilterOurs(benchmark::State& aState, TInput aKind)
         for (const char* key : Keystrokes) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = ThreadCpuMs();
             box.setText(QString::fromLatin1(key));
             ProcessUntil([] { return ProcQueue::PendingCount() == 0; });
             side.View().viewport()->repaint();
             round.push_back(Ms(timer));
+            cpu.push_back(ThreadCpuMs() - cpuStart);
             total += round.back();
         }
         aState.SetIterationTime(total / 1000);
         rounds.push_back(round);
     }
-    ReportKeystrokes(aState, rounds, count);
+    ReportKeystrokes(aState, rounds, count, cpu);
     aState.counters["rows_left"] = side.Tree->Model().rowCount();
 }
 
@@ -319,7 +343,8 @@ void MatcherAgreesWithQString(benchmark::State& aState)
             const QString text = QString::fromLatin1(key);
             const TZoFilterMatcher matcher(text);
             for (const TBenchNode& node : nodes)
-                disagreements += matcher.Matches(node.Name) != node.Name.contains(text, Qt::CaseInsensitive);
+                disagreements +=
+                    matcher.Matches(node.Name) != node.Name.contains(text, Qt::CaseInsensitive);
         }
     aState.counters["disagreements"] = disagreements;
 }
@@ -327,7 +352,8 @@ void MatcherAgreesWithQString(benchmark::State& aState)
 void Register()
 {
     benchmark::RegisterBenchmark("MatcherAgreesWithQString/list", MatcherAgreesWithQString)
-        ->Iterations(1)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     for (TInput kind : {inTree, inList}) {
         const std::string name = kind == inTree ? "tree" : "list";
         benchmark::RegisterBenchmark(("Build/Ours/" + name).c_str(), Build<TOurs>, kind)
