@@ -13,6 +13,7 @@ packages=(
   libmodest-dev libgumbo-dev libxml2-dev
   postgresql-doc-15 # real pages for the HTML differential test
   libxcb1-dev
+  qt6-websockets-dev # benchmarks talk to the browser's DevTools over its remote-debugging port
   xvfb xauth dbus-daemon
 )
 
