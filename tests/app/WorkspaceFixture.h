@@ -10,6 +10,8 @@
 #include "AppTestHelpers.h"
 #include "FakeEditors.h"
 
+#include "support/EventLoopTestHelpers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,15 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Runs what the event loop has queued, deferred deletions included.
-inline void SettleEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // A whole 1 x 1 PNG image: a file that holds no text.
 inline QByteArray TestPngBytes()

@@ -81,10 +81,11 @@ TEST_F(TWorkspace, OpenedFileIsAnnouncedLoadedAndRecordedInTheHistory)
 TEST_F(TWorkspace, RelativeNamesOpenAsAbsolutePaths)
 {
     const QString page = WriteFile(QStringLiteral("rel/page.css"));
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
-    auto* editor = Open(QStringLiteral("rel/page.css"));
-    QDir::setCurrent(before);
+    TFakeCodeEditor* editor = nullptr;
+    {
+        const TScopedCurrentDir inFolder(FDir.path());
+        editor = Open(QStringLiteral("rel/page.css"));
+    }
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetFileName(), page);
 }

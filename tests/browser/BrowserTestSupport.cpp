@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs)
-{
-    return QTest::qWaitFor(aCondition, aTimeoutMs);
-}
-
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld)
 {
     const std::optional<QVariant> value = RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);

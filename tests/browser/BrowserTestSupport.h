@@ -8,6 +8,7 @@
 #include "foundation/VaEventBus.h"
 #include "preview/EditorContentServiceImpl.h"
 #include "preview/WebPreviewFrame.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,7 +22,6 @@
 class QWebEnginePage;
 
 // Runs the event loop until aCondition holds; false when it did not within aTimeoutMs.
-bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 20000);
 
 // The result of aScript in aPage's main frame: in the page's own world, or in the program's
 // isolated world where tessApp and the page scripts live.

@@ -2,6 +2,7 @@
 #include "foundation/ZoFileUtils.h"
 
 #include "FileTestHelpers.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -274,22 +275,14 @@ TEST(ZoFileUtilsFolders, SpecialFoldersFollowTheXdgFolders)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(U("data-é€😀"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-
-    const QString config = GetSpecialFolderPath(QStandardPaths::GenericConfigLocation);
-    const QString data = GetCommonAppDataFolder();
-
-    auto restore = [](const char* aName, const QByteArray& aValue) {
-        if (aValue.isNull())
-            qunsetenv(aName);
-        else
-            qputenv(aName, aValue);
-    };
-    restore("XDG_DATA_HOME", savedData);
-    restore("XDG_CONFIG_HOME", savedConfig);
+    QString config;
+    QString data;
+    {
+        const TScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(home.filePath(U("data-é€😀"))));
+        const TScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        config = GetSpecialFolderPath(QStandardPaths::GenericConfigLocation);
+        data = GetCommonAppDataFolder();
+    }
 
     EXPECT_EQ(config, home.filePath("config"));
     EXPECT_TRUE(data.startsWith(home.filePath(U("data-é€😀")) + u'/')) << qPrintable(data);

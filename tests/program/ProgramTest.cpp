@@ -31,11 +31,8 @@
 
 namespace {
 
-// Chromium starts, loads and answers scripts in its own time.
-bool WaitFor(const std::function<bool()>& aCondition)
-{
-    return WaitUntil(aCondition, 30000);
-}
+// Chromium starts, loads and answers scripts in its own time; a whole program more so.
+constexpr int ProgramWaitMs = 30000;
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld = false)
 {
@@ -83,13 +80,13 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
         page = workspace ? dynamic_cast<TfraHtmlEditor*>(workspace->GetCodeEditorByFileName(indexFile))
                          : nullptr;
         return page != nullptr;
-    })) << "the page did not open";
+    }, ProgramWaitMs)) << "the page did not open";
     TfraWebPreview* preview = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         preview = dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview());
         return preview && preview->IsMainFrameLoaded() &&
                RunJs(preview->Page(), S("!!document.querySelector('h1[tessid]')")).toBool();
-    })) << "the preview did not show the page";
+    }, ProgramWaitMs)) << "the preview did not show the page";
     QWebEnginePage* web = preview->Page();
 
     // Typing in the body changes the page in place: the document stays the same one.
@@ -102,7 +99,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
         return RunJs(web, S("document.querySelector('h1').textContent"))
             .toString()
             .startsWith(S("Fresh bread. Baked"));
-    })) << "the edit did not reach the page";
+    }, ProgramWaitMs)) << "the edit did not reach the page";
     EXPECT_TRUE(RunJs(web, S("window.__sameDocument === true")).toBool())
         << "the page was reloaded instead of updated";
 
@@ -118,7 +115,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
                       QPoint(int(rect[0].toDouble() * zoom), int(rect[1].toDouble() * zoom)));
     const int breadsTag = page->GetEditorText(false).indexOf(S("<h2>Breads</h2>"));
-    ASSERT_TRUE(WaitFor([&] { return page->Editor()->GetSelectionStart_Char() == breadsTag; }))
+    ASSERT_TRUE(WaitFor([&] { return page->Editor()->GetSelectionStart_Char() == breadsTag; }, ProgramWaitMs))
         << "caret at " << page->Editor()->GetSelectionStart_Char() << ", start tag at " << breadsTag
         << "; the page clicked "
         << RunJs(web, S("window.tessSelectedNode ? window.tessSelectedNode.tagName : 'nothing'"), true)
@@ -132,7 +129,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     ASSERT_TRUE(WaitFor([&] {
         return RunJs(web, S("window.tessSelectedNode ? window.tessSelectedNode.textContent : ''"), true)
                    .toString() == S("Twenty-seven layers.");
-    })) << "the page did not select the element at the caret";
+    }, ProgramWaitMs)) << "the page did not select the element at the caret";
 
     // An edit of the linked style sheet restyles the page.
     auto* sheet = dynamic_cast<TfraCssEditor*>(workspace->OpenFile(cssFile));
@@ -142,7 +139,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     const int end = sheet->Editor()->GetCharCount();
     sheet->Editor()->Goto_CharPos(end);
     sheet->Editor()->ReplaceSel(S("\nh1 { color: rgb(1, 2, 3); }\n"));
-    EXPECT_TRUE(WaitFor([&] { return RunJs(web, colourOf).toString() == S("rgb(1, 2, 3)"); }))
+    EXPECT_TRUE(WaitFor([&] { return RunJs(web, colourOf).toString() == S("rgb(1, 2, 3)"); }, ProgramWaitMs))
         << "the page still shows " << RunJs(web, colourOf).toString().toStdString();
 
     // The unsaved edits stay unsaved: closing without asking drops them.

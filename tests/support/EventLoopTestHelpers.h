@@ -1,5 +1,5 @@
-// Helpers shared by the tests that run an event loop: waiting on the loop, scoped
-// environment variables and catching what error boundaries report.
+// Helpers shared by the tests that run an event loop: waiting on the loop, barriers, scoped
+// environment variables and working folder, and catching what error boundaries report.
 #pragma once
 
 #include "foundation/ProcQueue.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QThread>
 
 #include <functional>
@@ -25,6 +26,22 @@ inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs = 10000
         QThread::msleep(1);
     }
     return true;
+}
+
+// WaitUntil with the patience a browser needs: Chromium starts, loads and answers scripts
+// in its own time.
+inline bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 20000)
+{
+    return WaitUntil(aCondition, aTimeoutMs);
+}
+
+// Runs what the event loop has queued, deferred deletions included.
+inline void SettleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 // Runs the event loop for aMs milliseconds.
@@ -79,6 +96,23 @@ private:
     const char* FName;
     bool FHad;
     QByteArray FOld;
+};
+
+// Makes aPath the working folder while it lives; the one before comes back however the
+// test ends.
+class TScopedCurrentDir
+{
+public:
+    explicit TScopedCurrentDir(const QString& aPath) : FOld(QDir::currentPath())
+    {
+        QDir::setCurrent(aPath);
+    }
+    ~TScopedCurrentDir() { QDir::setCurrent(FOld); }
+    TScopedCurrentDir(const TScopedCurrentDir&) = delete;
+    TScopedCurrentDir& operator=(const TScopedCurrentDir&) = delete;
+
+private:
+    QString FOld;
 };
 
 // Collects what ReportBoundaryException receives while it lives.
