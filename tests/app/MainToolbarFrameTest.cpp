@@ -11,7 +11,9 @@
 #include "support/EventLoopTestHelpers.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace {
@@ -106,6 +108,24 @@ TEST_F(MainToolbarFrameTest, TheMenusButtonStaysDownWhileItShowsAndStepsWrapArou
     // Without a current button, stepping does nothing.
     TVaEventBus::Default().Post(TEventGotoNextMainMenu(menu, true));
     EXPECT_FALSE(menu->IsDroppedDown());
+}
+
+TEST_F(MainToolbarFrameTest, ThePointerRestingOnAnotherCategoryButtonSwitchesTheMenu)
+{
+    Button(1)->click(); // File
+    TfrmAppMainMenu* menu = TfrmAppMainMenu::Existing();
+    ASSERT_TRUE(menu && menu->IsDroppedDown());
+    const QPoint overEdit = Button(2)->mapToGlobal(Button(2)->rect().center());
+    ASSERT_FALSE(menu->geometry().contains(overEdit));
+    QCursor::setPos(overEdit);
+    // The pop-up takes the mouse while it shows; it passes the pointer's entry on.
+    QMouseEvent move(QEvent::MouseMove, menu->mapFromGlobal(overEdit), overEdit, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    EXPECT_EQ(FToolbar->CurrentMenuButton(), 1) << "switched before the pointer rested";
+    EXPECT_TRUE(WaitUntil([&] { return FToolbar->CurrentMenuButton() == 2; }, 2000));
+    EXPECT_EQ(menu->MenuFrame()->CurrentCategory(), QStringLiteral("Edit"));
+    menu->hide();
 }
 
 TEST_F(MainToolbarFrameTest, SaveRunsTheCatalogueCommandOnTheActiveEditor)
