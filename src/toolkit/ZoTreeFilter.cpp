@@ -72,45 +72,59 @@ void TVirtualTreeFilterImplementer::MarkMatches(const TZoFilterMatcher& aMatcher
     TZoStringTreeModel& model = FTreeView->Model();
     const TZoNodeStore& nodes = model.Nodes();
     const auto& getText = model.Events.OnGetText;
-    // Only the order of visibility decisions matters, so the nodes are taken by id.
-    auto markRange = [&](TZoNodeId aFirst, TZoNodeId aEnd) {
-        for (TZoNodeId id = aFirst; id < aEnd; ++id) {
-            if (!nodes.IsNode(id) || nodes.Data(id) == 0 || (aNarrowing && !nodes.IsMarked(id)))
-                continue;
-            bool own = false;
-            if (getText)
-                for (int column : FFilteringColumns)
-                    if (aMatcher.Matches(getText(id, column))) {
-                        own = true;
-                        break;
-                    }
-            if (own != nodes.IsMarked(id))
-                model.SetMarked(id, own);
-        }
+    auto mark = [&](TZoNodeId aNode, std::vector<TZoNodeId>& aMatched) {
+        bool own = false;
+        if (getText)
+            for (int column : FFilteringColumns)
+                if (aMatcher.Matches(getText(aNode, column))) {
+                    own = true;
+                    break;
+                }
+        if (own != nodes.IsMarked(aNode))
+            model.SetMarked(aNode, own);
+        if (own)
+            aMatched.push_back(aNode);
     };
-    const TZoNodeId first = ZoRootNode + 1;
-    const TZoNodeId limit = nodes.IdLimit();
-    constexpr TZoNodeId ParallelFrom = 50'000;
-    constexpr TZoNodeId Chunk = 16'384;
+    // Only the order of visibility decisions matters, so the nodes are taken by id: every
+    // node with data, or only the last matches while narrowing.
+    const std::vector<TZoNodeId> lastMatches =
+        aNarrowing ? std::move(FMatched) : std::vector<TZoNodeId>();
+    FMatched.clear();
+    const std::size_t count = aNarrowing ? lastMatches.size() : nodes.IdLimit();
+    auto markSlice = [&](std::size_t aFirst, std::size_t aEnd, std::vector<TZoNodeId>& aMatched) {
+        if (aNarrowing) {
+            for (std::size_t i = aFirst; i < aEnd; ++i)
+                mark(lastMatches[i], aMatched);
+            return;
+        }
+        for (auto id = TZoNodeId(std::max<std::size_t>(aFirst, ZoRootNode + 1)); id < aEnd; ++id)
+            if (nodes.IsNode(id) && nodes.Data(id) != 0)
+                mark(id, aMatched);
+    };
+    constexpr std::size_t ParallelFrom = 50'000;
+    constexpr std::size_t Slice = 16'384;
     const int threads = std::min(4, QThread::idealThreadCount() - 1);
-    if (!model.Events.OnGetTextIsThreadSafe || limit < ParallelFrom || threads < 1) {
-        markRange(first, limit);
+    if (!model.Events.OnGetTextIsThreadSafe || count < ParallelFrom || threads < 1) {
+        markSlice(0, count, FMatched);
         return;
     }
     // Texts of a large tree are read by several threads while this one takes its share.
-    std::atomic<TZoNodeId> next{first};
-    std::mutex errorLock;
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
     std::exception_ptr error;
     auto work = [&] {
+        std::vector<TZoNodeId> matched;
         try {
-            for (TZoNodeId from; (from = next.fetch_add(Chunk)) < limit;)
-                markRange(from, std::min(limit, from + Chunk));
+            for (std::size_t from; (from = next.fetch_add(Slice)) < count;)
+                markSlice(from, std::min(count, from + Slice), matched);
         } catch (...) {
-            const std::lock_guard lock(errorLock);
+            const std::lock_guard guard(lock);
             if (!error)
                 error = std::current_exception();
-            next = limit;
+            next = count;
         }
+        const std::lock_guard guard(lock);
+        FMatched.insert(FMatched.end(), matched.begin(), matched.end());
     };
     FPool.setMaxThreadCount(threads);
     for (int i = 0; i < threads; ++i)
@@ -137,6 +151,8 @@ void TVirtualTreeFilterImplementer::Filter(const QString& aText)
     // is unchanged each keystroke asks for the texts of the last matches only.
     const bool narrowing = FHasFiltered && !FLastText.isEmpty() && nodes.Revision() == FRevision &&
                            aText.contains(FLastText, Qt::CaseInsensitive);
+    // A pass cut short leaves marks no text describes: the next one starts afresh.
+    FHasFiltered = false;
     if (!aText.isEmpty())
         MarkMatches(TZoFilterMatcher(aText), narrowing);
     auto decide = [&](TZoNodeId aNode, bool aAnyVisibleChild) {

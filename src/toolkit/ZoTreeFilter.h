@@ -8,6 +8,7 @@
 // so nodes never shown are filtered too. UI thread only.
 #pragma once
 
+#include "toolkit/ZoStringTreeNodeStore.h"
 #include "toolkit/ZoTreeFilterMatcher.h"
 
 #include <QObject>
@@ -51,8 +52,10 @@ private:
     // Made by the box and dying with it.
     QPointer<QAction> FClearAction;
     QString FLastText;
-    // The tree's revision when FLastText was applied: its match marks are good while equal.
+    // The tree's revision when FLastText was applied: its match marks, and the list of the
+    // nodes that matched, are good while equal.
     std::uint64_t FRevision = 0;
+    std::vector<TZoNodeId> FMatched;
     bool FHasFiltered = false;
     int FPassCount = 0;
     // Threads that read texts of a large tree in parallel, when its owner allows it.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -263,6 +264,29 @@ TEST_F(FilterFixture, ALargeTreeReadByThreadsFiltersAsOneThreadDoes)
         }
         Type("");
     }
+}
+
+TEST_F(FilterFixture, ACallbackThatThrowsLeavesTheTreeUsable)
+{
+    const TZoNodeId ab = Add(ZoRootNode, "ab");
+    const TZoNodeId ac = Add(ZoRootNode, "ac");
+    Type("a");
+    bool fail = true;
+    auto getText = Tree->Events().OnGetText;
+    Tree->Events().OnGetText = [&](TZoNodeId aNode, int aColumn) {
+        if (fail && aNode == ac)
+            throw std::runtime_error("owner failed");
+        return getText(aNode, aColumn);
+    };
+    Box.setText("ac");
+    EXPECT_THROW(Filter.ForcePerformFilter(), std::runtime_error);
+    EXPECT_FALSE(Tree->Model().IsUpdating());
+    fail = false;
+    // Not narrowed from the broken pass's marks.
+    Filter.ForcePerformFilter();
+    EXPECT_TRUE(Shown(ac));
+    EXPECT_FALSE(Shown(ab));
+    DrainQueue();
 }
 
 TEST(ZoTreeFilter, TheBoxMayDieFirst)
