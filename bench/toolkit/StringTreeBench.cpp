@@ -257,7 +257,8 @@ void FilterOurs(benchmark::State& aState, TInput aKind)
     QLineEdit box;
     TVirtualTreeFilterImplementer filter(side.Tree.get(), &box, {0});
     ShowView(side.View());
-    if (aKind == inTree)
+    // Second argument 1: the tree left collapsed, as the peer's is.
+    if (aKind == inTree && aState.range(1) == 0)
         side.View().expandAll();
     side.View().viewport()->repaint();
     std::vector<std::vector<double>> rounds;
@@ -378,13 +379,13 @@ void Register()
         ->Unit(benchmark::kMillisecond);
     for (TInput kind : {inTree, inList}) {
         const std::string name = kind == inTree ? "tree" : "list";
-        benchmark::RegisterBenchmark(("Filter/Ours/" + name).c_str(), FilterOurs, kind)
-            ->Arg(10'000)
-            ->Arg(100'000)
-            ->Arg(Million)
-            ->UseManualTime()
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond);
+        auto* ours = benchmark::RegisterBenchmark(("Filter/Ours/" + name).c_str(), FilterOurs, kind)
+                         ->Args({10'000, 0})
+                         ->Args({100'000, 0})
+                         ->Args({Million, 0});
+        if (kind == inTree)
+            ours->Args({Million, 1});
+        ours->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Filter/QSortFilterProxyModel/" + name).c_str(), FilterPeer,
                                      kind)
             ->Arg(Million)

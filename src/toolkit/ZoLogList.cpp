@@ -223,8 +223,9 @@ void TVirtualLogTree::FlushLines()
         }
     }
     // The view lays out every row again after rows come or go; doing it here lets the cost
-    // be measured, and the next update waits in proportion.
-    executeDelayedItemsLayout();
+    // be measured, and the next update waits in proportion. A hidden list lays out when shown.
+    if (isVisible())
+        executeDelayedItemsLayout();
     FFlushIntervalMs = int(std::min<qint64>(MaxFlushIntervalMs, cost.elapsed() * FlushCostFactor));
 }
 
