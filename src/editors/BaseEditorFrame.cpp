@@ -5,8 +5,10 @@
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
 #include "editors/EditorOutsideChanges.h"
+#include "editors/LangProcMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
+#include "editors/ZoCodeEditorStyles.h"
 #include "foundation/EditorIdCounter.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/ZoFileUtils.h"
@@ -25,10 +27,6 @@
 #include <QVBoxLayout>
 
 #include <string_view>
-
-namespace {
-constexpr int AsciiCodePage = 20127;
-} // namespace
 
 TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
                                TEditorServices aServices)
@@ -118,9 +116,35 @@ void TfraBaseEditor::SetFileName(const QString& aValue)
 
 void TfraBaseEditor::FileNameChanged()
 {
+    // A file type that no frame of its own covers takes a language processor's colours;
+    // renamed to a type none takes, the control returns to the frame's own.
+    if (TLangProcMgr::Inst().ProcessEditor(*FEditor, GetFileNameExt()))
+        FLangProcApplied = true;
+    else if (std::exchange(FLangProcApplied, false))
+        RestoreOwnStyling();
     FOutsideChanges->Watch(FFileName);
     if (GetRemoteUrl().isEmpty())
         SetRemoteUrl(FFileName);
+}
+
+void TfraBaseEditor::RestoreOwnStyling()
+{
+    switch (GetLangType()) {
+    case ltHtml:
+        SetupLanguageStyling(*FEditor, TzoEditorLanguage::Html);
+        break;
+    case ltCss:
+        SetupLanguageStyling(*FEditor, TzoEditorLanguage::Css);
+        break;
+    case ltJs:
+        SetupLanguageStyling(*FEditor, TzoEditorLanguage::JavaScript);
+        break;
+    default:
+        FEditor->SetLexer(QsciScintillaBase::SCLEX_NULL);
+        ResetAllStyles(*FEditor, Qt::black);
+        FEditor->Colourise(0, -1);
+        break;
+    }
 }
 
 bool TfraBaseEditor::GetIsModified() const
@@ -259,34 +283,14 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
     }
 
     const QString text = FEditor->GetText();
-    rCharsetInfo charset =
-        FFileOriginalEncoding.IsRecognised() ? FFileOriginalEncoding : Utf8CharsetInfo();
-    TZoEncodedText encoded = EncodeText(text, charset);
-    if (encoded.FirstUnrepresentable >= 0) {
-        // ASCII was only ever a guess from the bytes seen so far: UTF-8 writes the same
-        // bytes for them and holds everything else.
-        if (charset.CodePage != AsciiCodePage) {
-            // The index counts code points, not UTF-16 units.
-            const char32_t code = text.toUcs4().value(encoded.FirstUnrepresentable);
-            const QString question =
-                QStringLiteral("The character U+%1 at position %2 cannot be written in the "
-                               "file's encoding %3.\r\n\r\nSave the file as UTF-8 instead?")
-                    .arg(QString::number(uint(code), 16)
-                             .toUpper()
-                             .rightJustified(4, QLatin1Char('0')))
-                    .arg(encoded.FirstUnrepresentable + 1)
-                    .arg(charset.Name);
-            if (!AskSaveAsUtf8(question))
-                return false;
-        }
-        charset = Utf8CharsetInfo();
-        encoded = EncodeText(text, charset);
-    }
-
+    const std::optional<TEditorFileSaver::TEncoded> encoded = TEditorFileSaver::Encode(
+        text, FFileOriginalEncoding, [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); });
+    if (!encoded)
+        return false;
     // Throws on failure before anything of the editor's state has changed.
-    TEditorFileSaver::WriteAtomically(aFile, encoded.Bytes);
+    TEditorFileSaver::WriteAtomically(aFile, encoded->Bytes);
 
-    FFileOriginalEncoding = charset;
+    FFileOriginalEncoding = encoded->Charset;
     FDeletedOutside = false;
     // A downloaded page saved to disk: opening its address again finds this file.
     const QString url = GetRemoteUrl();

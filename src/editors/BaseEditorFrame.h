@@ -297,6 +297,8 @@ protected:
     bool TextEditMode() const { return FTextEditMode; }
 
     virtual void FileNameChanged();
+    // A language processor set the control up for the current file name.
+    bool IsLangProcApplied() const { return FLangProcApplied; }
     // The questions and messages of saving, one place each, so that a caller without a
     // user can answer them. True saves the text as UTF-8 instead.
     virtual bool AskSaveAsUtf8(const QString& aQuestion);
@@ -324,6 +326,8 @@ private:
     void FileModifiedOutside();
     void HideReloadNotice();
 
+    // The lexer and colours of the frame's own language (plain text when it has none).
+    void RestoreOwnStyling();
     void ConnectEditor();
     void ScheduleIdleTurn();
     void IdleTurn();
@@ -342,6 +346,7 @@ private:
     bool FLoading = false;
     bool FClosing = false;
     bool FTextEditMode = false;
+    bool FLangProcApplied = false;
     QString FFileName;
     rCharsetInfo FFileOriginalEncoding;
     // The file was deleted by another program since it was last read or written.

@@ -36,6 +36,8 @@ struct TParseTaskParams
     qint64 paramEditorHashCode = -1;
     // The revision of the text the bytes are.
     qint64 paramRevision = 0;
+    // What the language reads besides the text (JavaScript: the outline script's JSON).
+    QByteArray paramAstInJson;
 
     QString RawSourceText() const;
 };

@@ -1,6 +1,7 @@
 // The code editor of text files without an editor of their own: ".txt" files, and every
-// other file that holds text. It parses nothing and has no preview; its text is published
-// when a file is loaded, not after edits.
+// other file that holds text; JSON and XML files get their colours and folding from the
+// language processors. It has no outline, no beautifier and no preview of its own; its text
+// is published when loaded and again after edits.
 #pragma once
 
 #include "editors/BaseEditorFrame.h"

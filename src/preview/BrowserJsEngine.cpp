@@ -159,8 +159,10 @@ void TBrowserJsEngine::CreatePage()
     int index = 0;
     for (const QString& source : sources) {
         QWebEngineScript script;
-        script.setName(QStringLiteral("engine-library-%1").arg(index++));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setName(QStringLiteral("engine-library-%1").arg(index));
+        // jQuery wants the document element, which does not exist yet at creation.
+        script.setInjectionPoint(index++ == 3 ? QWebEngineScript::DocumentReady
+                                              : QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setRunsOnSubFrames(false);
         script.setSourceCode(source);

@@ -123,7 +123,7 @@ TEST(BrowserJsEngine, ThePageReachesNothingButTessHost)
     TReplies replies;
     const QString probe = U(R"JS(
         var results = [];
-        ['file:///etc/hostname', 'http://127.0.0.1:9/', 'data:text/plain,x',
+        ['file:///etc/hostname', 'http://127.0.0.1:9/', 'https://example.com/',
          'tesshost:/GetEditorText?id=-5'].forEach(function (url) {
           try {
             var xhr = new XMLHttpRequest();

@@ -1,6 +1,9 @@
 #include "editors/TextEditorFrame.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
+#include "editors/EditorOutline.h"
+#include "support/EventLoopTestHelpers.h"
+#include "support/RecordingContentService.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QApplication>
@@ -40,6 +43,44 @@ TEST(TextEditorFrame, AFileLoadedReadOnlyRefusesTyping)
     text.Editor()->ReplaceSel(QStringLiteral("typed"));
     EXPECT_EQ(text.GetEditorText(false), QStringLiteral("kept"));
     EXPECT_FALSE(text.GetIsModified());
+}
+
+// Readers of the content service (the preview among them) see the text as edited, after a
+// save too, not the text as it was loaded.
+TEST(TextEditorFrame, RepublishesAfterEditsAndSaves)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("loaded");
+    }
+    TRecordingContentService service;
+    TEditorServices services;
+    services.ContentService = [&service] { return &service; };
+    TfraTextEditor text(nullptr, nullptr, path, services);
+    ASSERT_TRUE(text.LoadFromFile(path, false, false, false));
+    EXPECT_EQ(service.GetEditorTextContentById(text.EditorId(), false), QStringLiteral("loaded"));
+    text.Editor()->SetText(QStringLiteral("edited \u00e9"));
+    ASSERT_TRUE(WaitUntil([&] { return text.IsParseIdle(); }));
+    EXPECT_EQ(service.GetEditorTextContentById(text.EditorId(), false),
+              QStringLiteral("edited \u00e9"));
+    text.Editor()->SetText(QStringLiteral("saved"));
+    ASSERT_TRUE(text.Save(false));
+    ASSERT_TRUE(WaitUntil([&] { return text.IsParseIdle(); }));
+    EXPECT_EQ(service.GetEditorTextContentById(text.EditorId(), false), QStringLiteral("saved"));
+    text.Close();
+}
+
+TEST(TextEditorFrame, HasNoOutlinePane)
+{
+    TfraTextEditor text(nullptr, nullptr, QStringLiteral("notes.txt"));
+    EXPECT_TRUE(text.Outline().Pane()->isHidden());
+    text.ToggleNavPane();
+    text.GotoNavPane();
+    EXPECT_TRUE(text.Outline().Pane()->isHidden());
+    EXPECT_FALSE(text.Outline().IsShown());
 }
 
 } // namespace
