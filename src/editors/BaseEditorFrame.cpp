@@ -28,10 +28,6 @@
 
 #include <string_view>
 
-namespace {
-constexpr int AsciiCodePage = 20127;
-} // namespace
-
 TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
                                TEditorServices aServices)
     : TfraGenericEditor(aParent, aJsEnv, aFileName), FServices(std::move(aServices)),
@@ -287,34 +283,14 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile)
     }
 
     const QString text = FEditor->GetText();
-    rCharsetInfo charset =
-        FFileOriginalEncoding.IsRecognised() ? FFileOriginalEncoding : Utf8CharsetInfo();
-    TZoEncodedText encoded = EncodeText(text, charset);
-    if (encoded.FirstUnrepresentable >= 0) {
-        // ASCII was only ever a guess from the bytes seen so far: UTF-8 writes the same
-        // bytes for them and holds everything else.
-        if (charset.CodePage != AsciiCodePage) {
-            // The index counts code points, not UTF-16 units.
-            const char32_t code = text.toUcs4().value(encoded.FirstUnrepresentable);
-            const QString question =
-                QStringLiteral("The character U+%1 at position %2 cannot be written in the "
-                               "file's encoding %3.\r\n\r\nSave the file as UTF-8 instead?")
-                    .arg(QString::number(uint(code), 16)
-                             .toUpper()
-                             .rightJustified(4, QLatin1Char('0')))
-                    .arg(encoded.FirstUnrepresentable + 1)
-                    .arg(charset.Name);
-            if (!AskSaveAsUtf8(question))
-                return false;
-        }
-        charset = Utf8CharsetInfo();
-        encoded = EncodeText(text, charset);
-    }
-
+    const std::optional<TEditorFileSaver::TEncoded> encoded = TEditorFileSaver::Encode(
+        text, FFileOriginalEncoding, [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); });
+    if (!encoded)
+        return false;
     // Throws on failure before anything of the editor's state has changed.
-    TEditorFileSaver::WriteAtomically(aFile, encoded.Bytes);
+    TEditorFileSaver::WriteAtomically(aFile, encoded->Bytes);
 
-    FFileOriginalEncoding = charset;
+    FFileOriginalEncoding = encoded->Charset;
     FDeletedOutside = false;
     // A downloaded page saved to disk: opening its address again finds this file.
     const QString url = GetRemoteUrl();

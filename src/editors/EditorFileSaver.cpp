@@ -7,6 +7,39 @@
 
 #include <sys/stat.h>
 
+namespace {
+constexpr int AsciiCodePage = 20127;
+} // namespace
+
+std::optional<TEditorFileSaver::TEncoded>
+TEditorFileSaver::Encode(const QString& aText, const rCharsetInfo& aCharset,
+                         const std::function<bool(const QString& aQuestion)>& aAskUtf8)
+{
+    rCharsetInfo charset = aCharset.IsRecognised() ? aCharset : Utf8CharsetInfo();
+    TZoEncodedText encoded = EncodeText(aText, charset);
+    if (encoded.FirstUnrepresentable >= 0) {
+        // ASCII was only ever a guess from the bytes seen so far: UTF-8 writes the same
+        // bytes for them and holds everything else.
+        if (charset.CodePage != AsciiCodePage) {
+            // The index counts code points, not UTF-16 units.
+            const char32_t code = aText.toUcs4().value(encoded.FirstUnrepresentable);
+            const QString question =
+                QStringLiteral("The character U+%1 at position %2 cannot be written in the "
+                               "file's encoding %3.\r\n\r\nSave the file as UTF-8 instead?")
+                    .arg(QString::number(uint(code), 16)
+                             .toUpper()
+                             .rightJustified(4, QLatin1Char('0')))
+                    .arg(encoded.FirstUnrepresentable + 1)
+                    .arg(charset.Name);
+            if (!aAskUtf8 || !aAskUtf8(question))
+                return std::nullopt;
+        }
+        charset = Utf8CharsetInfo();
+        encoded = EncodeText(aText, charset);
+    }
+    return TEncoded{std::move(encoded.Bytes), charset};
+}
+
 rFileStamp TEditorFileSaver::StampOf(const QString& aFileName)
 {
     rFileStamp stamp;

@@ -4,8 +4,13 @@
 // the target's permissions are kept.
 #pragma once
 
+#include "foundation/ZoFileEncodingUtils.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -25,6 +30,17 @@ struct rFileStamp
 class TEditorFileSaver
 {
 public:
+    // What a save writes: the text's bytes and the encoding they are in.
+    struct TEncoded
+    {
+        QByteArray Bytes;
+        rCharsetInfo Charset;
+    };
+    // aText in aCharset (UTF-8 when aCharset is not recognised). A character that encoding
+    // cannot hold turns the save to UTF-8, after aAskUtf8 agreed with the question it is
+    // given (never asked for ASCII, which was only a guess); nullopt when it refused.
+    static std::optional<TEncoded> Encode(const QString& aText, const rCharsetInfo& aCharset,
+                                          const std::function<bool(const QString& aQuestion)>& aAskUtf8);
     // The stamp of aFileName (symlinks followed); Exists is false when it cannot be read.
     static rFileStamp StampOf(const QString& aFileName);
     // The path a write of aFileName must replace: a symlink's final target, else aFileName.
