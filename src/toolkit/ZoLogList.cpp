@@ -24,7 +24,7 @@ namespace {
 constexpr int TimeColumn = 0;
 constexpr int LogColumnMinWidth = 300;
 // Spacing of view updates: this many times what the last update cost, at most a second.
-constexpr qint64 FlushCostFactor = 30;
+constexpr qint64 FlushCostFactor = 50;
 constexpr int MaxFlushIntervalMs = 1000;
 
 int ImageIndex(TLogLevel aLevel)
