@@ -72,6 +72,12 @@ QString TVaPageScripts::HostApiSetupScript()
     return script;
 }
 
+QString TVaPageScripts::RenderHoldScript()
+{
+    static const QString script = Resource(RenderHold);
+    return script;
+}
+
 QString TVaPageScripts::CssUtilsSetup()
 {
     return QStringLiteral("//configure and initialize the CSSUtilities lib.\r\n"

@@ -15,6 +15,7 @@ public:
     static constexpr char CssUtilsLib[] = "CSS_UTILS_LIB";
     static constexpr char EventHandlers[] = "EVENT_HANDLERS";
     static constexpr char TessApp[] = "TESS_APP";
+    static constexpr char RenderHold[] = "RENDER_HOLD";
 
     // The value id under which the page reports its scroll position.
     static constexpr char WindowPosValueId[] = "_va_valueid_window_pos";
@@ -27,6 +28,9 @@ public:
 
     // qwebchannel.js and the tessApp host object, for the creation of every document.
     static QString HostApiSetupScript();
+    // For the creation of a preview's documents: a local page is laid out once it has been
+    // read, not after every piece of it the browser receives.
+    static QString RenderHoldScript();
 
     static QString CssUtilsSetup();
     static QString GlobalsScript(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle);

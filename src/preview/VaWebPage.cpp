@@ -33,6 +33,16 @@ TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParen
     hostApi.setSourceCode(TVaPageScripts::HostApiSetupScript());
     scripts().insert(hostApi);
 
+    if (aKind == wpPreview) {
+        QWebEngineScript renderHold;
+        renderHold.setName(QStringLiteral("renderHold"));
+        renderHold.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        renderHold.setWorldId(QWebEngineScript::ApplicationWorld);
+        renderHold.setRunsOnSubFrames(false);
+        renderHold.setSourceCode(TVaPageScripts::RenderHoldScript());
+        scripts().insert(renderHold);
+    }
+
     connect(this, &QWebEnginePage::loadingChanged, this, &TVaWebPage::HandleLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, FHungWatch,
             &TVaHungPageWatch::DropProbe);
