@@ -131,6 +131,15 @@ static int CompareDigitRuns(const QString& aA, qsizetype& aI, const QString& aB,
     return result;
 }
 
+// Case folding as QChar does it; ASCII, most of any file name, without the table lookup
+// (sorting a hundred thousand names spends most of its time here otherwise).
+static inline char32_t FoldCase(char32_t aCh)
+{
+    if (aCh < 0x80)
+        return aCh >= U'A' && aCh <= U'Z' ? aCh + 32 : aCh;
+    return QChar::toCaseFolded(aCh);
+}
+
 static int Sign(int aValue)
 {
     return (aValue > 0) - (aValue < 0);
@@ -138,16 +147,25 @@ static int Sign(int aValue)
 
 int NaturalCompareText(const QString& aA, const QString& aB)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // Sorted names share long prefixes ("page 000123", "page 000124"): the identical part
+    // is skipped at once, backing up to the start of a digit run or surrogate pair it ends
+    // in, where the comparison below would stand after reading the same prefix.
+    const qsizetype shorter = std::min(aA.size(), aB.size());
+    qsizetype same = 0;
+    while (same < shorter && aA.at(same) == aB.at(same))
+        ++same;
+    while (same > 0 && (IsAsciiDigit(aA.at(same - 1)) || aA.at(same - 1).isHighSurrogate()))
+        --same;
+    qsizetype i = same;
+    qsizetype j = same;
     while (i < aA.size() && j < aB.size()) {
         if (IsAsciiDigit(aA.at(i)) && IsAsciiDigit(aB.at(j))) {
             if (const int r = CompareDigitRuns(aA, i, aB, j))
                 return r;
             continue;
         }
-        const char32_t a = QChar::toCaseFolded(NextCodePoint(aA, i));
-        const char32_t b = QChar::toCaseFolded(NextCodePoint(aB, j));
+        const char32_t a = FoldCase(NextCodePoint(aA, i));
+        const char32_t b = FoldCase(NextCodePoint(aB, j));
         if (a != b)
             return a < b ? -1 : 1;
     }

@@ -173,6 +173,75 @@ TEST(StrUtilsEx, NaturalCompareTextBreaksTiesDeterministically)
     EXPECT_EQ(names, expected);
 }
 
+// The comparison read from the first character, as the rules state it: the fast path that
+// skips a shared prefix must agree with it on every pair.
+static int ReferenceNaturalCompare(const QString& aA, const QString& aB)
+{
+    auto isDigit = [](QChar aC) { return aC >= u'0' && aC <= u'9'; };
+    auto next = [](const QString& aS, qsizetype& aK) {
+        char32_t ch = aS.at(aK).unicode();
+        if (aS.at(aK).isHighSurrogate() && aK + 1 < aS.size() && aS.at(aK + 1).isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(aS.at(aK), aS.at(aK + 1));
+            ++aK;
+        }
+        ++aK;
+        return QChar::toCaseFolded(ch);
+    };
+    qsizetype i = 0, j = 0;
+    while (i < aA.size() && j < aB.size()) {
+        if (isDigit(aA.at(i)) && isDigit(aB.at(j))) {
+            while (i < aA.size() && aA.at(i) == u'0')
+                ++i;
+            while (j < aB.size() && aB.at(j) == u'0')
+                ++j;
+            qsizetype ei = i, ej = j;
+            while (ei < aA.size() && isDigit(aA.at(ei)))
+                ++ei;
+            while (ej < aB.size() && isDigit(aB.at(ej)))
+                ++ej;
+            int r = ei - i != ej - j ? (ei - i < ej - j ? -1 : 1)
+                                     : Sign(QStringView(aA).mid(i, ei - i).compare(QStringView(aB).mid(j, ej - j)));
+            i = ei;
+            j = ej;
+            if (r)
+                return r;
+            continue;
+        }
+        const char32_t a = next(aA, i), b = next(aB, j);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (i < aA.size())
+        return 1;
+    if (j < aB.size())
+        return -1;
+    return Sign(aA.compare(aB, Qt::CaseSensitive));
+}
+
+TEST(StrUtilsEx, NaturalCompareTextAgreesWithTheRulesOnRandomNames)
+{
+    const QStringList pieces = {"a", "A", "b", "0", "1", "9", "00", "10", "é", "É", " ",
+                                QString::fromUtf8("😀"), "page ", "-"};
+    std::uint32_t seed = 12345;
+    auto random = [&](int aBelow) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(aBelow));
+    };
+    auto name = [&] {
+        QString text;
+        for (int n = random(7); n > 0; --n)
+            text += pieces[random(int(pieces.size()))];
+        return text;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const QString a = name();
+        // Often a shared prefix, as sorted names have.
+        const QString b = random(2) ? a.left(random(int(a.size()) + 1)) + name() : name();
+        ASSERT_EQ(Sign(NaturalCompareText(a, b)), ReferenceNaturalCompare(a, b))
+            << qPrintable(a) << " | " << qPrintable(b);
+    }
+}
+
 class FormatByteSizeTest : public ::testing::Test
 {
 protected:
