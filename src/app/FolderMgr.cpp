@@ -49,25 +49,42 @@ int TFileSysObjList::IndexOf(const TFileSysObj* aObj) const
 namespace {
 
 // Folders first, then by natural order of the name.
-bool LessByFileName(const TFileSysObj& aA, const TFileSysObj& aB)
+bool LessByFileName(const TFileSysObj& aA, const QString& aNameA, const TFileSysObj& aB,
+                    const QString& aNameB)
 {
     if (aA.IsFolder() != aB.IsFolder())
         return aA.IsFolder();
-    return NaturalCompareText(aA.GetName(), aB.GetName()) < 0;
+    return NaturalCompareText(aNameA, aNameB) < 0;
 }
 
 // Files first, the newest first; folders by name. The times were read once by the load,
 // so they cannot change while the sort runs (a changing key breaks std::sort).
-bool LessByModTime(const TFileSysObj& aA, const TFileSysObj& aB)
+bool LessByModTime(const TFileSysObj& aA, const QString& aNameA, const TFileSysObj& aB,
+                   const QString& aNameB)
 {
     if (aA.IsFolder() != aB.IsFolder())
         return !aA.IsFolder();
     if (!aA.IsFolder() && aA.ModTime() != aB.ModTime())
         return aA.ModTime() > aB.ModTime();
-    return NaturalCompareText(aA.GetName(), aB.GetName()) < 0;
+    return NaturalCompareText(aNameA, aNameB) < 0;
 }
 
+using TKeyedLess = bool (*)(const TFileSysObj&, const QString&, const TFileSysObj&, const QString&);
+
 } // namespace
+
+bool TFileSysObjList::SortsBefore(TFileSortKind aSortKind, const TFileSysObj& aA,
+                                  const TFileSysObj& aB)
+{
+    switch (aSortKind) {
+    case fskSortByFileName: return LessByFileName(aA, aA.GetName(), aB, aB.GetName());
+    case fskSortByModTime: return LessByModTime(aA, aA.GetName(), aB, aB.GetName());
+    case fskSortByFullName: break;
+    }
+    if (aA.IsFolder() != aB.IsFolder())
+        return aA.IsFolder();
+    return NaturalCompareText(aA.GetFullPath(), aB.GetFullPath()) < 0;
+}
 
 void TFileSysObjList::SortList(TFileSortKind aSortKind, bool aRecursive)
 {
@@ -79,25 +96,40 @@ void TFileSysObjList::SortList(TFileSortKind aSortKind, bool aRecursive)
     throw std::invalid_argument("Unsupported aSortKind!");
 }
 
+namespace {
+
+// Sorts by a key made once per node (the names are stored as bytes), not once per
+// comparison.
+void SortByKey(std::vector<std::unique_ptr<TFileSysObj>>& aItems, TKeyedLess aLess,
+               bool aFullPath)
+{
+    std::vector<std::pair<QString, std::unique_ptr<TFileSysObj>>> keyed;
+    keyed.reserve(aItems.size());
+    for (auto& item : aItems) {
+        QString key = aFullPath ? item->GetFullPath() : item->GetName();
+        keyed.emplace_back(std::move(key), std::move(item));
+    }
+    std::sort(keyed.begin(), keyed.end(), [aLess](const auto& aA, const auto& aB) {
+        return aLess(*aA.second, aA.first, *aB.second, aB.first);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        aItems[i] = std::move(keyed[i].second);
+}
+
+} // namespace
+
 void TFileSysObjList::SortByFileName(bool aRecursive)
 {
-    SortList(LessByFileName, aRecursive);
+    SortByKey(FItems, LessByFileName, /*aFullPath*/ false);
+    if (aRecursive)
+        for (auto& item : FItems)
+            if (item->HasChildren())
+                item->Children().SortByFileName(true);
 }
 
 void TFileSysObjList::SortByFullName(bool aRecursive)
 {
-    // The full paths are built once per list, not once per comparison.
-    std::vector<std::pair<QString, std::unique_ptr<TFileSysObj>>> keyed;
-    keyed.reserve(FItems.size());
-    for (auto& item : FItems)
-        keyed.emplace_back(item->GetFullPath(), std::move(item));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& aA, const auto& aB) {
-        if (aA.second->IsFolder() != aB.second->IsFolder())
-            return aA.second->IsFolder();
-        return NaturalCompareText(aA.first, aB.first) < 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        FItems[i] = std::move(keyed[i].second);
+    SortByKey(FItems, LessByFileName, /*aFullPath*/ true);
     if (aRecursive)
         for (auto& item : FItems)
             if (item->HasChildren())
@@ -106,7 +138,11 @@ void TFileSysObjList::SortByFullName(bool aRecursive)
 
 void TFileSysObjList::SortByModificationTme(bool aRecursive)
 {
-    SortList(LessByModTime, aRecursive);
+    SortByKey(FItems, LessByModTime, /*aFullPath*/ false);
+    if (aRecursive)
+        for (auto& item : FItems)
+            if (item->HasChildren())
+                item->Children().SortByModificationTme(true);
 }
 
 void TFileSysObjList::SortList(
@@ -137,12 +173,14 @@ TFileSystemEntry TFileSysObj::Props() const
         const TFileSysObj* root = this;
         while (root->FParent)
             root = root->FParent;
-        entry.FName = entry.FFullPath.mid(root->FName.size());
+        entry.FName = entry.FFullPath.mid(QString::fromUtf8(root->FName).size());
     } else {
         entry.FName = GetName();
     }
-    entry.FSize = FSize;
-    entry.FAttr = FAttr & ~faBadName;
+    struct stat st;
+    if (!IsFolder() && ::stat(QFile::encodeName(entry.FFullPath).constData(), &st) == 0)
+        entry.FSize = qint64(st.st_size);
+    entry.FAttr = FAttr & ~(faBadName | faRelativeName);
     return entry;
 }
 
@@ -154,29 +192,29 @@ bool TFileSysObj::Exists() const
 
 QString TFileSysObj::GetName() const
 {
-    if (!FParent || FName.contains(u'/'))
-        return ExtractLastPathPart(FName);
-    return FName;
+    if (FParent && !(FAttr & faRelativeName))
+        return QString::fromUtf8(FName);
+    return ExtractLastPathPart(QString::fromUtf8(FName));
 }
 
 QString TFileSysObj::GetFullPath() const
 {
     if (!FParent)
-        return FName;
+        return QString::fromUtf8(FName);
     std::vector<const TFileSysObj*> chain;
     qsizetype length = 0;
     for (const TFileSysObj* obj = this; obj; obj = obj->FParent) {
         chain.push_back(obj);
         length += obj->FName.size() + 1;
     }
-    QString path;
+    QByteArray path;
     path.reserve(length);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.isEmpty() && !path.endsWith(u'/'))
-            path += u'/';
+        if (!path.isEmpty() && !path.endsWith('/'))
+            path += '/';
         path += (*it)->FName;
     }
-    return path;
+    return QString::fromUtf8(path);
 }
 
 QString TFileSysObj::GetPath() const
@@ -206,10 +244,15 @@ void TFileSysObj::VisitChildren(const TFileSysObjVisitor& aVisitor, bool aRecurs
 
 TFileSysObj* TFileSysObj::FindChild(QStringView aName) const
 {
+    return FindRawChild(aName.toUtf8());
+}
+
+TFileSysObj* TFileSysObj::FindRawChild(const QByteArray& aRawName) const
+{
     if (!FChildren)
         return nullptr;
     for (const auto& child : *FChildren)
-        if (child->FName == aName)
+        if (child->FName == aRawName)
             return child.get();
     return nullptr;
 }
@@ -217,7 +260,7 @@ TFileSysObj* TFileSysObj::FindChild(QStringView aName) const
 TFileSysObj* TFileSysObj::FindByPath(const QString& aPath)
 {
     const QString key = MakePathKey(aPath);
-    const QString rootKey = MakePathKey(FName);
+    const QString rootKey = MakePathKey(QString::fromUtf8(FName));
     if (key.isEmpty() || rootKey.isEmpty())
         return nullptr;
     if (key == rootKey)
@@ -242,16 +285,19 @@ bool TFileSysObj::ContainsText(const QString& aText) const
 void TFileSysObj::InitAsRoot(const QString& aFolder)
 {
     const QString key = MakePathKey(aFolder);
-    FName = key.endsWith(u'/') ? key : key + u'/';
+    FName = (key.endsWith(u'/') ? key : key + u'/').toUtf8();
     FAttr = faDirectory;
-    FSize = 0;
 }
 
-void TFileSysObj::SetEntry(const QString& aName, quint32 aAttr, qint64 aSize, qint64 aModTime)
+void TFileSysObj::SetEntry(const QString& aName, quint32 aAttr, qint64 aModTime)
 {
-    FName = aName;
+    SetRawEntry(aName.toUtf8(), aAttr, aModTime);
+}
+
+void TFileSysObj::SetRawEntry(const QByteArray& aRawName, quint32 aAttr, qint64 aModTime)
+{
+    FName = aRawName;
     FAttr = aAttr;
-    FSize = aSize;
     FModTime = aModTime;
 }
 
@@ -314,17 +360,12 @@ bool TFolderMgr::FileSysObjShouldBeSkipped(const TFileSystemEntry& aEntry,
 
 namespace {
 
-QString DecodeName(const char* aBytes, bool& aBad)
+bool IsBadName(QByteArrayView aBytes)
 {
-    const qsizetype length = qsizetype(std::strlen(aBytes));
-    const QString name = QString::fromUtf8(aBytes, length);
-    aBad = false;
-    for (qsizetype i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(aBytes[i]) >= 0x80) {
-            aBad = name.toUtf8() != QByteArrayView(aBytes, length);
-            break;
-        }
-    return name;
+    for (const char c : aBytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return !aBytes.isValidUtf8();
+    return false;
 }
 
 qint64 MsecsOf(const struct timespec& aTime)
@@ -412,21 +453,19 @@ void TFolderWalk::List(DIR* aDir, std::vector<std::unique_ptr<TFileSysObj>>& aOu
         const bool isDir = type == DT_DIR;
         if (isDir)
             attr |= faDirectory;
-        bool bad = false;
-        const QString name = DecodeName(raw, bad);
-        if (bad)
+        const QByteArrayView rawName(raw, qsizetype(std::strlen(raw)));
+        if (IsBadName(rawName))
             attr |= faBadName;
-        if (!isDir && !FOptions.Masks.isEmpty() &&
-            std::none_of(FOptions.Masks.begin(), FOptions.Masks.end(),
-                         [&](const QString& aMask) { return TFolderMgr::MatchesMask(name, aMask); }))
-            continue;
-        qint64 size = 0, modTime = 0;
-        if (FOptions.ReadStat && !isDir) {
-            if (haveStat || ::fstatat(dirFd, raw, &st, 0) == 0) {
-                size = qint64(st.st_size);
-                modTime = MsecsOf(st.st_mtim);
-            }
+        if (!isDir && !FOptions.Masks.isEmpty()) {
+            const QString name = QString::fromUtf8(rawName);
+            if (std::none_of(FOptions.Masks.begin(), FOptions.Masks.end(), [&](const QString& aMask) {
+                    return TFolderMgr::MatchesMask(name, aMask);
+                }))
+                continue;
         }
+        qint64 modTime = 0;
+        if (FOptions.ReadStat && !isDir && (haveStat || ::fstatat(dirFd, raw, &st, 0) == 0))
+            modTime = MsecsOf(st.st_mtim);
         ++Result.Entries;
         if (isDir && FFlat && !FIncludeDir) {
             // Not added, but walked.
@@ -435,7 +474,10 @@ void TFolderWalk::List(DIR* aDir, std::vector<std::unique_ptr<TFileSysObj>>& aOu
             continue;
         }
         auto obj = std::make_unique<TFileSysObj>();
-        obj->SetEntry(FFlat ? aPrefix + name : name, attr, size, modTime);
+        if (FFlat && !aPrefix.isEmpty())
+            attr |= faRelativeName;
+        obj->SetRawEntry(FFlat ? aPrefix.toUtf8() + rawName.toByteArray() : rawName.toByteArray(),
+                         attr, modTime);
         if (isDir && aFolderNames)
             aFolderNames->emplace_back(obj.get(), QByteArray(raw));
         aOut.push_back(std::move(obj));
@@ -485,7 +527,7 @@ TFolderLoadResult Load(const QString& aPath, TFileSysObj& aRoot, const TFolderLo
     const int fd = OpenFolder(aPath);
     if (fd < 0)
         return {};
-    if (aRoot.OwnName().isEmpty())
+    if (aRoot.RawName().isEmpty())
         aRoot.InitAsRoot(aPath);
     TFolderWalk walk(aOptions, aFlat, aIncludeDir);
     walk.FFlatRoot = &aRoot;
@@ -546,3 +588,7 @@ std::vector<std::unique_ptr<TFileSysObj>> TFolderMgr::ListFolder(const QString& 
     ::closedir(dir);
     return listed;
 }
+
+// A node is one allocation of 64 bytes with glibc's header; a field more and every entry of
+// a large tree costs 16 bytes more.
+static_assert(sizeof(TFileSysObj) <= 56);

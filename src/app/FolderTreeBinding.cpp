@@ -1,23 +1,8 @@
 #include "app/FolderTreeBinding.h"
 
-#include "foundation/StrUtilsEx.h"
 #include "toolkit/ZoStringTree.h"
 
 #include <algorithm>
-
-namespace {
-
-// The order the pane sorts with; the same comparers as the list's sorts.
-bool Less(TFileSortKind aKind, const TFileSysObj& aA, const TFileSysObj& aB)
-{
-    if (aA.IsFolder() != aB.IsFolder())
-        return aKind == fskSortByModTime ? !aA.IsFolder() : aA.IsFolder();
-    if (aKind == fskSortByModTime && !aA.IsFolder() && aA.ModTime() != aB.ModTime())
-        return aA.ModTime() > aB.ModTime();
-    return NaturalCompareText(aA.GetName(), aB.GetName()) < 0;
-}
-
-} // namespace
 
 TFolderTreeBinding::TFolderTreeBinding(TzoStringTree& aTree) : FTree(aTree)
 {
@@ -28,14 +13,17 @@ void TFolderTreeBinding::Clear()
 {
     FTree.Clear();
     FRoot.reset();
+    FFirstView = false;
 }
 
-void TFolderTreeBinding::Install(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind)
+void TFolderTreeBinding::Install(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind,
+                                 bool aFirstView)
 {
     FTree.BeginUpdate();
     FTree.Clear();
     FRoot = std::move(aRoot);
     FSortKind = aSortKind;
+    FFirstView = aFirstView;
     if (FRoot) {
         FRoot->ViewNode = ZoRootNode;
         MakeNodes(ZoRootNode, *FRoot);
@@ -108,7 +96,7 @@ int TFolderTreeBinding::SortedIndex(TFileSysObj& aFolder, const TFileSysObj& aOb
 {
     const TFileSysObjList& children = aFolder.Children();
     const auto at = std::partition_point(children.begin(), children.end(), [&](const auto& aChild) {
-        return Less(FSortKind, *aChild, aObj);
+        return TFileSysObjList::SortsBefore(FSortKind, *aChild, aObj);
     });
     return int(at - children.begin());
 }

@@ -26,8 +26,12 @@ public:
     TFolderTreeBinding(const TFolderTreeBinding&) = delete;
     TFolderTreeBinding& operator=(const TFolderTreeBinding&) = delete;
 
-    // Replaces the tree's content by aRoot's children, sorted with aSortKind.
-    void Install(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind);
+    // Replaces the tree's content by aRoot's children, sorted with aSortKind. A first view
+    // (aFirstView) holds only the top level, shown while the whole tree loads: its folders
+    // are not counted and open to nothing.
+    void Install(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind,
+                 bool aFirstView = false);
+    bool IsFirstView() const { return FFirstView; }
     void Clear();
     // nullptr before the first Install.
     TFileSysObj* Root() const { return FRoot.get(); }
@@ -58,4 +62,5 @@ private:
     TzoStringTree& FTree;
     std::unique_ptr<TFileSysObj> FRoot;
     TFileSortKind FSortKind = fskSortByFileName;
+    bool FFirstView = false;
 };

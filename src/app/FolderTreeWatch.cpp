@@ -154,7 +154,7 @@ std::unique_ptr<TFileSysObj> TFolderTreeWatch::ReadEntry(const QString& aPath) c
         attr |= faDirectory;
     auto obj = std::make_unique<TFileSysObj>();
     const bool regular = S_ISREG(st.st_mode);
-    obj->SetEntry(name, attr, regular ? qint64(st.st_size) : 0,
+    obj->SetEntry(name, attr,
                   regular ? qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 : 0);
     return obj;
 }
@@ -254,13 +254,13 @@ void TFolderTreeWatch::ApplyListing(const QString& aFolder,
     TFileSysObj* folder = FBinding.FindByPath(aFolder);
     if (!folder || !folder->IsFolder())
         return;
-    QHash<QString, TFileSysObj*> children;
+    QHash<QByteArray, TFileSysObj*> children;
     if (const TFileSysObjList* list = folder->ChildList())
         for (const auto& child : *list)
-            children.insert(child->OwnName(), child.get());
-    QSet<QString> onDisk;
+            children.insert(child->RawName(), child.get());
+    QSet<QByteArray> onDisk;
     for (auto& entry : aListed) {
-        const QString name = entry->OwnName();
+        const QByteArray name = entry->RawName();
         onDisk.insert(name);
         TFileSysObj* existing = children.value(name);
         if (existing && existing->IsFolder() == entry->IsFolder())
@@ -272,7 +272,8 @@ void TFolderTreeWatch::ApplyListing(const QString& aFolder,
             FBinding.Add(folder, std::move(entry));
             continue;
         }
-        Reconcile(aFolder + (aFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) + name);
+        Reconcile(aFolder + (aFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+                  QString::fromUtf8(name));
     }
     for (auto it = children.begin(); it != children.end(); ++it)
         if (!onDisk.contains(it.key())) {

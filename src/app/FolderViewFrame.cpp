@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -43,10 +44,10 @@ QString NameWithoutExt(const TFileSysObj& aObj)
     return aObj.IsFolder() ? aObj.GetName() : RemoveFileExt(aObj.GetName());
 }
 
-QString StaticText(const TFileSysObj& aObj)
+QString StaticText(const TFileSysObj& aObj, bool aCounted)
 {
     if (aObj.IsFolder())
-        return QStringLiteral(" (%1)").arg(aObj.GetChildrenCount());
+        return aCounted ? QStringLiteral(" (%1)").arg(aObj.GetChildrenCount()) : QString();
     const QString name = aObj.GetName();
     return name.mid(RemoveFileExt(name).size());
 }
@@ -76,9 +77,11 @@ TfraFolderView::~TfraFolderView()
 {
     if (FLoadCancel)
         FLoadCancel->store(true);
-    // The watch and the filter reach the tree; they go before it.
+    // The watch and the filter reach the tree, and the tree's callbacks reach the
+    // binding: all of them go before the binding.
     delete FWatch;
     delete FFilter;
+    delete treeFolder;
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------
@@ -117,6 +120,17 @@ void TfraFolderView::InitControls()
     treeFolder->Model().SetColumns(2);
     treeFolder->hideColumn(1); // the whole name, which the filter reads
     treeFolder->installEventFilter(this);
+    FEmptyMessage = new QLabel(QStringLiteral(" File -> Open Folder..."), treeFolder->viewport());
+    FEmptyMessage->setEnabled(false);
+    FEmptyMessage->move(8, 8);
+    FEmptyMessage->adjustSize();
+    const auto showWhenEmpty = [this] {
+        FEmptyMessage->setVisible(treeFolder->Model().rowCount() == 0);
+    };
+    connect(&treeFolder->Model(), &QAbstractItemModel::layoutChanged, this, showWhenEmpty);
+    connect(&treeFolder->Model(), &QAbstractItemModel::modelReset, this, showWhenEmpty);
+    connect(&treeFolder->Model(), &QAbstractItemModel::rowsInserted, this, showWhenEmpty);
+    connect(&treeFolder->Model(), &QAbstractItemModel::rowsRemoved, this, showWhenEmpty);
     auto* delegate = new TZoHtmlItemDelegate(treeFolder);
     delegate->SetGetCellHtml([this](const QModelIndex& aIndex, bool, QString& aHtml) {
         const TFileSysObj* obj = FBinding->ObjAt(treeFolder->NodeAt(aIndex));
@@ -124,7 +138,7 @@ void TfraFolderView::InitControls()
             return false;
         // Names are data: escaped before any markup goes round them.
         aHtml = EscapeHtml(NameWithoutExt(*obj)) + QStringLiteral("<font color=\"#8c8c8c\">") +
-                EscapeHtml(StaticText(*obj)) + QStringLiteral("</font>");
+                EscapeHtml(StaticText(*obj, !FBinding->IsFirstView())) + QStringLiteral("</font>");
         return true;
     });
     treeFolder->setItemDelegateForColumn(0, delegate);
@@ -281,14 +295,32 @@ void TfraFolderView::LoadFolderTree(const QString& aPath, std::function<void()> 
     auto task = TZoTask::Create(
         QStringLiteral("folder load"), {{QStringLiteral("path"), aPath}},
         [path = aPath, sortKind, generation, cancel = FLoadCancel, done = std::move(aDone),
-         aIsRefresh, self = QPointer<TfraFolderView>(this)](TZoTask&) {
+         aIsRefresh, maxEntries = FMaxEntries, self = QPointer<TfraFolderView>(this)](TZoTask&) {
             auto loaded = std::make_shared<TLoaded>();
+            if (!aIsRefresh && IsExistingDirectory(path)) {
+                // The top level alone shows at once; a large folder takes a while to walk.
+                auto first = std::make_shared<TLoaded>();
+                first->Root = std::make_unique<TFileSysObj>();
+                first->Root->InitAsRoot(path);
+                TFolderLoadOptions options;
+                options.ReadStat = sortKind == fskSortByModTime;
+                for (auto& obj : TFolderMgr::ListFolder(path, options)) {
+                    obj->SetParent(first->Root.get());
+                    first->Root->Children().Add(std::move(obj));
+                }
+                if (first->Root->HasChildren())
+                    first->Root->Children().SortList(sortKind, false);
+                PostToReceiver(QCoreApplication::instance(), [self, first, generation, sortKind] {
+                    if (self && generation == self->FLoadGeneration && self->FLoading)
+                        self->ShowFirstView(std::move(first->Root), sortKind);
+                });
+            }
             if (IsExistingDirectory(path)) {
                 loaded->Root = std::make_unique<TFileSysObj>();
                 TFolderLoadOptions options;
                 options.ReadStat = sortKind == fskSortByModTime;
                 options.Cancel = cancel;
-                options.MaxEntries = MaxEntries;
+                options.MaxEntries = maxEntries;
                 const TFolderLoadResult result =
                     TFolderMgr::LoadFolderAsTree(path, *loaded->Root, options);
                 if (result.Cancelled)
@@ -313,13 +345,28 @@ void TfraFolderView::LoadFolderTree(const QString& aPath, std::function<void()> 
     TZoTaskPool::Inst().Start(task);
 }
 
+void TfraFolderView::ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind)
+{
+    FinishRename(/*aCommit*/ false);
+    FBinding->Install(std::move(aRoot), aSortKind, /*aFirstView*/ true);
+    FWatch->Stop();
+}
+
 void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind,
                               bool aTruncated, bool aIsRefresh)
 {
     FinishRename(/*aCommit*/ false);
     const QString name = aRoot->GetName();
+    // What the user selected in the first view stays selected.
+    const QString selected = FBinding->IsFirstView() ? PathOf(treeFolder->FocusedNode()) : QString();
     FBinding->Install(std::move(aRoot), aSortKind);
-    FWatch->WatchTree();
+    if (!selected.isEmpty())
+        SelectNodeByPath(selected);
+    // A cut-off tree is not kept up to date: its rescans would bring back what was cut.
+    if (aTruncated)
+        FWatch->Stop();
+    else
+        FWatch->WatchTree();
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* panel = qobject_cast<TZoDockPanel*>(w)) {
             panel->SetCaption(name);
@@ -328,7 +375,7 @@ void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind 
     if (aTruncated)
         Tell(QStringLiteral("The folder holds more than %L1 files and folders; only that many "
                             "are shown.")
-                 .arg(MaxEntries),
+                 .arg(FMaxEntries),
              ntWarning);
     if (!aIsRefresh)
         OpenRecentFile();
@@ -404,6 +451,17 @@ bool TfraFolderView::SelectNodeByPath(const QString& aPath)
 void TfraFolderView::ApplyFilterText()
 {
     FFilterText->setText(edtSearch->text());
+}
+
+void TfraFolderView::FilterNow(const QString& aText)
+{
+    {
+        const QSignalBlocker block(edtSearch);
+        edtSearch->setText(aText);
+    }
+    const QSignalBlocker block(FFilterText);
+    FFilterText->setText(aText);
+    FFilter->ForcePerformFilter();
 }
 
 void TfraFolderView::FollowActiveEditor()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class IWorkSpace;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -57,6 +58,8 @@ public:
     // Entries past this many are not loaded (a first file opened in $HOME would load all
     // of it); the user is told.
     static constexpr qint64 MaxEntries = 1000000;
+    // Tests lower it.
+    void SetMaxEntries(qint64 aMax) { FMaxEntries = aMax; }
 
     // aWorkSpace must outlive the pane (it owns the panel the pane lives in).
     TfraFolderView(QWidget* aParent, IWorkSpace* aWorkSpace, TFolderViewServices aServices);
@@ -73,6 +76,8 @@ public:
     void Refresh();
     // Selects the node of exactly aPath; false when it is not in the tree (or filtered out).
     bool SelectNodeByPath(const QString& aPath);
+    // Puts aText into the search box and filters with it now, not on the throttle's turn.
+    void FilterNow(const QString& aText);
     // Selects the node of the active editor's file.
     void FollowActiveEditor();
 
@@ -108,6 +113,7 @@ protected:
 private:
     void InitControls();
     void BuildContextMenu();
+    void ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind);
     void ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind, bool aTruncated,
                   bool aIsRefresh);
     void OpenRecentFile();
@@ -142,10 +148,13 @@ private:
     TVirtualTreeFilterImplementer* FFilter;
     std::unique_ptr<TFolderTreeBinding> FBinding;
     TFolderTreeWatch* FWatch;
+    // " File -> Open Folder..." over an empty tree.
+    QLabel* FEmptyMessage = nullptr;
     QPointer<QLineEdit> FRenameEdit;
     TFileSysObj* FRenaming = nullptr;
     TZoCancelToken FLoadCancel;
     quint64 FLoadGeneration = 0;
+    qint64 FMaxEntries = MaxEntries;
     bool FLoading = false;
     bool FRecentFileChecked = false;
     bool FFollowQueued = false;

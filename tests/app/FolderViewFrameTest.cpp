@@ -354,6 +354,37 @@ TEST_F(TFolderPaneInWorkspace, DeleteAsksTheEditorThenMovesToTheTrash)
     EXPECT_TRUE(QFileInfo::exists(FData.filePath(S("Trash/files/page.html"))));
 }
 
+TEST_F(TFolderPaneInWorkspace, WithoutATrashDeletingForGoodIsAskedFirst)
+{
+    const QString page = WriteFile(S("page.html"));
+    // The trash would have to be made below a file: it cannot be.
+    QFile blocker(FData.filePath(S("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FData.filePath(S("file/data"))));
+    LoadAndWait();
+    FPane->SelectNodeByPath(page);
+    // The ordinary question, then the one about deleting for good; both answered OK.
+    FPane->DeleteFocused();
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked.last().contains(S("for good")));
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_EQ(FPane->Root()->FindByPath(page), nullptr);
+}
+
+TEST_F(TFolderPaneInWorkspace, ALoadStopsWithANoticePastTheEntryLimit)
+{
+    for (int i = 0; i < 30; ++i)
+        WriteFile(QStringLiteral("d%1/f%2.html").arg(i % 3).arg(i));
+    FPane->SetMaxEntries(10);
+    LoadAndWait();
+    int entries = 0;
+    FPane->Root()->VisitChildren([&](TFileSysObj&) { ++entries; }, true);
+    EXPECT_EQ(entries, 10);
+    ASSERT_EQ(FTold.size(), 1);
+    EXPECT_TRUE(FTold[0].contains(S("only that many")));
+}
+
 TEST_F(TFolderPaneInWorkspace, NewFolderImportAndDuplicateReportClashesAndSelectWhatTheyMade)
 {
     WriteFile(S("page.html"), "mine");
