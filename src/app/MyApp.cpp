@@ -3,6 +3,7 @@
 #include "editors/CssEditorFrame.h"
 #include "editors/FindReplaceForm.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/JavaScriptEditorFrame.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoBrowsers.h"
 #include "foundation/ZoFileUtils.h"
@@ -169,6 +170,7 @@ QString TVaApp::GetSupportedFiles(const QString& aSeparator)
 {
     return QStringList{TfraHtmlEditor::GetSupportedFiles(aSeparator),
                        TfraCssEditor::GetSupportedFiles(aSeparator),
+                       TfraJavaScriptEditor::GetSupportedFiles(aSeparator),
                        TfraTextEditor::GetSupportedFiles(aSeparator)}
         .join(aSeparator);
 }

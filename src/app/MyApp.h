@@ -84,7 +84,7 @@ public:
     void VisitWebsite();
     // The find and replace window; its own unit fills this in.
     void ShowFindReplaceForm();
-    // The extensions the editors open, each with its dot, HTML first, then CSS and the text
+    // The extensions the editors open, each with its dot: HTML, CSS, JavaScript, then text
     // files, joined with aSeparator.
     static QString GetSupportedFiles(const QString& aSeparator);
 

@@ -177,10 +177,10 @@ TEST_F(MyAppTest, MissingResourceRaisesAndInternetExplorerIsNeverThere)
     EXPECT_FALSE(app.ViewWebPageInFirefox(QStringLiteral("javascript:alert(1)")));
 }
 
-TEST(MyAppCatalogueTest, SupportedFilesListHtmlThenCssThenTextAndTheCatalogueIsOwned)
+TEST(MyAppCatalogueTest, SupportedFilesListHtmlCssJavaScriptThenTextAndTheCatalogueIsOwned)
 {
     EXPECT_EQ(TVaApp::GetSupportedFiles(QStringLiteral(";")),
-              QStringLiteral(".htm;.html;.xhtml;.php;.cshtml;.vbhtml;.aspx;.css;.txt"));
+              QStringLiteral(".htm;.html;.xhtml;.php;.cshtml;.vbhtml;.aspx;.css;.js;.ts;.txt"));
     QTemporaryDir dir;
     auto app = std::make_unique<TVaApp>(dir.path(), dir.path());
     EXPECT_EQ(app->GetCmdList(), nullptr);
