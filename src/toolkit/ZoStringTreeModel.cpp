@@ -367,10 +367,9 @@ Qt::ItemFlags TZoStringTreeModel::flags(const QModelIndex& aIndex) const
     if (!aIndex.isValid())
         return Qt::NoItemFlags;
     // Said of leaves as they are now: the view then skips its expanded-set lookup for each
-    // of them when laying out, which is most of the cost for a long list. A node given
+    // of them when laying out, a hash lookup a row. A node given
     // children later is asked again.
-    const auto node = TZoNodeId(aIndex.internalId());
-    if (FStore.ChildCount(node) == 0 && !FStore.HasLazyChildren(node))
+    if (FStore.IsLeaf(TZoNodeId(aIndex.internalId())))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

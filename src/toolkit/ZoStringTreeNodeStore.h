@@ -49,6 +49,8 @@ public:
     TZoNodeId Parent(TZoNodeId aNode) const;
     // All children, hidden ones included.
     std::uint32_t ChildCount(TZoNodeId aNode) const;
+    // A live node without children, made or lazy.
+    bool IsLeaf(TZoNodeId aNode) const;
     // The child at aIndex among all children; ZoNoNode when there is none.
     TZoNodeId Child(TZoNodeId aParent, std::uint32_t aIndex) const;
     // All children in order, hidden ones included: aCount ids, valid until the next change.
@@ -174,6 +176,11 @@ inline std::uint32_t TZoNodeStore::ChildCount(TZoNodeId aNode) const
 {
     const TChildList* list = ListOf(aNode);
     return list ? list->Count() : 0;
+}
+
+inline bool TZoNodeStore::IsLeaf(TZoNodeId aNode) const
+{
+    return IsNode(aNode) && FNodes[aNode].List == 0 && !(FNodes[aNode].Flags & FlagLazy);
 }
 
 inline TZoNodeId TZoNodeStore::Child(TZoNodeId aParent, std::uint32_t aIndex) const
