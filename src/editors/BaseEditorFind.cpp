@@ -68,8 +68,9 @@ void TfraBaseEditor::FindNextMatch()
     // From the selection's end: the selected match is not found again, an adjacent one is,
     // and an empty match at the caret is passed over so that F3 moves on.
     TfrmFindReplace::TFindNextMatch match;
-    const auto outcome = findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
-                                             Editor()->GetSelectionEmpty(), match);
+    const auto outcome =
+        findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
+                            Editor()->GetSelectionEmpty(), match, GetFileNameOrUrl());
     if (outcome == TfrmFindReplace::TFindNextOutcome::Found)
         SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true,
                    /*aBackward*/ false);

@@ -381,7 +381,8 @@ void TfrmFindReplace::Show()
 
 TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aText,
                                                             qint64 aFromByte, bool aSkipEmptyAtFrom,
-                                                            TFindNextMatch& aMatch)
+                                                            TFindNextMatch& aMatch,
+                                                            const QString& aFileNameOrUrl)
 {
     const TZoFindPatternPtr pattern = BuildPattern();
     if (!pattern) {
@@ -392,7 +393,9 @@ TfrmFindReplace::TFindNextOutcome TfrmFindReplace::FindNext(const QByteArray& aT
     const TZoFindNextResult next = FindNextInText(*pattern, text, aFromByte, aSkipEmptyAtFrom);
     if (next.Status == TZoFindStatus::LimitHit) {
         aMatch.Message =
-            QStringLiteral("The pattern is too complex for line %1.").arg(next.LineNo + 1);
+            QStringLiteral("The pattern is too complex for line %1").arg(next.LineNo + 1) +
+            (aFileNameOrUrl.isEmpty() ? QString() : QStringLiteral(" of ") + aFileNameOrUrl) +
+            QStringLiteral(".");
         return TFindNextOutcome::Failed;
     }
     if (!next.Found)

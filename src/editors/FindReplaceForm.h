@@ -83,8 +83,9 @@ public:
         qint64 ByteLen = 0;
         QString Message;
     };
+    // aFileNameOrUrl names the text in messages.
     TFindNextOutcome FindNext(const QByteArray& aText, qint64 aFromByte, bool aSkipEmptyAtFrom,
-                              TFindNextMatch& aMatch);
+                              TFindNextMatch& aMatch, const QString& aFileNameOrUrl = QString());
 
     // Drops a file's row and, with aRemoveData, its results.
     void RemoveFileSearchResult(qint64 aEditorId, bool aRemoveData);

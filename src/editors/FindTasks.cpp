@@ -81,13 +81,13 @@ void TZoFindTasks::TaskEnded(const TZoTaskControlPtr& aTask, qint64 aEditorId, q
         running != FRunningByEditor.end() && running->second == aTask)
         FRunningByEditor.erase(running);
     if (aGeneration == FGeneration) {
+        // A result of a text that changed while it was searched is dropped: the search of the
+        // text as it stands now follows at once.
         const bool changedMeanwhile = FWaiting.erase(aEditorId) > 0;
-        if (aResults && aResults->Result.Status != TZoFindStatus::Cancelled) {
-            aResults->Stale = changedMeanwhile; // searched again below; until then, stale
-            FOnResult(std::move(aResults), aOrder);
-        }
         if (changedMeanwhile)
             Search(aEditorId);
+        else if (aResults && aResults->Result.Status != TZoFindStatus::Cancelled)
+            FOnResult(std::move(aResults), aOrder);
     }
     if (IsIdle() && OnIdle)
         OnIdle();

@@ -1,8 +1,9 @@
 // The find window's background searches: one task per file on the shared pool, kept in a
 // TZoOtlThreadList, each result posted back tagged with the generation of the search it
 // belongs to, so that a result of an older query or option never shows. A file has at
-// most one task running and one waiting: edits while it runs ask for one more search,
-// made from the text as it stands when the running one ends. UI thread only.
+// most one task running and one waiting: edits while it runs cancel it and ask for one
+// more search, made from the text as it stands when the running one ends; a result of a
+// text that changed meanwhile is dropped. UI thread only.
 #pragma once
 
 #include "editors/FindResults.h"

@@ -168,6 +168,23 @@ TEST_F(FindReplaceForm, SearchesWalksEditsAndReplacesAcrossTheOpenEditors)
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Found (3) in 2 files"));
 }
 
+TEST_F(FindReplaceForm, ARowOfAnOlderTextIsSearchedAgainBeforeItIsShown)
+{
+    FForm->Show();
+    FForm->OpenFilesButton()->setChecked(true);
+    FForm->FindEdit()->setText(QStringLiteral("function"));
+    WaitSettled();
+    const TZoNodeId row = LineRow(FOne, 0); // "alpha function x": its match at byte 6
+    FOne->SetSelectionPos(0, 0);
+    FOne->ReplaceSelectedText(QStringLiteral("function "), false);
+    // Before the queued re-search has run: the row's match is taken from the current text.
+    FForm->ShowRowInEditor(row);
+    EXPECT_EQ(FOne->GetSelStart(), 0);
+    EXPECT_EQ(FOne->GetSelectedText(), QStringLiteral("function"));
+    WaitSettled();
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Found (4) in 3 files"));
+}
+
 TEST_F(FindReplaceForm, SwitchingTabsWithTheCurrentFileScopeOffersTheNewFile)
 {
     FWorkspace->ActivateEditor(FOne, true);
