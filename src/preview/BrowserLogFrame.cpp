@@ -66,9 +66,17 @@ void TfraBrowserLog::OnBrowerConsoleMsg(const TEventBrowerConsoleMsg& aEvent)
     if (!FOwnPreview || aEvent.Preview() != FOwnPreview)
         return;
     const bool full = FTreeLogs->LineCount() >= std::size_t(MaxLines);
-    FTreeLogs->LogFmt(QStringLiteral("%s (LINE: %s) (URL: %s)"),
-                      {aEvent.MsgText(), QString::number(aEvent.LineNum()), aEvent.URL()},
-                      LogLevelOf(aEvent.Level()));
+    // Built in one pass: a page may log in a loop, and the message is the page's own text,
+    // which no format may read again.
+    QString text;
+    text.reserve(aEvent.MsgText().size() + aEvent.URL().size() + 32);
+    text += aEvent.MsgText();
+    text += QLatin1String(" (LINE: ");
+    text += QString::number(aEvent.LineNum());
+    text += QLatin1String(") (URL: ");
+    text += aEvent.URL();
+    text += QLatin1Char(')');
+    FTreeLogs->Log(text, LogLevelOf(aEvent.Level()));
     if (full) {
         ++FDropped;
         ProcQueue::EnqueueOnce(FNoteQueued, [this] { UpdateDroppedNote(); }, *this);
