@@ -49,7 +49,7 @@ void TFolderTreeWatch::Stop()
         FCancel->store(true);
     ++FGeneration;
     FPendingRescans = 0;
-    FWatchCount = 0;
+    FWatched.clear();
     FNotify->Close();
     FNotify->SetPathList({});
 }
@@ -79,8 +79,11 @@ void TFolderTreeWatch::WatchTree()
 
 void TFolderTreeWatch::WatchSubtree(TFileSysObj& aFolder)
 {
-    if (!aFolder.HasBadPath() && FNotify->AddPath(aFolder.GetFullPath()))
-        ++FWatchCount;
+    if (!aFolder.HasBadPath()) {
+        const QString key = MakePathKey(aFolder.GetFullPath());
+        if (FNotify->AddPath(key))
+            FWatched.insert(key);
+    }
     if (const TFileSysObjList* children = aFolder.ChildList())
         for (const auto& child : *children)
             if (child->IsFolder())
@@ -89,9 +92,10 @@ void TFolderTreeWatch::WatchSubtree(TFileSysObj& aFolder)
 
 void TFolderTreeWatch::UnwatchSubtree(TFileSysObj& aFolder)
 {
-    if (!aFolder.HasBadPath() && FNotify->GetPathList().contains(MakePathKey(aFolder.GetFullPath()))) {
-        FNotify->RemovePath(aFolder.GetFullPath());
-        --FWatchCount;
+    if (!aFolder.HasBadPath()) {
+        const QString key = MakePathKey(aFolder.GetFullPath());
+        if (FWatched.remove(key))
+            FNotify->RemovePath(key);
     }
     if (const TFileSysObjList* children = aFolder.ChildList())
         for (const auto& child : *children)

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -41,7 +42,7 @@ public:
     // Called after every change the watch applied (the pane re-filters).
     std::function<void()> OnChanged;
     // Folders watched now; rescans not yet applied.
-    int WatchCount() const { return FWatchCount; }
+    int WatchCount() const { return int(FWatched.size()); }
     int PendingRescans() const { return FPendingRescans; }
 
 private:
@@ -56,9 +57,10 @@ private:
 
     TFolderTreeBinding& FBinding;
     TShellNotify* FNotify; // child
+    // The folders watched now, by path key.
+    QSet<QString> FWatched;
     TZoCancelToken FCancel;
     // Counts WatchTree calls: listings of an older tree are dropped.
     quint64 FGeneration = 0;
-    int FWatchCount = 0;
     int FPendingRescans = 0;
 };

@@ -74,8 +74,13 @@ bool TShellNotify::AddPath(const QString& aPath)
         const int wd = ::inotify_add_watch(FHandle.Get(), QFile::encodeName(key).constData(), WatchMask);
         if (wd < 0)
             return false;
-        // The kernel answers the same descriptor for a folder watched already.
+        // The kernel answers the same descriptor for a folder watched already; a new one is
+        // a new folder, so the list needs no search (thousands of folders are added).
+        const bool known = hNotify.count(wd) > 0;
         hNotify[wd] = key;
+        if (!known || !FPathList.contains(key))
+            FPathList.append(key);
+        return true;
     }
     if (!FPathList.contains(key))
         FPathList.append(key);
