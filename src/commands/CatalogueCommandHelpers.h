@@ -42,4 +42,20 @@ template <typename TOp> TAnonAction EditorOp(const TCatalogueContext& aContext, 
     };
 }
 
+// A caret key that belongs to whatever control has the focus: it moves the focused code
+// editor's caret, and is handed back to any other control (a line edit's Home or Shift+Home
+// acts in that box, never on an editor the user is not typing in).
+template <typename TOp> TAnonAction FocusedEditorKeyOp(const TCatalogueContext& aContext, TOp aOp)
+{
+    return [&aContext, aOp](TZoCmd&, bool& aEatKey) -> QVariant {
+        ICodeEditor* editor = aContext.FocusedCodeEditor();
+        if (!editor) {
+            aEatKey = false;
+            return {};
+        }
+        aOp(*editor);
+        return {};
+    };
+}
+
 } // namespace CatalogueCommands

@@ -104,10 +104,10 @@ void SetupSelectCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
            EditorOp(c, [](ICodeEditor& e) { e.SelectWordAtCursor(); }),
            Key(Qt::Key_C, Shift | Ctrl));
     AddCmd(aList, CmdId::SelToLineVStart, cat, "Extend Selection to Line Start",
-           EditorOp(c, [](ICodeEditor& e) { e.ExtendSelectionToDisplayLineStart(); }),
+           FocusedEditorKeyOp(c, [](ICodeEditor& e) { e.ExtendSelectionToDisplayLineStart(); }),
            Key(Qt::Key_Home, Shift));
     AddCmd(aList, CmdId::SelToLineVEnd, cat, "Extend Selection to Line End",
-           EditorOp(c, [](ICodeEditor& e) { e.ExtendSelectionToDisplayLineEnd(); }),
+           FocusedEditorKeyOp(c, [](ICodeEditor& e) { e.ExtendSelectionToDisplayLineEnd(); }),
            Key(Qt::Key_End, Shift));
     AddCmd(aList, CmdId::SelAll, cat, "Select All",
            EditorOp(c, [](ICodeEditor& e) { e.SelectAllText(); }), NoShortCut, "Ctrl + A");

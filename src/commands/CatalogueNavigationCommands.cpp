@@ -117,31 +117,12 @@ void SetupNavigationCommands(TZoCmdList& aList, const TCatalogueContext& aContex
         Key(Qt::Key_F12));
     AddCmd(aList, CmdId::GotoEditorLeftNav, cat, "Jump To Editor Sidebar",
            EditorOp(c, [](ICodeEditor& e) { e.GotoNavPane(); }), Key(Qt::Key_F12, Ctrl));
-    AddCmd(
-        aList, CmdId::GotoLineVStart, cat, "Goto Line Start",
-        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-            ICodeEditor* editor = c.FocusedCodeEditor();
-            if (!editor) {
-                // Home in any other control moves its own caret.
-                aEatKey = false;
-                return {};
-            }
-            editor->GotoCurrentDisplayLineStart();
-            return {};
-        },
-        Key(Qt::Key_Home));
-    AddCmd(
-        aList, CmdId::GotoLineVEnd, cat, "Goto Line End",
-        [&c](TZoCmd&, bool& aEatKey) -> QVariant {
-            ICodeEditor* editor = c.FocusedCodeEditor();
-            if (!editor) {
-                aEatKey = false;
-                return {};
-            }
-            editor->GotoCurrentDisplayLineEnd();
-            return {};
-        },
-        Key(Qt::Key_End));
+    AddCmd(aList, CmdId::GotoLineVStart, cat, "Goto Line Start",
+           FocusedEditorKeyOp(c, [](ICodeEditor& e) { e.GotoCurrentDisplayLineStart(); }),
+           Key(Qt::Key_Home));
+    AddCmd(aList, CmdId::GotoLineVEnd, cat, "Goto Line End",
+           FocusedEditorKeyOp(c, [](ICodeEditor& e) { e.GotoCurrentDisplayLineEnd(); }),
+           Key(Qt::Key_End));
     AddCmd(aList, CmdId::ViewTogCurrCodeBlock, cat, "Fold/Unfold Current Code Block",
            EditorOp(c, [](ICodeEditor& e) { e.ToggleLineFolding(-1); }), Key(Qt::Key_K, Ctrl));
     AddCmd(aList, CmdId::ViewTogAllCodeBlocks, cat, "Fold/Unfold All Code Blocks",

@@ -200,6 +200,16 @@ TEST_F(ProgramCommandsTest, HomeInALineEditOfTheMainWindowMovesItsCaret)
     EXPECT_EQ(edit->cursorPosition(), 0);
     QTest::keyClick(edit, Qt::Key_End);
     EXPECT_EQ(edit->cursorPosition(), 6);
+    // The selecting forms too: they select in the box and leave the editor's selection alone.
+    FEditor->SetSelectionPos(3, 3);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), S("filter"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), S("r"));
+    EXPECT_EQ(FEditor->GetSelStart(), 3);
+    EXPECT_TRUE(FEditor->GetSelectedText().isEmpty());
     delete edit;
 }
 
