@@ -20,11 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -92,13 +91,10 @@ TSetup& Setup()
     return *setup;
 }
 
+// Heap bytes in use: memory the allocator keeps after a free would hide what results take.
 double RssMb()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 // Runs the event loop until aDone; returns the longest single turn in milliseconds.
@@ -130,7 +126,7 @@ void SetQuery(TfrmFindReplace& aForm, const QString& aQuery, bool aRegEx)
 void BM_GoToLastRow(benchmark::State& aState, const char* aQuery)
 {
     TfrmFindReplace& form = *Setup().Form;
-    double longest = 0, rssDelta = 0;
+    double longest = 0, rssDelta = 0, listed = 0, started = 0;
     for (auto _ : aState) {
         form.FindEdit()->clear();
         RunUntil([&] { return Settled(form); });
@@ -138,7 +134,9 @@ void BM_GoToLastRow(benchmark::State& aState, const char* aQuery)
         QElapsedTimer timer;
         timer.start();
         form.FindEdit()->setText(QString::fromUtf8(aQuery));
+        started = timer.nsecsElapsed() / 1e6;
         longest = RunUntil([&] { return Settled(form); });
+        listed = timer.nsecsElapsed() / 1e6;
         TzoStringTree* tree = form.ResultsTree();
         const TZoNodeId lastFile =
             tree->GetNodeByIndex(ZoRootNode, static_cast<int>(tree->RootNodeCount()) - 1);
@@ -151,7 +149,9 @@ void BM_GoToLastRow(benchmark::State& aState, const char* aQuery)
         rssDelta = RssMb() - before;
     }
     aState.counters["ui_longest_ms"] = longest;
-    aState.counters["rss_added_mb"] = rssDelta;
+    aState.counters["heap_added_mb"] = rssDelta;
+    aState.counters["all_listed_ms"] = listed;
+    aState.counters["start_ms"] = started;
     aState.counters["lines"] = form.Results().MatchingLineCount();
 }
 
