@@ -171,9 +171,11 @@ void TfraFolderView::InitControls()
         edtSearch->setClearButtonEnabled(!edtSearch->text().isEmpty());
         throttled(edtSearch);
     });
+    // A burst of outside changes filters once, on the turn after it.
     FWatch->OnChanged = [this] {
-        if (!FFilterText->text().trimmed().isEmpty())
-            FFilter->ForcePerformFilter();
+        if (FFilterText->text().trimmed().isEmpty())
+            return;
+        ProcQueue::EnqueueOnce(FRefilterQueued, [this] { FFilter->ForcePerformFilter(); }, *this);
     };
 
     BuildContextMenu();

@@ -158,4 +158,5 @@ private:
     bool FLoading = false;
     bool FRecentFileChecked = false;
     bool FFollowQueued = false;
+    bool FRefilterQueued = false;
 };

@@ -459,6 +459,37 @@ TEST_F(TFolderPaneInWorkspace, OtherProgramsChangesAreAppliedInPlace)
     ExpectNodesMirrorObjects();
 }
 
+TEST_F(TFolderPaneInWorkspace, TheFirstFileOpenedWithoutAFolderShowsItsFolder)
+{
+    const QString page = WriteFile(S("site/page.html"));
+    WriteFile(S("site/style.css"));
+    ASSERT_NE(Open(page), nullptr);
+    WaitForQuiet();
+    EXPECT_EQ(FPane->GetRootFolder(), FDir.filePath(S("site/")));
+    EXPECT_EQ(TreeShape(), S("page.html style.css"));
+}
+
+TEST_F(TFolderPaneInWorkspace, AFilterStaysAppliedWhileOtherProgramsAddFiles)
+{
+    WriteFile(S("match.html"));
+    WriteFile(S("other.css"));
+    LoadAndWait();
+    FPane->FilterNow(S("match"));
+    const int passes = FPane->Filter().PassCount();
+    for (int i = 0; i < 50; ++i)
+        WriteFile(QStringLiteral("new%1.css").arg(i));
+    WriteFile(S("late match.html"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return FPane->Root()->FindByPath(FDir.filePath(S("late match.html"))) &&
+               FPane->Root()->FindByPath(FDir.filePath(S("new49.css")));
+    }));
+    SettleEvents();
+    EXPECT_FALSE(Tree().IsVisible(NodeFor(S("new7.css"))));
+    EXPECT_TRUE(Tree().IsVisible(NodeFor(S("late match.html"))));
+    // Not a pass per change.
+    EXPECT_LT(FPane->Filter().PassCount() - passes, 20);
+}
+
 TEST_F(TFolderPaneInWorkspace, TheNewestLoadWinsAndAClosedPaneIsUntouched)
 {
     QTemporaryDir other;
