@@ -157,9 +157,7 @@ void BM_Pane(benchmark::State& aState)
         clock.start();
         host.Pane->LoadFolderTree(dir);
         // The first rows: a paint of the viewport with rows in the tree.
-        Pump([&] {
-            return paints.Paints > 0 && host.Pane->Tree()->RootNodeCount() > 0;
-        });
+        Pump([&] { return paints.Paints > 0 && host.Pane->Tree()->RootNodeCount() > 0; });
         firstRows = Ms(clock);
         Pump([&] { return host.Pane->Root() && !host.Pane->IsLoading(); });
         fullTree = Ms(clock);
@@ -317,10 +315,10 @@ void Register()
 {
     for (int which : {0, 1}) {
         const char* dirName = which == 0 ? "generated" : "system";
-        for (const auto& [sort, sortName] : {std::pair{fskSortByFileName, "name"},
-                                             std::pair{fskSortByModTime, "time"}})
-            benchmark::RegisterBenchmark(
-                (std::string("Load/") + dirName + "/" + sortName).c_str(), BM_Load)
+        for (const auto& [sort, sortName] :
+             {std::pair{fskSortByFileName, "name"}, std::pair{fskSortByModTime, "time"}})
+            benchmark::RegisterBenchmark((std::string("Load/") + dirName + "/" + sortName).c_str(),
+                                         BM_Load)
                 ->Args({which, sort})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);

@@ -39,10 +39,10 @@ QString TfrmAbout::CopyrightLine(int aCurrentYear)
 }
 
 TfrmAbout::TfrmAbout(QWidget* aParent)
-    : TfrmBase(aParent ? aParent : GetMessageBoxMainForm(), Qt::Dialog),
-      imgLogo(new QLabel(this)), lblName(new QLabel(QStringLiteral("Vantle"), this)),
-      lblVer(new QLabel(this)), lblCredits(new TZoHtmlLabel(this)),
-      lblCopyright(new TZoHtmlLabel(this)), btnClose(new QPushButton(QStringLiteral("&Close"), this))
+    : TfrmBase(aParent ? aParent : GetMessageBoxMainForm(), Qt::Dialog), imgLogo(new QLabel(this)),
+      lblName(new QLabel(QStringLiteral("Vantle"), this)), lblVer(new QLabel(this)),
+      lblCredits(new TZoHtmlLabel(this)), lblCopyright(new TZoHtmlLabel(this)),
+      btnClose(new QPushButton(QStringLiteral("&Close"), this))
 {
     setWindowTitle(QStringLiteral("About Vantle"));
     imgLogo->setPixmap(QIcon(QStringLiteral(":/icons/app-logo.svg")).pixmap(128, 128));
@@ -52,8 +52,9 @@ TfrmAbout::TfrmAbout(QWidget* aParent)
     lblName->setFont(big);
     lblVer->setObjectName(QStringLiteral("lblVer"));
     lblVer->setText(FormatVersion(GetFileVersionString(QString())));
-    lblCredits->setText(QStringLiteral("Vantle is powered by some <a href=\"%1\">open source software</a>.")
-                            .arg(QString::fromLatin1(CreditsUrl)));
+    lblCredits->setText(
+        QStringLiteral("Vantle is powered by some <a href=\"%1\">open source software</a>.")
+            .arg(QString::fromLatin1(CreditsUrl)));
     lblCopyright->setText(CopyrightLine(QDate::currentDate().year()));
 
     auto* top = new QHBoxLayout;

@@ -86,9 +86,10 @@ TFolderOpResult TFolderFileOps::CreateFileExclusively(const QString& aPath,
     const QByteArray path = Bytes(aPath);
     TUniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.IsValid())
-        return TFolderOpResult::Failure(errno == EEXIST ? AlreadyExists(ExtractLastPathPart(aPath))
-                                                        : QStringLiteral("\"%1\" cannot be made: %2.")
-                                                              .arg(aPath, ErrnoText(errno)));
+        return TFolderOpResult::Failure(
+            errno == EEXIST
+                ? AlreadyExists(ExtractLastPathPart(aPath))
+                : QStringLiteral("\"%1\" cannot be made: %2.").arg(aPath, ErrnoText(errno)));
     qsizetype done = 0;
     while (done < aContent.size()) {
         const ssize_t wrote =
@@ -114,7 +115,8 @@ TFolderOpResult TFolderFileOps::NewFileFromTemplate(const QString& aFolder, TZoL
     try {
         content = ReadFileToBytes(aTemplateFile);
     } catch (const EZoFileError& e) {
-        return TFolderOpResult::Failure(QStringLiteral("The template cannot be read: %1").arg(e.Message()));
+        return TFolderOpResult::Failure(
+            QStringLiteral("The template cannot be read: %1").arg(e.Message()));
     }
     // Another program may take the unique name between the check and the creation: the
     // creation is exclusive, and the next name is tried then.
@@ -150,7 +152,8 @@ TFolderOpResult TFolderFileOps::ImportFile(const QString& aSource, const QString
     const QString target = Join(aTargetFolder, name);
     if (Exists(target))
         return TFolderOpResult::Failure(
-            QString::fromStdString(GetLangString("lngSkippingSameNameFile")).replace(QStringLiteral("%s"), name));
+            QString::fromStdString(GetLangString("lngSkippingSameNameFile"))
+                .replace(QStringLiteral("%s"), name));
     if (!CopyWithShell(aSource, target))
         return TFolderOpResult::Failure(QStringLiteral("\"%1\" could not be copied.").arg(aSource));
     return TFolderOpResult::Success(target);
@@ -211,7 +214,8 @@ TFolderOpResult TFolderFileOps::Delete(const QString& aPath)
 {
     const TTrashResult trashed = MoveToTrash(Bytes(MakePathKey(aPath)));
     switch (trashed.Outcome) {
-    case TTrashOutcome::Trashed: return TFolderOpResult::Success(aPath);
+    case TTrashOutcome::Trashed:
+        return TFolderOpResult::Success(aPath);
     case TTrashOutcome::Missing:
         return TFolderOpResult::Failure(QStringLiteral("\"%1\" no longer exists.").arg(aPath));
     case TTrashOutcome::NoTrash: {
@@ -219,7 +223,8 @@ TFolderOpResult TFolderFileOps::Delete(const QString& aPath)
         result.NoTrash = true;
         return result;
     }
-    case TTrashOutcome::Failed: break;
+    case TTrashOutcome::Failed:
+        break;
     }
     return TFolderOpResult::Failure(trashed.Error);
 }
@@ -237,6 +242,6 @@ TFolderOpResult TFolderFileOps::DeleteForGood(const QString& aPath)
     if (err == ENOTEMPTY || err == EEXIST)
         return TFolderOpResult::Failure(
             QStringLiteral("The folder \"%1\" is not empty.").arg(ExtractLastPathPart(aPath)));
-    return TFolderOpResult::Failure(
-        QStringLiteral("\"%1\" cannot be deleted: %2.").arg(ExtractLastPathPart(aPath), ErrnoText(err)));
+    return TFolderOpResult::Failure(QStringLiteral("\"%1\" cannot be deleted: %2.")
+                                        .arg(ExtractLastPathPart(aPath), ErrnoText(err)));
 }

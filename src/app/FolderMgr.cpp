@@ -77,9 +77,12 @@ bool TFileSysObjList::SortsBefore(TFileSortKind aSortKind, const TFileSysObj& aA
                                   const TFileSysObj& aB)
 {
     switch (aSortKind) {
-    case fskSortByFileName: return LessByFileName(aA, aA.GetName(), aB, aB.GetName());
-    case fskSortByModTime: return LessByModTime(aA, aA.GetName(), aB, aB.GetName());
-    case fskSortByFullName: break;
+    case fskSortByFileName:
+        return LessByFileName(aA, aA.GetName(), aB, aB.GetName());
+    case fskSortByModTime:
+        return LessByModTime(aA, aA.GetName(), aB, aB.GetName());
+    case fskSortByFullName:
+        break;
     }
     if (aA.IsFolder() != aB.IsFolder())
         return aA.IsFolder();
@@ -89,9 +92,15 @@ bool TFileSysObjList::SortsBefore(TFileSortKind aSortKind, const TFileSysObj& aA
 void TFileSysObjList::SortList(TFileSortKind aSortKind, bool aRecursive)
 {
     switch (aSortKind) {
-    case fskSortByFileName: SortByFileName(aRecursive); return;
-    case fskSortByFullName: SortByFullName(aRecursive); return;
-    case fskSortByModTime: SortByModificationTme(aRecursive); return;
+    case fskSortByFileName:
+        SortByFileName(aRecursive);
+        return;
+    case fskSortByFullName:
+        SortByFullName(aRecursive);
+        return;
+    case fskSortByModTime:
+        SortByModificationTme(aRecursive);
+        return;
     }
     throw std::invalid_argument("Unsupported aSortKind!");
 }
@@ -100,8 +109,7 @@ namespace {
 
 // Sorts by a key made once per node (the names are stored as bytes), not once per
 // comparison.
-void SortByKey(std::vector<std::unique_ptr<TFileSysObj>>& aItems, TKeyedLess aLess,
-               bool aFullPath)
+void SortByKey(std::vector<std::unique_ptr<TFileSysObj>>& aItems, TKeyedLess aLess, bool aFullPath)
 {
     std::vector<std::pair<QString, std::unique_ptr<TFileSysObj>>> keyed;
     keyed.reserve(aItems.size());
@@ -310,9 +318,8 @@ bool TFolderMgr::MatchesMask(QStringView aFileName, QStringView aMask)
     while (n < aFileName.size()) {
         if (m < aMask.size() &&
             (aMask[m] == u'?' ||
-             (aMask[m] != u'*' &&
-              QStringView(aMask).mid(m, 1).compare(aFileName.mid(n, 1), Qt::CaseInsensitive) ==
-                  0))) {
+             (aMask[m] != u'*' && QStringView(aMask).mid(m, 1).compare(
+                                      aFileName.mid(n, 1), Qt::CaseInsensitive) == 0))) {
             ++n;
             ++m;
         } else if (m < aMask.size() && aMask[m] == u'*') {
@@ -458,9 +465,9 @@ void TFolderWalk::List(DIR* aDir, std::vector<std::unique_ptr<TFileSysObj>>& aOu
             attr |= faBadName;
         if (!isDir && !FOptions.Masks.isEmpty()) {
             const QString name = QString::fromUtf8(rawName);
-            if (std::none_of(FOptions.Masks.begin(), FOptions.Masks.end(), [&](const QString& aMask) {
-                    return TFolderMgr::MatchesMask(name, aMask);
-                }))
+            if (std::none_of(
+                    FOptions.Masks.begin(), FOptions.Masks.end(),
+                    [&](const QString& aMask) { return TFolderMgr::MatchesMask(name, aMask); }))
                 continue;
         }
         qint64 modTime = 0;

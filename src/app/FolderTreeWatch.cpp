@@ -32,8 +32,8 @@ using TListing = std::vector<std::pair<QString, std::vector<std::unique_ptr<TFil
 TFolderTreeWatch::TFolderTreeWatch(TFolderTreeBinding& aBinding, QObject* aParent)
     : QObject(aParent), FBinding(aBinding), FNotify(new TShellNotify(this))
 {
-    FNotify->SetNotifyEvents({neCreate, neDelete, neMkDir, neRmDir, neRenameItem, neRenameFolder,
-                              neUpdateDir});
+    FNotify->SetNotifyEvents(
+        {neCreate, neDelete, neMkDir, neRmDir, neRenameItem, neRenameFolder, neUpdateDir});
     FNotify->SetOnNotify([this](QObject*, TShellNotifyEvent aEvent, const QString& aPath1,
                                 const QString& aPath2) { OnNotify(aEvent, aPath1, aPath2); });
 }
@@ -117,7 +117,8 @@ void TFolderTreeWatch::StartRescans(std::vector<TFileSysObj*> aFolders)
     options.Cancel = FCancel;
     auto task = TZoTask::Create(
         QStringLiteral("folder rescan"), {},
-        [paths, options, generation = FGeneration, self = QPointer<TFolderTreeWatch>(this)](TZoTask&) {
+        [paths, options, generation = FGeneration,
+         self = QPointer<TFolderTreeWatch>(this)](TZoTask&) {
             auto listing = std::make_shared<TListing>();
             for (const QString& path : paths) {
                 if (options.Cancel->load())
@@ -292,9 +293,15 @@ void TFolderTreeWatch::OnNotify(TShellNotifyEvent aEvent, const QString& aPath1,
 {
     switch (aEvent) {
     case neRenameItem:
-    case neRenameFolder: ApplyRename(aPath1, aPath2); break;
-    case neUpdateDir: RescanFolder(FBinding.FindByPath(aPath1)); break;
-    default: Reconcile(aPath1); break;
+    case neRenameFolder:
+        ApplyRename(aPath1, aPath2);
+        break;
+    case neUpdateDir:
+        RescanFolder(FBinding.FindByPath(aPath1));
+        break;
+    default:
+        Reconcile(aPath1);
+        break;
     }
     Changed();
 }

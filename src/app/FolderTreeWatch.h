@@ -50,8 +50,7 @@ private:
     void WatchSubtree(TFileSysObj& aFolder);
     void UnwatchSubtree(TFileSysObj& aFolder);
     void StartRescans(std::vector<TFileSysObj*> aFolders);
-    void ApplyListing(const QString& aFolder,
-                      std::vector<std::unique_ptr<TFileSysObj>>& aListed);
+    void ApplyListing(const QString& aFolder, std::vector<std::unique_ptr<TFileSysObj>>& aListed);
     std::unique_ptr<TFileSysObj> ReadEntry(const QString& aPath) const;
     void Changed();
 

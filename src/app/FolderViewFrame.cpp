@@ -165,8 +165,8 @@ void TfraFolderView::InitControls()
         pmFolderTree->popup(treeFolder->viewport()->mapToGlobal(aPos));
     });
 
-    const TNotifyEvent throttled = TEventThrottling::Wrap(
-        [this](QObject*) { ApplyFilterText(); }, 200, this);
+    const TNotifyEvent throttled =
+        TEventThrottling::Wrap([this](QObject*) { ApplyFilterText(); }, 200, this);
     connect(edtSearch, &QLineEdit::textChanged, this, [this, throttled] {
         edtSearch->setClearButtonEnabled(!edtSearch->text().isEmpty());
         throttled(edtSearch);
@@ -175,7 +175,8 @@ void TfraFolderView::InitControls()
     FWatch->OnChanged = [this] {
         if (FFilterText->text().trimmed().isEmpty())
             return;
-        ProcQueue::EnqueueOnce(FRefilterQueued, [this] { FFilter->ForcePerformFilter(); }, *this);
+        ProcQueue::EnqueueOnce(
+            FRefilterQueued, [this] { FFilter->ForcePerformFilter(); }, *this);
     };
 
     BuildContextMenu();
@@ -331,8 +332,8 @@ void TfraFolderView::LoadFolderTree(const QString& aPath, std::function<void()> 
                 if (loaded->Root->HasChildren())
                     loaded->Root->Children().SortList(sortKind, true);
             }
-            PostToReceiver(QCoreApplication::instance(), [self, loaded, generation, sortKind,
-                                                          done, aIsRefresh] {
+            PostToReceiver(QCoreApplication::instance(), [self, loaded, generation, sortKind, done,
+                                                          aIsRefresh] {
                 if (!self || generation != self->FLoadGeneration)
                     return;
                 self->FLoading = false;
@@ -360,7 +361,8 @@ void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind 
     FinishRename(/*aCommit*/ false);
     const QString name = aRoot->GetName();
     // What the user selected in the first view stays selected.
-    const QString selected = FBinding->IsFirstView() ? PathOf(treeFolder->FocusedNode()) : QString();
+    const QString selected =
+        FBinding->IsFirstView() ? PathOf(treeFolder->FocusedNode()) : QString();
     FBinding->Install(std::move(aRoot), aSortKind);
     if (!selected.isEmpty())
         SelectNodeByPath(selected);
@@ -477,7 +479,8 @@ void TfraFolderView::FollowActiveEditor()
 
 void TfraFolderView::OnCodeEditorActivated(const TEventCodeEditorActivated&)
 {
-    ProcQueue::EnqueueOnce(FFollowQueued, [this] { FollowActiveEditor(); }, *this);
+    ProcQueue::EnqueueOnce(
+        FFollowQueued, [this] { FollowActiveEditor(); }, *this);
 }
 
 void TfraFolderView::OnFileOpened(const TEventFileOpened& aEvent)
@@ -524,8 +527,11 @@ bool TfraFolderView::SearchBoxKey(QKeyEvent* aEvent)
         treeFolder->setFocus();
         QCoreApplication::sendEvent(treeFolder, aEvent);
         return true;
-    case Qt::Key_Escape: treeFolder->setFocus(); return true;
-    default: return false;
+    case Qt::Key_Escape:
+        treeFolder->setFocus();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -537,7 +543,8 @@ bool TfraFolderView::TreeKey(QKeyEvent* aEvent)
         return true;
     }
     const TZoNodeId focused = treeFolder->FocusedNode();
-    const bool onFirst = focused != ZoNoNode && focused == treeFolder->Nodes().ChildAtRow(ZoRootNode, 0);
+    const bool onFirst =
+        focused != ZoNoNode && focused == treeFolder->Nodes().ChildAtRow(ZoRootNode, 0);
     if (plain && (aEvent->key() == Qt::Key_Escape || (aEvent->key() == Qt::Key_Up && onFirst))) {
         edtSearch->setFocus();
         return true;
@@ -570,7 +577,8 @@ void TfraFolderView::OpenFocused()
     const TFileSysObj* obj = FocusedObj();
     if (!obj || obj->IsFolder() || !FWorkSpace || RefuseBadPath(obj))
         return;
-    FWorkSpace->OpenFile(obj->GetFullPath(), /*aReadOnly*/ false, /*aStartParserThreadAndWait*/ false);
+    FWorkSpace->OpenFile(obj->GetFullPath(), /*aReadOnly*/ false,
+                         /*aStartParserThreadAndWait*/ false);
 }
 
 // ---- File operations ------------------------------------------------------------------------
@@ -634,11 +642,12 @@ void TfraFolderView::NewFileFromTemplate(TZoLangType aLangType)
 {
     if (!Root() || RefuseBadPath(FocusedObj()))
         return;
-    const QString tpl = FServices.DefaultTemplateFile ? FServices.DefaultTemplateFile(aLangType)
-                                                      : QString();
+    const QString tpl =
+        FServices.DefaultTemplateFile ? FServices.DefaultTemplateFile(aLangType) : QString();
     if (tpl.isEmpty())
         return;
-    const TFolderOpResult made = TFolderFileOps::NewFileFromTemplate(TargetFolder(), aLangType, tpl);
+    const TFolderOpResult made =
+        TFolderFileOps::NewFileFromTemplate(TargetFolder(), aLangType, tpl);
     if (!made.Ok) {
         Tell(made.Error, ntError);
         return;
@@ -652,7 +661,8 @@ void TfraFolderView::NewFolder()
     if (!Root() || RefuseBadPath(FocusedObj()) || !FServices.InputText)
         return;
     QString name;
-    if (!FServices.InputText(name, QStringLiteral("New Folder"), QStringLiteral("Input new folder name")) ||
+    if (!FServices.InputText(name, QStringLiteral("New Folder"),
+                             QStringLiteral("Input new folder name")) ||
         name.isEmpty())
         return;
     const TFolderOpResult made = TFolderFileOps::NewFolder(TargetFolder(), name);
@@ -733,7 +743,8 @@ void TfraFolderView::StartRename()
     FRenameEdit->selectAll();
     FRenameEdit->setGeometry(treeFolder->visualRect(index));
     FRenameEdit->installEventFilter(this);
-    connect(FRenameEdit, &QLineEdit::returnPressed, this, [this] { FinishRename(/*aCommit*/ true); });
+    connect(FRenameEdit, &QLineEdit::returnPressed, this,
+            [this] { FinishRename(/*aCommit*/ true); });
     FRenameEdit->show();
     FRenameEdit->setFocus();
 }

@@ -37,7 +37,8 @@ struct TFolderViewServices
     // A warning with OK and Cancel; true for OK.
     std::function<bool(const QString& aText)> Confirm;
     // A line of text from the user; false when cancelled.
-    std::function<bool(QString& aAnswer, const QString& aCaption, const QString& aPrompt)> InputText;
+    std::function<bool(QString& aAnswer, const QString& aCaption, const QString& aPrompt)>
+        InputText;
     // Files to import; false when cancelled.
     std::function<bool(QStringList& aFiles)> PickFilesToImport;
     // A notification of aType (ntInfo ... ntWarning) that closes by itself.

@@ -48,7 +48,8 @@ QString TdlgInsertLink::PathToUrl(const QString& aPath)
 {
     QString encoded;
     for (const QChar c : aPath) {
-        if (c == u' ' || c == u'#' || c == u'?' || c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c == u' ' || c == u'#' || c == u'?' || c == u'%' || c.unicode() < 0x20 ||
+            c.unicode() == 0x7F)
             encoded += QString::fromLatin1(QByteArray(1, char(c.unicode())).toPercentEncoding());
         else
             encoded += c;
@@ -109,7 +110,8 @@ bool ShowInsertLinkDialog(QString& aUrl, QString& aTarget, const QString& aBaseU
     TdlgInsertLink dialog;
     dialog.edtUrl->setText(aUrl);
     dialog.SetBaseUrl(aBaseUrl);
-    dialog.chkBlankTarget->setChecked(aTarget.compare(QStringLiteral("_blank"), Qt::CaseInsensitive) == 0);
+    dialog.chkBlankTarget->setChecked(
+        aTarget.compare(QStringLiteral("_blank"), Qt::CaseInsensitive) == 0);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     aUrl = dialog.edtUrl->text();

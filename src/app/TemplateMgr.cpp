@@ -12,11 +12,16 @@ namespace {
 QString LangFolder(TZoLangType aLangType)
 {
     switch (aLangType) {
-    case ltPlainText: return QStringLiteral("text");
-    case ltHtml: return QStringLiteral("html");
-    case ltCss: return QStringLiteral("css");
-    case ltJs: return QStringLiteral("js");
-    case ltUndefined: break;
+    case ltPlainText:
+        return QStringLiteral("text");
+    case ltHtml:
+        return QStringLiteral("html");
+    case ltCss:
+        return QStringLiteral("css");
+    case ltJs:
+        return QStringLiteral("js");
+    case ltUndefined:
+        break;
     }
     return {};
 }
@@ -56,9 +61,9 @@ QString TTemplateMgr::EnsureDefaultTemplateFile(TZoLangType aLangType, const QSt
     const QString file = GetDefaultTemplateFile(aLangType, aDataFolder);
     if (IsExistingFile(file))
         return file;
-    QFile shipped(QStringLiteral(":/templates/%1/Default%2")
-                      .arg(LangFolder(aLangType),
-                           QString::fromStdString(LangTypeToFileExt(aLangType))));
+    QFile shipped(
+        QStringLiteral(":/templates/%1/Default%2")
+            .arg(LangFolder(aLangType), QString::fromStdString(LangTypeToFileExt(aLangType))));
     if (!shipped.open(QIODevice::ReadOnly) ||
         !QDir().mkpath(GetRootFolderForLang(aLangType, aDataFolder)))
         return {};

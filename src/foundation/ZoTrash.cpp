@@ -3,8 +3,8 @@
 #include "foundation/UniqueFd.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -170,8 +170,8 @@ TTrashResult MoveToTrash(const QByteArray& aPath)
             ::unlink(infoFile.constData());
             continue;
         }
-        const bool written = ::write(fd.Get(), text.constData(), size_t(text.size())) ==
-                             ssize_t(text.size());
+        const bool written =
+            ::write(fd.Get(), text.constData(), size_t(text.size())) == ssize_t(text.size());
         fd.Reset();
         if (!written) {
             const int err = errno;
@@ -186,7 +186,8 @@ TTrashResult MoveToTrash(const QByteArray& aPath)
             if (err == EEXIST)
                 continue;
             result.Outcome = err == EXDEV ? TTrashOutcome::NoTrash : TTrashOutcome::Failed;
-            result.Error = QStringLiteral("It cannot be moved to the trash: %1.").arg(ErrnoText(err));
+            result.Error =
+                QStringLiteral("It cannot be moved to the trash: %1.").arg(ErrnoText(err));
             return result;
         }
         result.Outcome = TTrashOutcome::Trashed;

@@ -34,7 +34,8 @@ std::set<std::string> Snapshot(const QString& aFolder)
         if (entry.is_directory())
             entries.insert(rel + "/");
         else
-            entries.insert(rel + "=" + ReadTestFile(QFile::decodeName(entry.path().c_str())).toStdString());
+            entries.insert(rel + "=" +
+                           ReadTestFile(QFile::decodeName(entry.path().c_str())).toStdString());
     }
     return entries;
 }
@@ -74,11 +75,11 @@ TEST_F(FolderFileOpsTest, RenameTable)
 {
     struct TRow
     {
-        const char* Files;   // ";"-separated, "d/" for a folder
+        const char* Files; // ";"-separated, "d/" for a folder
         const char* From;
         const char* NewName;
         bool Ok;
-        const char* Gone;    // what no longer exists after a rename that worked
+        const char* Gone; // what no longer exists after a rename that worked
     };
     const TRow rows[] = {
         {"index.html", "index.html", "home.html", true, "index.html"},
@@ -202,8 +203,8 @@ TEST_F(FolderFileOpsTest, NewFolderImportAndDuplicateRefuseClashes)
 TEST_F(FolderFileOpsTest, DeleteGoesToATrashItCanBeRestoredFrom)
 {
     const QByteArray work = QFile::encodeName(Work());
-    const QByteArray names[] = {"plain.html", "100%.html", "with space.html", "new\nline.html",
-                                "-rf", "\xc3\xa9.html", "bad\xff.html"};
+    const QByteArray names[] = {"plain.html", "100%.html",     "with space.html", "new\nline.html",
+                                "-rf",        "\xc3\xa9.html", "bad\xff.html"};
     for (const QByteArray& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray path = work + "/" + name;
@@ -225,7 +226,8 @@ TEST_F(FolderFileOpsTest, DeleteGoesToATrashItCanBeRestoredFrom)
         EXPECT_NE(::lstat(path.constData(), &st), 0);
         // Restoring reads Path= back: it must decode to the exact bytes of the old path.
         QByteArray info;
-        if (std::FILE* file = std::fopen((QFile::encodeName(Trash()) + "/info/" + name + ".trashinfo").constData(), "rb")) {
+        if (std::FILE* file = std::fopen(
+                (QFile::encodeName(Trash()) + "/info/" + name + ".trashinfo").constData(), "rb")) {
             char text[512] = {};
             info = QByteArray(text, qsizetype(std::fread(text, 1, sizeof text, file)));
             std::fclose(file);
@@ -234,7 +236,8 @@ TEST_F(FolderFileOpsTest, DeleteGoesToATrashItCanBeRestoredFrom)
         const QByteArray line = info.split('\n').at(1);
         EXPECT_EQ(QByteArray::fromPercentEncoding(line.mid(5)), path);
         EXPECT_FALSE(line.contains(' '));
-        std::FILE* kept = std::fopen((QFile::encodeName(Trash()) + "/files/" + name).constData(), "rb");
+        std::FILE* kept =
+            std::fopen((QFile::encodeName(Trash()) + "/files/" + name).constData(), "rb");
         ASSERT_NE(kept, nullptr);
         char content[64] = {};
         const size_t got = std::fread(content, 1, sizeof content, kept);

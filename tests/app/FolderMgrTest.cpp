@@ -61,9 +61,9 @@ TEST_F(FolderMgrTest, LoadsTheTreeWithTheLinuxSkippingRules)
     WriteTestFile(P("css/.cache/x.css"));
     WriteTestFile(P("locked.html"));
     ASSERT_EQ(::chmod(QFile::encodeName(P("locked.html")).constData(), 0444), 0);
-    MakeTestSymlink(P("css"), P("css-link"));            // a folder link: skipped
-    MakeTestSymlink(P("index.html"), P("home.html"));    // a file link: listed
-    MakeTestSymlink(P("nowhere"), P("dangling.html"));   // points at nothing: skipped
+    MakeTestSymlink(P("css"), P("css-link"));          // a folder link: skipped
+    MakeTestSymlink(P("index.html"), P("home.html"));  // a file link: listed
+    MakeTestSymlink(P("nowhere"), P("dangling.html")); // points at nothing: skipped
     ASSERT_EQ(::mkfifo(QFile::encodeName(P("pipe")).constData(), 0600), 0);
 
     TFileSysObj root;
@@ -216,8 +216,9 @@ TEST_F(FolderMgrTest, MasksAndSkippingTable)
         TFileSystemEntry entry;
         entry.FName = S(row.Name);
         entry.FAttr = row.Attr;
-        EXPECT_EQ(TFolderMgr::FileSysObjShouldBeSkipped(entry, TFolderMgr::SplitMasks(S(row.Masks))),
-                  row.Skipped)
+        EXPECT_EQ(
+            TFolderMgr::FileSysObjShouldBeSkipped(entry, TFolderMgr::SplitMasks(S(row.Masks))),
+            row.Skipped)
             << row.Name << " " << row.Masks;
     }
 }
@@ -246,7 +247,8 @@ TEST(TemplateMgrTest, NamesTheTemplateFilesPerLanguage)
               S("/data/Templates/css/Default.css"));
     EXPECT_EQ(TTemplateMgr::GetDefaultTemplateFile(ltHtml, S("/data")),
               S("/data/Templates/html/Default.html"));
-    EXPECT_EQ(TTemplateMgr::GetRootFolderForLang(ltPlainText, S("/data/")), S("/data/Templates/text"));
+    EXPECT_EQ(TTemplateMgr::GetRootFolderForLang(ltPlainText, S("/data/")),
+              S("/data/Templates/text"));
     EXPECT_EQ(TTemplateMgr::GetRootFolderForLang(ltUndefined, S("/data/")), S("/data/Templates/"));
 }
 

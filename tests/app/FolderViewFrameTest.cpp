@@ -146,8 +146,9 @@ protected:
             ASSERT_NE(obj, nullptr);
             EXPECT_EQ(obj->ViewNode, n);
             const TZoNodeId parent = nodes.Parent(n);
-            const TFileSysObj* parentObj =
-                parent == ZoRootNode ? FPane->Root() : reinterpret_cast<TFileSysObj*>(nodes.Data(parent));
+            const TFileSysObj* parentObj = parent == ZoRootNode
+                                               ? FPane->Root()
+                                               : reinterpret_cast<TFileSysObj*>(nodes.Data(parent));
             EXPECT_EQ(obj->Parent(), parentObj);
             EXPECT_EQ(parentObj->ChildList()->IndexOf(obj), int(nodes.Index(n)));
         }
@@ -182,7 +183,8 @@ TEST_F(TFolderPaneInWorkspace, ShowsTheFolderSortedWithTextsAndCaption)
     EXPECT_EQ(Tree().Text(index, 0), S("index"));
     EXPECT_EQ(Tree().Text(index, 1), S("index.html"));
     // The css folder's children are made only when needed.
-    EXPECT_TRUE(Tree().Nodes().HasLazyChildren(NodeOf(S("css"))) || Tree().IsExpanded(NodeOf(S("css"))));
+    EXPECT_TRUE(Tree().Nodes().HasLazyChildren(NodeOf(S("css"))) ||
+                Tree().IsExpanded(NodeOf(S("css"))));
     ExpectNodesMirrorObjects();
 }
 
@@ -323,7 +325,8 @@ TEST_F(TFolderPaneInWorkspace, RenamingAFolderAsksTheEditorsBelowItFirst)
     EXPECT_TRUE(FPane->RenameFocused(S("web")));
     // Descendants take the new path; what was expanded stays expanded.
     EXPECT_NE(FPane->Root()->FindByPath(FDir.filePath(S("web/css/a.css"))), nullptr);
-    EXPECT_TRUE(Tree().IsExpanded(FPane->Root()->FindByPath(FDir.filePath(S("web/css")))->ViewNode));
+    EXPECT_TRUE(
+        Tree().IsExpanded(FPane->Root()->FindByPath(FDir.filePath(S("web/css")))->ViewNode));
     ExpectNodesMirrorObjects();
 }
 
@@ -445,16 +448,21 @@ TEST_F(TFolderPaneInWorkspace, OtherProgramsChangesAreAppliedInPlace)
     // Created, deleted, renamed, moved across folders, a folder made and filled.
     WriteFile(S("new é.html"));
     ASSERT_EQ(std::remove((root + "/gone.html").constData()), 0);
-    ASSERT_EQ(std::rename((root + "/old name.html").constData(), (root + "/new\nname.html").constData()), 0);
+    ASSERT_EQ(
+        std::rename((root + "/old name.html").constData(), (root + "/new\nname.html").constData()),
+        0);
     ASSERT_EQ(std::rename((root + "/keep").constData(), (root + "/kept").constData()), 0);
     WriteFile(S("made/later/x.css"));
-    ASSERT_EQ(std::rename((root + "/new é.html").constData(), (root + "/made/later/moved.html").constData()), 0);
+    ASSERT_EQ(std::rename((root + "/new é.html").constData(),
+                          (root + "/made/later/moved.html").constData()),
+              0);
     const QString expected = FreshShape(FDir.path());
     ASSERT_TRUE(WaitUntil([&] { return TreeShape() == expected; })) << qPrintable(TreeShape());
     WaitForQuiet();
     EXPECT_EQ(TreeShape(), FreshShape(FDir.path()));
     // The folder moved with its expansion and the selection inside it.
-    EXPECT_TRUE(Tree().IsExpanded(FPane->Root()->FindByPath(FDir.filePath(S("kept/inner")))->ViewNode));
+    EXPECT_TRUE(
+        Tree().IsExpanded(FPane->Root()->FindByPath(FDir.filePath(S("kept/inner")))->ViewNode));
     EXPECT_EQ(SelectedPath(), FDir.filePath(S("kept/inner/deep.html")));
     ExpectNodesMirrorObjects();
 }

@@ -143,8 +143,8 @@ TEST(InsertLinkDialogTest, ShowRoutineTable)
          true, "b.html", ""},
         {"Remove Link answers true with an empty URL", "",
          [](TdlgInsertLink& aDialog) { aDialog.btnRemoveLink->click(); }, true, "", ""},
-        {"Cancel", "", [](TdlgInsertLink& aDialog) { aDialog.btnCancel->click(); }, false,
-         "a.html", ""},
+        {"Cancel", "", [](TdlgInsertLink& aDialog) { aDialog.btnCancel->click(); }, false, "a.html",
+         ""},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
