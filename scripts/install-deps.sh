@@ -14,6 +14,7 @@ packages=(
   postgresql-doc-15 # real pages for the HTML differential test
   libxcb1-dev
   qt6-websockets-dev # benchmarks talk to the browser's DevTools over its remote-debugging port
+  shared-mime-info iso-codes # large XML and JSON files for the language processors' benchmark
   xvfb xauth dbus-daemon
 )
 

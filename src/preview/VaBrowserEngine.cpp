@@ -35,6 +35,15 @@ void TVaBrowserEngine::PrepareProcess()
     GProcessPrepared = true;
     RegisterLocalScheme(TessFileScheme);
     RegisterLocalScheme(TessHostScheme);
+    // The beautifiers and the outline parser in the script engine make masses of short-lived
+    // strings; with V8's small default young generation in the renderer they spend about as
+    // long collecting garbage as working. The space only grows where a page needs it.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--js-flags")) {
+        flags += flags.isEmpty() ? "" : " ";
+        flags += "--js-flags=--max-semi-space-size=64";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
 }
 
 bool TVaBrowserEngine::IsProcessPrepared()

@@ -10,7 +10,8 @@ class QWebEngineSettings;
 class TVaBrowserEngine
 {
 public:
-    // Call before QApplication exists: registers the schemes tessfile: and tesshost:.
+    // Call before QApplication exists: registers the schemes tessfile: and tesshost:, and
+    // gives the renderers' V8 a larger young generation (unless --js-flags are set already).
     // Chromium keeps its web security: what the program's own pages may reach beyond it is
     // given per page (ApplyPreviewSettings) and by the schemes' flags, never to the whole
     // process, where every web page the preview shows would get it too. No remote-debugging
