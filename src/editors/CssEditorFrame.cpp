@@ -1,6 +1,8 @@
 #include "editors/CssEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/EditorOutline.h"
+#include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/VaAppEvents.h"
@@ -62,6 +64,23 @@ TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const Q
         EventBus().Post(TEventCSSEditorContentModified(this, GetFileName()));
     });
     Subscribe(&TfraCssEditor::OnNeedLocateCSS);
+    SetOutlineLanguage(0);
+}
+
+void TfraCssEditor::SetOutlineLanguage(int aRuleCount)
+{
+    Outline().SetLanguage({OutlineCaption(aRuleCount), [this] { return RuleAtCaret(); },
+                           [this](const TZoToken& aToken) {
+                               // The outline's rows are this editor's rules.
+                               SelectRuleSelector(static_cast<const TZoCssRule&>(aToken));
+                               AnimatedShowEditorCursorPosFromMousePos(FlyToDurationMs);
+                               return true;
+                           }});
+}
+
+QString TfraCssEditor::GetBeautifierFunctionName() const
+{
+    return BeautifierFunctionName(ltCss);
 }
 
 TfraCssEditor::~TfraCssEditor() = default;
@@ -110,6 +129,8 @@ bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
     if (!installed)
         return false;
     FCssTokens = aResult->CssTokens;
+    // Before the outline rebuilds from the new rules, which happens on a later turn.
+    SetOutlineLanguage(CssRules() ? CssRules()->Count() : 0);
     // Told only once the newest text is published, so a reload never reads an older one.
     FNotifyPreviewTimer->start();
     // The rule an editor was opened for is looked for once, found or not.
@@ -123,6 +144,7 @@ bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
 
 void TfraCssEditor::ClearParseResults()
 {
+    SetOutlineLanguage(0); // before the base rebuilds the outline
     TfraBaseEditor::ClearParseResults();
     FCssTokens.reset();
 }

@@ -46,7 +46,7 @@ public:
     }
 
     // The script engine's beautifier for style sheets.
-    QString GetBeautifierFunctionName() const { return QStringLiteral("css_beautify"); }
+    QString GetBeautifierFunctionName() const;
 
     // The token list of the last parse; nullptr before the first or after a blank text.
     const THclCSSTokenList* CssTokens() const { return FCssTokens.get(); }
@@ -61,8 +61,9 @@ public:
     // aItem's style sheet is this editor's file, or its remote URL.
     bool IsSheetOf(const TCSSInfoItem& aItem) const;
 
-    // For the outline: its caption for aRuleCount rules, the rule the caret is in, and the
-    // selection of a rule's selector.
+    // The outline lists the rules under " Selectors (<count>)", follows the caret's rule and
+    // selects a picked rule's selector: its caption for aRuleCount rules, the rule the caret
+    // is in, and the selection of a rule's selector.
     static QString OutlineCaption(int aRuleCount);
     const TZoCssRule* RuleAtCaret() const;
     void SelectRuleSelector(const TZoCssRule& aRule);
@@ -75,10 +76,13 @@ protected:
     bool HandleParseResult(const TParseResultPtr& aResult) override;
     void ClearParseResults() override;
     void HandleCharAdded(int aChar) override;
+    // From the token list of the current text only (CssEditorCompletion.cpp).
+    bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
     void TryAutoShowCodeCompletion() override;
 
 private:
     void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
+    void SetOutlineLanguage(int aRuleCount);
 
     QTimer* FNotifyPreviewTimer;
     std::shared_ptr<const THclCSSTokenList> FCssTokens;

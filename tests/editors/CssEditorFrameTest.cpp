@@ -1,7 +1,11 @@
 #include "editors/CssEditorFrame.h"
 
 #include "browser/FakeWorkSpace.h"
+#include "editors/EditorOutline.h"
 #include "editors/ZoCodeEditor.h"
+#include "toolkit/ZoStringTree.h"
+#include "toolkit/ZoToggleHeader.h"
+#include "toolkit/ZoVerticalLabel.h"
 #include "foundation/InspectorTypes.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
@@ -227,6 +231,44 @@ TEST_F(CssEditorFrameTest, TypingAnOpeningBraceClosesTheBlockInTheFilesLineEnd)
         text.insert(editor.GetCaretPos(), QLatin1Char('|'));
         EXPECT_EQ(text, c.Expected) << c.Name;
     }
+}
+
+TEST_F(CssEditorFrameTest, TheOutlineListsTheRulesFollowsTheCaretAndPicksSelectors)
+{
+    TfraCssEditor& editor = Open(QStringLiteral("o.css"), Sheet);
+    ASSERT_TRUE(Settled()); // every editor starts with its outline folded
+    editor.ToggleNavPane();
+    ASSERT_TRUE(editor.Outline().IsShown());
+    editor.TryStartParserThread(-1); // rebuilt while shown
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(editor.Outline().Header()->Caption(), QStringLiteral(" Selectors (3)"));
+    TzoStringTree& tree = *editor.Outline().Tree();
+    EXPECT_EQ(tree.RootNodeCount(), 3u);
+
+    // The caret inside the last rule selects its row.
+    const TZoCssRuleList* rules = editor.CssRules();
+    ASSERT_NE(rules, nullptr);
+    const TZoCssRule* cardTitle = nullptr;
+    for (int i = 0; i < rules->Count(); ++i)
+        if (rules->Rules(i)->PosStart > 80)
+            cardTitle = rules->Rules(i);
+    ASSERT_NE(cardTitle, nullptr);
+    editor.Editor()->Goto_CharPos(cardTitle->PosStart + 3);
+    ASSERT_TRUE(Settled());
+    const quint32 row = editor.Outline().NodeOf(cardTitle);
+    ASSERT_NE(row, 0u);
+    EXPECT_TRUE(tree.IsSelected(row));
+
+    // A picked row selects its rule's selector.
+    editor.Editor()->Goto_CharPos(0);
+    tree.SetFocusedNode(editor.Outline().NodeOf(rules->Rules(0)));
+    editor.SyncEditorToOutline();
+    EXPECT_EQ(Selected(editor).isEmpty(), false);
+    EXPECT_TRUE(Selected(editor).startsWith(QLatin1Char('.')));
+
+    editor.SetEditorText(QStringLiteral(" "), false);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(editor.Outline().Header()->Caption(), QStringLiteral(" Selectors (0)"));
 }
 
 TEST_F(CssEditorFrameTest, SheetSetUp)
