@@ -268,6 +268,16 @@ void TfrmFindReplace::CreateControls()
         FEdtReplace->setFocus();
     });
     connect(FTree, &TzoStringTree::changed, this, [this](TZoNodeId aNode) { TreeChanged(aNode); });
+    // A click on a file row (its expand button aside, which the view handles) opens or
+    // closes it; either row is shown in its editor, even when it was selected already.
+    connect(FTree, &QAbstractItemView::clicked, this, [this](const QModelIndex& aIndex) {
+        const TZoNodeId node = FTree->NodeAt(aIndex);
+        if (node == ZoNoNode)
+            return;
+        if (!IsLineNode(node))
+            FTree->SetExpanded(node, !FTree->IsExpanded(node));
+        ShowRowInEditor(node);
+    });
     connect(FTree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& aIndex) {
         if (IsLineNode(FTree->NodeAt(aIndex)))
             close();

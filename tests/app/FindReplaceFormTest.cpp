@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 namespace {
@@ -123,6 +124,25 @@ TEST_F(FindReplaceForm, SearchesWalksEditsAndReplacesAcrossTheOpenEditors)
     EXPECT_EQ(FOne->GetSelStart(), 18);
     EXPECT_EQ(FForm->RowHtml(LineRow(FOne, 1)),
               QString::fromUtf8("<b>function</b> é😀 <b>function</b>"));
+
+    // A click on a file row closes it, and a second opens it again.
+    TzoStringTree* tree = FForm->ResultsTree();
+    const TZoNodeId twoRow = FForm->FileNode(FTwo->GetEditorId());
+    auto click = [tree](TZoNodeId aNode) {
+        const QPoint at = tree->visualRect(tree->IndexOf(aNode)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        SettleEvents();
+    };
+    tree->SetExpanded(twoRow, true);
+    click(twoRow);
+    EXPECT_FALSE(tree->IsExpanded(twoRow));
+    EXPECT_EQ(FWorkspace->GetActiveEditor(), static_cast<IGenericEditor*>(FTwo));
+    click(twoRow);
+    EXPECT_TRUE(tree->IsExpanded(twoRow));
 
     // An edit re-searches its file and the rows follow.
     FOne->SetSelectionPos(40, 40); // the start of "none"
