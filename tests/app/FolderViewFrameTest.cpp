@@ -11,6 +11,7 @@
 #include "WorkspaceFixture.h"
 #include "foundation/FileTestHelpers.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -465,6 +466,28 @@ TEST_F(TFolderPaneInWorkspace, OtherProgramsChangesAreAppliedInPlace)
         Tree().IsExpanded(FPane->Root()->FindByPath(FDir.filePath(S("kept/inner")))->ViewNode));
     EXPECT_EQ(SelectedPath(), FDir.filePath(S("kept/inner/deep.html")));
     ExpectNodesMirrorObjects();
+}
+
+TEST_F(TFolderPaneInWorkspace, RecentFilesFirstResortsByTimeAndKeepsTheSelection)
+{
+    for (const char* name : {"a.html", "b.html", "c.html", "sub/x.html"})
+        WriteFile(S(name));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const auto& [name, age] :
+         {std::pair{"a.html", 300}, std::pair{"b.html", 100}, std::pair{"c.html", 200}}) {
+        QFile file(FDir.filePath(S(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(now - age),
+                                     QFileDevice::FileModificationTime));
+    }
+    LoadAndWait();
+    EXPECT_EQ(TreeShape(), S("sub/[x.html] a.html b.html c.html"));
+    FPane->SelectNodeByPath(FDir.filePath(S("c.html")));
+    FPane->RecentFirstButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return TreeShape() == S("b.html c.html a.html sub/[x.html]"); }))
+        << qPrintable(TreeShape());
+    WaitForQuiet();
+    EXPECT_EQ(SelectedPath(), FDir.filePath(S("c.html")));
 }
 
 TEST_F(TFolderPaneInWorkspace, TheFirstFileOpenedWithoutAFolderShowsItsFolder)
