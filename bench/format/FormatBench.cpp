@@ -7,7 +7,8 @@
 // outlines it made (<script>.outline.json: names, nesting, positions in code points).
 //
 // - format/<input>: from the command to the formatted text applied in the control, median of
-//   7 after 2 warm-up runs; the text is put back between runs.
+//   7 after 2 warm-up runs; the text is put back between runs. Beside it the beautifier alone,
+//   timed inside the page the same way.
 // - outline/jquery.js: from a keystroke (a space appended) to the outline tree rebuilt from
 //   the new result, median of 7.
 // - caret/<script>: one caret move's outline follow (SyncOutlineToCaret), over 2,000 moves
@@ -116,9 +117,27 @@ QJsonObject TimeFormat(TBrowserJsEngine& aEngine, const TFormatInput& aInput, co
     }
     WriteAll(aOut + QStringLiteral("/") + QString::fromUtf8(aInput.Name) + QStringLiteral(".ours"),
              editor.GetTextBytes());
+    // The beautifier alone, timed inside the page: what is left of the command's time is
+    // the way there and back and the replacement in the control.
+    QString inPage;
+    const QString id = aEngine.GenerateUniqueString();
+    aEngine.ExecJsAndHandleReturnValue(
+        QStringLiteral("var text = ") + JsStringLiteral(text) +
+            QStringLiteral(";\nvar options = {indent_size: 1, end_with_newline: true, "
+                           "indent_char: '\\t'};\nvar t = [];\nfor (var i = 0; i < 9; ++i) {\n"
+                           "  var t0 = performance.now();\n  ") +
+            BeautifierFunctionName(aInput.Lang) +
+            QStringLiteral("(text, options);\n  if (i >= 2) t.push(performance.now() - t0);\n}\n"
+                           "t.sort(function (a, b) { return a - b; });\n"
+                           "tessApp.SendStringValueToHostApp(") +
+            JsStringLiteral(id) + QStringLiteral(", String(t[3]));"),
+        id, [&inPage](const QString& aValue) { inPage = aValue; },
+        [&inPage](const QString& aError) { inPage = QStringLiteral("-1"); Q_UNUSED(aError); });
+    WaitFor([&] { return !inPage.isEmpty(); });
     return {{QStringLiteral("name"), QString::fromUtf8(aInput.Name)},
             {QStringLiteral("bytes"), bytes.size()},
             {QStringLiteral("median_ms"), Median(ms)},
+            {QStringLiteral("in_page_ms"), inPage.toDouble()},
             {QStringLiteral("error"), error}};
 }
 

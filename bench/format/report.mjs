@@ -11,7 +11,8 @@ const same = (a, b) => fs.readFileSync(path.join(dir, a)).equals(fs.readFileSync
 console.log('Format Source Code, command to text applied (median ms) vs js-beautify in Node');
 for (const o of ours.format) {
     const p = peers.format.find((x) => x.name === o.name);
-    console.log(`  ${o.name.padEnd(18)} ours ${o.median_ms.toFixed(1).padStart(8)}  node ${p.median_ms.toFixed(1).padStart(8)}` +
+    console.log(`  ${o.name.padEnd(18)} ours ${o.median_ms.toFixed(1).padStart(8)} (in page ${o.in_page_ms.toFixed(1)})` +
+                `  node ${p.median_ms.toFixed(1).padStart(8)}` +
                 `  ratio ${(o.median_ms / p.median_ms).toFixed(2)}  identical ${same(o.name + '.ours', o.name + '.node')}` +
                 (o.error ? `  error: ${o.error}` : ''));
 }

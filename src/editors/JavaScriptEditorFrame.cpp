@@ -90,13 +90,19 @@ void TfraJavaScriptEditor::TryStartParserThread(int aWaitMs)
     IBrowserJsEngine* engine = JsEnv();
     if (!engine || !CheckSourceSize(Editor()->GetLength()))
         return;
+    const QString text = Editor()->GetText();
+    if (text.trimmed().isEmpty()) {
+        // Nothing to outline: the base clears the result.
+        TfraBaseEditor::TryStartParserThread(aWaitMs);
+        return;
+    }
     FOutlineOwed = false;
     FOutlineInFlight = true;
     const QString valueId = engine->GenerateUniqueString();
     const qint64 revision = TextRevision();
     QPointer<TfraJavaScriptEditor> self(this);
     engine->ExecJsAndHandleReturnValue(
-        OutlineScript(Editor()->GetText(), valueId), valueId,
+        OutlineScript(text, valueId), valueId,
         [self, revision, aWaitMs](const QString& aJson) {
             if (self)
                 self->OutlineReplied(aJson, revision, aWaitMs);
@@ -146,6 +152,13 @@ bool TfraJavaScriptEditor::HandleParseResult(const TParseResultPtr& aResult)
     // asked for arrives.
     FFollow.Install(aResult->Model.get(), *Editor());
     return true;
+}
+
+void TfraJavaScriptEditor::ClearParseResults()
+{
+    // The positions refer to the tokens about to go.
+    FFollow.Install(nullptr, *Editor());
+    TfraBaseEditor::ClearParseResults();
 }
 
 void TfraJavaScriptEditor::EditorModified(int aModificationType, int aPosition, int aLength)

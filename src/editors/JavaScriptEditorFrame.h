@@ -25,7 +25,6 @@ public:
 
     TZoLangType GetLangType() const override { return ltJs; }
     bool SupportsWebPreview() const override { return false; }
-    bool CanFeedWebPreview() const override { return false; }
 
     void TryStartParserThread(int aWaitMs) override;
 
@@ -38,6 +37,7 @@ public:
 protected:
     bool SetParserTaskParams(TParseTaskParams& aParams) override;
     bool HandleParseResult(const TParseResultPtr& aResult) override;
+    void ClearParseResults() override;
     void EditorModified(int aModificationType, int aPosition, int aLength) override;
 
 private:

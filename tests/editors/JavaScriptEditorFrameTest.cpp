@@ -142,6 +142,24 @@ TEST(JavaScriptEditorFrame, AFailedOutlineKeepsTheLastOneWithPositionsFollowingE
     EXPECT_EQ(SelectedName(*f.Frame->Outline().Tree()), U("b()"));
 }
 
+// A blank text has no outline: the tree empties and no position refers to the old tokens.
+TEST(JavaScriptEditorFrame, ABlankTextClearsTheOutline)
+{
+    TJsFixture f;
+    f.Frame->SetEditorText(Text, true);
+    SettleEvents();
+    f.Reply(Json);
+    ASSERT_TRUE(f.Frame->Follow().TokenAt(20));
+    f.Frame->Editor()->SetText(U("  \n"));
+    ASSERT_TRUE(WaitUntil([&] { return f.Frame->IsParseIdle(); }));
+    SettleEvents();
+    EXPECT_EQ(f.Frame->GetParsedAST(), nullptr);
+    EXPECT_EQ(f.Frame->Outline().Tree()->TotalCount(), 0u);
+    EXPECT_EQ(f.Frame->Follow().TokenAt(0), nullptr);
+    f.Frame->SyncOutlineToCaret();
+    EXPECT_EQ(f.Engine.Count(Outline), 0);
+}
+
 TEST(JavaScriptEditorFrame, ARepliesForAClosedEditorDoNothing)
 {
     TJsFixture f;
