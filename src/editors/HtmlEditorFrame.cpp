@@ -41,12 +41,14 @@ const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".
 // The element model of aRaw, the text of aFileName, with its processed page; nullptr when
 // aCancel stopped the parse. The model is read by other threads once it is installed:
 // whatever its pieces build on first use is built here, before anyone else sees it.
-std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, const std::string& aRaw,
+std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::string_view aRaw,
                                            const std::atomic<bool>* aCancel, IFileTextSource* aFiles)
 {
     auto list = std::make_unique<TZoHtmlNodeList>(true);
     std::string processed;
-    TMyHtmlParser parser;
+    // One parser per worker thread, kept from parse to parse: its reader, writer and
+    // stacks keep their storage, and a parse of a large page then allocates little.
+    thread_local TMyHtmlParser parser;
     // One parse gives the model, the processed page, its body and its head: nothing of
     // the text is read twice.
     if (!parser.ParseHtml(aFileName, aRaw, processed, list.get(), nullptr, aCancel, aFiles))
@@ -64,9 +66,9 @@ TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bo
 {
     // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
     const QByteArray& bytes = aParams.paramRawSourceCode;
-    const std::string raw(bytes.constData(), std::size_t(bytes.size()));
     std::unique_ptr<TZoHtmlNodeList> list =
-        ParsePage(aParams.paramFileName.toStdString(), raw, &aCancel, aFiles);
+        ParsePage(aParams.paramFileName.toStdString(),
+                  std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles);
     if (!list || aCancel)
         return {};
     TParseOutput output;
