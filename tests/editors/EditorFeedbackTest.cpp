@@ -4,6 +4,7 @@
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/GeometryTrail.h"
 #include "support/ScopedQtMessageFilter.h"
 #include "toolkit/AnimatedForm.h"
 #include "toolkit/NotificationStack.h"
@@ -60,17 +61,20 @@ protected:
 TEST_F(EditorFeedbackTest, FlyToCueEndsAroundTheCaretOrOnTheEditor)
 {
     TfrmAnimated& cue = TfrmAnimated::Inst();
+    TGeometryTrail trail(cue);
     FFrame.AnimatedShowEditorCursorPosFromPos(QPoint(30, 40), 400);
     EXPECT_TRUE(cue.IsAnimating());
     EXPECT_EQ(cue.geometry(), QRect(29, 39, 2, 2)) << "starts at the given point";
-    EXPECT_TRUE(WaitUntil([&] { return cue.geometry() == CaretRect(); }));
+    EXPECT_TRUE(WaitUntil([&] { return trail.Reached(CaretRect()); }));
 
+    trail.Clear();
     FFrame.AnimatedShowEditorCursorPosFromMousePos(400);
-    EXPECT_TRUE(WaitUntil([&] { return cue.geometry() == CaretRect(); }));
+    EXPECT_TRUE(WaitUntil([&] { return trail.Reached(CaretRect()); }));
 
+    trail.Clear();
     FFrame.AnimatedShowEditorRect(400);
     const QRect editor(FFrame.Editor()->mapToGlobal(QPoint(0, 0)), FFrame.Editor()->size());
-    EXPECT_TRUE(WaitUntil([&] { return cue.geometry() == editor; }));
+    EXPECT_TRUE(WaitUntil([&] { return trail.Reached(editor); }));
     EXPECT_TRUE(WaitUntil([&] { return !cue.IsAnimating() && cue.isHidden(); }));
 }
 

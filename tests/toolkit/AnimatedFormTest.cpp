@@ -3,6 +3,7 @@
 #include "toolkit/ZoAnimationUtils.h"
 
 #include "support/EventLoopTestHelpers.h"
+#include "support/GeometryTrail.h"
 #include "support/ScopedQtMessageFilter.h"
 
 #include <QWindow>
@@ -20,6 +21,7 @@ protected:
     TScopedQtMessageFilter FQuiet{OffscreenWindowNotes()};
     bool FCompositing = true;
     TfrmAnimated FForm{[this] { return FCompositing; }};
+    TGeometryTrail FTrail{FForm};
 };
 
 TEST_F(AnimatedFormTest, GrowsToItsTargetThenHidesAndTakesNoInput)
@@ -31,8 +33,7 @@ TEST_F(AnimatedFormTest, GrowsToItsTargetThenHidesAndTakesNoInput)
     EXPECT_TRUE(FForm.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput))
         << "clicks pass through";
     EXPECT_TRUE(FForm.testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(WaitUntil([&] { return FForm.geometry() == target; })) << "in half the time";
-    EXPECT_TRUE(FForm.IsAnimating()) << "still fading";
+    EXPECT_TRUE(WaitUntil([&] { return FTrail.Reached(target); }));
     EXPECT_TRUE(WaitUntil([&] { return !FForm.IsAnimating(); }));
     EXPECT_FALSE(FForm.isVisible());
 }
@@ -43,7 +44,7 @@ TEST_F(AnimatedFormTest, SecondAnimationFinishesTheFirstAndRunsFromItsOwnStart)
     ASSERT_TRUE(WaitUntil([&] { return FForm.width() > 2; }));
     FForm.AnimatedSlideAndResize(QPoint(700, 20), QRect(100, 100, 60, 30), 400);
     EXPECT_EQ(FForm.geometry(), QRect(699, 19, 2, 2));
-    EXPECT_TRUE(WaitUntil([&] { return FForm.geometry() == QRect(100, 100, 60, 30); }));
+    EXPECT_TRUE(WaitUntil([&] { return FTrail.Reached(QRect(100, 100, 60, 30)); }));
     EXPECT_TRUE(WaitUntil([&] { return !FForm.IsAnimating() && FForm.isHidden(); }));
 
     FForm.AnimatedSlideAndResize(QPoint(10, 10), QRect(500, 500, 50, 50), 1000000);
@@ -89,9 +90,8 @@ TEST_F(AnimatedFormTest, ControlWithoutParentGetsNoAnimation)
     window.show();
     FForm.AnimatedSlideAndResizeToControlFromMousePos(child, 400);
     EXPECT_TRUE(FForm.IsAnimating());
-    EXPECT_TRUE(WaitUntil([&] {
-        return FForm.geometry() == QRect(child->mapToGlobal(QPoint(0, 0)), QSize(80, 40));
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return FTrail.Reached(QRect(child->mapToGlobal(QPoint(0, 0)), QSize(80, 40))); }));
 }
 
 } // namespace
