@@ -108,13 +108,15 @@ TRun Flood(TFloodPreview& aSender, const std::function<bool()>& aDone)
 TRun GLastPane;
 TRun GLastCount;
 
+// range(0): 1 while the console shows, 0 while it is hidden (as it starts).
 void BM_ConsolePane(benchmark::State& aState)
 {
     for (auto _ : aState) {
         TFloodPreview sender;
         TfraBrowserLog pane(&sender, nullptr);
         pane.resize(800, 300);
-        pane.show();
+        if (aState.range(0))
+            pane.show();
         const TRun run = Flood(sender, [&] {
             TVirtualLogTree& tree = pane.TreeLogs();
             return pane.DroppedCount() + qint64(tree.LineCount()) == Messages &&
@@ -149,7 +151,7 @@ void BM_CountingHandler(benchmark::State& aState)
 } // namespace
 
 BENCHMARK(BM_CountingHandler)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConsolePane)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsolePane)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
