@@ -112,17 +112,21 @@ struct TPaneHost
     }
 };
 
-// Paints counted on the tree's viewport.
+// Paints of the tree's viewport while it holds rows.
 class TPaintCounter : public QObject
 {
 public:
+    explicit TPaintCounter(TzoStringTree& aTree) : FTree(aTree) {}
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* aEvent) override
     {
-        if (aEvent->type() == QEvent::Paint)
+        if (aEvent->type() == QEvent::Paint && FTree.RootNodeCount() > 0)
             ++Paints;
         return false;
     }
+
+private:
+    TzoStringTree& FTree;
 };
 
 void BM_Load(benchmark::State& aState)
@@ -151,7 +155,7 @@ void BM_Pane(benchmark::State& aState)
     double firstRows = 0, fullTree = 0;
     for (auto _ : aState) {
         TPaneHost host;
-        TPaintCounter paints;
+        TPaintCounter paints(*host.Pane->Tree());
         host.Pane->Tree()->viewport()->installEventFilter(&paints);
         QElapsedTimer clock;
         clock.start();
