@@ -80,6 +80,28 @@ std::size_t SkipHtmlSpace(std::string_view aText, std::size_t aFrom)
 std::size_t MarkupNameEnd(std::string_view aText, std::size_t aFrom, bool aAttrib)
 {
     const std::size_t size = aText.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte up to 32 stops the run only when it is white space.
+    const __m128i equals = _mm_set1_epi8(aAttrib ? '=' : '>');
+    while (size - aFrom >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + aFrom));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))),
+                                        _mm_set1_epi8(static_cast<char>(33 - 128))), // 0..32
+                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmpeq_epi8(bytes, equals)));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (stops == 0) {
+            aFrom += 16;
+            continue;
+        }
+        const std::size_t at = aFrom + static_cast<std::size_t>(std::countr_zero(stops));
+        const auto ch = static_cast<unsigned char>(aText[at]);
+        if (ch > 32 || TDIHtmlBytes::IsHtmlSpace(ch))
+            return at;
+        aFrom = at + 1; // another control character: part of the name
+    }
+#endif
     while (aFrom < size) {
         const auto ch = static_cast<unsigned char>(aText[aFrom]);
         if (TDIHtmlBytes::IsHtmlSpace(ch) || ch == '/' || ch == '>' || (aAttrib && ch == '='))
@@ -99,18 +121,33 @@ std::size_t ValueEnd(std::string_view aText, std::size_t aFrom, unsigned char aQ
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8(static_cast<char>(aQuote));
     const __m128i amp = _mm_set1_epi8('&');
-    while (aQuote != 0 && size - i >= 16) {
+    while (size - i >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aText.data() + i));
-        const __m128i stop = _mm_cmpeq_epi8(bytes, quote);
+        // An unquoted value stops at white space or ">"; a byte up to 32 that is not white
+        // space belongs to it.
+        const __m128i stop =
+            aQuote != 0
+                ? _mm_cmpeq_epi8(bytes, quote)
+                : _mm_or_si128(
+                      _mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))),
+                                     _mm_set1_epi8(static_cast<char>(33 - 128))), // 0..32
+                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
         const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
         const auto amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, amp)));
-        if (stops != 0) {
-            const unsigned before = (stops & (0u - stops)) - 1; // the bytes before the first stop
-            aHasAmp = hasAmp || (amps & before) != 0;
-            return i + static_cast<std::size_t>(std::countr_zero(stops));
+        if (stops == 0) {
+            hasAmp |= amps != 0;
+            i += 16;
+            continue;
         }
-        hasAmp |= amps != 0;
-        i += 16;
+        const unsigned before = (stops & (0u - stops)) - 1; // the bytes before the first stop
+        hasAmp |= (amps & before) != 0;
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(stops));
+        const auto ch = static_cast<unsigned char>(aText[at]);
+        if (aQuote != 0 || ch == '>' || TDIHtmlBytes::IsHtmlSpace(ch)) {
+            aHasAmp = hasAmp;
+            return at;
+        }
+        i = at + 1;
     }
 #endif
     for (; i < size; ++i) {
