@@ -1,6 +1,7 @@
 #include "app/MainFormServices.h"
 
 #include "app/MyApp.h"
+#include "editors/CodeCompListForm.h"
 #include "commands/AppMainMenuForm.h"
 #include "commands/ZoCmd.h"
 #include "interfaces/IMenuDataProvider.h"
@@ -14,6 +15,7 @@ TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
     TMainFormServices services;
     services.Workspace = TWorkspaceServices::ForProgram();
     services.ContentServerName = ApiServerName();
+    services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
     services.Catalogue = [] { return App().GlobalCommands(); };
     services.RunCommand = [](TZoCmd& aCmd, bool& aEatKey) { aCmd.Execute(aEatKey); };
     services.ShowMenuAtScreenPoint = [](const QPoint& aScreenPos) {

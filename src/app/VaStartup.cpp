@@ -13,6 +13,7 @@
 #include "app/ZoCef3Utils.h"
 #include "commands/AppMainMenuDataProviderImpl.h"
 #include "commands/AppMainMenuForm.h"
+#include "editors/CodeCompListForm.h"
 #include "editors/CodeEditorClass.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
@@ -58,6 +59,7 @@ TEditorServices ProgramEditorServices()
         IMenuDataProvider* commands = App().GlobalCommands();
         return commands && commands->ExecMenuItemByCommandId(aCommandId);
     };
+    services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
     services.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
         IWorkSpace* workspace = App().MainFormWidget() ? App().GetWorkspace() : nullptr;
         if (!workspace)

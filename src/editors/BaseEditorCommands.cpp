@@ -4,6 +4,7 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
@@ -64,10 +65,15 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
     ProcQueue::Enqueue(
         [this] { EventBus().Post(TEventShowEditorPositionInfo(this, GetCurrentLineAndCol())); },
         this);
-    // A caret move that changed no text: the outline follows, unless it moved the caret.
+    // A caret move that changed no text: the showing completion list follows it, otherwise
+    // the outline does, unless it moved the caret.
     if ((aUpdated & QsciScintillaBase::SC_UPDATE_SELECTION) &&
-        !(aUpdated & QsciScintillaBase::SC_UPDATE_CONTENT) && !FOutline->IsSyncingFromOutline())
-        FOutline->QueueSyncToCaret();
+        !(aUpdated & QsciScintillaBase::SC_UPDATE_CONTENT)) {
+        if (FCompletion->IsListShowingForMe())
+            FCompletion->UpdateList();
+        else if (!FOutline->IsSyncingFromOutline())
+            FOutline->QueueSyncToCaret();
+    }
     // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
     if ((aUpdated &
          (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
@@ -82,7 +88,8 @@ void TfraBaseEditor::EditorMouseUp()
 
 bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
-    return FKeys->KeyDown(aEvent);
+    // While the completion list shows, it takes its keys first.
+    return FCompletion->KeyDown(*aEvent) || FKeys->KeyDown(aEvent);
 }
 
 void TfraBaseEditor::EditorKeyUp(QKeyEvent* /*aEvent*/) {}
@@ -121,8 +128,17 @@ void TfraBaseEditor::HandleCharAdded(int /*aChar*/)
 
 void TfraBaseEditor::TryAutoShowCodeCompletion()
 {
-    // Shows the completion list when the text before the caret asks for it.
+    FCompletion->TryAutoShow(GetIsModified());
 }
+
+bool TfraBaseEditor::GetCodeCompleteContextAtCursor(TCodeCompContext& /*aToken*/) const
+{
+    return false;
+}
+
+void TfraBaseEditor::CodeCompleteItemAccepted(const TCodeCompItem& /*aCCItem*/,
+                                              const TCodeCompContext& /*aCCContext*/)
+{}
 
 void TfraBaseEditor::RebuildOutline()
 {
@@ -567,10 +583,9 @@ void TfraBaseEditor::SelectText(int aStartPos, int aLen, bool aCenterLineVertica
     Cmd::SelectText(*FEditor, aStartPos, aLen, aCenterLineVertically, aBackward);
 }
 
-bool TfraBaseEditor::ShowCodeCompletionWindow(bool /*aForceShow*/)
+bool TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow)
 {
-    // Opens the completion list for the context at the caret.
-    return false;
+    return FCompletion->ShowWindow(aForceShow);
 }
 
 void TfraBaseEditor::ShowGotoLineDlg()

@@ -1,5 +1,6 @@
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorFileSaver.h"
 #include "editors/EditorKeys.h"
@@ -90,6 +91,16 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FKeys = std::make_unique<TEditorKeys>(
         *FEditor, TEditorKeys::THandlers{[this] { return IsEditorActiveAndFocused(); },
                                          [this] { ShowInplaceFloatingEditControl(); }});
+    FCompletion = new TEditorCompletion(
+        *FEditor,
+        TEditorCompletion::THooks{
+            [this](TCodeCompContext& aToken) { return GetCodeCompleteContextAtCursor(aToken); },
+            [this](const TCodeCompItem& aItem, const TCodeCompContext& aContext) {
+                CodeCompleteItemAccepted(aItem, aContext);
+            },
+            [this] { return FServices.CompletionList ? FServices.CompletionList() : nullptr; },
+            [this] { return window()->isActiveWindow(); }, [this] { return FRevision; }},
+        this);
     FParseCycle = NewParseCycle({});
     SetFileName(aFileName);
     FEditor->SetWrapMode(QsciScintillaBase::SC_WRAP_WORD);

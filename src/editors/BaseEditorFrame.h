@@ -25,6 +25,7 @@
 class IEditorContentService;
 class QKeyEvent;
 class TfraMsgPane;
+class TEditorCompletion;
 class TEditorContextMenu;
 class TEditorKeys;
 class TEditorOutline;
@@ -47,6 +48,8 @@ public:
     bool GetIsModified() const override;
     qint64 EditorId() const { return FEditorId; }
     TzoCodeEditor* Editor() const { return FEditor; }
+    // Code completion, the frame's side of the completion list.
+    TEditorCompletion& Completion() const { return *FCompletion; }
     // The outline pane and the Format Source Code command.
     TEditorOutline& Outline() const { return *FOutline; }
     TSourceFormatter& Formatter() const { return *FFormatter; }
@@ -105,6 +108,9 @@ public:
     qint64 HashCode() const { return FHashCode; }
     // The revision of the current text, bumped on every insert and delete.
     qint64 TextRevision() const { return FRevision; }
+    // The installed result was read from the text as it stands: only such a model serves
+    // completion (a parse begun before a keystroke may end after it).
+    bool ParseResultIsCurrent() const { return FParseResult && FInstalledRevision == FRevision; }
     // Nothing of the parse cycle is under way: no parse owed or running, nothing of a result
     // still to be told. What waits for a quiet editor asks this, never the clock.
     virtual bool IsParseIdle() const;
@@ -284,6 +290,11 @@ protected:
     virtual void HandleCharAdded(int aChar);
     // After a parse result arrived: shows completion where the language wants it.
     virtual void TryAutoShowCodeCompletion();
+    // The completion context at the caret from the language's current model; false here.
+    virtual bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const;
+    // An accepted completion item is in the text (same undo step); nothing here.
+    virtual void CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
+                                          const TCodeCompContext& aCCContext);
     // Rebuilds the outline from the installed parse result.
     virtual void RebuildOutline();
     // The control's look for the current text-edit mode.
@@ -375,5 +386,6 @@ private:
     std::unique_ptr<TEditorParseCycle> FParseCycle;
     // Children of the frame.
     TEditorOutline* FOutline;
+    TEditorCompletion* FCompletion;
     TSourceFormatter* FFormatter;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IAppFileMgr;
+class ICodeCompListWindow;
 class IEditorContentService;
 class IMainForm;
 class IWorkSpace;
@@ -34,6 +35,8 @@ struct TEditorServices
     std::function<bool(const QString& aCommandId)> ExecCommand;
     // Tells the user of a failed command (Format Source Code); empty shows a message box.
     std::function<void(const QString& aMessage)> ShowError;
+    // The process's completion list; empty offers no completion.
+    std::function<ICodeCompListWindow*()> CompletionList;
 
     IEditorContentService* GetContentService() const
     {

@@ -72,6 +72,11 @@ public:
 
 protected:
     bool HandleParseResult(const TParseResultPtr& aResult) override;
+    // From the model of the current text only; a completed tag name gets its closing tag
+    // (HtmlEditorCompletion.cpp).
+    bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
+    void CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
+                                  const TCodeCompContext& aCCContext) override;
     void EditorUpdateUI(int aUpdated) override;
     void EditorMouseUp() override;
 

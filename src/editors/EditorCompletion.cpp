@@ -1,0 +1,145 @@
+#include "editors/EditorCompletion.h"
+
+#include "editors/ZoCodeEditor.h"
+#include "interfaces/ICodeCompListWindow.h"
+#include "lang/CodeCompItemsProviders.h"
+#include "lang/CodeCompleteIntf.h"
+#include "lang/CompletionData.h"
+#include "lang/ZoStrUtils.h"
+
+#include <QKeyEvent>
+
+TCodeCompTextReader EditorTextReader(const TzoCodeEditor& aEditor)
+{
+    return [&aEditor](int aFirst, int aLast) -> std::string {
+        if (aFirst < 1 || aLast < aFirst)
+            return {};
+        return aEditor.GetTextRange_CharPos(aFirst - 1, aLast).toStdString();
+    };
+}
+
+void TEditorCompletion::RegisterProgramProviders()
+{
+    static const bool registered = [] {
+        TCodeCompMgr& mgr = TCodeCompMgr::Inst();
+        mgr.RegisterCodeCompProvder(
+            std::make_shared<TCssCodeCompItemsProvider>(CompletionDataCss()));
+        mgr.RegisterCodeCompProvder(std::make_shared<THtmlCodeCompItemsProvider>(
+            CompletionDataHtmlElements(), CompletionDataHtmlAttrNames()));
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+TEditorCompletion::TEditorCompletion(TzoCodeEditor& aEditor, THooks aHooks, QObject* aParent)
+    : QObject(aParent), FEditor(aEditor), FHooks(std::move(aHooks))
+{
+    RegisterProgramProviders();
+}
+
+TEditorCompletion::~TEditorCompletion()
+{
+    if (ICodeCompListWindow* list = IsListShowingForMe() ? List() : nullptr)
+        list->HideListWindow();
+}
+
+ICodeCompListWindow* TEditorCompletion::List() const
+{
+    return FHooks.List ? FHooks.List() : nullptr;
+}
+
+bool TEditorCompletion::IsListShowingForMe() const
+{
+    const ICodeCompListWindow* list = List();
+    return FShownByMe && list && list->IsDisplaying();
+}
+
+bool TEditorCompletion::GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const
+{
+    return FHooks.ContextAtCaret && FHooks.ContextAtCaret(aToken);
+}
+
+int TEditorCompletion::GetCurrentLinePixelHeight() const
+{
+    return FEditor.GetCurrentLinePixelHeight();
+}
+
+bool TEditorCompletion::ShowWindow(bool aForceShow)
+{
+    ICodeCompListWindow* list = List();
+    if (!list || list->IsDisplaying() || (FHooks.IsFormActive && !FHooks.IsFormActive()))
+        return false;
+    TCodeCompContext context;
+    if (!GetCodeCompleteContextAtCursor(context))
+        return false;
+    if (aForceShow)
+        context.AllowBlankToken = true;
+    else if (!context.IsValid())
+        return false;
+    TCodeCompItemList items;
+    if (!TCodeCompMgr::Inst().QueryCodeCompItems(context, nullptr, items, true))
+        return false;
+    FShownByMe = true;
+    list->ShowListWindow(context, items, FEditor.GetCurrentPoint_LineBottom(true), this);
+    return list->IsDisplaying();
+}
+
+bool TEditorCompletion::TryAutoShow(bool aModified)
+{
+    const qint64 revision = FHooks.Revision ? FHooks.Revision() : 0;
+    if (!aModified || revision <= FAcceptedRevision || !FEditor.hasFocus())
+        return false;
+    if (IsListShowingForMe()) {
+        UpdateList();
+        return true;
+    }
+    return ShowWindow(false);
+}
+
+void TEditorCompletion::UpdateList()
+{
+    if (!IsListShowingForMe())
+        return;
+    ICodeCompListWindow* list = List();
+    TCodeCompContext context;
+    if (GetCodeCompleteContextAtCursor(context))
+        list->HandleNewCodeCompleteContext(context);
+    else
+        list->HideListWindow();
+}
+
+bool TEditorCompletion::KeyDown(const QKeyEvent& aEvent)
+{
+    if (!IsListShowingForMe())
+        return false;
+    bool handled = false;
+    List()->HandleShortcut(aEvent, handled);
+    return handled;
+}
+
+void TEditorCompletion::AcceptCodeCompleteItem(const TCodeCompItem& aCCItem,
+                                               const TCodeCompContext& aCCContext)
+{
+    FShownByMe = false;
+    if (aCCItem.Content.empty())
+        return;
+    const int start = aCCContext.TargetStart - 1; // 0-based character positions
+    const bool blank = !HasNonWhitespace(aCCContext.TargetToken);
+    // The text under the target changed since the context was made: nothing goes in.
+    if (!blank && FEditor.GetTextRange_CharPos(start, aCCContext.TargetEnd).toStdString() !=
+                      aCCContext.TargetToken)
+        return;
+    // The item and whatever the language adds to it undo in one step.
+    FEditor.BeginUndoAction();
+    if (blank)
+        FEditor.SetSel_CharPos(start, start, false);
+    else
+        FEditor.SetSel_CharPos(start, aCCContext.TargetEnd, false);
+    FEditor.ReplaceSel(QString::fromStdString(aCCItem.Content));
+    if (aCCItem.CaretPos > 0)
+        FEditor.SetSel_CharPos(start + aCCItem.CaretPos - 1, start + aCCItem.CaretPos - 1, false);
+    if (FHooks.ItemAccepted)
+        FHooks.ItemAccepted(aCCItem, aCCContext);
+    FEditor.EndUndoAction();
+    FAcceptedRevision = FHooks.Revision ? FHooks.Revision() : 0;
+}

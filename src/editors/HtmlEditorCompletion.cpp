@@ -1,0 +1,36 @@
+// The HTML editor's completion: the context in the start tag under the caret, read from the
+// element model of the current text, and the closing tag a completed tag name gets.
+#include "editors/HtmlEditorFrame.h"
+
+#include "editors/EditorCompletion.h"
+#include "editors/ZoCodeEditor.h"
+#include "lang/CodeCompleteIntf.h"
+#include "lang/DIHtmlNameIds.h"
+#include "lang/ZoHtmlNodeList.h"
+
+bool TfraHtmlEditor::GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const
+{
+    const TZoHtmlNodeList* model = ParsedHtml();
+    if (!model || !ParseResultIsCurrent())
+        return false;
+    static THtmlCodeCompContextParser parser; // UI thread only; reuses its token list
+    return parser.ParseCodeCompleteContext(aToken, Editor()->GetCurrentPos_Char() + 1,
+                                           EditorTextReader(*Editor()), *model);
+}
+
+void TfraHtmlEditor::CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
+                                              const TCodeCompContext& aCCContext)
+{
+    TfraBaseEditor::CodeCompleteItemAccepted(aCCItem, aCCContext);
+    // Only a tag name being typed, not one edited in the middle.
+    if (aCCContext.TargetTokenType != cttHtmlStartTagName ||
+        !(aCCContext.MatchStr.empty() || aCCContext.MatchStr == aCCContext.TargetToken))
+        return;
+    const std::string& name = aCCItem.Content;
+    const bool isVoid = IsHtmlVoidTagId(GetHtmlTagNameIdAt(name, 0, name.size()));
+    const int caret = Editor()->GetCurrentPos_Char();
+    const QString closing =
+        isVoid ? QStringLiteral(">") : QStringLiteral("></%1>").arg(QString::fromStdString(name));
+    Editor()->ReplaceSel(closing);
+    Editor()->SetSel_CharPos(caret + 1, caret + 1, false);
+}
