@@ -21,6 +21,8 @@ int Commonness(unsigned char aByte)
 {
     static const char* const kByFrequency =
         " etaoinsrlhdcu\"<>=/.pmf\n-gy(),_b;:w\tvk'0x1{}2#jz[]qX$";
+    if (aByte >= 0xC0)
+        return 150; // a lead byte: every character of a script outside ASCII has one
     if (aByte >= 0x80)
         return 0;
     const char* hit =
@@ -227,16 +229,34 @@ std::string RequiredLiteral(std::string_view aRe, bool aCaseless)
     return runs.Best();
 }
 
-// The longest run of aText whose characters all fold within ASCII.
-std::string LongestAsciiFoldingRun(std::string_view aText)
+// The second byte of a Cyrillic letter from а to п (U+0430..U+043F) or its capital (U+0410..
+// U+041F): the two differ in bit 0x20 of that byte alone. в, д and о are left out: their
+// case-insensitive sets hold more letters (U+1C80, U+1C81, U+1C82).
+bool IsFoldingCyrillicSecondByte(unsigned char aLead, unsigned char aByte)
+{
+    if (aLead != 0xD0 || !((aByte >= 0x90 && aByte <= 0x9F) || (aByte >= 0xB0 && aByte <= 0xBF)))
+        return false;
+    const unsigned char lower = aByte | 0x20;
+    return lower != 0xB2 && lower != 0xB4 && lower != 0xBE;
+}
+
+// The longest run of aText whose characters have exactly one other case, which differs from
+// them in bit 0x20 of one byte: ASCII letters but k and s (whose sets hold the Kelvin sign
+// and the long s), other ASCII characters as they are, and Cyrillic а to п but в, д, о.
+std::string LongestFoldableRun(std::string_view aText)
 {
     TRequiredRuns runs;
-    for (const char ch : aText) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 || (c | 0x20) == 'k' || (c | 0x20) == 's')
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(aText[i]);
+        if (c < 0x80 && (c | 0x20) != 'k' && (c | 0x20) != 's') {
+            runs.Add(aText.substr(i, 1));
+        } else if (i + 1 < aText.size() &&
+                   IsFoldingCyrillicSecondByte(c, static_cast<unsigned char>(aText[i + 1]))) {
+            runs.Add(aText.substr(i, 2));
+            ++i;
+        } else {
             runs.Break();
-        else
-            runs.Add(std::string_view(&ch, 1));
+        }
     }
     return runs.Best();
 }
@@ -255,10 +275,16 @@ TZoFindNeedle::TZoFindNeedle(std::string aBytes, bool aCaseless)
     });
     FOffset1 = order[0];
     FOffset2 = order.size() > 1 ? order[1] : order[0];
+    FFolds.assign(FBytes.size(), '\0');
+    for (std::size_t i = 0; FCaseless && i < FBytes.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(FBytes[i]);
+        if (IsAsciiLetter(byte) ||
+            (i > 0 && IsFoldingCyrillicSecondByte(static_cast<unsigned char>(FBytes[i - 1]), byte)))
+            FFolds[i] = 0x20;
+    }
     auto fold = [this](std::size_t aOffset, unsigned char& aByte, unsigned char& aFold) {
-        const unsigned char byte = static_cast<unsigned char>(FBytes[aOffset]);
-        aFold = FCaseless && IsAsciiLetter(byte) ? 0x20 : 0;
-        aByte = byte | aFold;
+        aFold = static_cast<unsigned char>(FFolds[aOffset]);
+        aByte = static_cast<unsigned char>(FBytes[aOffset]) | aFold;
     };
     fold(FOffset1, FByte1, FFold1);
     fold(FOffset2, FByte2, FFold2);
@@ -269,10 +295,9 @@ bool TZoFindNeedle::Verify(const char* aAt) const
     if (!FCaseless)
         return std::memcmp(aAt, FBytes.data(), FBytes.size()) == 0;
     for (std::size_t i = 0; i < FBytes.size(); ++i) {
-        const unsigned char want = static_cast<unsigned char>(FBytes[i]);
-        const unsigned char got = static_cast<unsigned char>(aAt[i]);
-        if (IsAsciiLetter(want) ? (got | 0x20) != (want | 0x20) || !IsAsciiLetter(got)
-                                : got != want)
+        const unsigned char fold = static_cast<unsigned char>(FFolds[i]);
+        if ((static_cast<unsigned char>(aAt[i]) | fold) !=
+            (static_cast<unsigned char>(FBytes[i]) | fold))
             return false;
     }
     return true;
@@ -321,7 +346,7 @@ std::optional<TZoFindNeedle> TZoFindNeedle::ForQuery(std::string_view aQuery, bo
     if (aIsRegex)
         literal = RequiredLiteral(aQuery, aCaseless);
     else if (aCaseless)
-        literal = LongestAsciiFoldingRun(aQuery);
+        literal = LongestFoldableRun(aQuery);
     else
         literal = std::string(aQuery);
     if (literal.empty() || literal.find_first_of("\r\n") != std::string::npos)

@@ -1,7 +1,8 @@
 // The fast part of find and replace's search: a literal that every match must contain,
 // found in a text sixteen bytes at a time, so that only the lines that hold it are handed
-// to the regular expression. Case-folded needles are ASCII only, and hold no k or s, whose
-// folds include characters outside ASCII (the Kelvin sign, the long s).
+// to the regular expression. Case-folded needles hold only characters whose one other case
+// differs in bit 0x20 of one byte (ASCII letters but k and s, whose sets hold the Kelvin
+// sign and the long s; Cyrillic а to п but в, д and о), so that a byte compare decides.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,8 @@ private:
     // case for letters when caseless) and the bit set before comparing (0x20 or 0).
     std::size_t FOffset1 = 0, FOffset2 = 0;
     unsigned char FByte1 = 0, FByte2 = 0, FFold1 = 0, FFold2 = 0;
+    // Per byte, the bit set before comparing when caseless (0x20 or 0).
+    std::string FFolds;
 };
 
 // The number of aByte in aText.

@@ -117,6 +117,17 @@ std::vector<TCase> Cases()
          "self",
          kPlain,
          {{0, 0, 5}}},
+        {"Cyrillic case folded",
+         "ПАКЕТ пакет ПаКеТ",
+         "пакет",
+         kPlain,
+         {{0, 0, 10}, {0, 11, 10}, {0, 22, 10}}},
+        {"rounded ve is a small ve",
+         "\xe1\xb2\x80"
+         "ода ВОДА",
+         "вода",
+         kPlain,
+         {{0, 0, 9}, {0, 10, 8}}},
         {"the Kelvin sign",
          "KELVIN \xe2\x84\xaa"
          "elvin",
@@ -186,6 +197,8 @@ TEST(FindEngine, OnlyLinesHoldingTheRequiredLiteralAreMatched)
         {"\\x41bc", true, false, nullptr},
         {"Errors?", true, true, "Error"},
         {"Task", false, true, "Ta"},
+        {"пакет", false, true, "паке"},
+        {"вода", false, true, "а"},
         {"a.b", false, false, "a.b"},
     };
     for (const TRow& row : rows) {
