@@ -82,6 +82,27 @@ TEST_F(EditorFactoryTest, UnclaimedFilesGoToTheTextKindOnlyWhenTheyHoldText)
     EXPECT_EQ(FFactory.GetEditorClass(FDir.path()), nullptr);
 }
 
+// Opening a file reads it once: what the factory read to tell text from binary goes on to
+// the editor; a file claimed by its name is not read at all.
+TEST_F(EditorFactoryTest, TheBytesReadToTellTextFromBinaryAreHandedOn)
+{
+    FFactory.RegisterEditorClass(FHtml);
+    FFactory.SetTextFileClass(&FText);
+    const QByteArray text = "{\"é\": \"€😀\"}\n";
+    QByteArray read = "untouched";
+    EXPECT_EQ(FFactory.GetEditorClass(Write(QStringLiteral("data.json"), text), &read), &FText);
+    EXPECT_EQ(read, text);
+
+    read = "untouched";
+    EXPECT_EQ(FFactory.GetEditorClass(Write(QStringLiteral("page.html"), "<p>"), &read), &FHtml);
+    EXPECT_EQ(read, QByteArray("untouched"));
+
+    read = "untouched";
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001");
+    EXPECT_EQ(FFactory.GetEditorClass(Write(QStringLiteral("image.png"), png), &read), nullptr);
+    EXPECT_EQ(read, QByteArray("untouched"));
+}
+
 TEST_F(EditorFactoryTest, WithoutATextKindUnclaimedFilesGetNoEditor)
 {
     FFactory.RegisterEditorClass(FHtml);
