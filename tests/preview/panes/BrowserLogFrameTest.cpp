@@ -2,7 +2,7 @@
 
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
-#include "preview/FakeWebPreview.h"
+#include "preview/panes/FakeWebPreview.h"
 #include "support/EventLoopTestHelpers.h"
 #include "toolkit/ZoLogList.h"
 

@@ -1,6 +1,6 @@
 #include "preview/AskLocalFilenameOfUrlForm.h"
 
-#include "ScriptedHttpServer.h"
+#include "preview/ScriptedHttpServer.h"
 #include "browser/FakeWorkSpace.h"
 #include "foundation/MyAppSettings.h"
 #include "foundation/ProcQueue.h"
