@@ -128,10 +128,27 @@ TBrowserJsEngine::~TBrowserJsEngine()
     delete FPage.data();
 }
 
+namespace {
+
+QPointer<TBrowserJsEngine> GInstance;
+
+// Runs before the application frees its children, among them the browser profile, which
+// must outlive every page made with it: a run that never returns from exec() (tests of the
+// whole program) sends no aboutToQuit.
+void FreeInstance()
+{
+    delete GInstance.data();
+}
+
+} // namespace
+
 TBrowserJsEngine& TBrowserJsEngine::Inst()
 {
-    static TBrowserJsEngine* engine = new TBrowserJsEngine(QCoreApplication::instance());
-    return *engine;
+    if (!GInstance) {
+        GInstance = new TBrowserJsEngine(QCoreApplication::instance());
+        qAddPostRoutine(&FreeInstance);
+    }
+    return *GInstance;
 }
 
 QStringList TBrowserJsEngine::LibraryResourceNames()

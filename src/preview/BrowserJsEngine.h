@@ -34,8 +34,8 @@ public:
     ~TBrowserJsEngine() override;
 
     // The program's instance, made on first use (UI thread, once the application exists)
-    // and freed when the application quits; its page starts loading on the first request or
-    // on Start.
+    // and freed before the application's own objects; its page starts loading on the first
+    // request or on Start.
     static TBrowserJsEngine& Inst();
 
     // Starts loading the page when it is not loaded or loading yet.

@@ -178,3 +178,17 @@ TEST(BrowserJsEngine, UniqueStringsNeverRepeat)
         EXPECT_TRUE(seen.insert(engine.GenerateUniqueString()).second);
     EXPECT_EQ(*seen.begin(), U("1"));
 }
+
+// The program's instance answers like any other and is freed before the browser profile
+// when the application goes (the test binary then ends cleanly).
+TEST(BrowserJsEngine, TheProgramsInstanceAnswers)
+{
+    TBrowserJsEngine& engine = TBrowserJsEngine::Inst();
+    EXPECT_EQ(&engine, &TBrowserJsEngine::Inst());
+    TReplies replies;
+    const QString id = engine.GenerateUniqueString();
+    engine.ExecJsAndHandleReturnValue(Sending(id, U("css_beautify('a{b:c}')")), id,
+                                      replies.OnValue(), replies.OnFailed());
+    ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }));
+    EXPECT_EQ(replies.Values, QStringList{U("a {\n    b: c\n}")});
+}
