@@ -353,6 +353,8 @@ void TfraFolderView::ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSort
     FinishRename(/*aCommit*/ false);
     FBinding->Install(std::move(aRoot), aSortKind, /*aFirstView*/ true);
     FWatch->Stop();
+    if (!FFilterText->text().trimmed().isEmpty())
+        FFilter->ForcePerformFilter();
 }
 
 void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind,
@@ -364,6 +366,9 @@ void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind 
     const QString selected =
         FBinding->IsFirstView() ? PathOf(treeFolder->FocusedNode()) : QString();
     FBinding->Install(std::move(aRoot), aSortKind);
+    // A new tree under a search text shows filtered, as the box says.
+    if (!FFilterText->text().trimmed().isEmpty())
+        FFilter->ForcePerformFilter();
     if (!selected.isEmpty())
         SelectNodeByPath(selected);
     // A cut-off tree is not kept up to date: its rescans would bring back what was cut.

@@ -521,6 +521,23 @@ TEST_F(TFolderPaneInWorkspace, AFilterStaysAppliedWhileOtherProgramsAddFiles)
     EXPECT_LT(FPane->Filter().PassCount() - passes, 20);
 }
 
+TEST_F(TFolderPaneInWorkspace, AnotherFolderOpenedUnderASearchTextShowsFiltered)
+{
+    QTemporaryDir other;
+    for (const char* name : {"/match.html", "/skip.css"}) {
+        QFile file(other.path() + S(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WriteFile(S("mine.html"));
+    LoadAndWait();
+    FPane->FilterNow(S("match"));
+    LoadAndWait(other.path());
+    EXPECT_FALSE(
+        Tree().IsVisible(FPane->Root()->FindByPath(other.path() + S("/skip.css"))->ViewNode));
+    EXPECT_TRUE(
+        Tree().IsVisible(FPane->Root()->FindByPath(other.path() + S("/match.html"))->ViewNode));
+}
+
 TEST_F(TFolderPaneInWorkspace, TheNewestLoadWinsAndAClosedPaneIsUntouched)
 {
     QTemporaryDir other;
