@@ -399,6 +399,27 @@ TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGone
     EXPECT_FALSE(frame.GetIsModified());
 }
 
+// The bytes the opener already read are the file's text: the file is not read again, and
+// they load exactly as the file's own would, encoding and line ends included.
+TEST_F(BaseEditorFrameTest, LoadingFromBytesAlreadyReadDoesNotReadTheFileAgain)
+{
+    const QString file = CopyFixture(QStringLiteral("utf8.html"));
+    const QByteArray bytes =
+        "\xEF\xBB\xBF" "first \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\nsecond\r\n";
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFileBytes(file, bytes, /*aReadOnly*/ false,
+                                        /*aStartParserThreadAndWait*/ false));
+    EXPECT_EQ(frame.GetEditorText(false), QString::fromUtf8("first é€😀\r\nsecond\r\n"));
+    EXPECT_EQ(frame.GetFileName(), file);
+    EXPECT_FALSE(frame.GetIsModified());
+    // Saving an unedited text writes the bytes it was given back, mark included.
+    ASSERT_TRUE(frame.Save(true));
+    EXPECT_EQ(ReadBytes(file), bytes);
+    // A file that is not there loads nothing, whatever bytes come with it.
+    EXPECT_FALSE(frame.LoadFromFileBytes(Path(QStringLiteral("gone.html")), bytes, false, false));
+    EXPECT_EQ(frame.GetFileName(), file);
+}
+
 // Closing remembers the file; saving a downloaded page remembers where it went.
 TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
 {
