@@ -240,9 +240,9 @@ public:
     }
     ~TOurs()
     {
-        FCss.reset();
-        FHtml.reset();
+        // Before the content service and the editors it reads from.
         delete FPreview;
+        FEditors.clear();
         TVaBrowserEngine::SetEditorContentService(nullptr);
     }
 
@@ -255,14 +255,18 @@ public:
         const QString dir = FDir.path() + QStringLiteral("/ours-%1").arg(aKind);
         QDir().mkpath(dir);
         const QString page = WriteSite(dir, aKind);
-        FHtml = std::make_unique<TfraHtmlEditor>(&FEditorHost, nullptr, QString(), FServices);
+        // The editors of earlier pages stay open until the end: the workspace and the
+        // preview may still name them.
+        FEditors.push_back(std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), FServices));
+        FHtml = static_cast<TfraHtmlEditor*>(FEditors.back().get());
         FHtml->LoadFromFile(page, false, false, false);
-        FWorkSpace.AddCodeEditor(FHtml.get());
-        FWorkSpace.SetActiveCodeEditor(FHtml.get());
+        FWorkSpace.AddCodeEditor(FHtml);
+        FWorkSpace.SetActiveCodeEditor(FHtml);
         if (aKind == pkSheet300K) {
-            FCss = std::make_unique<TfraCssEditor>(&FEditorHost, nullptr, QString(), FServices);
+            FEditors.push_back(std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), FServices));
+            FCss = static_cast<TfraCssEditor*>(FEditors.back().get());
             FCss->LoadFromFile(dir + QStringLiteral("/sheet.css"), false, false, false);
-            FWorkSpace.AddCodeEditor(FCss.get());
+            FWorkSpace.AddCodeEditor(FCss);
         }
         if (!FPreview) {
             FPreview = new TfraWebPreview(FHost, nullptr, QString());
@@ -276,7 +280,7 @@ public:
             watch.setSourceCode(WatchScript);
             FPreview->Page()->scripts().insert(watch);
         }
-        FPreview->SetSourceHtmlCodeEditor(FHtml.get());
+        FPreview->SetSourceHtmlCodeEditor(FHtml);
         FPreview->ReloadWebPage();
         const QString folder = QStringLiteral("ours-%1").arg(aKind);
         if (!WaitFor([&] {
@@ -284,7 +288,7 @@ public:
                        RunJs(FPreview->Page(), QStringLiteral("!!document.getElementById('edit') && location.href"))
                            .toString()
                            .contains(folder);
-            }))
+            }, 120000))
             throw std::runtime_error("our page did not load");
         // The sheet is reloaded only once the page's list of linked files is known.
         Pause(500);
@@ -315,13 +319,13 @@ private:
     }
 
     QWidget* FHost;
-    QWidget FEditorHost;
     QTemporaryDir FDir;
     TEditorContentServiceImpl FRegistry;
     TFakeWorkSpace FWorkSpace;
     TEditorServices FServices;
-    std::unique_ptr<TfraHtmlEditor> FHtml;
-    std::unique_ptr<TfraCssEditor> FCss;
+    std::vector<std::unique_ptr<TfraBaseEditor>> FEditors;
+    TfraHtmlEditor* FHtml = nullptr;
+    TfraCssEditor* FCss = nullptr;
     TfraWebPreview* FPreview = nullptr;
     TPageKind FKind = pkHtml100K;
     int FEdits = 0;
