@@ -72,13 +72,12 @@ bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 60000)
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolated = false)
 {
     auto reply = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    aPage->runJavaScript(aScript,
-                         aIsolated ? QWebEngineScript::ApplicationWorld
-                                   : QWebEngineScript::MainWorld,
-                         [reply](const QVariant& aValue) {
-                             reply->second = aValue;
-                             reply->first = true;
-                         });
+    aPage->runJavaScript(
+        aScript, aIsolated ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
+        [reply](const QVariant& aValue) {
+            reply->second = aValue;
+            reply->first = true;
+        });
     if (!WaitFor([&] { return reply->first; }))
         throw std::runtime_error("the page did not answer");
     return reply->second;
@@ -121,18 +120,18 @@ public:
     QJsonObject Call(const QString& aMethod, const QJsonObject& aParams = {})
     {
         const int id = FNextId++;
-        FSocket.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
-                                      {QStringLiteral("method"), aMethod},
-                                      {QStringLiteral("params"), aParams}})
-                .toJson(QJsonDocument::Compact)));
+        FSocket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
+                                                        {QStringLiteral("method"), aMethod},
+                                                        {QStringLiteral("params"), aParams}})
+                                  .toJson(QJsonDocument::Compact)));
         if (!WaitFor([&] { return FReplies.count(id) > 0; }))
             throw std::runtime_error("DevTools did not answer " + aMethod.toStdString());
         const QJsonObject reply = FReplies[id];
         FReplies.erase(id);
         if (reply.contains(QStringLiteral("error")))
-            throw std::runtime_error("DevTools: " + QString::fromUtf8(QJsonDocument(reply).toJson())
-                                                        .toStdString());
+            throw std::runtime_error(
+                "DevTools: " + QString::fromUtf8(QJsonDocument(reply).toJson()).toStdString());
         return reply.value(QStringLiteral("result")).toObject();
     }
 
@@ -197,7 +196,8 @@ public:
 
         const QString dir = QStringLiteral(VANTLE_FIXTURES_DIR "/browser/bootstrap");
         FPagePath = QDir(dir).absoluteFilePath(QStringLiteral("index.html"));
-        FSheetPath = QDir::cleanPath(dir + QStringLiteral("/../../../../node_modules/bootstrap/dist/css/bootstrap.css"));
+        FSheetPath = QDir::cleanPath(
+            dir + QStringLiteral("/../../../../node_modules/bootstrap/dist/css/bootstrap.css"));
         FPage = std::make_unique<TFakeCodeEditor>(&FEditorHost, FPagePath, ltHtml, FRegistry);
         FSheet = std::make_unique<TFakeCodeEditor>(&FEditorHost, FSheetPath, ltCss, FRegistry);
         FSheetText = ReadFile(FSheetPath);
@@ -207,8 +207,7 @@ public:
         FPreview->SetSourceHtmlCodeEditor(FPage.get());
         FPageText = ReadFile(FPagePath);
         FPage->Edit(FPageText);
-        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }) ||
-            !WaitFor([&] {
+        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }) || !WaitFor([&] {
                 return RunJs(FPreview->Page(),
                              QStringLiteral("document.tessHandlersAttached === true && "
                                             "typeof CSSUtilities === 'object'"),
@@ -268,9 +267,9 @@ public:
             // The page's link changes too, as a reload after a head edit would fetch the
             // sheet anew rather than from the browser's cache.
             FRegistry.RegisterEditorContent(FSheet->GetEditorId(), text, FSheetPath, QString());
-            FPage->Edit(QString(FPageText).replace(
-                QStringLiteral("bootstrap.css\""),
-                QStringLiteral("bootstrap.css?v=%1\"").arg(++FReloads)));
+            FPage->Edit(
+                QString(FPageText).replace(QStringLiteral("bootstrap.css\""),
+                                           QStringLiteral("bootstrap.css?v=%1\"").arg(++FReloads)));
         } else {
             RunJs(FPreview->Page(), PollScript());
             FSheet->Edit(text);
@@ -285,10 +284,11 @@ public:
             throw std::runtime_error("the page did not finish loading");
         if (!aReload) {
             const bool kept =
-                RunJs(FPreview->Page(), QStringLiteral("window.__old === true && "
-                                                       "document.getElementById('email').value "
-                                                       "=== 'typed' && window.scrollY === window.__scrolled && "
-                                                       "window.__scrolled > 0"))
+                RunJs(FPreview->Page(),
+                      QStringLiteral("window.__old === true && "
+                                     "document.getElementById('email').value "
+                                     "=== 'typed' && window.scrollY === window.__scrolled && "
+                                     "window.__scrolled > 0"))
                     .toBool();
             FStateLost += kept ? 0 : 1;
         }
@@ -399,10 +399,12 @@ void BM_PaneOnly(benchmark::State& aState)
 {
     QString json = QStringLiteral("[");
     for (int i = 0; i < aState.range(0); ++i)
-        json += QStringLiteral(R"json(%1{"selector":".rule-%2 > .child:hover","properties":{"color":{"value":"var(--bs-body-color)","status":"active"},"padding":{"value":"0.375rem 0.75rem","status":"cancelled"}},"inheritance":"%3","href":"file:///site/node_modules/bootstrap/dist/css/bootstrap.css","xmedia":"","index":%2})json")
-                    .arg(i ? QStringLiteral(",") : QString())
-                    .arg(i)
-                    .arg(i < aState.range(0) / 2 ? QString() : QStringLiteral("div.card"));
+        json +=
+            QStringLiteral(
+                R"json(%1{"selector":".rule-%2 > .child:hover","properties":{"color":{"value":"var(--bs-body-color)","status":"active"},"padding":{"value":"0.375rem 0.75rem","status":"cancelled"}},"inheritance":"%3","href":"file:///site/node_modules/bootstrap/dist/css/bootstrap.css","xmedia":"","index":%2})json")
+                .arg(i ? QStringLiteral(",") : QString())
+                .arg(i)
+                .arg(i < aState.range(0) / 2 ? QString() : QStringLiteral("div.card"));
     json += QLatin1Char(']');
     QWidget host;
     host.resize(300, 800);
@@ -507,7 +509,8 @@ int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
     // The DevTools peer's door, on the loopback interface and for this run only.
-    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray("127.0.0.1:") + QByteArray::number(DebugPort));
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING",
+            QByteArray("127.0.0.1:") + QByteArray::number(DebugPort));
     TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -60,9 +60,8 @@ TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const Q
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Css);
     FNotifyPreviewTimer->setSingleShot(true);
     FNotifyPreviewTimer->setInterval(NotifyPreviewDelayMs);
-    connect(FNotifyPreviewTimer, &QTimer::timeout, this, [this] {
-        EventBus().Post(TEventCSSEditorContentModified(this, GetFileName()));
-    });
+    connect(FNotifyPreviewTimer, &QTimer::timeout, this,
+            [this] { EventBus().Post(TEventCSSEditorContentModified(this, GetFileName())); });
     Subscribe(&TfraCssEditor::OnNeedLocateCSS);
     SetOutlineLanguage(0);
 }

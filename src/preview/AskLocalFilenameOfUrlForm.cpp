@@ -67,8 +67,8 @@ TfrmAskLocalFilenameOfUrl::TfrmAskLocalFilenameOfUrl(IWorkSpace& aWorkspace,
     FBtnOpenLocalFile->setObjectName(QStringLiteral("btnOpenLocalFile"));
     FBtnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    FLblDownloadAndOpen->setText(
-        QStringLiteral("1 - <a href=\"#\"><b></b></a>Download and open remote file in code editor."));
+    FLblDownloadAndOpen->setText(QStringLiteral(
+        "1 - <a href=\"#\"><b></b></a>Download and open remote file in code editor."));
     FLblDownloading->setToolTip(KStillDownloading);
     FBtnOpenRemoteFile->hide();
     FBtnOpenLocalFile->hide();
@@ -185,7 +185,8 @@ void TfrmAskLocalFilenameOfUrl::DownloadDone(const TRemoteDownloadResult& aResul
     // Shown as the server's or the network's own words, never as a crash.
     FLblDownloading->setText(QStringLiteral("Downloaded failed! ") + aResult.Error);
     SetLabelColor(*FLblDownloading, Qt::red);
-    FLblDownloading->setToolTip(QStringLiteral("If you have a proxy try disabling it temporarily."));
+    FLblDownloading->setToolTip(
+        QStringLiteral("If you have a proxy try disabling it temporarily."));
 }
 
 void TfrmAskLocalFilenameOfUrl::OpenDownload()

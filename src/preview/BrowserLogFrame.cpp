@@ -79,7 +79,8 @@ void TfraBrowserLog::OnBrowerConsoleMsg(const TEventBrowerConsoleMsg& aEvent)
     FTreeLogs->Log(text, LogLevelOf(aEvent.Level()));
     if (full) {
         ++FDropped;
-        ProcQueue::EnqueueOnce(FNoteQueued, [this] { UpdateDroppedNote(); }, *this);
+        ProcQueue::EnqueueOnce(
+            FNoteQueued, [this] { UpdateDroppedNote(); }, *this);
     }
 }
 

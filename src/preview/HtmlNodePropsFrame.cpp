@@ -108,7 +108,8 @@ void TfraHtmlNodeProps::SetupLabel(TZoHtmlLabel& aLabel, int aRow)
     const TCSSInfoItem& row = FItemList.at(std::size_t(aRow));
     aLabel.setText(CssInfoRowCaption(row));
     const QString hint = CssInfoRowHint(row);
-    aLabel.setToolTip(hint.isEmpty() ? QString() : Qt::convertFromPlainText(hint, Qt::WhiteSpacePre));
+    aLabel.setToolTip(hint.isEmpty() ? QString()
+                                     : Qt::convertFromPlainText(hint, Qt::WhiteSpacePre));
     const QColor background = CssInfoRowBackground(row);
     aLabel.setAutoFillBackground(background.isValid());
     if (background.isValid()) {

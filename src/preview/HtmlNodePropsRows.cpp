@@ -141,8 +141,8 @@ QString CssInfoRowCaption(const TCSSInfoItem& aRow)
                QStringLiteral("</b><font color=\"red\"> {</font>&nbsp;<font color=\"#b9b9b9\">") +
                Data(aRow.CssFileNameOnly) + QStringLiteral("</font>");
     case itCssProp: {
-        const QString nameColor = aRow.CssPropStatus == psActive ? QStringLiteral("#DA4E2F")
-                                                                 : QStringLiteral("#606060");
+        const QString nameColor =
+            aRow.CssPropStatus == psActive ? QStringLiteral("#DA4E2F") : QStringLiteral("#606060");
         QString decl = QStringLiteral("<font color=\"") + nameColor + QStringLiteral("\">") +
                        Data(aRow.AttrName) + QStringLiteral("</font> : ") + Data(aRow.AttrValue);
         if (aRow.CssPropStatus == psCancelled)

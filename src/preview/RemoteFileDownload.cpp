@@ -30,7 +30,8 @@ QString CharsetOfContentType(const QString& aContentType)
 // A style sheet may name its own encoding in its first bytes.
 QString CharsetRuleOf(const QByteArray& aBody)
 {
-    static const QRegularExpression rule(QStringLiteral(R"re(^@charset "([A-Za-z0-9._:+-]{1,40})";)re"));
+    static const QRegularExpression rule(
+        QStringLiteral(R"re(^@charset "([A-Za-z0-9._:+-]{1,40})";)re"));
     const auto m = rule.match(QString::fromLatin1(aBody.left(64)));
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -153,7 +154,8 @@ void TRemoteFileDownload::OnFinished()
     if (reply->error() != QNetworkReply::NoError || status >= 400) {
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        Finish({false, {},
+        Finish({false,
+                {},
                 status >= 400 ? QStringLiteral("The server answered %1 %2.").arg(status).arg(reason)
                               : reply->errorString()});
         return;
@@ -163,8 +165,8 @@ void TRemoteFileDownload::OnFinished()
         Finish({false, {}, QStringLiteral("The downloaded file is empty.")});
         return;
     }
-    Finish({true, DecodeBody(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()),
-            {}});
+    Finish(
+        {true, DecodeBody(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), {}});
 }
 
 void TRemoteFileDownload::Fail(const QString& aError)

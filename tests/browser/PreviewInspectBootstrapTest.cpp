@@ -63,14 +63,17 @@ TEST(PreviewInspectBootstrap, RulesOfEveryElementFromBothSheetsAndALineClickAsks
         std::size_t MinRows;
     };
     const Case cases[] = {
-        {"btn", ".btn", 20}, {"title", ".card-title", 6}, {"cell", ".table > :not(caption) > * > *", 6},
-        {"email", ".form-control", 20}, {"deep", ".fw-bold", 100},
+        {"btn", ".btn", 20},
+        {"title", ".card-title", 6},
+        {"cell", ".table > :not(caption) > * > *", 6},
+        {"email", ".form-control", 20},
+        {"deep", ".fw-bold", 100},
     };
     for (const Case& c : cases) {
         const auto& rows = Inspect(s, page, QString::fromLatin1(c.Id));
         EXPECT_GE(rows.size(), c.MinRows) << c.Id;
-        EXPECT_TRUE(HasSelector(rows, QString::fromLatin1(c.Selector),
-                                QStringLiteral("bootstrap.css")))
+        EXPECT_TRUE(
+            HasSelector(rows, QString::fromLatin1(c.Selector), QStringLiteral("bootstrap.css")))
             << c.Id;
     }
 
@@ -90,9 +93,10 @@ TEST(PreviewInspectBootstrap, RulesOfEveryElementFromBothSheetsAndALineClickAsks
     const auto& posted = events.Events<TEventNeedLocateCSS>();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].CssInfo().AttrName, QStringLiteral("letter-spacing"));
-    EXPECT_EQ(posted[0].CssInfo().CssFileLink,
-              QStringLiteral("file://") +
-                  QFileInfo(BrowserFixture(QStringLiteral("bootstrap/site.css"))).absoluteFilePath());
+    EXPECT_EQ(
+        posted[0].CssInfo().CssFileLink,
+        QStringLiteral("file://") +
+            QFileInfo(BrowserFixture(QStringLiteral("bootstrap/site.css"))).absoluteFilePath());
 }
 
 // For each element and property, the declaration the pane calls winning (the element's own
@@ -111,7 +115,8 @@ TEST(PreviewInspectBootstrap, TheWinningDeclarationIsWhatTheBrowserApplies)
     int checked = 0;
     QStringList wrong;
     for (const char* id : {"btn", "title", "cell", "email", "deep"}) {
-        const auto rows = Inspect(s, page, QString::fromLatin1(id)); // a copy: the next click replaces them
+        const auto rows =
+            Inspect(s, page, QString::fromLatin1(id)); // a copy: the next click replaces them
         for (const QString& property : properties) {
             QString inheritance;
             const TCSSInfoItem* winner = nullptr;
@@ -127,7 +132,8 @@ TEST(PreviewInspectBootstrap, TheWinningDeclarationIsWhatTheBrowserApplies)
             if (!winner)
                 continue;
             ++checked;
-            const QString script = QStringLiteral(R"((function() {
+            const QString script =
+                QStringLiteral(R"((function() {
   var el = document.getElementById('%1');
   var target = el;
   var want = %2;
@@ -146,14 +152,12 @@ TEST(PreviewInspectBootstrap, TheWinningDeclarationIsWhatTheBrowserApplies)
   target.style.setProperty('%3', old, oldPriority);
   return before === after ? 'same' : before + ' -> ' + after;
 })())")
-                                       .arg(QString::fromLatin1(id))
-                                       .arg(inheritance.isEmpty()
-                                                ? QStringLiteral("''")
-                                                : QStringLiteral("'") + inheritance +
-                                                      QStringLiteral("'"))
-                                       .arg(property)
-                                       .arg(QStringLiteral("'") + winner->AttrValue +
-                                            QStringLiteral("'"));
+                    .arg(QString::fromLatin1(id))
+                    .arg(inheritance.isEmpty()
+                             ? QStringLiteral("''")
+                             : QStringLiteral("'") + inheritance + QStringLiteral("'"))
+                    .arg(property)
+                    .arg(QStringLiteral("'") + winner->AttrValue + QStringLiteral("'"));
             const QString verdict = s.Page(script).toString();
             if (verdict != QLatin1String("same"))
                 wrong << QStringLiteral("#%1 %2: %3 (%4 from %5)")

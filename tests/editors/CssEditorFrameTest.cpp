@@ -3,9 +3,6 @@
 #include "browser/FakeWorkSpace.h"
 #include "editors/EditorOutline.h"
 #include "editors/ZoCodeEditor.h"
-#include "toolkit/ZoStringTree.h"
-#include "toolkit/ZoToggleHeader.h"
-#include "toolkit/ZoVerticalLabel.h"
 #include "foundation/InspectorTypes.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
@@ -13,11 +10,14 @@
 #include "lang/HclCSSTokenList.h"
 #include "lang/ZoCssRuleList.h"
 #include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoStringTree.h"
+#include "toolkit/ZoToggleHeader.h"
+#include "toolkit/ZoVerticalLabel.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -131,9 +131,9 @@ TEST_F(CssEditorFrameTest, OnlyTheRowsOwnSheetLocatesIt)
         editor->Editor()->SetSel_CharPos(0, 0, false);
 
     const QString bootstrapLink = PathToFileUrl(bootstrap.GetFileName(), false);
-    TVaEventBus::Default().Post(TEventNeedLocateCSS(
-        nullptr, Row(itCssProp, bootstrapLink, QStringLiteral(".btn"), QStringLiteral("color"),
-                     QStringLiteral("red"))));
+    TVaEventBus::Default().Post(
+        TEventNeedLocateCSS(nullptr, Row(itCssProp, bootstrapLink, QStringLiteral(".btn"),
+                                         QStringLiteral("color"), QStringLiteral("red"))));
     EXPECT_EQ(Selected(bootstrap), QStringLiteral("red"));
     EXPECT_EQ(Selected(site), QString());
     EXPECT_EQ(Selected(remote), QString());
@@ -141,8 +141,9 @@ TEST_F(CssEditorFrameTest, OnlyTheRowsOwnSheetLocatesIt)
 
     // A value with a unit selects its number; the media rule its own declaration.
     TVaEventBus::Default().Post(TEventNeedLocateCSS(
-        nullptr, Row(itCssProp, QStringLiteral("https://cdn.test/bs/bootstrap.css"),
-                     QStringLiteral(".btn"), QStringLiteral("padding"), QStringLiteral("4px 8px"))));
+        nullptr,
+        Row(itCssProp, QStringLiteral("https://cdn.test/bs/bootstrap.css"), QStringLiteral(".btn"),
+            QStringLiteral("padding"), QStringLiteral("4px 8px"))));
     EXPECT_EQ(Selected(remote), QStringLiteral("4"));
     TVaEventBus::Default().Post(TEventNeedLocateCSS(
         nullptr, Row(itSelector, bootstrapLink, QStringLiteral(".card-title"))));
@@ -151,8 +152,8 @@ TEST_F(CssEditorFrameTest, OnlyTheRowsOwnSheetLocatesIt)
     EXPECT_EQ(line, 3);
 
     // No such rule: nothing moves.
-    TVaEventBus::Default().Post(TEventNeedLocateCSS(
-        nullptr, Row(itSelector, bootstrapLink, QStringLiteral(".missing"))));
+    TVaEventBus::Default().Post(
+        TEventNeedLocateCSS(nullptr, Row(itSelector, bootstrapLink, QStringLiteral(".missing"))));
     EXPECT_EQ(Selected(bootstrap), QStringLiteral(".card-title"));
     EXPECT_EQ(FWorkspace.Activated.size(), 3u);
 }

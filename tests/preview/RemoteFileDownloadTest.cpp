@@ -31,13 +31,13 @@ TEST(RemoteFileDownload, DecodesByHeaderCharsetBomCharsetRuleOrDetection)
     server.Ok("/header.css", "text/css; charset=windows-1251", Cp1251);
     server.Ok("/quoted.css", "text/css; Charset=\"windows-1251\"", Cp1251);
     server.Ok("/rule.css", "text/css", "@charset \"windows-1251\";\n" + Cp1251);
-    server.Ok("/bom.css", "text/css; charset=windows-1251",
-              "\xEF\xBB\xBF" + Privet.toUtf8());
+    server.Ok("/bom.css", "text/css; charset=windows-1251", "\xEF\xBB\xBF" + Privet.toUtf8());
     server.Ok("/plain.css", "text/css", Privet.toUtf8());
 
     EXPECT_EQ(Fetch(server.Url("/header.css")).Text, Privet);
     EXPECT_EQ(Fetch(server.Url("/quoted.css")).Text, Privet);
-    EXPECT_EQ(Fetch(server.Url("/rule.css")).Text, QStringLiteral("@charset \"windows-1251\";\n") + Privet);
+    EXPECT_EQ(Fetch(server.Url("/rule.css")).Text,
+              QStringLiteral("@charset \"windows-1251\";\n") + Privet);
     // The mark wins over a header that contradicts it.
     EXPECT_EQ(Fetch(server.Url("/bom.css")).Text, Privet);
     const TRemoteDownloadResult plain = Fetch(server.Url("/plain.css"));
@@ -78,8 +78,8 @@ TEST(RemoteFileDownload, FailuresAreReportedNotThrown)
             continue;
         }
         EXPECT_FALSE(r.Ok) << c.Name;
-        EXPECT_TRUE(r.Error.contains(QLatin1String(c.ErrorPart))) << c.Name << ": "
-                                                                  << r.Error.toStdString();
+        EXPECT_TRUE(r.Error.contains(QLatin1String(c.ErrorPart)))
+            << c.Name << ": " << r.Error.toStdString();
         EXPECT_FALSE(r.Error.isEmpty()) << c.Name;
     }
     EXPECT_EQ(server.Requests(), 1 + 1 + 1 + 6 + 2);
@@ -92,8 +92,8 @@ TEST(RemoteFileDownload, FailuresAreReportedNotThrown)
 TEST(RemoteFileDownload, ABodyPastTheCapIsRefusedWhileItStreams)
 {
     TScriptedHttpServer server;
-    server.On("/huge.css", {"HTTP/1.1 200 OK\r\nContent-Type: text/css", {}, false,
-                            qint64(100) * 1024 * 1024});
+    server.On("/huge.css",
+              {"HTTP/1.1 200 OK\r\nContent-Type: text/css", {}, false, qint64(100) * 1024 * 1024});
     const TRemoteDownloadResult r = Fetch(server.Url("/huge.css"));
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Error.contains(QLatin1String("32 MiB"))) << r.Error.toStdString();
@@ -109,7 +109,8 @@ TEST(RemoteFileDownload, AbortEndsTheRequestWithoutCallingBack)
     bool called = false;
     {
         TRemoteFileDownload download;
-        download.Start(server.Url("/stall.css"), [&](const TRemoteDownloadResult&) { called = true; });
+        download.Start(server.Url("/stall.css"),
+                       [&](const TRemoteDownloadResult&) { called = true; });
         ASSERT_TRUE(WaitUntil([&] { return server.Requests() == 1; }));
     }
     EXPECT_TRUE(WaitUntil([&] { return server.Disconnects() == 1; }));

@@ -65,8 +65,8 @@ private:
                 return;
             ++FRequests;
             const QByteArray target = request->split(' ').value(1);
-            const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size()
-                                                                       : target.indexOf('?'));
+            const QByteArray path =
+                target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
             request->clear();
             const TAnswer answer = FAnswers.value(path, {"HTTP/1.1 404 Not Found", "gone"});
             if (answer.Stall)
@@ -92,8 +92,8 @@ private:
                 more();
                 return;
             }
-            aSocket->write(answer.Head + "\r\nContent-Length: " +
-                           QByteArray::number(answer.Body.size()) +
+            aSocket->write(answer.Head +
+                           "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) +
                            "\r\nConnection: close\r\n\r\n" + answer.Body);
             aSocket->disconnectFromHost();
         });

@@ -1,10 +1,10 @@
 #include "preview/AskLocalFilenameOfUrlForm.h"
 
-#include "preview/ScriptedHttpServer.h"
 #include "browser/FakeWorkSpace.h"
 #include "foundation/MyAppSettings.h"
 #include "foundation/ProcQueue.h"
 #include "preview/RemoteFileDownload.h"
+#include "preview/ScriptedHttpServer.h"
 #include "preview/WebPreviewHelper.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/NullCodeEditor.h"
@@ -26,8 +26,7 @@ class TNamedEditor final : public TNullCodeEditor
 public:
     explicit TNamedEditor(const QString& aFileName)
         : TNullCodeEditor(nullptr, nullptr, aFileName), FName(aFileName)
-    {
-    }
+    {}
     QString GetFileName() const override { return FName; }
 
 private:
@@ -49,9 +48,9 @@ public:
     QStringList Opened;
     std::vector<std::unique_ptr<TNamedEditor>> Editors;
 
-    ICodeEditor* CreateNewFile(TZoLangType aLangType, const QString& aFileContent,
-                               const QString&, const QString& aSavePath,
-                               const QString& aRemoteUrl, bool aSaveImmediately, bool) override
+    ICodeEditor* CreateNewFile(TZoLangType aLangType, const QString& aFileContent, const QString&,
+                               const QString& aSavePath, const QString& aRemoteUrl,
+                               bool aSaveImmediately, bool) override
     {
         NewFiles.push_back({aLangType, aFileContent, aSavePath, aRemoteUrl, aSaveImmediately});
         return MakeEditor(aSavePath);
@@ -118,7 +117,8 @@ TEST_F(AskLocalFilenameOfUrlForm, OpensTheDownloadInANewUnsavedEditor)
     auto dialog = Dialog(QStringLiteral("/css/site.css?v=2"));
     dialog->show();
     auto* title = dialog->findChild<QLabel*>(QStringLiteral("lblTitle"));
-    EXPECT_EQ(title->text(), QStringLiteral("You are trying to locate a CSS style defined in remote file:"));
+    EXPECT_EQ(title->text(),
+              QStringLiteral("You are trying to locate a CSS style defined in remote file:"));
     auto* open = dialog->findChild<QPushButton*>(QStringLiteral("btnOpenRemoteFile"));
     ASSERT_TRUE(WaitUntil([&] { return !open->isHidden(); }));
     open->click();
@@ -205,8 +205,12 @@ TEST_F(AskLocalFilenameOfUrlForm, ALocalCopyIsRememberedAndProposedNextTime)
 
 TEST_F(AskLocalFilenameOfUrlForm, TheChooserOffersTheFilesType)
 {
-    EXPECT_TRUE(Dialog(QStringLiteral("/a.js"), QStringLiteral("js"))->LocalFileFilter().startsWith(QStringLiteral("Scripts (*.js)")));
-    EXPECT_TRUE(Dialog(QStringLiteral("/a.css"))->LocalFileFilter().startsWith(QStringLiteral("Style sheets (*.css)")));
+    EXPECT_TRUE(Dialog(QStringLiteral("/a.js"), QStringLiteral("js"))
+                    ->LocalFileFilter()
+                    .startsWith(QStringLiteral("Scripts (*.js)")));
+    EXPECT_TRUE(Dialog(QStringLiteral("/a.css"))
+                    ->LocalFileFilter()
+                    .startsWith(QStringLiteral("Style sheets (*.css)")));
     auto dialog = Dialog(QStringLiteral("/a.js"), QStringLiteral("js"));
     QString asked;
     dialog->ChooseFile = [&](const QString& aFilter) {
@@ -215,7 +219,8 @@ TEST_F(AskLocalFilenameOfUrlForm, TheChooserOffersTheFilesType)
     };
     dialog->findChild<QPushButton*>(QStringLiteral("btnOpenFile"))->click();
     EXPECT_TRUE(asked.contains(QStringLiteral("*.js")));
-    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("edtFile"))->text(), QStringLiteral("/x/y.js"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("edtFile"))->text(),
+              QStringLiteral("/x/y.js"));
 }
 
 TEST(WebPreviewHelper, PairsAreAddedReplacedAndDeleted)

@@ -23,8 +23,10 @@ QString Rules(int aRules)
     for (int i = 0; i < aRules; ++i) {
         if (i)
             json += QLatin1Char(',');
-        json += QStringLiteral(R"({"selector":".r%1","properties":{"color":{"value":"red","status":"active"}},"inheritance":"","href":"file:///s/a.css","xmedia":"","index":%1})")
-                    .arg(i);
+        json +=
+            QStringLiteral(
+                R"({"selector":".r%1","properties":{"color":{"value":"red","status":"active"}},"inheritance":"","href":"file:///s/a.css","xmedia":"","index":%1})")
+                .arg(i);
     }
     return json + QLatin1Char(']');
 }

@@ -15,9 +15,8 @@ std::string Rule(const std::string& aSelector, const std::string& aHref,
                  const std::string& aMedia = "")
 {
     return R"({"selector":")" + aSelector + R"(","properties":)" + aProperties +
-           R"(,"inheritance":")" + aInheritance + R"(","href":")" + aHref +
-           R"(","xmedia":")" + aMedia + R"(","specificity":[0,0,1,0],"index":)" +
-           std::to_string(aIndex) + "}";
+           R"(,"inheritance":")" + aInheritance + R"(","href":")" + aHref + R"(","xmedia":")" +
+           aMedia + R"(","specificity":[0,0,1,0],"index":)" + std::to_string(aIndex) + "}";
 }
 
 std::vector<TCSSInfoItem> Rows(const std::string& aJson, qint64 aNodeId = 7)
@@ -39,8 +38,7 @@ std::vector<std::string> Shape(const std::vector<TCSSInfoItem>& aRows)
                           row.CssFileNameOnly.toStdString());
             break;
         case itCssProp:
-            out.push_back("prop:" + row.AttrName.toStdString() + "=" +
-                          row.AttrValue.toStdString());
+            out.push_back("prop:" + row.AttrName.toStdString() + "=" + row.AttrValue.toStdString());
             break;
         case itClosingBrace:
             out.push_back("}");
@@ -96,13 +94,14 @@ TEST(HtmlNodePropsRows, GroupsRulesAndMergesOnlyTheSameRule)
          {"inh:div#main", "sel:p@bootstrap.css", "prop:color=red", "}", "sel:div@bootstrap.css",
           "prop:color=red", "}", "inh:body", "sel:body@bootstrap.css", "prop:color=red", "}"}},
         {"declarations in the page's order",
-         "[" + Rule("a", Bs, "", 0,
-                    R"({"z-index":{"value":"2"},"color":{"value":"blue"},"all":{"value":"x"}})") +
+         "[" +
+             Rule("a", Bs, "", 0,
+                  R"({"z-index":{"value":"2"},"color":{"value":"blue"},"all":{"value":"x"}})") +
              "]",
          {"sel:a@bootstrap.css", "prop:z-index=2", "prop:color=blue", "prop:all=x", "}"}},
         {"UTF-8 data whole",
-         "[" + Rule("a.caf\u00e9", Bs, "", 0,
-                    R"({"content":{"value":"\"\u20ac \ud83d\ude00\""}})") +
+         "[" +
+             Rule("a.caf\u00e9", Bs, "", 0, R"({"content":{"value":"\"\u20ac \ud83d\ude00\""}})") +
              "]",
          {"sel:a.caf\u00e9@bootstrap.css", "prop:content=\"\u20ac \U0001F600\"", "}"}},
     };
@@ -114,10 +113,11 @@ TEST(HtmlNodePropsRows, RowFieldsFromTheRule)
 {
     const auto rows = Rows(
         "[" +
-        Rule(".btn", "file:///site/css/bootstrap.css?tess_reload=12", "div#x", 4,
-             R"({"color":{"value":"red","status":"cancelled"},"margin":{"value":"0","status":"inactive"},"top":{"value":"1px","status":"weird"}})",
-             " screen and (min-width: 576px) ") +
-        "]",
+            Rule(
+                ".btn", "file:///site/css/bootstrap.css?tess_reload=12", "div#x", 4,
+                R"({"color":{"value":"red","status":"cancelled"},"margin":{"value":"0","status":"inactive"},"top":{"value":"1px","status":"weird"}})",
+                " screen and (min-width: 576px) ") +
+            "]",
         (qint64(1) << 40) + 3);
     ASSERT_EQ(rows.size(), 6u);
     for (const TCSSInfoItem& row : rows) {
