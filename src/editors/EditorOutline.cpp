@@ -121,17 +121,29 @@ bool TEditorOutline::IsShown() const
     return !FPane->isHidden() && !FHeader->IsFolded();
 }
 
+void TEditorOutline::ShowSplitterHandle(bool aShow)
+{
+    // The splitter shows and hides its handles itself as it lays out; a handle of no width
+    // that takes no drag stays out of sight.
+    FSplit->setHandleWidth(aShow ? SplitterWidth : 0);
+    if (QSplitterHandle* handle = FSplit->handle(1))
+        handle->setEnabled(aShow);
+}
+
+bool TEditorOutline::IsSplitterHandleShown() const
+{
+    return FSplit->handleWidth() > 0;
+}
+
 void TEditorOutline::HidePane()
 {
     FPane->hide();
-    if (QSplitterHandle* handle = FSplit->handle(1))
-        handle->hide();
+    ShowSplitterHandle(false);
 }
 
 void TEditorOutline::FoldingChanged(bool aFolded)
 {
-    if (QSplitterHandle* handle = FSplit->handle(1))
-        handle->setVisible(!aFolded);
+    ShowSplitterHandle(!aFolded);
     FPane->setStyleSheet(aFolded ? QString()
                                  : QStringLiteral("#pnlNav { border-right: 1px solid palette(mid); }"));
     // The tree was not kept up while folded.

@@ -60,6 +60,8 @@ public:
 
     // The pane shows and its header is unfolded.
     bool IsShown() const;
+    // The splitter's handle is there to drag (exactly while the header is unfolded).
+    bool IsSplitterHandleShown() const;
     // Hides the pane and its splitter for good (editors without an outline).
     void HidePane();
 
@@ -82,6 +84,7 @@ public:
 private:
     void AddChildren(quint32 aParent, const TZoTokenList& aTokens);
     void FoldingChanged(bool aFolded);
+    void ShowSplitterHandle(bool aShow);
 
     THandlers FHandlers;
     TLanguage FLanguage;
