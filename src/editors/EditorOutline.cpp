@@ -105,13 +105,10 @@ TEditorOutline::TEditorOutline(QWidget* aFrame, QWidget* aEditorSide, THandlers 
     connect(FTree, &QAbstractItemView::doubleClicked, this, [this] { FHandlers.FocusEditor(); });
     FTree->installEventFilter(new TEnterKeyFilter([this] { FHandlers.FocusEditor(); }, this));
 
-    // Every editor starts with its outline folded away.
-    ProcQueue::Enqueue(
-        [this] {
-            if (!FHeader->IsFolded())
-                FHeader->FoldParent();
-        },
-        this);
+    // Every editor starts with its outline folded away, at once rather than on a later turn:
+    // a frame shown in between would have its text jump sideways under the user.
+    FPane->resize(PaneWidth, FPane->height());
+    FHeader->FoldParent();
 }
 
 TEditorOutline::~TEditorOutline() = default;
