@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qint64 ReadBufferBytes = 1024 * 1024;
+
 bool IsWebScheme(const QUrl& aUrl)
 {
     const QString scheme = aUrl.scheme().toLower();
@@ -99,7 +101,13 @@ void TRemoteFileDownload::SendRequest()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     FBody.clear();
+    // Room for the largest body at once: growing by doubling would hold the old and the new
+    // copy together near the cap. Pages never written to take no memory.
+    FBody.reserve(MaxBytes);
     FReply = FManager->get(request);
+    // Qt's network thread otherwise reads on however fast the server sends, whatever this
+    // side has taken: the cap would then hold for our copy only.
+    FReply->setReadBufferSize(ReadBufferBytes);
     connect(FReply, &QNetworkReply::readyRead, this, &TRemoteFileDownload::OnReadyRead);
     connect(FReply, &QNetworkReply::finished, this, &TRemoteFileDownload::OnFinished);
 }
