@@ -239,6 +239,25 @@ public:
         return watch.PaintedAt - start;
     }
 
+    // The page's own share: gathering the element's rules (CSSUtilities) to JSON text.
+    double GatherInPage(const QString& aId)
+    {
+        Settle();
+        RunJs(FPreview->Page(),
+              QStringLiteral("window.__gathered = 0; var t0 = performance.now();"
+                             " readDomNodeCssRules(document.getElementById('%1'), function () {"
+                             " window.__gathered = performance.now() - t0; }); 1")
+                  .arg(aId),
+              true);
+        double ms = 0;
+        if (!WaitFor([&] {
+                ms = RunJs(FPreview->Page(), QStringLiteral("window.__gathered"), true).toDouble();
+                return ms > 0;
+            }))
+            throw std::runtime_error("the page did not gather the rules");
+        return ms;
+    }
+
     double InspectDevTools(const QString& aId)
     {
         const int node = FDevTools.NodeId(QLatin1Char('#') + aId);
@@ -382,6 +401,17 @@ void BM_InspectPane(benchmark::State& aState)
     aState.SetLabel(Elements[aState.range(0)]);
 }
 
+void BM_GatherInPage(benchmark::State& aState)
+{
+    const QString id = QString::fromLatin1(Elements[aState.range(0)]);
+    for (auto _ : aState) {
+        const double ms = GBench->GatherInPage(id);
+        GSamples[std::string("page ") + Elements[aState.range(0)]].push_back(ms);
+        aState.SetIterationTime(ms / 1000.0);
+    }
+    aState.SetLabel(Elements[aState.range(0)]);
+}
+
 void BM_InspectDevTools(benchmark::State& aState)
 {
     const QString id = QString::fromLatin1(Elements[aState.range(0)]);
@@ -452,17 +482,18 @@ double Median(std::vector<double> aValues)
 
 void PrintSummary()
 {
-    std::fprintf(stderr, "\n%-8s %6s %12s %12s %14s %8s\n", "element", "rows", "pane median",
-                 "pane worst", "DevTools median", "ratio");
+    std::fprintf(stderr, "\n%-8s %6s %12s %12s %14s %14s %8s\n", "element", "rows", "pane median",
+                 "pane worst", "in-page share", "DevTools median", "ratio");
     for (const char* element : Elements) {
         const auto& pane = GSamples[std::string("pane ") + element];
         const auto& peer = GSamples[std::string("devtools ") + element];
         if (pane.empty() || peer.empty())
             continue;
         const auto rows = GBench->RowCounts().find(element);
-        std::fprintf(stderr, "%-8s %6zu %9.2f ms %9.2f ms %11.2f ms %7.2fx\n", element,
+        std::fprintf(stderr, "%-8s %6zu %9.2f ms %9.2f ms %11.2f ms %11.2f ms %7.2fx\n", element,
                      rows == GBench->RowCounts().end() ? std::size_t(0) : rows->second,
-                     Median(pane), *std::max_element(pane.begin(), pane.end()), Median(peer),
+                     Median(pane), *std::max_element(pane.begin(), pane.end()),
+                     Median(GSamples[std::string("page ") + element]), Median(peer),
                      Median(pane) / Median(peer));
     }
     const auto& edit = GSamples["restyle sheet edit"];
@@ -481,6 +512,13 @@ BENCHMARK(BM_InspectPane)
     ->DenseRange(0, 5)
     ->Iterations(1)
     ->Repetitions(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GatherInPage)
+    ->DenseRange(0, 5)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
