@@ -5,6 +5,7 @@
 
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorCompletion.h"
+#include "editors/EditorInplaceEdit.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
@@ -602,8 +603,7 @@ void TfraBaseEditor::ShowGotoLineDlg()
 
 bool TfraBaseEditor::ShowInplaceFloatingEditControl()
 {
-    // Opens the in-place value editor for the symbol at the caret.
-    return false;
+    return FInplaceEdit->Show();
 }
 
 bool TfraBaseEditor::SupportsWebPreview() const

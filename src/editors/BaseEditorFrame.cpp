@@ -2,6 +2,7 @@
 
 #include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
+#include "editors/EditorInplaceEdit.h"
 #include "editors/EditorFileSaver.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
@@ -101,6 +102,7 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             [this] { return FServices.CompletionList ? FServices.CompletionList() : nullptr; },
             [this] { return window()->isActiveWindow(); }, [this] { return FRevision; }},
         this);
+    FInplaceEdit = new TEditorInplaceEdit(*FEditor, this);
     FParseCycle = NewParseCycle({});
     SetFileName(aFileName);
     FEditor->SetWrapMode(QsciScintillaBase::SC_WRAP_WORD);

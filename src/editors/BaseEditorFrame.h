@@ -26,6 +26,7 @@ class IEditorContentService;
 class QKeyEvent;
 class TfraMsgPane;
 class TEditorCompletion;
+class TEditorInplaceEdit;
 class TEditorContextMenu;
 class TEditorKeys;
 class TEditorOutline;
@@ -50,6 +51,8 @@ public:
     TzoCodeEditor* Editor() const { return FEditor; }
     // Code completion, the frame's side of the completion list.
     TEditorCompletion& Completion() const { return *FCompletion; }
+    // The in-place number and colour editors.
+    TEditorInplaceEdit& InplaceEdit() const { return *FInplaceEdit; }
     // The outline pane and the Format Source Code command.
     TEditorOutline& Outline() const { return *FOutline; }
     TSourceFormatter& Formatter() const { return *FFormatter; }
@@ -387,5 +390,6 @@ private:
     // Children of the frame.
     TEditorOutline* FOutline;
     TEditorCompletion* FCompletion;
+    TEditorInplaceEdit* FInplaceEdit;
     TSourceFormatter* FFormatter;
 };
