@@ -26,6 +26,16 @@ void TfraHtmlEditor::CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
     if (aCCContext.TargetTokenType != cttHtmlStartTagName ||
         !(aCCContext.MatchStr.empty() || aCCContext.MatchStr == aCCContext.TargetToken))
         return;
+    // Retyping the name of a tag that goes on ("<di|v class=...>") must not close it there:
+    // only a name with nothing of its tag after it on the line gets the closing tag.
+    const QString after = Editor()->GetTextAfterSelection_Char(256);
+    for (const QChar c : after) {
+        if (c == u' ' || c == u'\t')
+            continue;
+        if (c != u'\r' && c != u'\n' && c != u'<')
+            return;
+        break;
+    }
     const std::string& name = aCCItem.Content;
     const bool isVoid = IsHtmlVoidTagId(GetHtmlTagNameIdAt(name, 0, name.size()));
     const int caret = Editor()->GetCurrentPos_Char();

@@ -212,62 +212,6 @@ const TZoToken* TfraHtmlEditor::GetTokenAtCaret() const
     return GetHtmlNodeAtCaret(QString());
 }
 
-bool TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos)
-{
-    const TZoHtmlNode* node = GetHtmlNodeAt(aCaretPos);
-    if (!node)
-        return false;
-    const TZoHtmlNode* start = nullptr;
-    const TZoHtmlNode* end = nullptr;
-    if (node->IsHtmlTag() && node->IsStartTag()) {
-        start = node;
-        end = node->EndNode();
-    } else if (node->IsHtmlTag()) {
-        start = node->StartNode();
-        end = node;
-    } else if (node->IsText()) {
-        start = node->Parent();
-        end = start ? start->EndNode() : nullptr;
-    }
-    if (!start)
-        return false;
-    if (!end)
-        end = start;
-    if (start == end)
-        return false;
-    TzoCodeEditor& editor = *Editor();
-    const QString inner =
-        editor.GetTextRange_CharPos(EditorPos(start->PosEnd), EditorPos(end->PosStart));
-    editor.SetSel_CharPos(EditorPos(start->PosStart), EditorPos(end->PosEnd), false);
-    ReplaceSelectedText(inner, false);
-    const int from = EditorPos(start->PosStart);
-    editor.SetSel_CharPos(from, from + int(inner.toUcs4().size()), false);
-    return false;
-}
-
-bool TfraHtmlEditor::SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
-                                         const QString& aAttrValue, bool aKeepSelection)
-{
-    Q_UNUSED(aKeepSelection);
-    if (!aHtmlNode || !aHtmlNode->IsHtmlTag())
-        return false;
-    const TDIHtmlTag* installedTag = aHtmlNode->DiHtmlTag();
-    if (!installedTag)
-        return false;
-    // The installed model is never changed: the edit goes to a copy of the tag, and the
-    // model catches up at the next parse.
-    TDIHtmlTag tag = *installedTag;
-    const std::string name = aAttrName.toStdString();
-    const std::string value = aAttrValue.toStdString();
-    if (TDITagAttrib* attrib = tag.PItemOfNameCI(name))
-        attrib->Value = value;
-    else
-        tag.InsertItemLast(name).Value = value;
-    Editor()->SetSel_CharPos(EditorPos(aHtmlNode->PosStart), EditorPos(aHtmlNode->PosEnd), false);
-    ReplaceSelectedText(QString::fromStdString(tag.Code()), false);
-    return true;
-}
-
 // ---- Files this page uses -----------------------------------------------------------------
 
 std::string TfraHtmlEditor::RelativeToPageFolder(const QString& aFile) const

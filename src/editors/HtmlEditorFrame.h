@@ -49,6 +49,10 @@ public:
     // Also no content-parsed event still to be posted.
     bool IsParseIdle() const override;
     QString GetParsedFileNameAtCursor() const override;
+    // "<!--" and "-->"; a selection that holds "<!--" itself is wrapped in a PHP comment, in
+    // PHP pages only (a browser would end it at the first ">"): elsewhere the user is told
+    // why, and nothing changes.
+    bool GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd) override;
 
     // Puts the caret on aHtmlNode's source: just after character aCharIdxOfInnerTextElem of
     // its aInnerTextElemIdx-th text run when that is given, else on its start tag. With
@@ -79,6 +83,9 @@ protected:
                                   const TCodeCompContext& aCCContext) override;
     void EditorUpdateUI(int aUpdated) override;
     void EditorMouseUp() override;
+    // "</" closes the open element, "=" after an attribute name adds the quotes
+    // (HtmlTypingAids.cpp).
+    void HandleCharAdded(int aChar) override;
 
 private:
     void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
@@ -105,4 +112,13 @@ private:
     TNotice FNotice;
     // Content-parsed events waiting for their delay.
     int FPendingParsedEvents = 0;
+    // The tag SetHtmlTagAttrValue wrote last: the model is then older than the text, but a
+    // next write to the same tag (href, then target) still knows where the tag is.
+    struct TTagWrite
+    {
+        const TZoTokenList* Model = nullptr;
+        const TZoHtmlNode* Node = nullptr;
+        qint64 Revision = -1;
+    };
+    TTagWrite FLastTagWrite;
 };

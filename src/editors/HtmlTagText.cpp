@@ -215,7 +215,10 @@ std::optional<TTagTextEdit> SetAttrEdit(std::string_view aTag, std::string_view 
     const TTagAttrs attrs = ScanStartTag(aTag);
     const TTagAttrSpan* attr = FindAttr(attrs, aTag, aName);
     if (!attr) {
-        if (aValue.empty())
+        // After a value whose quote is never closed a new attribute would read as its text.
+        const bool openQuote = !attrs.Attrs.empty() && attrs.Attrs.back().Quote != 0 &&
+                               attrs.Attrs.back().ValueTo >= aTag.size();
+        if (aValue.empty() || openQuote)
             return std::nullopt;
         return TTagTextEdit{attrs.InsertPos, 0,
                             " " + std::string(aName) + "=\"" + EscapeAttrValue(aValue) + "\""};

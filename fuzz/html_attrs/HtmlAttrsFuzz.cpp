@@ -1,0 +1,118 @@
+// Setting and removing an attribute of any start tag, PHP-bearing and malformed ones too.
+// The input is the tag, a NUL, the attribute's name, a NUL and the value (empty: remove).
+// The one edit stays inside the attribute's span or is an insertion at the tag's end, every
+// other attribute reads as before, and reading the attribute back gives the value set (or
+// one attribute of that name fewer after a removal).
+
+#include "editors/HtmlTagText.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#define ATTRS_FUZZ_CHECK(aCondition)                                                               \
+    do {                                                                                           \
+        if (!(aCondition)) {                                                                       \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCondition);    \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+
+namespace {
+
+bool IsPlainName(std::string_view aName)
+{
+    if (aName.empty())
+        return false;
+    for (const char c : aName)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_' || c == ':'))
+            return false;
+    return true;
+}
+
+char Lower(char aChar)
+{
+    return aChar >= 'A' && aChar <= 'Z' ? char(aChar - 'A' + 'a') : aChar;
+}
+
+bool SameName(std::string_view aLeft, std::string_view aRight)
+{
+    if (aLeft.size() != aRight.size())
+        return false;
+    for (std::size_t i = 0; i < aLeft.size(); ++i)
+        if (Lower(aLeft[i]) != Lower(aRight[i]))
+            return false;
+    return true;
+}
+
+// Each attribute's text, from its name to its end.
+std::vector<std::string> AttrTexts(std::string_view aTag, const TTagAttrs& aAttrs)
+{
+    std::vector<std::string> texts;
+    for (const TTagAttrSpan& attr : aAttrs.Attrs)
+        texts.emplace_back(aTag.substr(attr.NameFrom, attr.To - attr.NameFrom));
+    return texts;
+}
+
+std::size_t CountNamed(std::string_view aTag, const TTagAttrs& aAttrs, std::string_view aName)
+{
+    std::size_t count = 0;
+    for (const TTagAttrSpan& attr : aAttrs.Attrs)
+        count += SameName(aTag.substr(attr.NameFrom, attr.NameTo - attr.NameFrom), aName);
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+    const std::string_view input(reinterpret_cast<const char*>(aData), aSize);
+    const std::size_t first = input.find('\0');
+    const std::size_t second = first == std::string_view::npos ? first : input.find('\0', first + 1);
+    if (second == std::string_view::npos)
+        return 0;
+    const std::string tag = "<" + std::string(input.substr(0, first));
+    const std::string_view name = input.substr(first + 1, second - first - 1);
+    const std::string_view value = input.substr(second + 1);
+    if (!IsPlainName(name) || value.find("<?") != std::string_view::npos ||
+        value.find("<%") != std::string_view::npos)
+        return 0;
+
+    const TTagAttrs before = HtmlTagText::ScanStartTag(tag);
+    const TTagAttrSpan* target = HtmlTagText::FindAttr(before, tag, name);
+    const auto edit = HtmlTagText::SetAttrEdit(tag, name, value);
+    if (!edit)
+        return 0;
+    ATTRS_FUZZ_CHECK(edit->Pos + edit->Len <= tag.size());
+    if (target)
+        ATTRS_FUZZ_CHECK(edit->Pos >= target->From && edit->Pos + edit->Len <= target->To);
+    else
+        ATTRS_FUZZ_CHECK(edit->Len == 0 && edit->Pos == before.InsertPos);
+
+    const std::string after = HtmlTagText::Apply(tag, *edit);
+    const TTagAttrs reread = HtmlTagText::ScanStartTag(after);
+    std::vector<std::string> oldTexts = AttrTexts(tag, before);
+    std::vector<std::string> newTexts = AttrTexts(after, reread);
+    if (target) {
+        const std::size_t index = std::size_t(target - before.Attrs.data());
+        oldTexts.erase(oldTexts.begin() + std::ptrdiff_t(index));
+        if (!value.empty()) {
+            ATTRS_FUZZ_CHECK(newTexts.size() > index);
+            newTexts.erase(newTexts.begin() + std::ptrdiff_t(index));
+        }
+    } else {
+        ATTRS_FUZZ_CHECK(!newTexts.empty());
+        newTexts.pop_back();
+    }
+    ATTRS_FUZZ_CHECK(oldTexts == newTexts);
+
+    if (value.empty())
+        ATTRS_FUZZ_CHECK(CountNamed(after, reread, name) + 1 == CountNamed(tag, before, name));
+    else
+        ATTRS_FUZZ_CHECK(HtmlTagText::AttrValue(after, name) == std::string(value));
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The HTML editor's writes at element positions and its typing aids, as a table of text
+// before and after ("|" is the caret), each row also with CRLF line ends and with wide
+// characters before the tag, and each undone by one Undo to the exact text.
+#include "editors/EditorCompletion.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/ZoCodeEditor.h"
+#include "lang/CodeCompleteIntf.h"
+#include "lang/ZoHtmlNode.h"
+#include "support/EventLoopTestHelpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum class TOp
+{
+    SetAttr,   // Arg: name, Arg2: value; on the start tag at the caret
+    RemoveTag, // ConvertHtmlTagToText at the caret
+    Type,      // Arg typed key by key
+    Complete,  // Arg accepted as the completion of the tag name at the caret
+};
+
+struct TRow
+{
+    const char* Ext;
+    const char* Before;
+    TOp Op;
+    const char* Arg;
+    const char* Arg2;
+    const char* After;
+};
+
+const TRow Rows[] = {
+    // Setting attributes: only the attribute's span changes.
+    {"html", "<p>\n<a|>x</a></p>", TOp::SetAttr, "href", "a.html", "<p>\n<a| href=\"a.html\">x</a></p>"},
+    {"html", "<p>\n<a HREF='o' |id=i>x</a></p>", TOp::SetAttr, "href", "n", "<p>\n<a HREF='n' |id=i>x</a></p>"},
+    {"html", "<a href=\"o\"|>x</a>", TOp::SetAttr, "href", "", "<a|>x</a>"},
+    {"html", "<a| title=t>x</a>", TOp::SetAttr, "title", "\"&\"", "<a| title=\"&quot;&amp;&quot;\">x</a>"},
+    {"php", "<a href=\"<?php echo $u; ?>\" <?php if($x) echo 'hidden'; ?> class=\"k\"|>x</a>",
+     TOp::SetAttr, "target", "_blank",
+     "<a href=\"<?php echo $u; ?>\" <?php if($x) echo 'hidden'; ?> class=\"k\"| target=\"_blank\">x</a>"},
+    // Removing a tag keeps its content, selected (the caret at the selection's end).
+    {"html", "<p><b>é€😀|</b></p>", TOp::RemoveTag, "", "", "<p>é€😀|</p>"},
+    {"html", "<p><b><i>x|</i></b></p>", TOp::RemoveTag, "", "", "<p><b>x|</b></p>"},
+    {"html", "<p>a<br|>b</p>", TOp::RemoveTag, "", "", "<p>a<br|>b</p>"},
+    // "</" closes the open element with its name as written, the caret after ">".
+    {"html", "<body><p>text |\n</body>", TOp::Type, "</", "", "<body><p>text </p>|\n</body>"},
+    {"html", "<body><DIV>text |\n</body>", TOp::Type, "</", "", "<body><DIV>text </DIV>|\n</body>"},
+    {"html", "<svg><foreignObject>t|</svg>", TOp::Type, "</", "", "<svg><foreignObject>t</foreignObject>|</svg>"},
+    {"xhtml", "<body><Note>t|\n</body>", TOp::Type, "</", "", "<body><Note>t</Note>|\n</body>"},
+    {"html", "<body><p>a<img src=x> |\n</body>", TOp::Type, "</", "", "<body><p>a<img src=x> </p>|\n</body>"},
+    {"html", "<p>closed |</p>", TOp::Type, "</", "", "<p>closed </|</p>"},
+    // "=" quotes an attribute's value, not in text, before a quote or inside a value.
+    {"html", "<p>\n<a href|>x</a>", TOp::Type, "=", "", "<p>\n<a href=\"|\">x</a>"},
+    {"html", "<p>a|</p>", TOp::Type, "=", "", "<p>a=|</p>"},
+    {"html", "<a href|\"x\">x</a>", TOp::Type, "=", "", "<a href=|\"x\">x</a>"},
+    {"html", "<a href=x|>x</a>", TOp::Type, "=", "", "<a href=x=|>x</a>"},
+    {"html", "<a title=\"a|\">x</a>", TOp::Type, "=", "", "<a title=\"a=|\">x</a>"},
+    // A completed tag name is closed only when nothing of its tag follows.
+    {"html", "<p>\n<di|\n</p>", TOp::Complete, "div", "", "<p>\n<div>|</div>\n</p>"},
+    {"html", "<p>\n<im|\n</p>", TOp::Complete, "img", "", "<p>\n<img>|\n</p>"},
+    {"html", "<p>\n<di| class=\"x\">y</div></p>", TOp::Complete, "div", "", "<p>\n<div| class=\"x\">y</div></p>"},
+};
+
+class HtmlElementOpsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        FEditor.reset();
+        PumpEvents(20);
+    }
+
+    // A shown, focused editor of a file of extension aExt holding aText (its "|" the caret),
+    // parsed.
+    TfraHtmlEditor& Open(const QString& aExt, QString aText)
+    {
+        const int caret = int(aText.left(aText.indexOf(u'|')).toUcs4().size());
+        aText.remove(u'|');
+        const QString path = FDir.filePath(QStringLiteral("page.") + aExt);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(aText.toUtf8());
+        file.close();
+        FEditor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), TEditorServices{});
+        FEditor->SetNoticeSink([this](const QString& aNotice) { FNotices.append(aNotice); });
+        FEditor->resize(600, 400);
+        FEditor->show();
+        QApplication::setActiveWindow(FEditor.get());
+        EXPECT_TRUE(FEditor->LoadFromFile(path, false, false, false));
+        FEditor->Editor()->SetSel_CharPos(caret, caret, false);
+        FEditor->Editor()->SetFocus(true);
+        FEditor->TryStartParserThread(-1);
+        return *FEditor;
+    }
+
+    // The text with "|" at the caret.
+    QString Shown() const
+    {
+        QString text = FEditor->Editor()->GetText();
+        const QList<uint> chars = text.toUcs4();
+        const int caret = FEditor->Editor()->GetCurrentPos_Char();
+        const QString before = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.data()), caret);
+        return before + u'|' + text.mid(before.size());
+    }
+
+    void TypeText(const QString& aText)
+    {
+        for (const QChar c : aText) {
+            QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(FEditor->Editor(), &press);
+        }
+    }
+
+    QTemporaryDir FDir;
+    QStringList FNotices;
+    std::unique_ptr<TfraHtmlEditor> FEditor;
+};
+
+// The variants of a row: as written, with CRLF line ends, with wide characters first.
+QString Variant(const char* aText, int aVariant)
+{
+    QString text = QString::fromUtf8(aText);
+    if (aVariant == 1)
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    if (aVariant == 2)
+        text.prepend(QStringLiteral("é€😀 "));
+    return text;
+}
+
+} // namespace
+
+TEST_F(HtmlElementOpsTest, EachRowGivesItsTextAndOneUndoRestoresTheTextBefore)
+{
+    for (const TRow& row : Rows) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const QString before = Variant(row.Before, variant);
+            const QString after = Variant(row.After, variant);
+            SCOPED_TRACE(before.toStdString() + " variant " + std::to_string(variant));
+            TfraHtmlEditor& editor = Open(QString::fromLatin1(row.Ext), before);
+            QString undone = before;
+            undone.remove(u'|');
+            switch (row.Op) {
+            case TOp::SetAttr: {
+                const TZoHtmlNode* tag = editor.GetCurrentHtmlStartTag(QString());
+                ASSERT_NE(tag, nullptr);
+                EXPECT_TRUE(editor.SetHtmlTagAttrValue(tag, QString::fromUtf8(row.Arg),
+                                                       QString::fromUtf8(row.Arg2), true));
+                break;
+            }
+            case TOp::RemoveTag:
+                EXPECT_FALSE(editor.ConvertHtmlTagToText(editor.GetCaretPos()));
+                break;
+            case TOp::Type:
+                TypeText(QString::fromUtf8(row.Arg));
+                // The aid is its own step: Undo leaves what was typed.
+                undone = before;
+                undone.replace(u'|', QString::fromUtf8(row.Arg));
+                break;
+            case TOp::Complete: {
+                TCodeCompContext context;
+                ASSERT_TRUE(editor.Completion().GetCodeCompleteContextAtCursor(context));
+                editor.Completion().AcceptCodeCompleteItem(TCodeCompItem(row.Arg, row.Arg), context);
+                break;
+            }
+            }
+            EXPECT_EQ(Shown().toStdString(), after.toStdString());
+            if (editor.Editor()->GetText() != undone) {
+                editor.Undo();
+                EXPECT_EQ(editor.Editor()->GetText().toStdString(), undone.toStdString());
+            }
+        }
+    }
+}
+
+TEST_F(HtmlElementOpsTest, WritesNeverUseAModelOlderThanTheText)
+{
+    TfraHtmlEditor& editor = Open(QStringLiteral("html"), QStringLiteral("<p><a |id=i>x</a> <b>bo</b></p>"));
+    const TZoHtmlNode* link = editor.GetCurrentHtmlStartTag(QString());
+    ASSERT_NE(link, nullptr);
+    // Chained writes to the same tag (href, then target) follow their own edits.
+    EXPECT_TRUE(editor.SetHtmlTagAttrValue(link, QStringLiteral("href"), QStringLiteral("h"), true));
+    EXPECT_TRUE(editor.SetHtmlTagAttrValue(link, QStringLiteral("target"), QStringLiteral("_t"), true));
+    EXPECT_EQ(editor.Editor()->GetText(),
+              QStringLiteral("<p><a id=i href=\"h\" target=\"_t\">x</a> <b>bo</b></p>"));
+    // Anything typed since: the stale node writes nothing.
+    editor.Editor()->Goto_CharPos(0);
+    editor.Editor()->ReplaceSel(QStringLiteral("new "));
+    EXPECT_FALSE(editor.SetHtmlTagAttrValue(link, QStringLiteral("id"), QStringLiteral("j"), true));
+    EXPECT_EQ(editor.Editor()->GetText(),
+              QStringLiteral("new <p><a id=i href=\"h\" target=\"_t\">x</a> <b>bo</b></p>"));
+    // Removing a tag reads the text as it is now.
+    const int inBold = int(editor.Editor()->GetText().indexOf(QStringLiteral("bo<")));
+    EXPECT_FALSE(editor.ConvertHtmlTagToText(inBold));
+    EXPECT_EQ(editor.Editor()->GetText(),
+              QStringLiteral("new <p><a id=i href=\"h\" target=\"_t\">x</a> bo</p>"));
+}
+
+TEST_F(HtmlElementOpsTest, AClosingTagComesFromTheTextAsTypedNotFromTheLastParse)
+{
+    TfraHtmlEditor& editor = Open(QStringLiteral("html"), QStringLiteral("<body>|\n</body>"));
+    // Typed after the last parse: the installed model has no section yet.
+    editor.Editor()->ReplaceSel(QStringLiteral("<section>text "));
+    TypeText(QStringLiteral("</"));
+    EXPECT_EQ(Shown(), QStringLiteral("<body><section>text </section>|\n</body>"));
+}
+
+TEST_F(HtmlElementOpsTest, APhpCommentWrapsACommentInPhpPagesOnly)
+{
+    const QString selection = QStringLiteral("<!-- a --><p>b</p>");
+    for (const char* ext : {"php", "html"}) {
+        TfraHtmlEditor& editor = Open(QString::fromLatin1(ext), QStringLiteral("|x"));
+        QString start, end;
+        const bool php = QLatin1String(ext) == QLatin1String("php");
+        EXPECT_EQ(editor.GetCommentDelimiterPair(selection, start, end), php) << ext;
+        if (php) {
+            EXPECT_EQ(start, QStringLiteral("<?php /*"));
+            EXPECT_EQ(end, QStringLiteral("*/ ?>"));
+        }
+        ASSERT_TRUE(editor.GetCommentDelimiterPair(QStringLiteral("<p>"), start, end));
+        EXPECT_EQ(start + end, QStringLiteral("<!---->"));
+    }
+    EXPECT_EQ(FNotices.size(), 1);
+}
