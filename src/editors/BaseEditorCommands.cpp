@@ -4,6 +4,7 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
 #include "editors/EditorInplaceEdit.h"
 #include "editors/EditorContextMenu.h"
@@ -75,6 +76,8 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
         else if (!FOutline->IsSyncingFromOutline())
             FOutline->QueueSyncToCaret();
     }
+    if (aUpdated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT))
+        ProcQueue::Enqueue([this] { CodeEditorSetup::HighlightMatchingBrace(*FEditor); }, this);
     // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
     if ((aUpdated &
          (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
@@ -167,7 +170,7 @@ bool TfraBaseEditor::LocateTokenInCodeEditor(const TZoToken* aToken, bool aCente
 
 void TfraBaseEditor::SetupCaretLineAndStyles()
 {
-    // Applies the caret line and the language's colours for the current text-edit mode.
+    CodeEditorSetup::SetupCaretLineAndBraceStyle(*FEditor);
 }
 
 void TfraBaseEditor::OpenFileInWorkspace(const QString& aFileName)

@@ -1,5 +1,6 @@
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorInplaceEdit.h"
@@ -102,6 +103,7 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             [this] { return FServices.CompletionList ? FServices.CompletionList() : nullptr; },
             [this] { return window()->isActiveWindow(); }, [this] { return FRevision; }},
         this);
+    CodeEditorSetup::Initialize(*FEditor);
     FInplaceEdit = new TEditorInplaceEdit(*FEditor, this);
     FParseCycle = NewParseCycle({});
     SetFileName(aFileName);
