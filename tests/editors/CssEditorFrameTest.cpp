@@ -9,6 +9,7 @@
 #include "foundation/ZoNetUtils.h"
 #include "lang/HclCSSTokenList.h"
 #include "lang/ZoCssRuleList.h"
+#include "support/EditorFramesFixture.h"
 #include "support/EventLoopTestHelpers.h"
 #include "toolkit/ZoStringTree.h"
 #include "toolkit/ZoToggleHeader.h"
@@ -40,24 +41,9 @@ const QByteArray Sheet = "/* é€😀 */\n"
                          "@media print { .btn { color: black } }\n"
                          ".card-title { margin-bottom: .5rem }\n";
 
-class CssEditorFrameTest : public ::testing::Test
+class CssEditorFrameTest : public TEditorFramesFixture<TfraCssEditor>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-    void TearDown() override
-    {
-        FEditors.clear();
-        PumpEvents(20);
-    }
-
-    bool Settled()
-    {
-        return WaitUntilSettled([this] {
-            return std::all_of(FEditors.begin(), FEditors.end(),
-                               [](const auto& aEditor) { return aEditor->IsParseIdle(); });
-        });
-    }
-
     TfraCssEditor& Open(const QString& aName, const QByteArray& aContent, bool aParse = true)
     {
         const QString path = FDir.filePath(aName);
@@ -91,9 +77,7 @@ protected:
 
     static QString Selected(TfraCssEditor& aEditor) { return aEditor.Editor()->GetSelText(); }
 
-    QTemporaryDir FDir;
     TActivationLog FWorkspace;
-    std::vector<std::unique_ptr<TfraCssEditor>> FEditors;
 };
 
 TEST_F(CssEditorFrameTest, TokensCarryTheRevisionOfTheirText)

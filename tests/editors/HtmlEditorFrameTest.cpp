@@ -9,6 +9,7 @@
 #include "interfaces/IEditorContentService.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
+#include "support/EditorFramesFixture.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/RecordingContentService.h"
 
@@ -74,26 +75,9 @@ public:
     std::vector<qint64> Jumps;
 };
 
-class HtmlEditorFrameTest : public ::testing::Test
+class HtmlEditorFrameTest : public TEditorFramesFixture<TfraHtmlEditor>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-    void TearDown() override
-    {
-        FEditors.clear();
-        PumpEvents(20);
-    }
-
-    // A barrier: no parse of any editor owed, running or still to be told, no task, no
-    // queued procedure.
-    bool Settled()
-    {
-        return WaitUntilSettled([this] {
-            return std::all_of(FEditors.begin(), FEditors.end(),
-                               [](const auto& aEditor) { return aEditor->IsParseIdle(); });
-        });
-    }
-
     // The editors' services: this fixture's content service, and file managers over it.
     TEditorServices Services()
     {
@@ -142,11 +126,9 @@ protected:
         aEditor.Editor()->ReplaceSel(aText);
     }
 
-    QTemporaryDir FDir;
     TRecordingContentService FService;
     TEventLog FLog;
     QStringList FNotices;
-    std::vector<std::unique_ptr<TfraHtmlEditor>> FEditors;
 };
 
 const QByteArray Page = "<html><head><title>A</title></head>\n"
