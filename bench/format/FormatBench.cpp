@@ -9,6 +9,7 @@
 // - format/<input>: from the command to the formatted text applied in the control, median of
 //   7 after 2 warm-up runs; the text is put back between runs. Beside it the beautifier alone,
 //   timed inside the page the same way.
+// - round_trip_ms: a request whose script does nothing, median of 20.
 // - outline/jquery.js: from a keystroke (a space appended) to the outline tree rebuilt from
 //   the new result, median of 7.
 // - caret/<script>: one caret move's outline follow (SyncOutlineToCaret), over 2,000 moves
@@ -227,6 +228,19 @@ int main(int argc, char** argv)
         {"bootstrap.min.css", Src("node_modules/bootstrap/dist/css/bootstrap.min.css"), 1, ltCss},
         {"manual.html", QStringLiteral("/usr/share/doc/ccache/manual.html"), 1, ltHtml},
     };
+    // A request that does nothing: what the way there and back costs by itself.
+    std::vector<double> roundTrip;
+    for (int run = 0; run < 20; ++run) {
+        const QString id = engine.GenerateUniqueString();
+        bool answered = false;
+        QElapsedTimer timer;
+        timer.start();
+        engine.ExecJsAndHandleReturnValue(QStringLiteral("tessApp.SendStringValueToHostApp(") +
+                                              JsStringLiteral(id) + QStringLiteral(", '');"),
+                                          id, [&answered](const QString&) { answered = true; });
+        WaitFor([&] { return answered; });
+        roundTrip.push_back(timer.nsecsElapsed() / 1e6);
+    }
     QJsonArray format;
     for (const TFormatInput& input : inputs)
         format.append(TimeFormat(engine, input, out));
@@ -263,7 +277,9 @@ int main(int argc, char** argv)
                      QJsonDocument(OutlineJson(*frame->GetParsedAST())).toJson());
     }
 
-    const QJsonObject result{{QStringLiteral("format"), format}, {QStringLiteral("outline"), outline}};
+    const QJsonObject result{{QStringLiteral("round_trip_ms"), Median(roundTrip)},
+                             {QStringLiteral("format"), format},
+                             {QStringLiteral("outline"), outline}};
     std::fputs(QJsonDocument(result).toJson().constData(), stdout);
     return 0;
 }

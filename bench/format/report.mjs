@@ -8,6 +8,7 @@ const ours = JSON.parse(fs.readFileSync(path.join(dir, 'ours.json'), 'utf8'));
 const peers = JSON.parse(fs.readFileSync(path.join(dir, 'peers.json'), 'utf8'));
 const same = (a, b) => fs.readFileSync(path.join(dir, a)).equals(fs.readFileSync(path.join(dir, b)));
 
+console.log(`Script engine round trip of an empty request: ${ours.round_trip_ms.toFixed(2)} ms`);
 console.log('Format Source Code, command to text applied (median ms) vs js-beautify in Node');
 for (const o of ours.format) {
     const p = peers.format.find((x) => x.name === o.name);
