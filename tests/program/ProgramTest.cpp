@@ -75,14 +75,14 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     // The page opens in an HTML editor with its preview beside it.
     IWorkSpace* workspace = nullptr;
     TfraHtmlEditor* page = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         workspace = window->GetWorkSpace();
         page = workspace ? dynamic_cast<TfraHtmlEditor*>(workspace->GetCodeEditorByFileName(indexFile))
                          : nullptr;
         return page != nullptr;
     }, ProgramWaitMs)) << "the page did not open";
     TfraWebPreview* preview = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         preview = dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview());
         return preview && preview->IsMainFrameLoaded() &&
                RunJs(preview->Page(), S("!!document.querySelector('h1[tessid]')")).toBool();
@@ -95,7 +95,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     ASSERT_GT(headline, 0);
     page->Editor()->Goto_CharPos(headline);
     page->Editor()->ReplaceSel(S("Fresh bread. "));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return RunJs(web, S("document.querySelector('h1').textContent"))
             .toString()
             .startsWith(S("Fresh bread. Baked"));
@@ -115,7 +115,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
                       QPoint(int(rect[0].toDouble() * zoom), int(rect[1].toDouble() * zoom)));
     const int breadsTag = page->GetEditorText(false).indexOf(S("<h2>Breads</h2>"));
-    ASSERT_TRUE(WaitFor([&] { return page->Editor()->GetSelectionStart_Char() == breadsTag; }, ProgramWaitMs))
+    ASSERT_TRUE(WaitUntil([&] { return page->Editor()->GetSelectionStart_Char() == breadsTag; }, ProgramWaitMs))
         << "caret at " << page->Editor()->GetSelectionStart_Char() << ", start tag at " << breadsTag
         << "; the page clicked "
         << RunJs(web, S("window.tessSelectedNode ? window.tessSelectedNode.tagName : 'nothing'"), true)
@@ -126,7 +126,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     page->FocusEditor();
     const int croissant = page->GetEditorText(false).indexOf(S("Twenty-seven layers."));
     page->Editor()->Goto_CharPos(croissant + 3);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return RunJs(web, S("window.tessSelectedNode ? window.tessSelectedNode.textContent : ''"), true)
                    .toString() == S("Twenty-seven layers.");
     }, ProgramWaitMs)) << "the page did not select the element at the caret";
@@ -139,7 +139,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
     const int end = sheet->Editor()->GetCharCount();
     sheet->Editor()->Goto_CharPos(end);
     sheet->Editor()->ReplaceSel(S("\nh1 { color: rgb(1, 2, 3); }\n"));
-    EXPECT_TRUE(WaitFor([&] { return RunJs(web, colourOf).toString() == S("rgb(1, 2, 3)"); }, ProgramWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(web, colourOf).toString() == S("rgb(1, 2, 3)"); }, ProgramWaitMs))
         << "the page still shows " << RunJs(web, colourOf).toString().toStdString();
 
     // The unsaved edits stay unsaved: closing without asking drops them.

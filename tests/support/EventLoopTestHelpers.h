@@ -28,11 +28,20 @@ inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs = 10000
     return true;
 }
 
-// WaitUntil with the patience a browser needs: Chromium starts, loads and answers scripts
-// in its own time.
+// WaitUntil with the patience a browser needs (Chromium starts, loads and answers scripts
+// in its own time) and, as QTest::qWaitFor, deferred deletions run between the turns: a
+// page or preview let go with deleteLater is gone when the test looks.
 inline bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 20000)
 {
-    return WaitUntil(aCondition, aTimeoutMs);
+    QDeadlineTimer deadline(aTimeoutMs);
+    while (!aCondition()) {
+        if (deadline.hasExpired())
+            return aCondition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // Runs what the event loop has queued, deferred deletions included.
