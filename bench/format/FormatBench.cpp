@@ -96,12 +96,11 @@ QJsonObject TimeFormat(TBrowserJsEngine& aEngine, const TFormatInput& aInput, co
     QObject::connect(&editor, &TzoCodeEditor::TextModified, [&revision] { ++revision; });
     bool finished = false;
     QString error;
-    TSourceFormatter formatter(
-        editor,
-        {[&aEngine] { return &aEngine; }, [&aInput] { return aInput.Lang; },
-         [&revision] { return revision; }, [](const QString&) {},
-         [&error](const QString& aText) { error = aText; }},
-        nullptr);
+    TSourceFormatter formatter(editor,
+                               {[&aEngine] { return &aEngine; }, [&aInput] { return aInput.Lang; },
+                                [&revision] { return revision; }, [](const QString&) {},
+                                [&error](const QString& aText) { error = aText; }},
+                               nullptr);
     QObject::connect(&formatter, &TSourceFormatter::Finished, [&finished] { finished = true; });
     std::vector<double> ms;
     for (int run = 0; run < 9; ++run) {
@@ -133,7 +132,10 @@ QJsonObject TimeFormat(TBrowserJsEngine& aEngine, const TFormatInput& aInput, co
                            "tessApp.SendStringValueToHostApp(") +
             JsStringLiteral(id) + QStringLiteral(", String(t[3]));"),
         id, [&inPage](const QString& aValue) { inPage = aValue; },
-        [&inPage](const QString& aError) { inPage = QStringLiteral("-1"); Q_UNUSED(aError); });
+        [&inPage](const QString& aError) {
+            inPage = QStringLiteral("-1");
+            Q_UNUSED(aError);
+        });
     WaitFor([&] { return !inPage.isEmpty(); });
     return {{QStringLiteral("name"), QString::fromUtf8(aInput.Name)},
             {QStringLiteral("bytes"), bytes.size()},
@@ -248,7 +250,8 @@ int main(int argc, char** argv)
     // The outline, keystroke to tree, and dumps to compare with Node's.
     QJsonObject outline;
     {
-        auto frame = OpenScript(engine, QString::fromUtf8(ReadAll(Src("node_modules/jquery/dist/jquery.js"))));
+        auto frame = OpenScript(
+            engine, QString::fromUtf8(ReadAll(Src("node_modules/jquery/dist/jquery.js"))));
         std::vector<double> ms;
         for (int run = 0; run < 7; ++run) {
             const TZoTokenList* before = frame->GetParsedAST();

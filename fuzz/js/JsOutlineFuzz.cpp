@@ -17,7 +17,7 @@ namespace {
 #define JS_FUZZ_CHECK(aCond)                                                                       \
     do {                                                                                           \
         if (!(aCond)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCond);        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCond);         \
             std::abort();                                                                          \
         }                                                                                          \
     } while (false)

@@ -52,8 +52,9 @@ private:
 } // namespace
 
 TEditorOutline::TEditorOutline(QWidget* aFrame, QWidget* aEditorSide, THandlers aHandlers)
-    : QObject(aFrame), FHandlers(std::move(aHandlers)), FSplit(new QSplitter(Qt::Horizontal, aFrame)),
-      FPane(new QWidget(FSplit)), FHeader(new TZoToggleHeader(FPane)), FPaneInner(new QWidget(FPane)),
+    : QObject(aFrame), FHandlers(std::move(aHandlers)),
+      FSplit(new QSplitter(Qt::Horizontal, aFrame)), FPane(new QWidget(FSplit)),
+      FHeader(new TZoToggleHeader(FPane)), FPaneInner(new QWidget(FPane)),
       FTree(new TzoStringTree(FPaneInner))
 {
     FSplit->setObjectName(QStringLiteral("SplitNav"));
@@ -141,8 +142,8 @@ void TEditorOutline::HidePane()
 void TEditorOutline::FoldingChanged(bool aFolded)
 {
     ShowSplitterHandle(!aFolded);
-    FPane->setStyleSheet(aFolded ? QString()
-                                 : QStringLiteral("#pnlNav { border-right: 1px solid palette(mid); }"));
+    FPane->setStyleSheet(
+        aFolded ? QString() : QStringLiteral("#pnlNav { border-right: 1px solid palette(mid); }"));
     // The tree was not kept up while folded.
     if (!aFolded)
         Rebuild();
@@ -183,9 +184,8 @@ void TEditorOutline::Rebuild()
     }
     FTree->expandAll();
     const int roots = FModel ? FModel->Count() : 0;
-    FHeader->SetCaption(FLanguage.Caption.isEmpty()
-                            ? QStringLiteral(" Navigation (%1)").arg(roots)
-                            : FLanguage.Caption);
+    FHeader->SetCaption(FLanguage.Caption.isEmpty() ? QStringLiteral(" Navigation (%1)").arg(roots)
+                                                    : FLanguage.Caption);
     if (topRow >= 0 && topRow < roots)
         FTree->scrollTo(FTree->IndexOf(FTree->GetNodeByIndex(1, topRow)),
                         QAbstractItemView::PositionAtTop);
@@ -196,7 +196,8 @@ void TEditorOutline::QueueSyncToCaret()
 {
     if (!FLanguage.TokenAtCaret || FSyncingFromOutline || !IsShown())
         return;
-    ProcQueue::EnqueueOnce(FSyncQueued, [this] { SyncToCaret(); }, *this);
+    ProcQueue::EnqueueOnce(
+        FSyncQueued, [this] { SyncToCaret(); }, *this);
 }
 
 void TEditorOutline::SyncToCaret()

@@ -28,9 +28,9 @@ TParseOutput ConvertOutline(const TParseTaskParams& aParams, const std::atomic<b
     if (aParams.paramAstInJson.isEmpty() || aCancel)
         return {};
     const QByteArray& text = aParams.paramRawSourceCode;
-    auto list = JsAstJsonToTokens(
-        std::string_view(aParams.paramAstInJson.constData(), std::size_t(aParams.paramAstInJson.size())),
-        std::string_view(text.constData(), std::size_t(text.size())));
+    auto list = JsAstJsonToTokens(std::string_view(aParams.paramAstInJson.constData(),
+                                                   std::size_t(aParams.paramAstInJson.size())),
+                                  std::string_view(text.constData(), std::size_t(text.size())));
     if (!list || aCancel)
         return {};
     list->ParsedTick = MonotonicTickMs();

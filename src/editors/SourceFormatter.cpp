@@ -55,7 +55,6 @@ QString JsStringLiteral(const QString& aText)
     return out;
 }
 
-
 QString BeautifierFunctionName(TZoLangType aLang)
 {
     switch (aLang) {

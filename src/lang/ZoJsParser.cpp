@@ -122,8 +122,8 @@ int TypeIdOf(const TJson& aDecl)
 }
 
 // Appends the declarations of aObject that lie within [aLow, aHigh] (code points, 0-based).
-void FillList(const TJson& aObject, TZoJsTokenList& aList, const TUtf16ToCodePoints& aMap,
-              int aLow, int aHigh, int aDepthLeft)
+void FillList(const TJson& aObject, TZoJsTokenList& aList, const TUtf16ToCodePoints& aMap, int aLow,
+              int aHigh, int aDepthLeft)
 {
     if (aDepthLeft <= 0)
         return;
@@ -195,13 +195,12 @@ std::unique_ptr<TZoJsTokenList> JsAstJsonToTokens(std::string_view aAstInJson,
     // Objects nested deeper than the outline reaches are dropped while reading, so that
     // nothing later walks or frees a deep tree.
     const int maxObjectDepth = std::max(0, aMaxDepth) + 1;
-    const TJson::parser_callback_t limitDepth = [maxObjectDepth](int aDepth,
-                                                                 TJson::parse_event_t aEvent,
-                                                                 TJson&) {
-        return !((aEvent == TJson::parse_event_t::object_start ||
-                  aEvent == TJson::parse_event_t::array_start) &&
-                 aDepth > maxObjectDepth);
-    };
+    const TJson::parser_callback_t limitDepth =
+        [maxObjectDepth](int aDepth, TJson::parse_event_t aEvent, TJson&) {
+            return !((aEvent == TJson::parse_event_t::object_start ||
+                      aEvent == TJson::parse_event_t::array_start) &&
+                     aDepth > maxObjectDepth);
+        };
     const TJson root =
         TJson::parse(aAstInJson.begin(), aAstInJson.end(), limitDepth, /*allow_exceptions*/ false);
     if (root.is_discarded() || !root.is_object())

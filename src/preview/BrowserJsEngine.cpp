@@ -153,9 +153,9 @@ TBrowserJsEngine& TBrowserJsEngine::Inst()
 
 QStringList TBrowserJsEngine::LibraryResourceNames()
 {
-    return {QStringLiteral("BEAUTIFY_JS"), QStringLiteral("BEAUTIFY_CSS"),
+    return {QStringLiteral("BEAUTIFY_JS"),   QStringLiteral("BEAUTIFY_CSS"),
             QStringLiteral("BEAUTIFY_HTML"), QStringLiteral("ESPRIMA"),
-            QStringLiteral("MYJSPARSER"), QStringLiteral("JQUERY")};
+            QStringLiteral("MYJSPARSER"),    QStringLiteral("JQUERY")};
 }
 
 void TBrowserJsEngine::CreatePage()
@@ -166,13 +166,12 @@ void TBrowserJsEngine::CreatePage()
 
     // Three scripts as the libraries come: the beautifiers, the parser with the outline
     // script, jQuery; all in the world page scripts cannot reach.
-    const QString sources[] = {
-        QString::fromLatin1(HostObjectScript),
-        ReadTextResource(QStringLiteral("BEAUTIFY_JS")) + u'\n' +
-            ReadTextResource(QStringLiteral("BEAUTIFY_CSS")) + u'\n' +
-            ReadTextResource(QStringLiteral("BEAUTIFY_HTML")),
-        ParserScript() + ReadTextResource(QStringLiteral("MYJSPARSER")),
-        ReadTextResource(QStringLiteral("JQUERY"))};
+    const QString sources[] = {QString::fromLatin1(HostObjectScript),
+                               ReadTextResource(QStringLiteral("BEAUTIFY_JS")) + u'\n' +
+                                   ReadTextResource(QStringLiteral("BEAUTIFY_CSS")) + u'\n' +
+                                   ReadTextResource(QStringLiteral("BEAUTIFY_HTML")),
+                               ParserScript() + ReadTextResource(QStringLiteral("MYJSPARSER")),
+                               ReadTextResource(QStringLiteral("JQUERY"))};
     int index = 0;
     for (const QString& source : sources) {
         QWebEngineScript script;
@@ -185,10 +184,9 @@ void TBrowserJsEngine::CreatePage()
         script.setSourceCode(source);
         page->scripts().insert(script);
     }
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this](bool aOk) { RunGuarded(QStringLiteral("script engine load"), [&] {
-                                   PageLoadFinished(aOk);
-                               }); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool aOk) {
+        RunGuarded(QStringLiteral("script engine load"), [&] { PageLoadFinished(aOk); });
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         RunGuarded(QStringLiteral("script engine render process"), [this] { RenderProcessDied(); });
     });

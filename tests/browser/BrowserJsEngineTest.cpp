@@ -51,12 +51,13 @@ TEST(BrowserJsEngine, RequestsBeforeTheLoadWaitAndTheLibrariesAreThere)
     EXPECT_FALSE(engine.ExecJs(U("1")));
     TReplies replies;
     const QString checks =
-        U("[typeof js_beautify, typeof css_beautify, typeof html_beautify, typeof esprima.parseScript, "
+        U("[typeof js_beautify, typeof css_beautify, typeof html_beautify, typeof "
+          "esprima.parseScript, "
           "typeof myJsParser.parseObjectsAndFuncs, typeof jQuery, location.protocol].join(' ')");
     engine.ExecJsAndHandleReturnValue(Sending(U("a"), checks), U("a"), replies.OnValue(),
                                       replies.OnFailed());
     engine.ExecJsAndHandleReturnValue(Sending(U("b"), U("js_beautify('var a=1;if(a){a++}', "
-                                                      "{indent_char: '\\t', indent_size: 1})")),
+                                                        "{indent_char: '\\t', indent_size: 1})")),
                                       U("b"), replies.OnValue(), replies.OnFailed());
     EXPECT_EQ(engine.WaitingCount(), 2);
     ASSERT_TRUE(WaitFor([&] { return replies.Count() == 2; }));
@@ -72,8 +73,8 @@ TEST(BrowserJsEngine, ADuplicateIdDoesNotRunAndEveryFailureAnswers)
 {
     TBrowserJsEngine engine;
     TReplies replies;
-    const QString counting = U("window.__runs = (window.__runs || 0) + 1;") +
-                             Sending(U("dup"), U("window.__runs"));
+    const QString counting =
+        U("window.__runs = (window.__runs || 0) + 1;") + Sending(U("dup"), U("window.__runs"));
     engine.ExecJsAndHandleReturnValue(counting, U("dup"), replies.OnValue(), replies.OnFailed());
     engine.ExecJsAndHandleReturnValue(counting, U("dup"), replies.OnValue(), replies.OnFailed());
     engine.ExecJsAndHandleReturnValue(U("throw new Error('beautifier broke');"), U("throws"),
@@ -81,8 +82,8 @@ TEST(BrowserJsEngine, ADuplicateIdDoesNotRunAndEveryFailureAnswers)
     engine.ExecJsAndHandleReturnValue(U("var nothing = 1;"), U("silent"), replies.OnValue(),
                                       replies.OnFailed());
     // Sent under another id than its own: the sender's id gets nothing, the script fails.
-    engine.ExecJsAndHandleReturnValue(Sending(U("elsewhere"), U("1")), U("mine"),
-                                      replies.OnValue(), replies.OnFailed());
+    engine.ExecJsAndHandleReturnValue(Sending(U("elsewhere"), U("1")), U("mine"), replies.OnValue(),
+                                      replies.OnFailed());
     ASSERT_TRUE(WaitFor([&] { return replies.Count() == 4; }));
     EXPECT_EQ(replies.Values, QStringList{U("1")});
     ASSERT_EQ(replies.Errors.size(), 3);
@@ -103,9 +104,9 @@ TEST(BrowserJsEngine, ALateReplyAfterTheTimeoutIsDropped)
     ASSERT_TRUE(WaitFor([&] { return engine.IsLoaded(); }));
     engine.SetReplyTimeoutMs(200);
     TReplies replies;
-    engine.ExecJsAndHandleReturnValue(
-        U("var t = Date.now(); while (Date.now() - t < 1500) {}") + Sending(U("slow"), U("'late'")),
-        U("slow"), replies.OnValue(), replies.OnFailed());
+    engine.ExecJsAndHandleReturnValue(U("var t = Date.now(); while (Date.now() - t < 1500) {}") +
+                                          Sending(U("slow"), U("'late'")),
+                                      U("slow"), replies.OnValue(), replies.OnFailed());
     ASSERT_TRUE(WaitFor([&] { return replies.Errors.size() == 1; }));
     EXPECT_TRUE(replies.Errors[0].contains(U("did not answer"))) << replies.Errors[0].toStdString();
     engine.SetReplyTimeoutMs(TBrowserJsEngine::DefaultReplyTimeoutMs);
@@ -141,8 +142,9 @@ TEST(BrowserJsEngine, ThePageReachesNothingButTessHost)
 
     // Navigating away is refused: the page and its libraries stay.
     engine.ExecJs(U("location.href = 'https://example.com/';"));
-    engine.ExecJsAndHandleReturnValue(Sending(U("still"), U("location.href + ' ' + typeof js_beautify")),
-                                      U("still"), replies.OnValue(), replies.OnFailed());
+    engine.ExecJsAndHandleReturnValue(
+        Sending(U("still"), U("location.href + ' ' + typeof js_beautify")), U("still"),
+        replies.OnValue(), replies.OnFailed());
     ASSERT_TRUE(WaitFor([&] { return replies.Count() == 2; }));
     EXPECT_EQ(replies.Values.value(1), U("tesshost:/ScriptEngine function"));
 }

@@ -70,14 +70,10 @@ TEST(JavaScriptOutline, ASyntaxErrorKeepsTheLastOutlineUntilTheCodeParses)
     TzoCodeEditor& editor = *frame.Editor();
     editor.Goto_CharPos(editAt);
     editor.ReplaceSel(QStringLiteral("(function ("));
-    ASSERT_TRUE(WaitFor([&] {
-        return frame.IsParseIdle() && !frame.IsOutlineRequestInFlight();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return frame.IsParseIdle() && !frame.IsOutlineRequestInFlight(); }));
     // Typing on: every keystroke asks again and fails again.
     editor.ReplaceSel(QStringLiteral("a, é /*😀*/"));
-    ASSERT_TRUE(WaitFor([&] {
-        return frame.IsParseIdle() && !frame.IsOutlineRequestInFlight();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return frame.IsParseIdle() && !frame.IsOutlineRequestInFlight(); }));
     const int typedUpTo = editor.GetCurrentPos_Char();
     EXPECT_EQ(frame.GetParsedAST(), first);
     EXPECT_EQ(frame.Outline().Tree()->RootNodeCount(), std::uint32_t(roots));
@@ -108,10 +104,11 @@ TEST(JavaScriptOutline, FormatThenUndoGivesTheExactBytes)
     frame.FormatSourceCode();
     ASSERT_TRUE(WaitFor([&] { return frame.Editor()->GetTextBytes() != original; }));
     // js-beautify keeps the text's line end.
-    EXPECT_EQ(frame.Editor()->GetText(),
-              QString::fromUtf8("var a = {\n\té: 1,\n\t\"€\": [1, 2]\n};\n\nfunction f() {\n\treturn "
-                                "'😀'\n}\n")
-                  .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    EXPECT_EQ(
+        frame.Editor()->GetText(),
+        QString::fromUtf8("var a = {\n\té: 1,\n\t\"€\": [1, 2]\n};\n\nfunction f() {\n\treturn "
+                          "'😀'\n}\n")
+            .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     frame.Undo();
     EXPECT_EQ(frame.Editor()->GetTextBytes(), original);
     EXPECT_FALSE(frame.GetIsModified());

@@ -59,8 +59,7 @@ struct TOutlineFixture
     TOutlineFixture()
     {
         Outline = new TEditorOutline(
-            &Frame, EditorSide,
-            {[this] { return Installed; }, [this] { ++FocusEditorCalls; }});
+            &Frame, EditorSide, {[this] { return Installed; }, [this] { ++FocusEditorCalls; }});
         Outline->SetLanguage({QString(), {}, [this](const TZoToken& aToken) {
                                   Picks.push_back(aToken.Name);
                                   PickedWhileSyncing.push_back(Outline->IsSyncingFromOutline());

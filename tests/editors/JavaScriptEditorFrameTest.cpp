@@ -28,9 +28,10 @@ QString U(const char* aText)
 const QString Outline = QStringLiteral("myJsParser.parseObjectsAndFuncs(");
 // Offsets in UTF-16 units, as the browser counts them: the emoji is two.
 const QString Text = U("// 😀\nvar a = {b: function () {}};\nfunction c() {}\n");
-const QString Json = U(R"({"a":{"_va_type":"obj","_va_startPos":10,"_va_endPos":11,"_va_defEndPos":33,)"
-                       R"("b":{"_va_type":"func","_va_startPos":15,"_va_endPos":16,"_va_defEndPos":31}},)"
-                       R"("c":{"_va_type":"func","_va_startPos":35,"_va_endPos":45,"_va_defEndPos":50}})");
+const QString Json =
+    U(R"({"a":{"_va_type":"obj","_va_startPos":10,"_va_endPos":11,"_va_defEndPos":33,)"
+      R"("b":{"_va_type":"func","_va_startPos":15,"_va_endPos":16,"_va_defEndPos":31}},)"
+      R"("c":{"_va_type":"func","_va_startPos":35,"_va_endPos":45,"_va_defEndPos":50}})");
 
 QString SelectedName(const TzoStringTree& aTree)
 {

@@ -59,8 +59,8 @@ TEST(SourceFormatter, TheTextSentIsTheCurrentTextExactly)
         const QString literal = JsStringLiteral(text);
         // Valid JSON, so a valid script literal; the lone surrogates come back as escapes.
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(
-            (U("[") + literal + U("]")).toUtf8(), &error);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson((U("[") + literal + U("]")).toUtf8(), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << literal.toStdString();
         if (!text.contains(QChar(0xD800)))
             EXPECT_EQ(doc.array().at(0).toString(), text);
@@ -74,8 +74,8 @@ TEST(SourceFormatter, TheTextSentIsTheCurrentTextExactly)
     f.Frame->FormatSourceCode();
     const TFakeJsEngine::TRequest request = f.Engine.Take(Beautify);
     EXPECT_TRUE(request.Script.contains(JsStringLiteral(U("var a;\nvar b;"))));
-    EXPECT_TRUE(request.Script.contains(U("tessApp.SendStringValueToHostApp(\"") +
-                                        request.ValueId + U("\", srcCode)")));
+    EXPECT_TRUE(request.Script.contains(U("tessApp.SendStringValueToHostApp(\"") + request.ValueId +
+                                        U("\", srcCode)")));
 }
 
 TEST(SourceFormatter, OneUndoRestoresTheExactBytesAndTheCaretKeepsItsLine)
@@ -107,7 +107,14 @@ TEST(SourceFormatter, OneUndoRestoresTheExactBytesAndTheCaretKeepsItsLine)
 // Each row leaves text, undo history and modified flag as they were.
 TEST(SourceFormatter, NothingChangesWhenTheFormatCannotApply)
 {
-    enum TOutcome { Identical, TypedMeanwhile, Throws, ReadOnly, ClosedEditor };
+    enum TOutcome
+    {
+        Identical,
+        TypedMeanwhile,
+        Throws,
+        ReadOnly,
+        ClosedEditor
+    };
     for (TOutcome outcome : {Identical, TypedMeanwhile, Throws, ReadOnly, ClosedEditor}) {
         SCOPED_TRACE(int(outcome));
         TFormatFixture f(U("var a = 1;\n"));

@@ -9,10 +9,11 @@ namespace {
 std::string Decl(const std::string& aName, const char* aType, int aStart, int aEnd, int aDefEnd,
                  const std::string& aInner = {})
 {
-    return "\"" + aName + "\":{\"_va_type\":\"" + aType + "\",\"_va_startPos\":" +
-           std::to_string(aStart) + ",\"_va_endPos\":" + std::to_string(aEnd) +
-           ",\"_va_defEndPos\":" + std::to_string(aDefEnd) + (aInner.empty() ? "" : ",") +
-           aInner + "}";
+    return "\"" + aName + "\":{\"_va_type\":\"" + aType +
+           "\",\"_va_startPos\":" + std::to_string(aStart) +
+           ",\"_va_endPos\":" + std::to_string(aEnd) +
+           ",\"_va_defEndPos\":" + std::to_string(aDefEnd) + (aInner.empty() ? "" : ",") + aInner +
+           "}";
 }
 
 const TZoJsToken& At(const TZoTokenList& aList, int aIdx)
@@ -28,24 +29,23 @@ TEST(ZoJsParser, Utf16OffsetsBecomeCodePointsBehindWideCharacters)
 {
     struct TCase
     {
-        const char* Prefix;  // UTF-8 text before "var a = {};"
-        int Utf16Units;      // its length in UTF-16 units
-        int CodePoints;      // its length in code points
+        const char* Prefix; // UTF-8 text before "var a = {};"
+        int Utf16Units;     // its length in UTF-16 units
+        int CodePoints;     // its length in code points
     };
     const TCase cases[] = {
         {"", 0, 0},
-        {"// \xC3\xA9\n", 5, 5},              // é: one unit, two bytes
-        {"// \xE2\x82\xAC\n", 5, 5},          // €: one unit, three bytes
-        {"// \xF0\x9F\x98\x80\n", 6, 5},      // 😀: two units, one code point
+        {"// \xC3\xA9\n", 5, 5},         // é: one unit, two bytes
+        {"// \xE2\x82\xAC\n", 5, 5},     // €: one unit, three bytes
+        {"// \xF0\x9F\x98\x80\n", 6, 5}, // 😀: two units, one code point
         {"'\xF0\x9F\x98\x80\xF0\x9F\x98\x80';", 7, 5},
     };
     for (const TCase& c : cases) {
         const std::string text = std::string(c.Prefix) + "var a = {b: function () {}};";
         const int u = c.Utf16Units;
-        const std::string json = "{" +
-                                 Decl("a", "obj", u + 4, u + 5, u + 27,
-                                      Decl("b", "func", u + 9, u + 10, u + 25)) +
-                                 "}";
+        const std::string json =
+            "{" + Decl("a", "obj", u + 4, u + 5, u + 27, Decl("b", "func", u + 9, u + 10, u + 25)) +
+            "}";
         const auto list = JsAstJsonToTokens(json, text);
         ASSERT_TRUE(list) << c.Prefix;
         ASSERT_EQ(list->Count(), 1);
@@ -67,9 +67,10 @@ TEST(ZoJsParser, TopLevelIsSortedAndNestedDeclarationsKeepSourceOrder)
 {
     const std::string text(200, ' ');
     const std::string json =
-        "{" + Decl("zeta", "func", 0, 4, 50, Decl("y", "func", 10, 11, 20) + "," +
-                                                 Decl("x", "obj", 21, 22, 30) + "," +
-                                                 Decl("_va_hidden", "func", 31, 32, 40)) +
+        "{" +
+        Decl("zeta", "func", 0, 4, 50,
+             Decl("y", "func", 10, 11, 20) + "," + Decl("x", "obj", 21, 22, 30) + "," +
+                 Decl("_va_hidden", "func", 31, 32, 40)) +
         "," + Decl("Alpha", "obj", 60, 65, 90) + ",\"_va_note\":{}, \"plain\": 3}";
     const auto list = JsAstJsonToTokens(json, text);
     ASSERT_TRUE(list);
@@ -90,7 +91,7 @@ TEST(ZoJsParser, SpansOutsideTheTextOrTheirParentAreDropped)
     struct TCase
     {
         std::string Json;
-        std::vector<std::string> Kept;  // top-level names, and "parent/child" for children
+        std::vector<std::string> Kept; // top-level names, and "parent/child" for children
     };
     const TCase cases[] = {
         {"{" + Decl("past", "func", 90, 95, 101) + "," + Decl("ok", "func", 0, 2, 100) + "}",
@@ -100,9 +101,10 @@ TEST(ZoJsParser, SpansOutsideTheTextOrTheirParentAreDropped)
         {"{" + Decl("def", "func", 10, 12, 11) + "}", {}},
         {"{\"big\":{\"_va_startPos\":0,\"_va_endPos\":1,\"_va_defEndPos\":4294967296}}", {}},
         {"{\"f\":{\"_va_startPos\":0,\"_va_endPos\":1,\"_va_defEndPos\":1e300}}", {}},
-        {"{" + Decl("p", "obj", 10, 11, 50,
-                    Decl("in", "func", 20, 21, 50) + "," + Decl("out", "func", 20, 21, 51) + "," +
-                        Decl("before", "func", 9, 12, 30)) +
+        {"{" +
+             Decl("p", "obj", 10, 11, 50,
+                  Decl("in", "func", 20, 21, 50) + "," + Decl("out", "func", 20, 21, 51) + "," +
+                      Decl("before", "func", 9, 12, 30)) +
              "}",
          {"p", "p/in"}},
     };
@@ -163,8 +165,9 @@ TEST(ZoJsParser, FindJsObjFuncDeclByPosFindsTheInnermostDeclaration)
     {
         int Pos;
         const char* Name;
-    } cases[] = {{1, "a"}, {4, "a"}, {5, "b"}, {8, "c"}, {12, "c"}, {13, "b"},
-                 {20, "b"}, {21, "a"}, {40, "a"}, {41, nullptr}, {50, "d"}, {61, nullptr}, {0, nullptr}};
+    } cases[] = {{1, "a"},  {4, "a"},      {5, "b"},    {8, "c"},  {12, "c"},
+                 {13, "b"}, {20, "b"},     {21, "a"},   {40, "a"}, {41, nullptr},
+                 {50, "d"}, {61, nullptr}, {0, nullptr}};
     for (const auto& c : cases) {
         const TZoJsToken* found = list->FindJsObjFuncDeclByPos(c.Pos);
         EXPECT_EQ(found ? found->Name : std::string("none"), c.Name ? c.Name : "none") << c.Pos;
