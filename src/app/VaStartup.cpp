@@ -18,6 +18,7 @@
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/JavaScriptEditorFrame.h"
+#include "editors/NodeEditorMgr.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
@@ -60,6 +61,10 @@ TEditorServices ProgramEditorServices()
         return commands && commands->ExecMenuItemByCommandId(aCommandId);
     };
     services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
+    services.NodeEditors = []() -> const TNodeEditorMgr* {
+        static const TNodeEditorMgr registry; // the start-up code registers its kinds here
+        return &registry;
+    };
     services.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {
         IWorkSpace* workspace = App().MainFormWidget() ? App().GetWorkspace() : nullptr;
         if (!workspace)

@@ -7,6 +7,7 @@
 #include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
 #include "editors/EditorInplaceEdit.h"
+#include "editors/EditorNodeEditing.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
@@ -693,8 +694,8 @@ void TfraBaseEditor::DuplicateSelection()
 
 bool TfraBaseEditor::TryShowNodeEditorForCurrentToken()
 {
-    // Opens the node editor for the element or rule at the caret.
-    return false;
+    const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
+    return mgr && ShowNodeEditorForCaretToken(*mgr, *this, *FEditor, this);
 }
 
 void TfraBaseEditor::SelectTextByToken(const TZoToken& aToken, bool aBackward)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IAppFileMgr;
+class TNodeEditorMgr;
 class ICodeCompListWindow;
 class IEditorContentService;
 class IMainForm;
@@ -37,6 +38,8 @@ struct TEditorServices
     std::function<void(const QString& aMessage)> ShowError;
     // The process's completion list; empty offers no completion.
     std::function<ICodeCompListWindow*()> CompletionList;
+    // The registry of node editors; empty offers none.
+    std::function<const TNodeEditorMgr*()> NodeEditors;
 
     IEditorContentService* GetContentService() const
     {

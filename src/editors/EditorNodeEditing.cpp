@@ -1,0 +1,47 @@
+#include "editors/EditorNodeEditing.h"
+
+#include "editors/BaseNodeEditorForm.h"
+#include "editors/CodeEditorCommands.h"
+#include "editors/NodeEditorMgr.h"
+#include "editors/ZoCodeEditor.h"
+#include "interfaces/ICodeEditor.h"
+
+#include <QPointer>
+
+bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeEditor,
+                                 TzoCodeEditor& aControl, QWidget* aParent)
+{
+    TZoToken* token = nullptr;
+    TTextRange range;
+    QPointer<TfrmBaseNodeEditor> editor =
+        aMgr.GetNodeEditorInstanceForCurrentToken(&aCodeEditor, token, range, aParent);
+    if (!editor || !token || !range.IsValid()) {
+        if (editor)
+            editor->ReleaseNodeEditor();
+        return false;
+    }
+    // The range: a 1-based start and an end one past the last character, as the models
+    // give their tokens; valid only while the node editor runs.
+    TTextRange current = range;
+    const auto select = [&aControl](const TTextRange& aRange) {
+        CodeEditorCommands::SelectText(aControl, aRange.StartPos, aRange.EndPos - aRange.StartPos,
+                                       /*aCenterLineVertically*/ true, /*aBackward*/ true);
+    };
+    select(current);
+    const QString text = aControl.GetSelText();
+    QPointer<TzoCodeEditor> control(&aControl);
+    editor->ShowNodeEditor(
+        text, token,
+        [control, &current, &select](const QString& aNewText, const QString&, bool) {
+            if (!control || !current.IsValid())
+                return;
+            select(current);
+            control->ReplaceSel(aNewText);
+            current.EndPos = current.StartPos + static_cast<int>(aNewText.toUcs4().size());
+            select(current);
+        },
+        aParent);
+    if (editor)
+        editor->ReleaseNodeEditor();
+    return true;
+}
