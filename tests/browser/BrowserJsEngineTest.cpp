@@ -3,7 +3,11 @@
 // process.
 #include "BrowserTestSupport.h"
 
+#include "lang/ZoJsParser.h"
 #include "preview/BrowserJsEngine.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <QSignalSpy>
 
@@ -193,4 +197,55 @@ TEST(BrowserJsEngine, TheProgramsInstanceAnswers)
                                       replies.OnValue(), replies.OnFailed());
     ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }));
     EXPECT_EQ(replies.Values, QStringList{U("a {\n    b: c\n}")});
+}
+
+// The outline script over modern code: object spread parses (esprima 4 stopped there), arrow
+// functions count as functions, classes as objects with their methods as functions, and the
+// declarations nest as in the source.
+TEST(BrowserJsEngine, TheOutlineScriptListsModernDeclarations)
+{
+    const QString source =
+        U("var a = {b: function () {}, ...rest};\n"
+          "Foo.prototype.bar = function () {};\n"
+          "const f = (x) => x * 2;\n"
+          "class Shape { area() { return 0; } static make = () => new Shape(); }\n"
+          "function twice() {}\nfunction twice() { var inner = {}; }\n"
+          "export const mod = {};\n");
+    TBrowserJsEngine engine;
+    TReplies replies;
+    engine.ExecJsAndHandleReturnValue(
+        U("var src = ") +
+            QString::fromUtf8(QJsonDocument(QJsonArray{source})
+                                  .toJson(QJsonDocument::Compact)
+                                  .mid(1)
+                                  .chopped(1)) +
+            U(";\n") + Sending(U("o"), U("JSON.stringify(myJsParser.parseObjectsAndFuncs(src))")),
+        U("o"), replies.OnValue(), replies.OnFailed());
+    ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }));
+    ASSERT_EQ(replies.Errors, QStringList());
+    const QByteArray text = source.toUtf8();
+    const QByteArray json = replies.Values[0].toUtf8();
+    const auto list = JsAstJsonToTokens(std::string_view(json.constData(), size_t(json.size())),
+                                        std::string_view(text.constData(), size_t(text.size())));
+    ASSERT_TRUE(list);
+    QStringList names;
+    for (const TZoToken* token : *list) {
+        QString entry = QString::fromStdString(token->GetDisplayName());
+        if (token->Children && token->Children->Count() > 0) {
+            QStringList inner;
+            for (const TZoToken* child : *token->Children)
+                inner << QString::fromStdString(child->GetDisplayName());
+            entry += U("[") + inner.join(U(",")) + U("]");
+        }
+        names << entry;
+    }
+    EXPECT_EQ(names.join(U(" ")),
+              U("a{}[b()] f() Foo.prototype.bar() mod{} Shape{}[area(),make()] twice()[inner{}]"))
+        << names.join(U(" ")).toStdString();
+    // The later of two declarations of one name is the one listed.
+    for (const TZoToken* token : *list) {
+        if (token->Name == "twice") {
+            EXPECT_EQ(token->PosStart - 1, int(source.indexOf(U("function twice() { var"))));
+        }
+    }
 }
