@@ -105,8 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             newTexts.erase(newTexts.begin() + std::ptrdiff_t(index));
         }
     } else {
-        ATTRS_FUZZ_CHECK(!newTexts.empty());
-        newTexts.pop_back();
+        std::size_t added = 0;
+        while (added < reread.Attrs.size() && reread.Attrs[added].NameFrom != before.InsertPos + 1)
+            ++added;
+        ATTRS_FUZZ_CHECK(added < newTexts.size());
+        newTexts.erase(newTexts.begin() + std::ptrdiff_t(added));
     }
     ATTRS_FUZZ_CHECK(oldTexts == newTexts);
 

@@ -140,6 +140,13 @@ TTagAttrs ScanStartTag(std::string_view aTag)
         result.Attrs.push_back(attr);
     }
     result.InsertPos = lastContentEnd;
+    // After a dangling "name=" anything written would read as its value.
+    if (!result.Attrs.empty()) {
+        const TTagAttrSpan& last = result.Attrs.back();
+        if (last.HasValue && last.Quote == 0 && last.ValueFrom == last.ValueTo &&
+            last.To == lastContentEnd)
+            result.InsertPos = last.From;
+    }
     return result;
 }
 
@@ -165,6 +172,10 @@ std::string EscapeAttrValue(std::string_view aValue, char aQuote)
                     result += "&quot;";
                 else if (c == '\'' && aQuote == '\'')
                     result += "&#39;";
+                else if (c == '<') // never the start of a server piece the tag reads
+                    result += "&lt;";
+                else if (c == '>') // never the end of one
+                    result += "&gt;";
                 else
                     result += c;
             }
@@ -223,8 +234,22 @@ std::optional<TTagTextEdit> SetAttrEdit(std::string_view aTag, std::string_view 
         return TTagTextEdit{attrs.InsertPos, 0,
                             " " + std::string(aName) + "=\"" + EscapeAttrValue(aValue) + "\""};
     }
-    if (aValue.empty())
-        return TTagTextEdit{attr->From, attr->To - attr->From, {}};
+    if (aValue.empty()) {
+        // The blanks before it go too, unless what follows is glued to it: they then keep it
+        // apart from what came before.
+        const bool glued = (attr->To < aTag.size() && !IsBlank(aTag[attr->To]) &&
+                            !EndsTagAt(aTag, attr->To)) ||
+                           // nor may a "?", "%" or "/" before it meet the tag's ">"
+                           (attr->From > 0 && (aTag[attr->From - 1] == '?' ||
+                                               aTag[attr->From - 1] == '%' ||
+                                               aTag[attr->From - 1] == '/'));
+        // An attribute that starts with "=" after it would become the value of the one
+        // before: such a tag is left alone.
+        if (const std::size_t next = SkipBlanks(aTag, attr->To); next < aTag.size() && aTag[next] == '=')
+            return std::nullopt;
+        const std::size_t from = glued ? attr->NameFrom : attr->From;
+        return TTagTextEdit{from, attr->To - from, {}};
+    }
     const bool closedQuote = attr->Quote != 0 && attr->ValueTo < aTag.size();
     if (attr->Quote != 0 && !closedQuote)
         return std::nullopt; // a value that runs to the end: rewriting it would eat the tag

@@ -49,8 +49,9 @@ namespace HtmlTagText {
 TTagAttrs ScanStartTag(std::string_view aTag);
 // The first attribute named aName, ASCII case ignored; nullptr when there is none.
 const TTagAttrSpan* FindAttr(const TTagAttrs& aAttrs, std::string_view aTag, std::string_view aName);
-// aValue as the text of a value in aQuote quotes: "&" and that quote as references. Server
-// pieces inside the value are written as they are.
+// aValue as the text of a value in aQuote quotes: "&", "<", ">" and that quote as
+// references, so that it never opens or closes a server piece of the tag. Server pieces
+// inside the value are written as they are.
 std::string EscapeAttrValue(std::string_view aValue, char aQuote = '"');
 // An attribute value's text as its value: "&amp;", "&quot;", "&#39;", "&lt;" and "&gt;"
 // read back outside server pieces; anything else kept.

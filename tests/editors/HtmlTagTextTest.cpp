@@ -45,6 +45,8 @@ TEST(HtmlTagText, SettingAnAttributeRewritesOnlyItsSpan)
         // Multi-byte text around the attribute is kept byte for byte.
         {"<p title=\"é€😀\" class=\"€\">", "class", "😀", "<p title=\"é€😀\" class=\"😀\">"},
         {"<p\r\n  class=\"a\"\r\n>", "id", "x", "<p\r\n  class=\"a\" id=\"x\"\r\n>"},
+        // After a dangling "name=" the new attribute goes before it, not into its value.
+        {"<p a= >", "b", "v", "<p b=\"v\" a= >"},
         // A value whose quote is never closed is refused rather than eating the tag's end.
         {"<a href=\"x>", "href", "y", "<a href=\"x>"},
     };
