@@ -113,6 +113,23 @@ TEST(JavaScriptEditorFrame, TheCaretSelectsItsEntryAndPicksSelectTheDeclaration)
     EXPECT_EQ(editor.GetSelText(), U("function c"));
 }
 
+// A caret move by itself (no call from the test) brings the tree along once the control
+// reports it; a text change does not.
+TEST(JavaScriptEditorFrame, CaretMovesAreFollowedWithoutBeingAsked)
+{
+    TJsFixture f;
+    f.Frame->SetEditorText(Text, true);
+    SettleEvents();
+    f.Reply(Json);
+    TzoStringTree& tree = *f.Frame->Outline().Tree();
+    f.Frame->Editor()->Goto_CharPos(int(Text.indexOf(U("function c"))) - 1 + 10);
+    EXPECT_TRUE(WaitUntil([&] { return SelectedName(tree) == U("c()"); }))
+        << SelectedName(tree).toStdString();
+    f.Frame->Editor()->Goto_CharPos(int(Text.indexOf(U("function ()"))) - 1 + 3);
+    EXPECT_TRUE(WaitUntil([&] { return SelectedName(tree) == U("b()"); }))
+        << SelectedName(tree).toStdString();
+}
+
 // A syntax error can last many edits: the last outline stays and its positions follow.
 TEST(JavaScriptEditorFrame, AFailedOutlineKeepsTheLastOneWithPositionsFollowingEdits)
 {
