@@ -17,5 +17,8 @@ TEST(VaBrowserEngine, PreparingOpensNoDebuggingPortAndKeepsWebSecurity)
     EXPECT_TRUE(TVaBrowserEngine::IsProcessPrepared());
     // Chromium listens only when the user set the variable before the start.
     EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
-    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--disable-gpu"));
+    // The user's flags stay as given; only the script engine's V8 setting is added, and web
+    // security is never turned off.
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+              QByteArray("--disable-gpu --js-flags=--max-semi-space-size=64"));
 }
