@@ -49,6 +49,9 @@ public:
     // Also no content-parsed event still to be posted.
     bool IsParseIdle() const override;
     QString GetParsedFileNameAtCursor() const override;
+    // A relative name at the cursor (a link, a PHP include) is the page's neighbour, never a
+    // file of the program's working folder (HtmlFileAtCursor.cpp).
+    void OpenFileAtCursor() override;
     // "<!--" and "-->"; a selection that holds "<!--" itself is wrapped in a PHP comment, in
     // PHP pages only (a browser would end it at the first ">"): elsewhere the user is told
     // why, and nothing changes.

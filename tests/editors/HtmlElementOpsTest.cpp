@@ -1,6 +1,7 @@
 // The HTML editor's writes at element positions and its typing aids, as a table of text
 // before and after ("|" is the caret), each row also with CRLF line ends and with wide
 // characters before the tag, and each undone by one Undo to the exact text.
+#include "browser/FakeWorkSpace.h"
 #include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
@@ -9,6 +10,7 @@
 #include "support/EventLoopTestHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -228,4 +230,50 @@ TEST_F(HtmlElementOpsTest, APhpCommentWrapsACommentInPhpPagesOnly)
         EXPECT_EQ(start + end, QStringLiteral("<!---->"));
     }
     EXPECT_EQ(FNotices.size(), 1);
+}
+
+// The include is the page's neighbour even when the program's working folder holds a file
+// of the same name.
+TEST(HtmlFileAtCursor, AnIncludeResolvesAgainstThePagesFolder)
+{
+    class TRecordingWorkSpace final : public TFakeWorkSpace
+    {
+    public:
+        IGenericEditor* OpenFile(const QString& aFileName, bool, bool) override
+        {
+            Opened << aFileName;
+            return nullptr;
+        }
+        QStringList Opened;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("cwd")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site")));
+    for (const char* name : {"cwd/inc.php", "site/inc.php"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString page = dir.filePath(QStringLiteral("site/page.php"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>a</p><?php include('inc.php'); ?>");
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("cwd"))));
+    TRecordingWorkSpace workspace;
+    TEditorServices services;
+    services.Workspace = [&workspace] { return &workspace; };
+    {
+        TfraHtmlEditor editor(nullptr, nullptr, QString(), services);
+        ASSERT_TRUE(editor.LoadFromFile(page, false, false, false));
+        editor.TryStartParserThread(-1);
+        editor.Editor()->Goto_CharPos(20);
+        ASSERT_FALSE(editor.GetParsedFileNameAtCursor().isEmpty());
+        editor.OpenFileAtCursor();
+    }
+    QDir::setCurrent(previous);
+    ASSERT_EQ(workspace.Opened.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(workspace.Opened.front()), dir.filePath(QStringLiteral("site/inc.php")));
 }
