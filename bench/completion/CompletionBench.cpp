@@ -1,0 +1,272 @@
+// Completion per keystroke and on the UI thread, on a 1.1 MB style sheet (Bootstrap's,
+// repeated) and two large pages of Python's documentation (python3.11-doc, installed by
+// setup.sh; left out when absent), with the caret in a name, a value, a url(, a tag name
+// and an attribute name typed on the first and on the last line.
+//
+//   Keystroke/*: the parse work completion needs (the sheet's token list, the page's element
+//                model) plus the context and the items: what a keystroke costs in all.
+//   Call/*:      the context and the items over a model already made, as the UI thread runs
+//                them; counters p50_us and p99_us over every call.
+//   TokenListMemory: the bytes of the 1.1 MB sheet's token list.
+//
+//   completion_bench --write-inputs=DIR   writes every input (the caret marked by U+0001)
+//                                         for peers.mjs, then exits
+#include "lang/CodeCompItemsProviders.h"
+#include "lang/CodeCompleteIntf.h"
+#include "lang/CompletionData.h"
+#include "lang/HclCSSTokenList.h"
+#include "lang/MyHtmlParser.h"
+#include "lang/ZoHtmlNodeList.h"
+#include "lang/ZoStrUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct TInput
+{
+    std::string Name;
+    bool Css = true;
+    std::string Text;
+    int Caret = 0; // 0-based code points
+};
+
+// Character positions to bytes the way the editor control answers them: from an index kept
+// beside the text (one entry per 64 characters), not by counting from the start.
+class TCharIndex
+{
+public:
+    explicit TCharIndex(std::string_view aText) : FText(aText)
+    {
+        int chars = 0;
+        for (std::size_t i = 0; i < aText.size(); ++i)
+            if (!Utf8IsContinuationByte(static_cast<unsigned char>(aText[i])) || i == 0) {
+                if (chars % 64 == 0)
+                    FStarts.push_back(i);
+                ++chars;
+            }
+    }
+    std::size_t ByteOf(int aChar) const
+    {
+        const std::size_t block = static_cast<std::size_t>(aChar) / 64;
+        if (block >= FStarts.size())
+            return FText.size();
+        std::size_t at = FStarts[block];
+        for (int n = aChar % 64; n > 0 && at < FText.size(); --n)
+            at = Utf8NextCharStart(FText, at);
+        return at;
+    }
+    TCodeCompTextReader Reader() const
+    {
+        return [this](int aFirst, int aLast) -> std::string {
+            if (aFirst < 1 || aLast < aFirst)
+                return {};
+            const std::size_t from = ByteOf(aFirst - 1);
+            const std::size_t to = ByteOf(aLast);
+            return std::string(FText.substr(from, to > from ? to - from : 0));
+        };
+    }
+
+private:
+    std::string_view FText;
+    std::vector<std::size_t> FStarts;
+};
+
+std::vector<TInput> MakeInputs()
+{
+    std::vector<TInput> inputs;
+    const std::string modules = VANTLE_NODE_MODULES_DIR;
+    const std::string bootstrap = ReadFile(modules + "/bootstrap/dist/css/bootstrap.css");
+    // Repeated to 1.1 MB, cut after the last rule that fits.
+    std::string sheet;
+    while (!bootstrap.empty() && sheet.size() < 1100 * 1000)
+        sheet += bootstrap;
+    if (sheet.size() > 1100 * 1000)
+        sheet.resize(sheet.rfind('}', 1100 * 1000) + 1);
+    const std::pair<const char*, const char*> cssCarets[] = {
+        {"col", "a { col"}, {"value", "a { color: re"}, {"url", "a { background: url(a"}};
+    const std::string docs = "/usr/share/doc/python3.11/html/";
+    const std::pair<const char*, std::string> pages[] = {
+        {"cookbook", ReadFile(docs + "howto/logging-cookbook.html")},
+        {"genindex", ReadFile(docs + "genindex-all.html")}};
+    const std::pair<const char*, const char*> htmlCarets[] = {{"tag", "<di"}, {"attr", "<img sr"}};
+
+    const auto add = [&inputs](std::string aName, bool aCss, const std::string& aBase,
+                               const char* aSnippet) {
+        if (aBase.empty())
+            return;
+        TInput first{aName + "/first", aCss, std::string(aSnippet), 0};
+        first.Caret = Utf8Length(first.Text);
+        first.Text += "\n" + aBase;
+        inputs.push_back(std::move(first));
+        TInput last{aName + "/last", aCss, aBase + "\n" + aSnippet, 0};
+        last.Caret = Utf8Length(last.Text);
+        inputs.push_back(std::move(last));
+    };
+    for (const auto& [name, snippet] : cssCarets)
+        add(std::string("sheet/") + name, true, sheet, snippet);
+    for (const auto& [page, text] : pages)
+        for (const auto& [name, snippet] : htmlCarets)
+            add(std::string(page) + "/" + name, false, text, snippet);
+    return inputs;
+}
+
+const TCodeCompMgr& Manager()
+{
+    static const TCodeCompMgr mgr = [] {
+        TCodeCompMgr m;
+        m.RegisterCodeCompProvder(std::make_shared<TCssCodeCompItemsProvider>(CompletionDataCss()));
+        m.RegisterCodeCompProvder(std::make_shared<THtmlCodeCompItemsProvider>(
+            CompletionDataHtmlElements(), CompletionDataHtmlAttrNames()));
+        return m;
+    }();
+    return mgr;
+}
+
+// The UI thread's part: context and items over the made model.
+struct TModel
+{
+    std::unique_ptr<THclCSSTokenList> Tokens;
+    std::unique_ptr<TZoHtmlNodeList> Html;
+};
+
+TModel MakeModel(const TInput& aInput)
+{
+    TModel model;
+    if (aInput.Css) {
+        model.Tokens = TokenizeCss(aInput.Text, 1);
+    } else {
+        model.Html = std::make_unique<TZoHtmlNodeList>(true);
+        std::string processed;
+        TMyHtmlParser parser;
+        parser.ParseHtml({}, aInput.Text, processed, model.Html.get());
+        model.Html->IndexPositions();
+    }
+    return model;
+}
+
+std::size_t Complete(const TInput& aInput, const TModel& aModel, const TCharIndex& aIndex,
+                     THtmlCodeCompContextParser& aHtml)
+{
+    TCodeCompContext context;
+    const bool ok = aInput.Css ? ParseCssCodeCompleteContext(*aModel.Tokens, aIndex.Reader(),
+                                                             aInput.Caret + 1, context)
+                               : aHtml.ParseCodeCompleteContext(context, aInput.Caret + 1,
+                                                                aIndex.Reader(), *aModel.Html);
+    TCodeCompItemList items;
+    if (ok && context.IsValid())
+        Manager().QueryCodeCompItems(context, nullptr, items, true);
+    return items.size();
+}
+
+void BM_Keystroke(benchmark::State& aState, const TInput* aInput)
+{
+    THtmlCodeCompContextParser html;
+    std::size_t items = 0;
+    for (auto _ : aState) {
+        const TCharIndex index(aInput->Text);
+        const TModel model = MakeModel(*aInput);
+        items = Complete(*aInput, model, index, html);
+        benchmark::DoNotOptimize(items);
+    }
+    aState.counters["items"] = double(items);
+    aState.SetBytesProcessed(std::int64_t(aState.iterations()) * std::int64_t(aInput->Text.size()));
+}
+
+void BM_Call(benchmark::State& aState, const TInput* aInput)
+{
+    THtmlCodeCompContextParser html;
+    const TCharIndex index(aInput->Text);
+    const TModel model = MakeModel(*aInput);
+    std::vector<double> times;
+    std::size_t items = 0;
+    for (auto _ : aState) {
+        const auto t0 = std::chrono::steady_clock::now();
+        items = Complete(*aInput, model, index, html);
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        benchmark::DoNotOptimize(items);
+    }
+    std::sort(times.begin(), times.end());
+    aState.counters["items"] = double(items);
+    aState.counters["p50_us"] = times[times.size() / 2];
+    aState.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
+std::size_t TokenListBytes(const THclCSSTokenList& aList)
+{
+    std::size_t bytes = sizeof(aList) + aList.Tokens.capacity() * sizeof(TCSSToken);
+    for (const TCSSToken& token : aList.Tokens)
+        if (token.Name.capacity() > std::string().capacity())
+            bytes += token.Name.capacity() + 1;
+    return bytes;
+}
+
+void BM_TokenListMemory(benchmark::State& aState, const TInput* aInput)
+{
+    std::size_t bytes = 0;
+    std::size_t tokens = 0;
+    for (auto _ : aState) {
+        const auto list = TokenizeCss(aInput->Text, 1);
+        bytes = TokenListBytes(*list);
+        tokens = list->Tokens.size();
+    }
+    aState.counters["MiB"] = double(bytes) / (1024.0 * 1024.0);
+    aState.counters["tokens"] = double(tokens);
+    aState.counters["sheet_MiB"] = double(aInput->Text.size()) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const std::vector<TInput> inputs = MakeInputs();
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--write-inputs=", 15) == 0) {
+            const std::filesystem::path dir = argv[i] + 15;
+            for (const TInput& input : inputs) {
+                std::string name = input.Name;
+                std::replace(name.begin(), name.end(), '/', '-');
+                std::ofstream out(dir / (name + (input.Css ? ".css" : ".html")), std::ios::binary);
+                const std::size_t at = Utf8CharIndexToByteOffset(input.Text, input.Caret);
+                out << input.Text.substr(0, at) << '\x01' << input.Text.substr(at);
+            }
+            return 0;
+        }
+    for (const TInput& input : inputs) {
+        benchmark::RegisterBenchmark(("Keystroke/" + input.Name).c_str(), BM_Keystroke, &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Call/" + input.Name).c_str(), BM_Call, &input)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const TInput& input : inputs)
+        if (input.Name == "sheet/col/first") {
+            benchmark::RegisterBenchmark("TokenListMemory/sheet", BM_TokenListMemory, &input)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+            break;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
