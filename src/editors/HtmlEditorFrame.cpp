@@ -99,6 +99,7 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
     Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
     Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
+    Subscribe(&TfraHtmlEditor::OnNeedLocateCSS);
 }
 
 TfraHtmlEditor::~TfraHtmlEditor() = default;

@@ -69,6 +69,11 @@ public:
                                    bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
                                    int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
 
+    // A row of the applied-CSS pane that names no sheet, in this page's text: the value or
+    // property in the element's style attribute, else the declaration in a style element
+    // (HtmlLocateCss.cpp). The row's texts are matched as they are, never as patterns.
+    bool LocateInlineCss(const TCSSInfoItem& aItem);
+
     // How long after a result the preview is told, so that a burst of results sends one.
     static constexpr int ContentParsedDelayMs = 100;
     // The message a click before the first parse gets; "%" stands for the file name.
@@ -94,6 +99,7 @@ private:
     void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
     void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
     void OnCodeEditorModified(const TEventCodeEditorModified& aEvent);
+    void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
 
     const TZoHtmlNodeList* ParsedHtml() const;
     // aFile relative to this page's folder, "/"-separated, without a leading "./"; empty

@@ -277,3 +277,47 @@ TEST(HtmlFileAtCursor, AnIncludeResolvesAgainstThePagesFolder)
     ASSERT_EQ(workspace.Opened.size(), 1);
     EXPECT_EQ(QDir::cleanPath(workspace.Opened.front()), dir.filePath(QStringLiteral("site/inc.php")));
 }
+
+TEST_F(HtmlElementOpsTest, AnInlineStyleRowIsLocatedWithItsTextsTakenLiterally)
+{
+    TfraHtmlEditor& editor = Open(QStringLiteral("html"),
+                                  QStringLiteral("é€😀<p style=\"color: red; background:url(a.png)\">|x</p>"
+                                                 "<style>p { margin: 2px }</style>"));
+    const TZoHtmlNode* p = editor.GetCurrentHtmlStartTag(QString());
+    ASSERT_NE(p, nullptr);
+    struct TCase
+    {
+        TTreeItemType Type;
+        const char* Name;
+        const char* Value;
+        const char* Selected; // the selection, or "|" and the text after the caret
+    };
+    const TCase cases[] = {
+        {itCssProp, "color", "red", "red"},
+        {itCssProp, "background", "url(a.png)", "url(a.png)"},
+        {itCssProp, "COLOR", "blue", "|red; "},
+        {itCssProp, "font-size", "1px", "|color"},
+        {itCssProp, "margin", "2px", "2"}, // in the style element: the number of the value
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCSSInfoItem item;
+        item.HtmlNodeId = QLatin1String(c.Name) == QLatin1String("margin") ? -1 : p->UID;
+        item.ItemType = c.Type;
+        item.Selector = QStringLiteral("p");
+        item.AttrName = QString::fromUtf8(c.Name);
+        item.AttrValue = QString::fromUtf8(c.Value);
+        ASSERT_TRUE(editor.LocateInlineCss(item));
+        const QString selected = editor.GetSelectedText();
+        if (c.Selected[0] == '|')
+            EXPECT_TRUE(selected.isEmpty() &&
+                        editor.Editor()->GetTextAfterSelection_Char(5) == QString::fromUtf8(c.Selected + 1))
+                << editor.Editor()->GetTextAfterSelection_Char(5).toStdString();
+        else
+            EXPECT_EQ(selected.toStdString(), c.Selected);
+    }
+    TCSSInfoItem sheet;
+    sheet.ItemType = itCssProp;
+    sheet.CssFileLink = QStringLiteral("file:///a.css");
+    EXPECT_FALSE(editor.LocateInlineCss(sheet));
+}
