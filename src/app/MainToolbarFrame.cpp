@@ -212,7 +212,7 @@ void TfraMainToolbar::OnCodeEditorSaved(const TEventCodeEditorSavedToFile&)
 
 void TfraMainToolbar::OnShowEditorPositionInfo(const TEventShowEditorPositionInfo& aEvent)
 {
-    if (dynamic_cast<ICodeEditor*>(aEvent.Sender()))
+    if (aEvent.Editor())
         UpdateEditorInfo();
 }
 
