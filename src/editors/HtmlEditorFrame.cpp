@@ -1,6 +1,7 @@
 #include "editors/HtmlEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/HtmlPathBar.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/ProcQueue.h"
@@ -24,6 +25,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -89,8 +91,10 @@ int EditorPos(int aModelPos)
 TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                                const QString& aFileName, TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
-      FAppFileMgr(Services().MakeAppFileMgr())
+      FPathBar(new THtmlPathBar(*this, this)), FAppFileMgr(Services().MakeAppFileMgr())
 {
+    if (auto* column = qobject_cast<QBoxLayout*>(layout()))
+        column->insertWidget(0, FPathBar);
     SetParseFunction([files = FAppFileMgr](const TParseTaskParams& aParams,
                                            const std::atomic<bool>& aCancel) {
         return ParsePageTask(aParams, aCancel, files.get());
@@ -158,6 +162,7 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
             service->RegisterEditorContent(HashCode(), body, QString(), QString());
             FreeInBackground(std::move(previous));
         }
+    FPathBar->Refresh();
     const qint64 bodyId = headChanged ? -1 : HashCode();
     ++FPendingParsedEvents;
     QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
@@ -314,6 +319,7 @@ void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
         return;
     ProcQueue::Enqueue(
         [this] {
+            FPathBar->Refresh();
             // A selection being dragged is announced once, when the button is released.
             if (QGuiApplication::mouseButtons() &
                 (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))

@@ -17,6 +17,7 @@
 #include <memory>
 
 class IAppFileMgr;
+class THtmlPathBar;
 class TZoHtmlNode;
 class TZoHtmlNodeList;
 
@@ -69,6 +70,9 @@ public:
                                    bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
                                    int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
 
+    // The element path above the text.
+    THtmlPathBar& PathBar() const { return *FPathBar; }
+
     // A row of the applied-CSS pane that names no sheet, in this page's text: the value or
     // property in the element's style attribute, else the declaration in a style element
     // (HtmlLocateCss.cpp). The row's texts are matched as they are, never as patterns.
@@ -109,6 +113,8 @@ private:
     void AnnounceElementAtCaret();
     void LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex);
 
+    // A child of the frame, above the editor control.
+    THtmlPathBar* FPathBar;
     // Shared with the parse function, whose running tasks it outlives.
     std::shared_ptr<IAppFileMgr> FAppFileMgr;
     qint64 FLastLocateTick = 0;

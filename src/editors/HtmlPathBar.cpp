@@ -1,0 +1,120 @@
+#include "editors/HtmlPathBar.h"
+
+#include "editors/HtmlEditorFrame.h"
+#include "editors/ZoCodeEditor.h"
+#include "lang/ZoHtmlNode.h"
+#include "lang/ZoHtmlNodeList.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QToolButton>
+
+namespace {
+
+// Deeper paths are cut: a page nested this deep is broken, not designed.
+constexpr int MaxDepth = 99;
+
+// Grey until the mouse is over an item.
+const char* const BarStyle = "QToolButton { color: rgb(128, 128, 128); border: none; padding: 0 2px; }"
+                             "QToolButton:hover, QToolButton:focus { color: palette(window-text); }"
+                             "QLabel { color: rgb(128, 128, 128); }";
+
+} // namespace
+
+THtmlPathBar::THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent)
+    : QWidget(aParent), FFrame(aFrame), FLayout(new QHBoxLayout(this))
+{
+    FLayout->setContentsMargins(2, 0, 2, 0);
+    FLayout->setSpacing(0);
+    FLayout->addStretch(1);
+    setStyleSheet(QString::fromLatin1(BarStyle));
+}
+
+void THtmlPathBar::Refresh()
+{
+    const TZoHtmlNode* node = FFrame.GetCurrentHtmlStartTag(QString());
+    if (!node)
+        return;
+    std::vector<TItem> items;
+    for (int depth = 0; node && depth < MaxDepth; ++depth) {
+        std::string name = node->GetFriendlyTagName();
+        if (!name.empty())
+            items.insert(items.begin(), TItem{node->UID, std::move(name)});
+        if (node->Parent() == node)
+            break;
+        node = node->Parent();
+    }
+    if (items == FItems)
+        return;
+    FItems = std::move(items);
+    Rebuild();
+}
+
+void THtmlPathBar::Rebuild()
+{
+    while (FLayout->count() > 1) {
+        std::unique_ptr<QLayoutItem> item(FLayout->takeAt(0));
+        delete item->widget();
+    }
+    FButtons.clear();
+    int at = 0;
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (i > 0)
+            FLayout->insertWidget(at++, new QLabel(QStringLiteral("\\"), this));
+        auto* button = new QToolButton(this);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        // Plain text: an "&" in a class is a character, not a shortcut mark.
+        button->setText(QString::fromStdString(FItems[i].Name).replace(u'&', QStringLiteral("&&")));
+        button->installEventFilter(this);
+        const int index = int(i);
+        connect(button, &QToolButton::clicked, this, [this, index] { ClickItem(index); });
+        FLayout->insertWidget(at++, button);
+        FButtons.push_back(button);
+    }
+}
+
+QStringList THtmlPathBar::ItemTexts() const
+{
+    QStringList texts;
+    for (const QToolButton* button : FButtons)
+        texts << button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return texts;
+}
+
+const TZoHtmlNode* THtmlPathBar::NodeOf(int aIndex) const
+{
+    if (aIndex < 0 || std::size_t(aIndex) >= FItems.size())
+        return nullptr;
+    const auto* model = dynamic_cast<const TZoHtmlNodeList*>(FFrame.GetParsedAST());
+    return model ? model->FindNodeByUID(FItems[std::size_t(aIndex)].Uid) : nullptr;
+}
+
+void THtmlPathBar::ClickItem(int aIndex)
+{
+    if (const TZoHtmlNode* node = NodeOf(aIndex))
+        FFrame.LocateHtmlTagInCodeEditor(node, false, true, -1, 0, false);
+}
+
+void THtmlPathBar::DoubleClickItem(int aIndex)
+{
+    const TZoHtmlNode* node = NodeOf(aIndex);
+    if (!node)
+        return;
+    const TZoHtmlNode* last = node->EndNode() ? node->EndNode() : node;
+    // Anchored at the element's end, the caret on its first character.
+    FFrame.Editor()->SetSel_CharPos(last->PosEnd - 1, node->PosStart - 1, true);
+}
+
+bool THtmlPathBar::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::MouseButtonDblClick)
+        for (std::size_t i = 0; i < FButtons.size(); ++i)
+            if (FButtons[i] == aWatched) {
+                DoubleClickItem(int(i));
+                return true;
+            }
+    return QWidget::eventFilter(aWatched, aEvent);
+}
