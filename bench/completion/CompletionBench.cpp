@@ -214,11 +214,7 @@ void BM_Call(benchmark::State& aState, const TInput* aInput)
 
 std::size_t TokenListBytes(const THclCSSTokenList& aList)
 {
-    std::size_t bytes = sizeof(aList) + aList.Tokens.capacity() * sizeof(TCSSToken);
-    for (const TCSSToken& token : aList.Tokens)
-        if (token.Name.capacity() > std::string().capacity())
-            bytes += token.Name.capacity() + 1;
-    return bytes;
+    return sizeof(aList) + aList.Tokens.capacity() * sizeof(TCssTokenSpan);
 }
 
 void BM_TokenListMemory(benchmark::State& aState, const TInput* aInput)

@@ -59,7 +59,7 @@ bool IsBlankCssToken(TCSSTokenType aType)
 }
 
 // Scanning back from the token before aTokenIdx: inside a function's parentheses.
-bool IsInsideFunctionParamsRange(const std::vector<TCSSToken>& aTokens, int aTokenIdx)
+bool IsInsideFunctionParamsRange(const std::vector<TCssTokenSpan>& aTokens, int aTokenIdx)
 {
     for (int i = aTokenIdx - 1; i >= 0; --i) {
         switch (aTokens[static_cast<std::size_t>(i)].CType) {
@@ -79,7 +79,7 @@ bool IsInsideFunctionParamsRange(const std::vector<TCSSToken>& aTokens, int aTok
 
 // Whether the token at aFrom stands inside a declaration block: scanning back, a "{" comes
 // before any "}" (a colon in a selector, ".a:hover", is no declaration colon).
-bool IsInsideBlock(const std::vector<TCSSToken>& aTokens, int aFrom)
+bool IsInsideBlock(const std::vector<TCssTokenSpan>& aTokens, int aFrom)
 {
     for (int i = aFrom; i >= 0; --i) {
         const TCSSTokenType type = aTokens[static_cast<std::size_t>(i)].CType;
@@ -94,7 +94,7 @@ bool IsInsideBlock(const std::vector<TCSSToken>& aTokens, int aFrom)
 // Scanning back from aFrom, the index of the first aStop token met before any of aBreak;
 // -1 when none.
 template <std::size_t N>
-int ScanBackFor(const std::vector<TCSSToken>& aTokens, int aFrom, TCSSTokenType aStop,
+int ScanBackFor(const std::vector<TCssTokenSpan>& aTokens, int aFrom, TCSSTokenType aStop,
                 const TCSSTokenType (&aBreak)[N])
 {
     for (int i = aFrom; i >= 0; --i) {
@@ -107,7 +107,7 @@ int ScanBackFor(const std::vector<TCSSToken>& aTokens, int aFrom, TCSSTokenType 
     return -1;
 }
 
-int FindBackType(const std::vector<TCSSToken>& aTokens, int aFrom, TCSSTokenType aType)
+int FindBackType(const std::vector<TCssTokenSpan>& aTokens, int aFrom, TCSSTokenType aType)
 {
     for (int i = aFrom; i >= 0; --i)
         if (aTokens[static_cast<std::size_t>(i)].CType == aType)
@@ -124,8 +124,8 @@ void MakeBlankTarget(TCodeCompContext& aContext, int aCaretPos)
 }
 
 // "url(a": the address typed inside is a parameter of url. False when p is not past "(".
-bool ParseUriParam(const TCSSToken& aToken, const TCodeCompTextReader& aText, int aP, int aCharPos,
-                   TCodeCompContext& aContext)
+bool ParseUriParam(const TCssTokenSpan& aToken, const TCodeCompTextReader& aText, int aP,
+                   int aCharPos, TCodeCompContext& aContext)
 {
     const std::string source = aText(aToken.StartPos, aToken.EndPos);
     const std::size_t paren = source.find('(');
@@ -206,7 +206,7 @@ void TCodeCompContext::CopyFrom(const TCodeCompContext& aSrc)
     AllowBlankToken = aSrc.AllowBlankToken;
 }
 
-void TCodeCompContext::CopyFrom(const TCSSToken& aToken, const TCodeCompTextReader& aText)
+void TCodeCompContext::CopyFrom(const TCssTokenSpan& aToken, const TCodeCompTextReader& aText)
 {
     TargetStart = aToken.StartPos;
     TargetEnd = aToken.EndPos;
@@ -296,13 +296,13 @@ bool TCodeCompMgr::QueryCodeCompItems(const TCodeCompContext& aToken, const ICod
 
 // ---- CSS -----------------------------------------------------------------------------------
 
-const TCSSToken* GetCssTokenByPos(const THclCSSTokenList& aList, int aCharPos, int& aTokenIdx)
+const TCssTokenSpan* GetCssTokenByPos(const THclCSSTokenList& aList, int aCharPos, int& aTokenIdx)
 {
-    const std::vector<TCSSToken>& tokens = aList.Tokens;
+    const std::vector<TCssTokenSpan>& tokens = aList.Tokens;
     // Tokens tile the text in order: the first whose end reaches the position holds it.
-    const auto it =
-        std::lower_bound(tokens.begin(), tokens.end(), aCharPos,
-                         [](const TCSSToken& aToken, int aPos) { return aToken.EndPos < aPos; });
+    const auto it = std::lower_bound(
+        tokens.begin(), tokens.end(), aCharPos,
+        [](const TCssTokenSpan& aToken, int aPos) { return aToken.EndPos < aPos; });
     if (it == tokens.end() || it->StartPos > aCharPos) {
         aTokenIdx = static_cast<int>(tokens.size());
         return nullptr;
@@ -317,15 +317,13 @@ bool ParseCssCodeCompleteContext(const THclCSSTokenList& aList, const TCodeCompT
     aCCContext = TCodeCompContext();
     const int p = aCharPos - 1;
     int idx = 0;
-    const TCSSToken* token = GetCssTokenByPos(aList, p, idx);
+    const TCssTokenSpan* token = GetCssTokenByPos(aList, p, idx);
     if (!token || token->EndPos < token->StartPos)
         return false;
-    const std::vector<TCSSToken>& tokens = aList.Tokens;
+    const std::vector<TCssTokenSpan>& tokens = aList.Tokens;
 
     if (token->CType == ctURI && ParseUriParam(*token, aText, p, aCharPos, aCCContext))
         return true;
-    if (token->Name.empty() && token->CType != ctString)
-        return false;
 
     static constexpr TCSSTokenType valueBreak[] = {ctBlockStart, ctBlockEnd, ctSemicolon};
     static constexpr TCSSTokenType nameBreak[] = {ctBlockEnd, ctColon};

@@ -20,6 +20,7 @@
 
 class ICodeEditor;
 class THclCSSTokenList;
+struct TCssTokenSpan;
 class TZoHtmlNodeList;
 
 enum TCodeCompTokenType : int
@@ -75,7 +76,7 @@ public:
     // Everything but the parent.
     void CopyFrom(const TCodeCompContext& aSrc);
     // The token's span, and its source characters as the target.
-    void CopyFrom(const TCSSToken& aToken, const TCodeCompTextReader& aText);
+    void CopyFrom(const TCssTokenSpan& aToken, const TCodeCompTextReader& aText);
     void CopyFrom(const TZoHtmlToken& aToken, const TCodeCompTextReader& aText);
     std::string GetParentTokenString() const
     {
@@ -138,7 +139,7 @@ private:
 
 // The token holding aCharPos, by binary search; null when none, with aTokenIdx the number
 // of tokens.
-const TCSSToken* GetCssTokenByPos(const THclCSSTokenList& aList, int aCharPos, int& aTokenIdx);
+const TCssTokenSpan* GetCssTokenByPos(const THclCSSTokenList& aList, int aCharPos, int& aTokenIdx);
 // Fills aCCContext for the caret before aCharPos (the 0-based caret plus 1) of the sheet
 // aList was read from. False when there is no token before the caret.
 bool ParseCssCodeCompleteContext(const THclCSSTokenList& aList, const TCodeCompTextReader& aText,

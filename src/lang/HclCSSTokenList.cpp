@@ -3,7 +3,7 @@
 bool THclCSSTokenList::BracesBalance() const
 {
     std::ptrdiff_t depth = 0;
-    for (const TCSSToken& token : Tokens) {
+    for (const TCssTokenSpan& token : Tokens) {
         if (token.CType == ctBlockStart)
             ++depth;
         else if (token.CType == ctBlockEnd)
@@ -22,7 +22,8 @@ std::unique_ptr<THclCSSTokenList> TokenizeCss(std::string_view aText, std::int64
         const bool more = tokenizer.NextToken();
         // The last call fills a token only for white space that runs to the end.
         if (more || tokenizer.Token.CType == ctSpace)
-            list->Tokens.push_back(tokenizer.Token);
+            list->Tokens.push_back(
+                {tokenizer.Token.CType, tokenizer.Token.StartPos, tokenizer.Token.EndPos});
         // Checked between tokens: a cancelled parse stops at the next one.
         if (aCancel && aCancel->load(std::memory_order_relaxed))
             return nullptr;

@@ -2,6 +2,9 @@
 // The tokens of one style sheet's text, for code completion and typing aids, tagged with
 // the revision of the text they were read from: a list is current exactly when its
 // revision is the editor's, whatever the clock says. Built once on a worker, then only read.
+//
+// A token keeps its kind and span only (twelve bytes): its characters are the text's, read
+// back where needed, so a megabyte sheet's list stays a few megabytes.
 
 #include "lang/CSSTokenizer.h"
 
@@ -11,10 +14,18 @@
 #include <string_view>
 #include <vector>
 
+struct TCssTokenSpan
+{
+    TCSSTokenType CType = ctUnknown;
+    // 1-based code points, both ends included.
+    int StartPos = 0;
+    int EndPos = 0;
+};
+
 class THclCSSTokenList
 {
 public:
-    std::vector<TCSSToken> Tokens;
+    std::vector<TCssTokenSpan> Tokens;
     std::int64_t Revision = 0;
 
     // As many "{" as "}" tokens (braces inside strings and comments do not count).
