@@ -27,7 +27,10 @@ std::unique_ptr<THclCSSTokenList> TokenizeCss(std::string_view aText, std::int64
         // Checked between tokens: a cancelled parse stops at the next one.
         if (aCancel && aCancel->load(std::memory_order_relaxed))
             return nullptr;
-        if (!more)
+        if (!more) {
+            // Growth left up to twice the room; a sheet's list lives as long as its text.
+            list->Tokens.shrink_to_fit();
             return list;
+        }
     }
 }
