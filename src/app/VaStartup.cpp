@@ -17,13 +17,16 @@
 #include "editors/CodeEditorClass.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/ImageNodeEditor.h"
 #include "editors/JavaScriptEditorFrame.h"
 #include "editors/NodeEditorMgr.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
+#include "interfaces/IWorkSpace.h"
 #include "preview/BrowserJsEngine.h"
 #include "preview/VaBrowserEngine.h"
+#include "toolkit/NotificationWindowHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QScreen>
@@ -62,7 +65,18 @@ TEditorServices ProgramEditorServices()
     };
     services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
     services.NodeEditors = []() -> const TNodeEditorMgr* {
-        static const TNodeEditorMgr registry; // the start-up code registers its kinds here
+        static const TNodeEditorMgr registry = [] {
+            // The image editor of img start tags, with the working folder's images to choose.
+            static const THtmlImgNodeEditorClass image(TImageEditorServices{
+                [] {
+                    IWorkSpace* workspace = App().MainFormWidget() ? App().GetWorkspace() : nullptr;
+                    return workspace ? workspace->GetCurrentWorkingFolder() : QString();
+                },
+                [](const QString& aText) { ShowNotificationMsg(aText, ntError, 5000, true); }});
+            TNodeEditorMgr kinds;
+            kinds.RegisterEditorClass(image);
+            return kinds;
+        }();
         return &registry;
     };
     services.NewAppFileMgr = []() -> std::unique_ptr<IAppFileMgr> {

@@ -67,9 +67,13 @@ void TfrmBaseNodeEditor::ReleaseNodeEditor()
 void TfrmBaseNodeEditor::ApplyChange(bool /*aFlag*/, const QString& aEventId)
 {
     BuildNewText();
-    if (FNewText == FOriginalText)
+    // Against what the text is now, not what it was: a field changed and changed back must
+    // bring the original text back.
+    const QString& shown = FChanged ? FLastReported : FOriginalText;
+    if (FNewText == shown)
         return;
     FChanged = true;
+    FLastReported = FNewText;
     if (FEventHandler)
         FEventHandler(FNewText, aEventId, true);
 }

@@ -49,5 +49,7 @@ protected:
 private:
     TNodeEditorNotify FEventHandler;
     bool FChanged = false;
+    // The text last reported, once FChanged.
+    QString FLastReported;
     QDialog* FDialog = nullptr;
 };

@@ -30,6 +30,8 @@ bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeE
     select(current);
     const QString text = aControl.GetSelText();
     QPointer<TzoCodeEditor> control(&aControl);
+    // One opening of the form, Cancel included, is one undo step.
+    aControl.BeginUndoAction();
     editor->ShowNodeEditor(
         text, token,
         [control, &current, &select](const QString& aNewText, const QString&, bool) {
@@ -41,6 +43,8 @@ bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeE
             select(current);
         },
         aParent);
+    if (control)
+        control->EndUndoAction();
     if (editor)
         editor->ReleaseNodeEditor();
     return true;
