@@ -33,19 +33,29 @@ TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParen
     hostApi.setSourceCode(TVaPageScripts::HostApiSetupScript());
     scripts().insert(hostApi);
 
-    if (aKind == wpPreview) {
-        QWebEngineScript renderHold;
-        renderHold.setName(QStringLiteral("renderHold"));
-        renderHold.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        renderHold.setWorldId(QWebEngineScript::ApplicationWorld);
-        renderHold.setRunsOnSubFrames(false);
-        renderHold.setSourceCode(TVaPageScripts::RenderHoldScript());
-        scripts().insert(renderHold);
-    }
-
     connect(this, &QWebEnginePage::loadingChanged, this, &TVaWebPage::HandleLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, FHungWatch,
             &TVaHungPageWatch::DropProbe);
+}
+
+void TVaWebPage::SetRenderHold(bool aHold)
+{
+    static const QString name = QStringLiteral("renderHold");
+    const QList<QWebEngineScript> held = scripts().find(name);
+    if (aHold == !held.isEmpty())
+        return;
+    if (!aHold) {
+        for (const QWebEngineScript& script : held)
+            scripts().remove(script);
+        return;
+    }
+    QWebEngineScript renderHold;
+    renderHold.setName(name);
+    renderHold.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    renderHold.setWorldId(QWebEngineScript::ApplicationWorld);
+    renderHold.setRunsOnSubFrames(false);
+    renderHold.setSourceCode(TVaPageScripts::RenderHoldScript());
+    scripts().insert(renderHold);
 }
 
 TVaWebPage::~TVaWebPage()

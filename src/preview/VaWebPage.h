@@ -56,6 +56,14 @@ public:
     // Where the page's dialogs show; without a strip they are answered unseen.
     void SetDialogStrip(TVaPageDialogStrip* aStrip) { FDialogStrip = aStrip; }
 
+    // Pages from this size up arrive in enough pieces for the browser's layouts between
+    // them to cost seconds; smaller ones arrive at once and are not held.
+    static constexpr qsizetype RenderHoldMinBytes = 256 * 1024;
+    // Whether the next local page this preview loads is held out of layout until read.
+    // The hold hides the page from its own scripts' measurements while it loads, so only
+    // large pages, which need it, pay that.
+    void SetRenderHold(bool aHold);
+
 signals:
     // loadingChanged of the main frame, without the start and the aborted end that Qt reports
     // for a link click we refused: no page was loaded or left then.

@@ -431,6 +431,7 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
     // follow edits and why nothing in it can be selected.
     SetShowsUnprocessed(source->IsLocalFile() &&
                         TVaSchemeRequests::IsTooLargeToProcess(source->GetEditorText(false)));
+    FPage->SetRenderHold(source->GetTextSnapshot().Utf8.size() >= TVaWebPage::RenderHoldMinBytes);
     LoadPage(GetRemoteUrl(), aReason);
 }
 

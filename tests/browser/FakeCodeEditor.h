@@ -40,6 +40,7 @@ public:
     QString GetFileName() const override { return FFileName; }
     bool QueryClose() override { return true; }
     QString GetEditorText(bool aForPreview) const override;
+    TEditorTextSnapshot GetTextSnapshot() const override { return {FText.toUtf8(), 0}; }
     QString GetFileNameOrUrl() const override { return FFileName.isEmpty() ? GetRemoteUrl() : FFileName; }
     QString GetProcessedSourceCode() const override { return FProcessed; }
     void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;

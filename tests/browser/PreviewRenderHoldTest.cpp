@@ -1,27 +1,60 @@
-// A local page is laid out once the browser has read it, not after every piece of it: its
-// root is held out of layout until DOMContentLoaded, and nothing of the hold stays behind.
+// A large local page is laid out once the browser has read it, not after every piece of it:
+// its root is held out of layout until DOMContentLoaded, and nothing of the hold stays
+// behind. A page small enough to arrive at once is not held, so its scripts measure the
+// layout while it loads as they would in a browser.
 #include "BrowserTestSupport.h"
+
+#include "preview/VaWebPage.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-TEST(PreviewRenderHold, ALocalPageIsLaidOutOnceReadAndKeepsNoTraceOfTheHold)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(
-        dir.path() + QStringLiteral("/hold.html"), ltHtml,
-        QStringLiteral("<!DOCTYPE html><html><head><title>Hold</title></head><body>"
-                       "<p id=\"a\">a</p><script>window.displayWhileRead = "
-                       "getComputedStyle(document.documentElement).display;</script>"
-                       "<p>b</p></body></html>"));
-    s.ShowPreview(page, true);
+namespace {
 
-    EXPECT_EQ(s.Page(QStringLiteral("window.displayWhileRead")).toString(), QStringLiteral("none"));
-    EXPECT_EQ(s.Page(QStringLiteral("getComputedStyle(document.documentElement).display")).toString(),
-              QStringLiteral("block"));
-    EXPECT_EQ(s.Page(QStringLiteral("document.adoptedStyleSheets.length")).toInt(), 0);
-    EXPECT_GT(s.Page(QStringLiteral("document.getElementById('a').offsetHeight")).toInt(), 0);
+QString PageWithPadding(qsizetype aPaddingBytes)
+{
+    QString padding;
+    const QString para = QStringLiteral("<p>padding padding padding padding padding</p>\n");
+    while (padding.size() < aPaddingBytes)
+        padding += para;
+    return QStringLiteral("<!DOCTYPE html><html><head><title>Hold</title></head><body>"
+                          "<p id=\"a\">a</p><script>window.displayWhileRead = "
+                          "getComputedStyle(document.documentElement).display;"
+                          "window.widthWhileRead = document.getElementById('a').offsetWidth;"
+                          "</script>") +
+           padding + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+TEST(PreviewRenderHold, OnlyALargePageIsHeldWhileReadAndNoneKeepsATraceOfTheHold)
+{
+    struct TCase
+    {
+        const char* Name;
+        qsizetype Padding;
+        bool Held;
+    } cases[] = {
+        {"small", 1000, false},
+        {"large", TVaWebPage::RenderHoldMinBytes + 1000, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TPreviewSession s;
+        TFakeCodeEditor& page = s.OpenEditor(dir.path() + QStringLiteral("/hold.html"), ltHtml,
+                                             PageWithPadding(c.Padding));
+        s.ShowPreview(page, true);
+
+        EXPECT_EQ(s.Page(QStringLiteral("window.displayWhileRead")).toString(),
+                  c.Held ? QStringLiteral("none") : QStringLiteral("block"));
+        EXPECT_EQ(s.Page(QStringLiteral("window.widthWhileRead > 0")).toBool(), !c.Held);
+        EXPECT_EQ(
+            s.Page(QStringLiteral("getComputedStyle(document.documentElement).display")).toString(),
+            QStringLiteral("block"));
+        EXPECT_EQ(s.Page(QStringLiteral("document.adoptedStyleSheets.length")).toInt(), 0);
+        EXPECT_GT(s.Page(QStringLiteral("document.getElementById('a').offsetHeight")).toInt(), 0);
+    }
 }
