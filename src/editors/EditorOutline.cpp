@@ -91,7 +91,9 @@ TEditorOutline::TEditorOutline(QWidget* aFrame, QWidget* aEditorSide, THandlers 
     FTree->SetChangeDelay(TreeChangeDelayMs);
     FTree->Events().OnGetText = [this](quint32 aNode, int) {
         const TZoToken* token = TokenOf(*FTree, aNode);
-        return token ? QString::fromStdString(token->GetDisplayName()) : QString();
+        if (!token)
+            return QString();
+        return FFlat.Text ? FFlat.Text(*token) : QString::fromStdString(token->GetDisplayName());
     };
     FTree->Events().OnGetHint = FTree->Events().OnGetText;
     connect(FTree, &TzoStringTree::changed, this, [this](quint32) {
@@ -179,13 +181,20 @@ void TEditorOutline::Rebuild()
         FTree->Clear();
         FNodes.clear();
         FModel = std::move(model);
-        if (FModel)
+        if (FModel && FFlat.Roots) {
+            for (const TZoToken* token : FFlat.Roots(*FModel))
+                FNodes.insert(token, FTree->AddChild(1, reinterpret_cast<quintptr>(token)));
+        } else if (FModel) {
             AddChildren(1, *FModel);
+        }
     }
     FTree->expandAll();
-    const int roots = FModel ? FModel->Count() : 0;
-    FHeader->SetCaption(FLanguage.Caption.isEmpty() ? QStringLiteral(" Navigation (%1)").arg(roots)
-                                                    : FLanguage.Caption);
+    const int roots = int(FTree->RootNodeCount());
+    if (FFlat.CaptionFor)
+        FHeader->SetCaption(FFlat.CaptionFor(roots));
+    else
+        FHeader->SetCaption(FLanguage.Caption.isEmpty() ? QStringLiteral(" Navigation (%1)").arg(roots)
+                                                        : FLanguage.Caption);
     if (topRow >= 0 && topRow < roots)
         FTree->scrollTo(FTree->IndexOf(FTree->GetNodeByIndex(1, topRow)),
                         QAbstractItemView::PositionAtTop);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSplitter;
 class QWidget;
@@ -38,6 +39,16 @@ public:
         std::function<bool(const TZoToken& aToken)> Pick;
     };
 
+    // A language that shows a selection of its tokens as a flat list (set beside TLanguage).
+    struct TFlatView
+    {
+        // The tokens of the model to list, in this order, instead of the model's own tree.
+        std::function<std::vector<const TZoToken*>(const TZoTokenList& aModel)> Roots;
+        // A row's text; empty: the token's display name.
+        std::function<QString(const TZoToken& aToken)> Text;
+        // The caption over a rebuilt tree of aRoots rows; empty: TLanguage's Caption.
+        std::function<QString(int aRoots)> CaptionFor;
+    };
     struct THandlers
     {
         // The installed parse result's tokens; null before the first result. The outline holds
@@ -52,6 +63,7 @@ public:
     ~TEditorOutline() override;
 
     void SetLanguage(TLanguage aLanguage) { FLanguage = std::move(aLanguage); }
+    void SetFlatView(TFlatView aView) { FFlat = std::move(aView); }
 
     QWidget* Pane() const { return FPane; }
     TZoToggleHeader* Header() const { return FHeader; }
@@ -88,6 +100,7 @@ private:
 
     THandlers FHandlers;
     TLanguage FLanguage;
+    TFlatView FFlat;
     QSplitter* FSplit;
     QWidget* FPane;
     TZoToggleHeader* FHeader;

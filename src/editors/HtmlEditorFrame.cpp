@@ -1,6 +1,8 @@
 #include "editors/HtmlEditorFrame.h"
 
 #include "editors/CodeEditorCommands.h"
+#include "editors/EditorOutline.h"
+#include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
@@ -100,6 +102,7 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
         return ParsePageTask(aParams, aCancel, files.get());
     });
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
+    HtmlMainTagOutline::Install(*this);
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
     Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
     Subscribe(&TfraHtmlEditor::OnCodeEditorModified);

@@ -1,0 +1,42 @@
+// The HTML editor's outline: the page's main tags only, flat, with their captions; a pick
+// puts the caret on the tag.
+#include "editors/EditorOutline.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/ZoCodeEditor.h"
+#include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoStringTree.h"
+#include "toolkit/ZoToggleHeader.h"
+#include "toolkit/ZoVerticalLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(HtmlMainTagOutline, ListsTheMainTagsAndAPickLocatesOne)
+{
+    auto editor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), TEditorServices{});
+    editor->resize(800, 400);
+    editor->show();
+    const QString text = QStringLiteral(
+        "<html><head><script src=\"x.js\"></script><style>p{}</style></head>"
+        "<body><div id=\"m\"><p>in div</p></div><span>s</span><p class=\"n\">p</p>"
+        "<script>var a;</script></body></html>");
+    editor->Editor()->SetText(text);
+    editor->TryStartParserThread(-1);
+    TEditorOutline& outline = editor->Outline();
+    outline.Toggle();
+    ASSERT_TRUE(outline.IsShown());
+    outline.Rebuild();
+    TzoStringTree& tree = *outline.Tree();
+    QStringList rows;
+    for (std::uint32_t i = 0; i < tree.RootNodeCount(); ++i)
+        rows << tree.Text(tree.GetNodeByIndex(ZoRootNode, int(i)), 0);
+    EXPECT_EQ(rows, QStringList({"<html>", "<head>", "<style>", "<body>", "<div#m>", "<p.n>",
+                                 "<script>", "</body>"}));
+    EXPECT_EQ(outline.Header()->Caption(), QStringLiteral(" Main Tags (8)"));
+    tree.ScrollIntoViewAndSelectNode(tree.GetNodeByIndex(ZoRootNode, 5), false);
+    outline.SyncEditorToOutline();
+    EXPECT_EQ(editor->GetSelectedText(), QStringLiteral("<p class=\"n\">"));
+    editor.reset();
+    PumpEvents(20);
+}
