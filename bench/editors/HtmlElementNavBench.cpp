@@ -1,0 +1,94 @@
+// The HTML editor's element navigation on large real pages (python3.11-doc's os.html,
+// 755 KB, and genindex-all.html, 1.7 MB): a keystroke until the path bar and the main-tag
+// outline show the new parse (the parse itself, on the UI thread here, included), and the
+// path bar's refresh after a caret move, with its 99th percentile as a counter.
+// Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
+#include "editors/EditorOutline.h"
+#include "editors/HtmlEditorFrame.h"
+#include "editors/HtmlPathBar.h"
+#include "editors/ZoCodeEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const char* const Pages[] = {"/usr/share/doc/python3.11/html/library/os.html",
+                             "/usr/share/doc/python3.11/html/genindex-all.html"};
+
+std::unique_ptr<TfraHtmlEditor> OpenPage(benchmark::State& aState)
+{
+    const QString file = QString::fromLatin1(Pages[aState.range(0)]);
+    if (!QFile::exists(file)) {
+        aState.SkipWithError("python3.11-doc is not installed");
+        return nullptr;
+    }
+    auto editor = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), TEditorServices{});
+    editor->resize(1000, 700);
+    editor->show();
+    editor->LoadFromFile(file, false, false, true);
+    editor->TryStartParserThread(-1);
+    editor->Outline().Toggle();
+    aState.SetLabel(file.section(u'/', -1).toStdString());
+    return editor;
+}
+
+void BM_KeystrokeToPathBarAndOutline(benchmark::State& aState)
+{
+    std::unique_ptr<TfraHtmlEditor> editor = OpenPage(aState);
+    if (!editor)
+        return;
+    const int middle = editor->Editor()->GetCharCount() / 2;
+    for (auto _ : aState) {
+        editor->Editor()->Goto_CharPos(middle);
+        editor->Editor()->ReplaceSel(QStringLiteral("x"));
+        editor->TryStartParserThread(-1);
+        editor->PathBar().Refresh();
+        editor->Outline().Rebuild();
+        editor->Outline().SyncToCaret();
+    }
+}
+
+void BM_PathBarRefreshOnCaretMove(benchmark::State& aState)
+{
+    std::unique_ptr<TfraHtmlEditor> editor = OpenPage(aState);
+    if (!editor)
+        return;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> position(0, editor->Editor()->GetCharCount() - 1);
+    std::vector<qint64> samples;
+    for (auto _ : aState) {
+        editor->Editor()->Goto_CharPos(position(random));
+        QElapsedTimer timer;
+        timer.start();
+        editor->PathBar().Refresh();
+        samples.push_back(timer.nsecsElapsed());
+    }
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty())
+        aState.counters["p99_us"] = double(samples[samples.size() * 99 / 100]) / 1000.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_KeystrokeToPathBarAndOutline)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathBarRefreshOnCaretMove)->DenseRange(0, 1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
