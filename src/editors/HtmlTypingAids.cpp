@@ -32,8 +32,9 @@ std::string_view WrittenTagName(std::string_view aText, std::size_t aByteStart)
     return aText.substr(aByteStart + 1, end - aByteStart - 1);
 }
 
-// The element still open at the character before aCharPos (1-based position of that
-// character) in aModel; nullptr when there is none.
+// The element the character at aPos (1-based) is inside of in aModel, elements closed before
+// it skipped; nullptr when there is none. Its own end tag may follow: "</" typed in front of
+// it closes it there, as editors commonly do.
 const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos)
 {
     const TZoHtmlNode* node = aModel.FindNodeByPos(aPos, {});
@@ -41,14 +42,12 @@ const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos)
         return nullptr;
     const TZoHtmlNode* element = nullptr;
     if (node->IsHtmlTag() && node->IsStartTag())
-        element = node->EndNode() || TZoHtmlNode::IsSelfClosingTag(node->GetTagName(true))
-                      ? node->Parent()
-                      : node;
+        element = TZoHtmlNode::IsSelfClosingTag(node->GetTagName(true)) ? node->Parent() : node;
     else if (node->IsHtmlTag())
         element = node->StartNode() ? node->StartNode()->Parent() : node->Parent();
     else
         element = node->Parent();
-    if (!element || !element->IsHtmlTag() || !element->IsStartTag() || element->EndNode() ||
+    if (!element || !element->IsHtmlTag() || !element->IsStartTag() ||
         TZoHtmlNode::IsSelfClosingTag(element->GetTagName(true)))
         return nullptr;
     return element;

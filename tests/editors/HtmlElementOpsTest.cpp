@@ -58,7 +58,8 @@ const TRow Rows[] = {
     {"html", "<svg><foreignObject>t|</svg>", TOp::Type, "</", "", "<svg><foreignObject>t</foreignObject>|</svg>"},
     {"xhtml", "<body><Note>t|\n</body>", TOp::Type, "</", "", "<body><Note>t</Note>|\n</body>"},
     {"html", "<body><p>a<img src=x> |\n</body>", TOp::Type, "</", "", "<body><p>a<img src=x> </p>|\n</body>"},
-    {"html", "<p>closed |</p>", TOp::Type, "</", "", "<p>closed </|</p>"},
+    {"html", "<p>closed |</p>", TOp::Type, "</", "", "<p>closed </p>|</p>"},
+    {"html", "<div><p>x</p>|</div>", TOp::Type, "</", "", "<div><p>x</p></div>|</div>"},
     // "=" quotes an attribute's value, not in text, before a quote or inside a value.
     {"html", "<p>\n<a href|>x</a>", TOp::Type, "=", "", "<p>\n<a href=\"|\">x</a>"},
     {"html", "<p>a|</p>", TOp::Type, "=", "", "<p>a=|</p>"},
