@@ -13,6 +13,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PaneWidth = 201;
@@ -55,7 +57,7 @@ TEditorOutline::TEditorOutline(QWidget* aFrame, QWidget* aEditorSide, THandlers 
     : QObject(aFrame), FHandlers(std::move(aHandlers)),
       FSplit(new QSplitter(Qt::Horizontal, aFrame)), FPane(new QWidget(FSplit)),
       FHeader(new TZoToggleHeader(FPane)), FPaneInner(new QWidget(FPane)),
-      FTree(new TzoStringTree(FPaneInner))
+      FTree(new TzoStringTree(FPaneInner)), FUnfoldedWidth(PaneWidth)
 {
     FSplit->setObjectName(QStringLiteral("SplitNav"));
     FPane->setObjectName(QStringLiteral("pnlNav"));
@@ -77,6 +79,10 @@ TEditorOutline::TEditorOutline(QWidget* aFrame, QWidget* aEditorSide, THandlers 
     FSplit->addWidget(aEditorSide);
     FSplit->setStretchFactor(1, 1);
     FSplit->setSizes({PaneWidth, 800});
+    connect(FSplit, &QSplitter::splitterMoved, this, [this] {
+        if (IsShown())
+            FUnfoldedWidth = FSplit->sizes().value(0, PaneWidth);
+    });
 
     FHeader->SetCaption(QStringLiteral(" Navigation"));
     FHeader->SetHideControlWhenFolded(FPaneInner);
@@ -144,6 +150,11 @@ void TEditorOutline::HidePane()
 void TEditorOutline::FoldingChanged(bool aFolded)
 {
     ShowSplitterHandle(!aFolded);
+    // The splitter keeps the share it gave the pane until told otherwise: folded, the pane's
+    // fixed strip would sit in a column of its old width beside the text.
+    const int total = std::max(FSplit->width(), FUnfoldedWidth + 1);
+    const int paneWidth = aFolded ? FPane->minimumWidth() : FUnfoldedWidth;
+    FSplit->setSizes({paneWidth, total - paneWidth});
     FPane->setStyleSheet(
         aFolded ? QString() : QStringLiteral("#pnlNav { border-right: 1px solid palette(mid); }"));
     // The tree was not kept up while folded.

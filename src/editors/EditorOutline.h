@@ -110,4 +110,6 @@ private:
     QHash<const TZoToken*, quint32> FNodes;
     bool FSyncingFromOutline = false;
     bool FSyncQueued = false;
+    // The pane's width when unfolded, as the user last dragged it.
+    int FUnfoldedWidth;
 };

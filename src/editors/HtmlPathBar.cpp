@@ -29,6 +29,8 @@ THtmlPathBar::THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent)
     FLayout->setContentsMargins(2, 0, 2, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);
+    // One row above the text, never a share of the frame's height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(QString::fromLatin1(BarStyle));
 }
 
