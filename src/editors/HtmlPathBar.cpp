@@ -29,9 +29,12 @@ THtmlPathBar::THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent)
     FLayout->setContentsMargins(2, 0, 2, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);
-    // One row above the text, never a share of the frame's height.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(QString::fromLatin1(BarStyle));
+    // One row above the text, there from the start: a bar that appeared with the first caret
+    // move would push the text down under the user's next click.
+    QToolButton probe(this);
+    probe.setText(QStringLiteral("html"));
+    setFixedHeight(probe.sizeHint().height());
 }
 
 void THtmlPathBar::Refresh()

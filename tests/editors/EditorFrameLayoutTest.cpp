@@ -12,11 +12,15 @@
 
 namespace {
 
-void ExpectTextFillsTheFrame(TfraBaseEditor& aFrame, int aRowsAbove)
+void ExpectTextFillsTheFrame(TfraBaseEditor& aFrame, QWidget* aRowAbove)
 {
     aFrame.resize(900, 600);
     aFrame.show();
     PumpEvents(50);
+    const int aRowsAbove = aRowAbove ? aRowAbove->height() : 0;
+    if (aRowAbove) {
+        EXPECT_LE(aRowAbove->height(), 2 * aRowAbove->fontMetrics().height()) << "one row";
+    }
     const QRect text(aFrame.Editor()->mapTo(&aFrame, QPoint(0, 0)), aFrame.Editor()->size());
     EXPECT_LE(text.left(), 40) << "the folded outline is a narrow strip";
     EXPECT_EQ(text.right(), aFrame.width() - 1);
@@ -40,12 +44,23 @@ TEST(EditorFrameLayout, TheTextFillsTheFrameButThePathBarAndTheFoldedOutline)
     {
         SCOPED_TRACE("HTML");
         TfraHtmlEditor frame(nullptr, nullptr, QString(), TEditorServices{});
-        ExpectTextFillsTheFrame(frame, frame.PathBar().sizeHint().height());
+        ExpectTextFillsTheFrame(frame, &frame.PathBar());
+        EXPECT_GT(frame.PathBar().height(), 0) << "there before the first caret move";
+        // The bar filling with the caret's elements does not move the text.
+        const int top = frame.Editor()->mapTo(&frame, QPoint(0, 0)).y();
+        frame.Editor()->SetText(QStringLiteral("<html><body><p>t</p></body></html>"));
+        frame.TryStartParserThread(-1);
+        ASSERT_TRUE(WaitUntil([&] { return frame.GetParsedAST() != nullptr; }));
+        frame.Editor()->Goto_CharPos(15);
+        frame.PathBar().Refresh();
+        PumpEvents(20);
+        EXPECT_FALSE(frame.PathBar().ItemTexts().isEmpty());
+        EXPECT_EQ(frame.Editor()->mapTo(&frame, QPoint(0, 0)).y(), top);
     }
     {
         SCOPED_TRACE("CSS");
         TfraCssEditor frame(nullptr, nullptr, QString(), TEditorServices{});
-        ExpectTextFillsTheFrame(frame, 0);
+        ExpectTextFillsTheFrame(frame, nullptr);
     }
     PumpEvents(20);
 }
