@@ -161,7 +161,9 @@ TfraSearchableMenu::TfraSearchableMenu(IMenuDataProvider* aMenuDataProvider, QWi
     treeCat->SetRootNodeCount(std::uint32_t(FMenuDataProvider.GetCategoryCount()));
     // Fixed widths: measuring every row's text on each keystroke would cost more than the
     // search itself.
-    for (auto [tree, keyWidth] : {std::pair{treeCat, 44}, std::pair{treeItems, 150}}) {
+    // The counts' column fits three digits in the list's own font, whatever its size.
+    const int countWidth = treeCat->fontMetrics().horizontalAdvance(QStringLiteral("(888)")) + 12;
+    for (auto [tree, keyWidth] : {std::pair{treeCat, countWidth}, std::pair{treeItems, 150}}) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         tree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
