@@ -4,6 +4,7 @@
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
+#include "foundation/JsStringLiteral.h"
 #include "foundation/ZoFileEncodingUtils.h"
 #include "interfaces/IBrowserJsEngine.h"
 #include "lang/ZoJsParser.h"

@@ -1,59 +1,12 @@
 #include "editors/SourceFormatter.h"
 
 #include "editors/ZoCodeEditor.h"
+#include "foundation/JsStringLiteral.h"
 #include "interfaces/IBrowserJsEngine.h"
 
 #include <QPointer>
 
 #include <algorithm>
-
-QString JsStringLiteral(const QString& aText)
-{
-    QString out;
-    out.reserve(aText.size() + aText.size() / 8 + 2);
-    out += u'"';
-    const qsizetype n = aText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = aText.at(i);
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            continue;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            continue;
-        case u'\n':
-            out += QLatin1String("\\n");
-            continue;
-        case u'\r':
-            out += QLatin1String("\\r");
-            continue;
-        case u'\t':
-            out += QLatin1String("\\t");
-            continue;
-        default:
-            break;
-        }
-        bool escape = u < 0x20 || u == 0x2028 || u == 0x2029;
-        if (c.isHighSurrogate()) {
-            if (i + 1 < n && aText.at(i + 1).isLowSurrogate()) {
-                out += c;
-                out += aText.at(++i);
-                continue;
-            }
-            escape = true;
-        } else if (c.isLowSurrogate()) {
-            escape = true;
-        }
-        if (escape)
-            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    out += u'"';
-    return out;
-}
 
 QString BeautifierFunctionName(TZoLangType aLang)
 {

@@ -21,10 +21,6 @@
 class IBrowserJsEngine;
 class TzoCodeEditor;
 
-// A JavaScript string literal holding aText exactly: lone surrogates and the line
-// separators are escaped too, so nothing is lost on the way into the page.
-QString JsStringLiteral(const QString& aText);
-
 // The js-beautify function for aLang; empty when the language has none.
 QString BeautifierFunctionName(TZoLangType aLang);
 

@@ -7,6 +7,7 @@
 #include "editors/JavaScriptEditorFrame.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/JsStringLiteral.h"
 #include "lang/ZoJsParser.h"
 #include "support/EventLoopTestHelpers.h"
 #include "toolkit/ZoStringTree.h"

@@ -6,6 +6,7 @@
 #include "editors/SourceFormatter.h"
 #include "editors/TextEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/JsStringLiteral.h"
 #include "support/EventLoopTestHelpers.h"
 
 #include <QJsonArray>
