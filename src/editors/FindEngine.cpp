@@ -188,6 +188,30 @@ struct TScanOutcome
     bool Stopped = false;
 };
 
+// One line from aFrom bytes into it, its matches reported at their places in the whole
+// text. False when the scan ends on this line; aResult then says why.
+template <typename TOnMatch>
+bool ScanLine(const TZoFindPattern& aPattern, TLineCursor& aCursor, std::size_t aFrom,
+              TZoRegexMatch& aMatch, TOnMatch& aOnMatch, TScanOutcome& aResult)
+{
+    const std::size_t lineStart = aCursor.Start();
+    const TStep step =
+        MatchLine(aPattern.LineRegex(), aCursor.Text(), aFrom, aMatch,
+                  [&](std::size_t aStart, std::size_t aEnd) {
+                      return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, aMatch);
+                  });
+    if (step == TStep::Limit) {
+        aResult.Status = TZoFindStatus::LimitHit;
+        aResult.LimitLineNo = aCursor.LineNo();
+        return false;
+    }
+    if (step == TStep::Stop) {
+        aResult.Stopped = true;
+        return false;
+    }
+    return true;
+}
+
 // Every match from the cursor's line on, aFrom bytes into that line. aOnMatch receives the
 // line, the match's start and end in the whole text and the match (whose subject is the
 // line or the whole text); it returns false to stop.
@@ -202,21 +226,8 @@ TScanOutcome ScanPerLine(const TZoFindPattern& aPattern, TLineCursor& aCursor, s
             result.Status = TZoFindStatus::Cancelled;
             return result;
         }
-        const std::size_t lineStart = aCursor.Start();
-        const TStep step =
-            MatchLine(aPattern.LineRegex(), aCursor.Text(), aFrom, match,
-                      [&](std::size_t aStart, std::size_t aEnd) {
-                          return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
-                      });
-        if (step == TStep::Limit) {
-            result.Status = TZoFindStatus::LimitHit;
-            result.LimitLineNo = aCursor.LineNo();
+        if (!ScanLine(aPattern, aCursor, aFrom, match, aOnMatch, result))
             return result;
-        }
-        if (step == TStep::Stop) {
-            result.Stopped = true;
-            return result;
-        }
     }
     return result;
 }
@@ -264,21 +275,9 @@ TScanOutcome ScanCandidateLines(const TZoFindPattern& aPattern, std::string_view
         const std::size_t at = aPattern.Needle()->Find(aText, pos);
         if (at == std::string_view::npos || !aCursor.AdvanceTo(at))
             return result;
-        const std::size_t lineStart = aCursor.Start();
-        const TStep step = MatchLine(
-            aPattern.LineRegex(), aCursor.Text(), aCursor.LineNo() == firstLine ? aFrom : 0, match,
-            [&](std::size_t aStart, std::size_t aEnd) {
-                return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
-            });
-        if (step == TStep::Limit) {
-            result.Status = TZoFindStatus::LimitHit;
-            result.LimitLineNo = aCursor.LineNo();
+        if (!ScanLine(aPattern, aCursor, aCursor.LineNo() == firstLine ? aFrom : 0, match, aOnMatch,
+                      result))
             return result;
-        }
-        if (step == TStep::Stop) {
-            result.Stopped = true;
-            return result;
-        }
         pos = aCursor.NextStart();
         aCursor.Next();
     }
@@ -331,21 +330,8 @@ TScanOutcome Scan(const TZoFindPattern& aPattern, std::string_view aText, TLineC
         }
         if (end > aCursor.End()) {
             // Over a line end: what the line alone gives from here on.
-            const std::size_t lineStart = aCursor.Start();
-            const TStep step =
-                MatchLine(aPattern.LineRegex(), aCursor.Text(), start - lineStart, match,
-                          [&](std::size_t aStart, std::size_t aEnd) {
-                              return aOnMatch(aCursor, lineStart + aStart, lineStart + aEnd, match);
-                          });
-            if (step == TStep::Limit) {
-                result.Status = TZoFindStatus::LimitHit;
-                result.LimitLineNo = aCursor.LineNo();
+            if (!ScanLine(aPattern, aCursor, start - aCursor.Start(), match, aOnMatch, result))
                 return result;
-            }
-            if (step == TStep::Stop) {
-                result.Stopped = true;
-                return result;
-            }
             pos = aCursor.NextStart();
             aCursor.Next();
             continue;

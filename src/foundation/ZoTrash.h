@@ -3,7 +3,7 @@
 //
 // Qt 6.4's QFile::moveToTrash writes the .trashinfo Path unencoded, so a name with "%" or
 // a newline is restored to the wrong place; here the path's bytes are percent-encoded as
-// the specification of the trash asks, and names that are not UTF-8 keep their bytes.
+// the freedesktop.org trash format asks, and names that are not UTF-8 keep their bytes.
 // Any thread; never raises.
 #pragma once
 
