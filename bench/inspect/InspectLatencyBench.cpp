@@ -11,6 +11,7 @@
 //   the first frame whose computed style shows it, beside a full reload of the page for the
 //   same edit. The summary says whether the scroll position and a typed form value
 //   survived every sheet edit.
+#include "../support/BrowserBench.h"
 #include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
 #include "foundation/VaEventBus.h"
@@ -50,37 +51,9 @@ namespace {
 
 constexpr int DebugPort = 9317;
 
-double WallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 60000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!aCondition()) {
-        if (timer.elapsed() > aTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolated = false)
-{
-    auto reply = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    aPage->runJavaScript(
-        aScript, aIsolated ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
-        [reply](const QVariant& aValue) {
-            reply->second = aValue;
-            reply->first = true;
-        });
-    if (!WaitFor([&] { return reply->first; }))
-        throw std::runtime_error("the page did not answer");
-    return reply->second;
+    return BenchWaitFor(aCondition, aTimeoutMs, 1);
 }
 
 // One DevTools session on the page, over the browser's remote-debugging port.

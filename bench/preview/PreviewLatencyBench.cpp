@@ -8,6 +8,7 @@
 // marks are wall-clock times taken in the page (performance.timeOrigin + performance.now()),
 // compared with the wall clock here. Before each edit the page renders two frames, so that an
 // edit is not charged with the layout and painting its predecessor left.
+#include "../support/BrowserBench.h"
 #include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
 #include "foundation/VaEventBus.h"
@@ -36,35 +37,9 @@
 
 namespace {
 
-double WallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 60000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!aCondition()) {
-        if (timer.elapsed() > aTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-QVariant RunJs(QWebEnginePage* aPage, const QString& aScript)
-{
-    auto reply = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    aPage->runJavaScript(aScript, QWebEngineScript::MainWorld, [reply](const QVariant& aValue) {
-        reply->second = aValue;
-        reply->first = true;
-    });
-    if (!WaitFor([&] { return reply->first; }))
-        throw std::runtime_error("the page did not answer");
-    return reply->second;
+    return BenchWaitFor(aCondition, aTimeoutMs);
 }
 
 // A page of about aBytes of UTF-8 markup, the body's text varied by aVariant.

@@ -15,6 +15,7 @@
 //
 // Run from an unsanitized tree (`make bench`) with QT_QPA_PLATFORM=offscreen
 // QTWEBENGINE_DISABLE_SANDBOX=1; npm ci must have installed the peers.
+#include "../support/BrowserBench.h"
 #include "FakeWorkSpace.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/EditorServices.h"
@@ -45,29 +46,15 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-double WallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!aCondition()) {
-        if (timer.elapsed() > aTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return BenchWaitFor(aCondition, aTimeoutMs);
 }
 
 void Pause(int aMs)
@@ -76,18 +63,6 @@ void Pause(int aMs)
     timer.start();
     while (timer.elapsed() < aMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-QVariant RunJs(QWebEnginePage* aPage, const QString& aScript)
-{
-    auto reply = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    aPage->runJavaScript(aScript, QWebEngineScript::MainWorld, [reply](const QVariant& aValue) {
-        reply->second = aValue;
-        reply->first = true;
-    });
-    if (!WaitFor([&] { return reply->first; }))
-        throw std::runtime_error("the page did not answer");
-    return reply->second;
 }
 
 // Records when the edited paragraph's text (or, on the style sheet page, its colour) last
@@ -147,10 +122,11 @@ QString Sheet(int aEdits)
 {
     QString sheet;
     for (int i = 0; sheet.size() < 300 * 1000; ++i)
-        sheet += QStringLiteral(".rule-%1 > a:hover, .rule-%1 .child { margin: %2px 0; color: #%3; }\n")
-                     .arg(i)
-                     .arg(i % 40)
-                     .arg(0x100000 + i * 77 % 0xEFFFFF, 6, 16, QLatin1Char('0'));
+        sheet +=
+            QStringLiteral(".rule-%1 > a:hover, .rule-%1 .child { margin: %2px 0; color: #%3; }\n")
+                .arg(i)
+                .arg(i % 40)
+                .arg(0x100000 + i * 77 % 0xEFFFFF, 6, 16, QLatin1Char('0'));
     for (int i = 0; i <= aEdits; ++i)
         sheet += EditRule(i);
     return sheet;
@@ -200,9 +176,11 @@ QString WriteSite(const QString& aDir, TPageKind aKind)
 // reload.
 void Settle(QWebEnginePage* aPage)
 {
-    RunJs(aPage, QStringLiteral("window.__settled = false; requestAnimationFrame(function () {"
-                                " requestAnimationFrame(function () { window.__settled = true; }); }); 1"));
-    if (!WaitFor([&] { return RunJs(aPage, QStringLiteral("window.__settled === true")).toBool(); }))
+    RunJs(aPage, QStringLiteral(
+                     "window.__settled = false; requestAnimationFrame(function () {"
+                     " requestAnimationFrame(function () { window.__settled = true; }); }); 1"));
+    if (!WaitFor(
+            [&] { return RunJs(aPage, QStringLiteral("window.__settled === true")).toBool(); }))
         throw std::runtime_error("the page did not settle");
     Pause(300);
 }
@@ -213,7 +191,8 @@ double WaitForEdit(QWebEnginePage* aPage, double aStart, const QString& aExpecte
     double end = 0;
     if (!WaitFor([&] {
             const QVariantList state =
-                RunJs(aPage, QStringLiteral("[window.__editValue || '', window.__editAt || 0]")).toList();
+                RunJs(aPage, QStringLiteral("[window.__editValue || '', window.__editAt || 0]"))
+                    .toList();
             if (state.size() == 2 && state[0].toString() == aExpected)
                 end = state[1].toDouble();
             return end > 0;
@@ -257,13 +236,15 @@ public:
         const QString page = WriteSite(dir, aKind);
         // The editors of earlier pages stay open until the end: the workspace and the
         // preview may still name them.
-        FEditors.push_back(std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), FServices));
+        FEditors.push_back(
+            std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), FServices));
         FHtml = static_cast<TfraHtmlEditor*>(FEditors.back().get());
         FHtml->LoadFromFile(page, false, false, false);
         FWorkSpace.AddCodeEditor(FHtml);
         FWorkSpace.SetActiveCodeEditor(FHtml);
         if (aKind == pkSheet300K) {
-            FEditors.push_back(std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), FServices));
+            FEditors.push_back(
+                std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), FServices));
             FCss = static_cast<TfraCssEditor*>(FEditors.back().get());
             FCss->LoadFromFile(dir + QStringLiteral("/sheet.css"), false, false, false);
             FWorkSpace.AddCodeEditor(FCss);
@@ -283,20 +264,24 @@ public:
         FPreview->SetSourceHtmlCodeEditor(FHtml);
         FPreview->ReloadWebPage();
         const QString folder = QStringLiteral("ours-%1").arg(aKind);
-        if (!WaitFor([&] {
-                return FPreview->IsMainFrameLoaded() &&
-                       RunJs(FPreview->Page(), QStringLiteral("!!document.getElementById('edit') && location.href"))
-                           .toString()
-                           .contains(folder);
-            }, 120000))
+        if (!WaitFor(
+                [&] {
+                    return FPreview->IsMainFrameLoaded() &&
+                           RunJs(
+                               FPreview->Page(),
+                               QStringLiteral("!!document.getElementById('edit') && location.href"))
+                               .toString()
+                               .contains(folder);
+                },
+                120000))
             throw std::runtime_error("our page did not load");
         // The sheet is reloaded only once the page's list of linked files is known.
         Pause(500);
         // Typing goes at the end of the edited paragraph's text, or of the sheet.
         TfraBaseEditor& typed = Typed();
         const QString text = typed.GetEditorText(false);
-        const int at = aKind == pkSheet300K ? int(text.size())
-                                            : int(text.indexOf(QStringLiteral("</p>")));
+        const int at =
+            aKind == pkSheet300K ? int(text.size()) : int(text.indexOf(QStringLiteral("</p>")));
         typed.Editor()->Goto_CharPos(at);
     }
 
@@ -342,7 +327,9 @@ enum TPeer
 
 const char* PeerName(TPeer aPeer)
 {
-    return aPeer == prFiveServer ? "five-server" : aPeer == prLiveServer ? "live-server" : "browser-sync";
+    return aPeer == prFiveServer   ? "five-server"
+           : aPeer == prLiveServer ? "live-server"
+                                   : "browser-sync";
 }
 
 QString PeerScript(TPeer aPeer)
@@ -363,7 +350,8 @@ protected:
                                   const QString& aSource) override
     {
         if (qEnvironmentVariableIsSet("VANTLE_BENCH_CONSOLE"))
-            std::fprintf(stderr, "console: %s (%s:%d)\n", qPrintable(aMessage), qPrintable(aSource), aLine);
+            std::fprintf(stderr, "console: %s (%s:%d)\n", qPrintable(aMessage), qPrintable(aSource),
+                         aLine);
     }
 };
 
@@ -396,11 +384,19 @@ QStringList PeerArguments(TPeer aPeer, const QString& aDir, quint16 aPort, bool 
         return args;
     }
     case prBrowserSync: {
-        QStringList args{QStringLiteral("start"), QStringLiteral("--server"), aDir,
-                         QStringLiteral("--files"), aDir, QStringLiteral("--port"), port,
-                         QStringLiteral("--no-open"), QStringLiteral("--no-notify"),
-                         QStringLiteral("--no-ui"), QStringLiteral("--no-online"),
-                         QStringLiteral("--logLevel"), QStringLiteral("silent")};
+        QStringList args{QStringLiteral("start"),
+                         QStringLiteral("--server"),
+                         aDir,
+                         QStringLiteral("--files"),
+                         aDir,
+                         QStringLiteral("--port"),
+                         port,
+                         QStringLiteral("--no-open"),
+                         QStringLiteral("--no-notify"),
+                         QStringLiteral("--no-ui"),
+                         QStringLiteral("--no-online"),
+                         QStringLiteral("--logLevel"),
+                         QStringLiteral("silent")};
         if (aSmallestWait)
             args << QStringLiteral("--reload-debounce") << QStringLiteral("0")
                  << QStringLiteral("--reload-delay") << QStringLiteral("0");
@@ -420,13 +416,15 @@ public:
             throw std::runtime_error("no temporary folder");
         FPage = WriteSite(FDir.path(), aKind);
         // By the package's own script: five-server also installs a "live-server" command.
-        const QString script = QStringLiteral(VANTLE_SOURCE_DIR "/node_modules/") + PeerScript(aPeer);
+        const QString script =
+            QStringLiteral(VANTLE_SOURCE_DIR "/node_modules/") + PeerScript(aPeer);
         if (!QFile::exists(script))
             throw std::runtime_error(std::string(PeerName(aPeer)) + " is not installed (npm ci)");
         const quint16 port = FreePort();
         FServer.setProgram(QStringLiteral("node"));
         FServer.setWorkingDirectory(FDir.path()); // five-server watches its working folder
-        FServer.setArguments(QStringList{script} + PeerArguments(aPeer, FDir.path(), port, aSmallestWait));
+        FServer.setArguments(QStringList{script} +
+                             PeerArguments(aPeer, FDir.path(), port, aSmallestWait));
         FServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FServer.setStandardOutputFile(QProcess::nullDevice());
         FServer.start();
@@ -491,8 +489,7 @@ QWidget* GHost = nullptr;
 TOurs* GOurs = nullptr;
 
 // The edits of one run, timed one by one; the median is reported beside the mean.
-template <class TRun>
-void TimeEdits(benchmark::State& aState, TRun& aRun)
+template <class TRun> void TimeEdits(benchmark::State& aState, TRun& aRun)
 {
     std::vector<double> ms;
     for (auto _ : aState) {
@@ -501,8 +498,8 @@ void TimeEdits(benchmark::State& aState, TRun& aRun)
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
-        aState.counters["median_ms"] = ms.size() % 2 ? ms[ms.size() / 2]
-                                                     : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+        aState.counters["median_ms"] =
+            ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
         aState.counters["min_ms"] = ms.front();
         aState.counters["max_ms"] = ms.back();
     }
@@ -521,7 +518,8 @@ void BM_Ours(benchmark::State& aState)
 void BM_Peer(benchmark::State& aState)
 {
     try {
-        TPeerRun run(GHost, TPeer(aState.range(0)), TPageKind(aState.range(1)), aState.range(2) != 0);
+        TPeerRun run(GHost, TPeer(aState.range(0)), TPageKind(aState.range(1)),
+                     aState.range(2) != 0);
         TimeEdits(aState, run);
     } catch (const std::exception& e) {
         aState.SkipWithError(e.what());
@@ -541,7 +539,9 @@ BENCHMARK(BM_Ours)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer)
     ->ArgNames({"peer", "page", "smallest_wait"})
-    ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync}, {pkHtml100K, pkHtml1M, pkSheet300K}, {0, 1}})
+    ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync},
+                   {pkHtml100K, pkHtml1M, pkSheet300K},
+                   {0, 1}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
