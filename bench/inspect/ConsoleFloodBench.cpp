@@ -7,8 +7,8 @@
 // messages (the pane holds 10,000 lines, so it must not grow past that).
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
-#include "interfaces/IWebPreview.h"
 #include "preview/BrowserLogFrame.h"
+#include "preview/panes/FakeWebPreview.h"
 #include "toolkit/ZoLogList.h"
 
 #include <QApplication>
@@ -27,29 +27,6 @@ namespace {
 
 constexpr int Messages = 100'000;
 constexpr int PerTurn = 500;
-
-class TFloodPreview final : public QObject, public IWebPreview
-{
-public:
-    QWidget* GetParentControl() const override { return nullptr; }
-    QString GetURL() const override { return {}; }
-    bool IsLocalFile() const override { return true; }
-    qint64 GetWindowHandle() const override { return 1; }
-    void LoadFromUrl(const QString&, bool) override {}
-    bool QueryCloseWindow() override { return true; }
-    void SetInspectOn(bool) override {}
-    bool GetInspectOn() const override { return true; }
-    void AboutToCloseWebPreview() override {}
-    ICodeEditor* GetSourceHtmlCodeEditor() const override { return nullptr; }
-    void FocusLinkedFileList() override {}
-    void ToggleInspectMode() override {}
-    qint64 GetSelectedHtmlNodeId() const override { return -1; }
-    void ReloadWebPage() override {}
-    void ToggleHtmlNodePropsPane(bool) override {}
-    void ZoomDefault() override {}
-    void ZoomInBy(double) override {}
-    QString GetFileName() const override { return {}; }
-};
 
 long ResidentKb()
 {
@@ -71,7 +48,7 @@ struct TRun
 };
 
 // Posts the flood a turn at a time; aDone says when the receiver has everything.
-TRun Flood(TFloodPreview& aSender, const std::function<bool()>& aDone)
+TRun Flood(TFakeWebPreview& aSender, const std::function<bool()>& aDone)
 {
     TRun run;
     QElapsedTimer beat;
@@ -112,7 +89,7 @@ TRun GLastCount;
 void BM_ConsolePane(benchmark::State& aState)
 {
     for (auto _ : aState) {
-        TFloodPreview sender;
+        TFakeWebPreview sender;
         TfraBrowserLog pane(&sender, nullptr);
         pane.resize(800, 300);
         if (aState.range(0))
@@ -132,7 +109,7 @@ void BM_ConsolePane(benchmark::State& aState)
 void BM_CountingHandler(benchmark::State& aState)
 {
     for (auto _ : aState) {
-        TFloodPreview sender;
+        TFakeWebPreview sender;
         QObject counter;
         int received = 0;
         TVaEventBus::Default().Subscribe<TEventBrowerConsoleMsg>(
