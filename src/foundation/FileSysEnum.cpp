@@ -1,24 +1,53 @@
 #include "foundation/FileSysEnum.h"
 
+#include <QByteArray>
 #include <QFile>
 
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool FileEntryHasAttr(const TFileSystemEntry& aEntry, quint32 aAttr)
 {
     return (aEntry.FAttr & aAttr) != 0;
 }
 
+namespace {
+
+struct TDirCloser
+{
+    void operator()(DIR* aDir) const { ::closedir(aDir); }
+};
+using TDirPtr = std::unique_ptr<DIR, TDirCloser>;
+
+// Takes over aFd (closed on failure too).
+TDirPtr ListingOf(int aFd)
+{
+    if (aFd < 0)
+        return nullptr;
+    DIR* dir = ::fdopendir(aFd);
+    if (!dir)
+        ::close(aFd);
+    return TDirPtr(dir);
+}
+
+bool IsDotOrDotDot(const char* aName)
+{
+    return aName[0] == '.' && (aName[1] == 0 || (aName[1] == '.' && aName[2] == 0));
+}
+
+} // namespace
+
 // One walk: a stack of open folder listings, one per level below the root. Destroying it
 // closes every listing still open.
 class TDirectoryWalker
 {
 public:
-    TDirectoryWalker(const QString& aFolder, bool aRecursive);
+    TDirectoryWalker(const QString& aFolder, bool aRecursive, TEntryDetails aDetails);
 
     // Moves to the next entry; false when the walk has ended.
     bool Next();
@@ -27,96 +56,101 @@ public:
 private:
     struct TLevel
     {
-        fs::directory_iterator FIt;
+        TDirPtr FDir;
         QString FPrefix; // relative path of this level, with trailing "/", "" at the root
     };
 
-    void Open(const fs::path& aPath, const QString& aPrefix);
-    void Fill(const fs::directory_entry& aEntry, const QString& aPrefix);
+    void Fill(int aDirFd, const char* aName, unsigned char aType, const QString& aPrefix);
 
     QString FRoot; // the enumerated folder with one trailing "/"
     bool FRecursive;
+    TEntryDetails FDetails;
     std::vector<TLevel> FStack;
     TFileSystemEntry FCurrent;
-    fs::path FEnterNext; // a folder whose contents come next, empty for none
+    QByteArray FEnterNext; // the name of a folder in the top level whose contents come next
 };
 
-static fs::path ToFsPath(const QString& aPath)
+TDirectoryWalker::TDirectoryWalker(const QString& aFolder, bool aRecursive, TEntryDetails aDetails)
+    : FRoot(aFolder.endsWith(u'/') ? aFolder : aFolder + u'/'), FRecursive(aRecursive),
+      FDetails(aDetails)
 {
-    return fs::path(QFile::encodeName(aPath).toStdString());
-}
-
-TDirectoryWalker::TDirectoryWalker(const QString& aFolder, bool aRecursive)
-    : FRoot(aFolder.endsWith(u'/') ? aFolder : aFolder + u'/'), FRecursive(aRecursive)
-{
-    if (!aFolder.isEmpty())
-        Open(ToFsPath(aFolder), QString());
-}
-
-void TDirectoryWalker::Open(const fs::path& aPath, const QString& aPrefix)
-{
-    std::error_code ec;
-    fs::directory_iterator it(aPath, fs::directory_options::skip_permission_denied, ec);
-    if (!ec)
-        FStack.push_back(TLevel{std::move(it), aPrefix});
+    if (aFolder.isEmpty())
+        return;
+    // The root itself may be a link to a folder; below it no link is followed.
+    if (TDirPtr dir = ListingOf(
+            ::open(QFile::encodeName(aFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
+        FStack.push_back(TLevel{std::move(dir), QString()});
 }
 
 bool TDirectoryWalker::Next()
 {
-    if (!FEnterNext.empty()) {
-        Open(FEnterNext, FCurrent.FName + u'/');
+    if (!FEnterNext.isEmpty()) {
+        // O_NOFOLLOW: a folder swapped for a link since it was listed is not entered either.
+        const int fd = ::openat(::dirfd(FStack.back().FDir.get()), FEnterNext.constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (TDirPtr dir = ListingOf(fd))
+            FStack.push_back(TLevel{std::move(dir), FCurrent.FName + u'/'});
         FEnterNext.clear();
     }
     while (!FStack.empty()) {
         TLevel& level = FStack.back();
-        if (level.FIt == fs::directory_iterator()) {
+        // A read error (the folder removed meanwhile) ends this level like its end does.
+        const dirent* entry = ::readdir(level.FDir.get());
+        if (!entry) {
             FStack.pop_back();
             continue;
         }
-        const fs::directory_entry entry = *level.FIt;
-        std::error_code ec;
-        level.FIt.increment(ec);
-        if (ec) // the listing broke off (folder removed meanwhile): end this level
-            level.FIt = fs::directory_iterator();
-        Fill(entry, level.FPrefix);
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        Fill(::dirfd(level.FDir.get()), entry->d_name, entry->d_type, level.FPrefix);
         return true;
     }
     return false;
 }
 
-void TDirectoryWalker::Fill(const fs::directory_entry& aEntry, const QString& aPrefix)
+void TDirectoryWalker::Fill(int aDirFd, const char* aName, unsigned char aType,
+                            const QString& aPrefix)
 {
-    const QString name =
-        QFile::decodeName(QByteArray::fromStdString(aEntry.path().filename().native()));
+    const QString name = QFile::decodeName(aName);
     FCurrent.FName = aPrefix + name;
     FCurrent.FFullPath = FRoot + FCurrent.FName;
 
-    std::error_code ec;
-    const fs::file_status own = aEntry.symlink_status(ec);
-    const bool isLink = fs::is_symlink(own);
-    const fs::file_status target = isLink ? aEntry.status(ec) : own;
+    // The listing's own type answers most entries; a stat is made only for what it cannot
+    // tell (a link's target, a file system without types) or the caller asked for.
+    struct stat st = {};
+    bool haveTarget = false; // st describes the entry's target
+    if (aType == DT_UNKNOWN && ::fstatat(aDirFd, aName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        aType = IFTODT(st.st_mode);
+        haveTarget = aType != DT_LNK;
+    }
+    const bool isLink = aType == DT_LNK;
+    if (isLink)
+        haveTarget = ::fstatat(aDirFd, aName, &st, 0) == 0;
+    else if (FDetails == TEntryDetails::All && !haveTarget)
+        haveTarget = ::fstatat(aDirFd, aName, &st, 0) == 0;
+    unsigned char targetType = aType;
+    if (isLink)
+        targetType = haveTarget ? static_cast<unsigned char>(IFTODT(st.st_mode))
+                                : static_cast<unsigned char>(DT_UNKNOWN);
 
     quint32 attr = 0;
     if (isLink)
         attr |= faSymLink;
-    if (fs::is_directory(target))
+    if (targetType == DT_DIR)
         attr |= faDirectory;
-    if (name.startsWith(u'.'))
+    if (aName[0] == '.')
         attr |= faHidden;
-    constexpr fs::perms anyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (fs::exists(target) && (target.permissions() & anyWrite) == fs::perms::none)
-        attr |= faReadOnly;
+    FCurrent.FSize = 0;
+    if (FDetails == TEntryDetails::All && haveTarget) {
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            attr |= faReadOnly;
+        if (S_ISREG(st.st_mode))
+            FCurrent.FSize = qint64(st.st_size);
+    }
     FCurrent.FAttr = attr;
 
-    FCurrent.FSize = 0;
-    if (fs::is_regular_file(target)) {
-        const std::uintmax_t size = aEntry.file_size(ec);
-        FCurrent.FSize = ec ? 0 : qint64(size);
-    }
-
-    if (FRecursive && !isLink && fs::is_directory(target))
-        FEnterNext = aEntry.path();
+    if (FRecursive && !isLink && targetType == DT_DIR)
+        FEnterNext = QByteArray(aName, qsizetype(std::strlen(aName)));
 }
 
 TDirectoryEnum::TIterator::TIterator() = default;
@@ -148,19 +182,19 @@ bool TDirectoryEnum::TIterator::operator==(std::default_sentinel_t) const
     return !FWalker;
 }
 
-TDirectoryEnum::TDirectoryEnum(const QString& aFolder, bool aRecursive)
-    : FFolder(aFolder), FRecursive(aRecursive)
+TDirectoryEnum::TDirectoryEnum(const QString& aFolder, bool aRecursive, TEntryDetails aDetails)
+    : FFolder(aFolder), FRecursive(aRecursive), FDetails(aDetails)
 {}
 
 TDirectoryEnum::TIterator TDirectoryEnum::begin() const
 {
-    auto walker = std::make_unique<TDirectoryWalker>(FFolder, FRecursive);
+    auto walker = std::make_unique<TDirectoryWalker>(FFolder, FRecursive, FDetails);
     if (!walker->Next())
         return TIterator();
     return TIterator(std::move(walker));
 }
 
-TDirectoryEnum EnumerateDirectory(const QString& aFolder, bool aRecursive)
+TDirectoryEnum EnumerateDirectory(const QString& aFolder, bool aRecursive, TEntryDetails aDetails)
 {
-    return TDirectoryEnum(aFolder, aRecursive);
+    return TDirectoryEnum(aFolder, aRecursive, aDetails);
 }

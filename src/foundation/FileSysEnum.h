@@ -7,6 +7,8 @@
 // order the file system lists them (unsorted). "." and ".." are never yielded. Symlinks are
 // yielded but a symlinked folder is not entered, so a link cycle cannot trap the walk.
 // A folder that cannot be read contributes no entries; a missing root gives an empty walk.
+// A walk that asks only for names and kinds reads the folder listings and stats nothing but
+// symlinks (to learn whether they point at a folder).
 #pragma once
 
 #include <QString>
@@ -27,7 +29,15 @@ struct TFileSystemEntry
     QString FName;     // path relative to the enumerated folder, "/"-separated ("sub/a.txt")
     QString FFullPath; // the enumerated folder + "/" + FName
     qint64 FSize = 0;  // bytes of a file (of a symlink's target); 0 for folders
+    // (FSize is also 0 throughout a KindOnly walk.)
     quint32 FAttr = 0; // fa... bits
+};
+
+// What a walk reads of each entry besides its name and kind.
+enum class TEntryDetails : quint8
+{
+    All,      // also its size and read-only bit: one stat per entry
+    KindOnly, // FSize stays 0 and faReadOnly is never set
 };
 
 bool FileEntryHasAttr(const TFileSystemEntry& aEntry, quint32 aAttr);
@@ -60,7 +70,7 @@ public:
         std::unique_ptr<TDirectoryWalker> FWalker; // empty once the walk has ended
     };
 
-    TDirectoryEnum(const QString& aFolder, bool aRecursive);
+    TDirectoryEnum(const QString& aFolder, bool aRecursive, TEntryDetails aDetails);
 
     TIterator begin() const;
     std::default_sentinel_t end() const { return {}; }
@@ -68,6 +78,8 @@ public:
 private:
     QString FFolder;
     bool FRecursive;
+    TEntryDetails FDetails;
 };
 
-TDirectoryEnum EnumerateDirectory(const QString& aFolder, bool aRecursive);
+TDirectoryEnum EnumerateDirectory(const QString& aFolder, bool aRecursive,
+                                  TEntryDetails aDetails = TEntryDetails::All);

@@ -22,7 +22,7 @@ bool MatchesMasks(const QString& aFileName, const QStringList& aMasks)
         if (mask == QLatin1String("*") || mask == QLatin1String("*.*"))
             return true;
         if (mask.startsWith(QLatin1String("*.")) &&
-            aFileName.endsWith(mask.mid(1), Qt::CaseInsensitive) &&
+            aFileName.endsWith(QStringView(mask).mid(1), Qt::CaseInsensitive) &&
             aFileName.size() > mask.size() - 1)
             return true;
         if (!mask.contains(u'*') && aFileName.compare(mask, Qt::CaseInsensitive) == 0)
@@ -35,7 +35,9 @@ TChooserListing ListFiles(const QString& aRoot, const QStringList& aMasks,
                           const std::atomic<bool>* aCancel, int aMaxFiles)
 {
     TChooserListing listing;
-    for (const TFileSystemEntry& entry : EnumerateDirectory(aRoot, true)) {
+    // Names and kinds are all the chooser shows, so no file is stat'ed.
+    for (const TFileSystemEntry& entry :
+         EnumerateDirectory(aRoot, true, TEntryDetails::KindOnly)) {
         if (aCancel && aCancel->load(std::memory_order_relaxed))
             return {};
         if (FileEntryHasAttr(entry, faDirectory))
@@ -47,7 +49,7 @@ TChooserListing ListFiles(const QString& aRoot, const QStringList& aMasks,
             listing.Truncated = true;
             break;
         }
-        listing.Files.push_back({entry.FName, entry.FSize});
+        listing.Files.push_back({entry.FName});
     }
     std::sort(listing.Files.begin(), listing.Files.end(),
               [](const TChooserFile& aLeft, const TChooserFile& aRight) {

@@ -14,7 +14,6 @@
 struct TChooserFile
 {
     QString Path; // relative to the listed folder, "/"-separated, without a leading "/"
-    qint64 Size = 0;
 };
 
 struct TChooserListing

@@ -111,6 +111,26 @@ TEST_F(FileSysEnumTest, EntriesCarryPathsSizesAndAttributes)
     EXPECT_FALSE(FileEntryHasAttr(entries["a.txt"], faDirectory | faHidden));
 }
 
+// A walk that asks for kinds only yields the same entries with the same kinds, links
+// included (a link to a folder still reads as a folder and is still not entered), and
+// leaves out what only a stat of each entry tells.
+TEST_F(FileSysEnumTest, AKindOnlyWalkKeepsEntriesAndKindsButNoSizesOrPermissions)
+{
+    for (const bool recursive : {true, false}) {
+        const auto full = Collect(FDir.path(), recursive);
+        QMap<QString, TFileSystemEntry> kinds;
+        for (const TFileSystemEntry& entry :
+             EnumerateDirectory(FDir.path(), recursive, TEntryDetails::KindOnly))
+            kinds.insert(entry.FName, entry);
+        ASSERT_EQ(kinds.keys(), full.keys());
+        for (const QString& name : full.keys()) {
+            EXPECT_EQ(kinds[name].FFullPath, full[name].FFullPath);
+            EXPECT_EQ(kinds[name].FAttr, full[name].FAttr & ~faReadOnly) << qPrintable(name);
+            EXPECT_EQ(kinds[name].FSize, 0) << qPrintable(name);
+        }
+    }
+}
+
 TEST_F(FileSysEnumTest, SizesBeyondFourGigabytes)
 {
     QFile sparse(Path("big.bin"));

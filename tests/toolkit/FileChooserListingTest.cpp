@@ -39,7 +39,6 @@ TEST(FileChooserListing, ListsImagesOfAnyCaseAndNeverFollowsALinkedFolder)
                            QStringLiteral("e.webp"), QStringLiteral("img/a.png"),
                            QStringLiteral("img/sub/é x#.jpeg")}));
     EXPECT_FALSE(listing.Truncated);
-    EXPECT_EQ(listing.Files.front().Size, 4);
 
     const TChooserListing capped =
         FileChooserListing::ListFiles(dir.path(), FileChooserListing::ImageMasks(), nullptr, 3);
