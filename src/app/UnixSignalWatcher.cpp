@@ -88,6 +88,26 @@ void TUnixSignalWatcher::DeliverPending()
         if (FOnSignal)
             RunGuarded(QStringLiteral("signal handler"), [&] { FOnSignal(next); });
     }
+    if (!FEnded && FHasEnded && FHasEnded()) {
+        FEnded = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+void TUnixSignalWatcher::SetHasEnded(std::function<bool()> aHasEnded)
+{
+    FHasEnded = std::move(aHasEnded);
+}
+
+bool TUnixSignalWatcher::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::Show && aWatched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(aWatched);
+        // From the dialog's own loop, which has not started while it is being shown.
+        if (widget->isWindow() && widget->isModal())
+            QTimer::singleShot(0, this, [this] { DismissNestedLoops(); });
+    }
+    return QObject::eventFilter(aWatched, aEvent);
 }
 
 bool TUnixSignalWatcher::DismissNestedLoops() const

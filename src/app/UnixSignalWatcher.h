@@ -24,6 +24,14 @@ public:
     TUnixSignalWatcher(std::function<void(int aSignal)> aOnSignal, QObject* aParent = nullptr);
     ~TUnixSignalWatcher() override;
 
+    // Once a signal's callback has left aHasEnded() true (the program gave in and is closing),
+    // a dialog that opens later, from start-up work still queued, is dismissed as a signal
+    // dismisses one: nobody is left to answer it, and its loop would keep the program alive.
+    void SetHasEnded(std::function<bool()> aHasEnded);
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
 private:
     void ReadSignal();
     void DeliverPending();
@@ -35,4 +43,6 @@ private:
     QTimer* FRetry;
     const int FOwnLoopLevel;
     std::deque<int> FPending;
+    std::function<bool()> FHasEnded;
+    bool FEnded = false;
 };

@@ -239,6 +239,8 @@ int TVaStartup::Run(int& aArgc, char** aArgv)
         else
             QCoreApplication::quit();
     });
+    signalWatcher.SetHasEnded(
+        [window = QPointer<QWidget>(mainWindow.get())] { return !window || !window->isVisible(); });
 
     const int exitCode = QApplication::exec();
 

@@ -77,3 +77,32 @@ TEST(UnixSignalWatcher, EachSignalRunsTheCallbackOnce)
     ASSERT_TRUE(WaitUntil([&] { return received.size() >= 2; }));
     EXPECT_EQ(received, (std::vector<int>{SIGINT, SIGTERM}));
 }
+
+// A box that start-up work still queued opens after the program gave in to a signal has
+// nobody to answer it; one that opens while the program goes on is the user's to answer.
+TEST(UnixSignalWatcher, ABoxOpeningAfterTheProgramEndedIsDismissedOnlyThen)
+{
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended ? "ended" : "went on");
+        bool received = false;
+        TUnixSignalWatcher watcher([&](int) { received = true; });
+        watcher.SetHasEnded([&] { return ended; });
+        ::raise(SIGTERM);
+        ASSERT_TRUE(WaitUntil([&] { return received; }));
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantle"),
+                        QStringLiteral("The script engine did not start."),
+                        QMessageBox::Ok | QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Ok);
+        bool stillOpen = false;
+        QTimer::singleShot(0, &box, [&] {
+            SettleEvents();
+            stillOpen = box.isVisible();
+            // So that a failing run ends instead of waiting for a user.
+            box.done(-1);
+        });
+        box.exec();
+        EXPECT_EQ(stillOpen, !ended);
+        EXPECT_EQ(box.clickedButton() == box.button(QMessageBox::Ok), ended);
+    }
+}
