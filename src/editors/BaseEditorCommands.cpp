@@ -6,6 +6,7 @@
 #include "editors/CodeEditorCommands.h"
 #include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
+#include "editors/EditorFile.h"
 #include "editors/EditorInplaceEdit.h"
 #include "editors/EditorNodeEditing.h"
 #include "editors/EditorContextMenu.h"
@@ -455,7 +456,7 @@ QString TfraBaseEditor::GetFileNameOnly() const
 
 rCharsetInfo TfraBaseEditor::GetFileOriginalEncoding() const
 {
-    return FFileOriginalEncoding;
+    return FFile->FileOriginalEncoding();
 }
 
 QString TfraBaseEditor::GetFolderNameOnly() const

@@ -4,10 +4,9 @@
 #include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
 #include "editors/EditorInplaceEdit.h"
-#include "editors/EditorFileSaver.h"
+#include "editors/EditorFile.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
-#include "editors/EditorOutsideChanges.h"
 #include "editors/LangProcMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -20,22 +19,16 @@
 #include "interfaces/IWorkSpace.h"
 #include "lang/ZoParserCommon.h"
 #include "lang/ZoStrUtils.h"
-#include "toolkit/MsgPaneFrame.h"
 #include "toolkit/ZoTransientTip.h"
 #include "toolkit/ZoUiUtils.h"
 
-#include <QFileInfo>
 #include <QSplitter>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <string_view>
 
 TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
                                TEditorServices aServices)
     : TfraGenericEditor(aParent, aJsEnv, aFileName), FServices(std::move(aServices)),
-      FEditor(new TzoCodeEditor(this)), FEditorId(NewEditorId()), FHashCode(NewEditorId()),
-      FFileOriginalEncoding(Utf8CharsetInfo())
+      FEditor(new TzoCodeEditor(this)), FEditorId(NewEditorId()), FHashCode(NewEditorId())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,11 +64,23 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             }},
         this);
 
-    FOutsideChanges = std::make_unique<TEditorOutsideChanges>(TEditorOutsideChanges::THandlers{
-        [this] { FileModifiedOutside(); },
-        // The editor goes on with the file under its new name.
-        [this](const QString& aNewName) { AdoptFileName(aNewName, FEditor->GetText()); },
-        [this] { FileDeletedOutside(); }});
+    FFile = std::make_unique<TEditorFile>(
+        *this, *FEditor, FServices,
+        TEditorFile::THandlers{
+            [this] { return FFileName; }, [this](const QString& aFile) { SetFileName(aFile); },
+            [this] { return GetRemoteUrl(); }, [this] { SetFocus(); },
+            [this](const QString& aText) { PublishEditorContent(aText, QString()); },
+            [this](bool aWait) {
+                if (aWait)
+                    TryStartParserThread(-1);
+                else
+                    SetNeedsParse(true);
+            },
+            [this](const QString& aText) { FileNameAdopted(aText); }, [this] { BeginClosing(); },
+            [this](bool aDeleted) { NoticeOutsideChange(aDeleted); },
+            [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); },
+            [this](const QString& aMessage) { ShowSaveRefused(aMessage); },
+            [this] { ShowReloadNotice(); }});
     FContextMenu = std::make_unique<TEditorContextMenu>(
         *FEditor, TEditorContextMenu::THandlers{
                       [this] {
@@ -115,7 +120,7 @@ TfraBaseEditor::~TfraBaseEditor()
 {
     // The parse cycle waits for its own bodies; nothing of the frame is left to wait for.
     FParseCycle.reset();
-    FOutsideChanges->Stop();
+    FFile->StopWatching();
     // A frame freed without Close must not leave its text served under its id.
     if (FPublished && ContentService())
         ContentService()->UnregisterEditorContent(FEditorId, FPublishedFileName);
@@ -137,7 +142,7 @@ void TfraBaseEditor::FileNameChanged()
         FLangProcApplied = true;
     else if (std::exchange(FLangProcApplied, false))
         RestoreOwnStyling();
-    FOutsideChanges->Watch(FFileName);
+    FFile->Watch(FFileName);
     if (GetRemoteUrl().isEmpty())
         SetRemoteUrl(FFileName);
 }
@@ -164,17 +169,17 @@ void TfraBaseEditor::RestoreOwnStyling()
 
 bool TfraBaseEditor::GetIsModified() const
 {
-    return FEditor->GetModify() || FDeletedOutside;
+    return FFile->IsModified();
 }
 
 bool TfraBaseEditor::IsUnsavedNewFile() const
 {
-    return !IsAbsolutePath(FFileName);
+    return FFile->IsUnsavedNewFile();
 }
 
 bool TfraBaseEditor::CanSaveFile() const
 {
-    return GetIsModified() || IsUnsavedNewFile();
+    return FFile->CanSaveFile();
 }
 
 QString TfraBaseEditor::GetEditorText(bool aForPreview) const
@@ -203,62 +208,13 @@ void TfraBaseEditor::SetFocus()
 bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                                   bool aStartParserThreadAndWait)
 {
-    if (!IsExistingFile(aFile))
-        return false;
-    return LoadBytes(aFile, ReadFileToBytes(aFile), aIsTemplateFile, aReadOnly,
-                     aStartParserThreadAndWait);
+    return FFile->LoadFromFile(aFile, aIsTemplateFile, aReadOnly, aStartParserThreadAndWait);
 }
 
 bool TfraBaseEditor::LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes,
                                        bool aReadOnly, bool aStartParserThreadAndWait)
 {
-    if (!IsExistingFile(aFile))
-        return false;
-    return LoadBytes(aFile, aBytes, false, aReadOnly, aStartParserThreadAndWait);
-}
-
-bool TfraBaseEditor::LoadBytes(const QString& aFile, const QByteArray& aBytes,
-                               bool aIsTemplateFile, bool aReadOnly,
-                               bool aStartParserThreadAndWait)
-{
-    FLoading = true;
-    struct TLoadingGuard
-    {
-        bool& Flag;
-        ~TLoadingGuard() { Flag = false; }
-    } guard{FLoading};
-
-    FEditor->SetReadOnly(false);
-    if (aBytes.isEmpty()) {
-        // Nothing to detect: an empty file (one emptied by another program included) reads
-        // as empty and keeps the encoding we had, so the editor never claims to hold a text
-        // that is no longer on disk. Unsaved edits were confirmed away by the caller.
-        FEditor->SetText(QString());
-    } else {
-        TZoDecodedText decoded = DecodeText(aBytes);
-        FFileOriginalEncoding =
-            decoded.Charset.IsRecognised() ? decoded.Charset : Utf8CharsetInfo();
-        FEditor->SetText(decoded.Text);
-        // Line breaks the program inserts later must match the file's own.
-        FEditor->UseDominantLineEnd();
-    }
-    FEditor->SetReadOnly(aReadOnly);
-    FEditor->EmptyUndoBuffer();
-    if (!aIsTemplateFile) {
-        SetFileName(aFile);
-        FOutsideChanges->RememberDiskState();
-    }
-    // Readers of the service see the file's text at once, also while a parse is under way
-    // whose processed text follows.
-    PublishEditorContent(FEditor->GetText(), QString());
-    guard.Flag = false;
-    if (!aBytes.isEmpty()) {
-        if (aStartParserThreadAndWait)
-            TryStartParserThread(-1);
-        else
-            SetNeedsParse(true);
-    }
-    return true;
+    return FFile->LoadFromFileBytes(aFile, aBytes, aReadOnly, aStartParserThreadAndWait);
 }
 
 void TfraBaseEditor::LoadTemplateContent(const QString& aFileName)
@@ -288,41 +244,11 @@ void TfraBaseEditor::ShowSaveRefused(const QString& aMessage)
 
 bool TfraBaseEditor::SaveToFile(const QString& aFile)
 {
-    const bool isOtherFile = !SamePath(aFile, FFileName);
-    if (isOtherFile && ContentService() && ContentService()->IsFileLoadedInEditor(aFile)) {
-        // Two tabs on one file would overwrite each other's saves without either knowing.
-        ShowSaveRefused(QStringLiteral("Cannot save as \"%1\": that file is open in another tab. "
-                                       "Close that tab first or choose another name.")
-                            .arg(aFile));
-        return false;
-    }
-
-    const QString text = FEditor->GetText();
-    const std::optional<TEditorFileSaver::TEncoded> encoded = TEditorFileSaver::Encode(
-        text, FFileOriginalEncoding, [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); });
-    if (!encoded)
-        return false;
-    // Throws on failure before anything of the editor's state has changed.
-    TEditorFileSaver::WriteAtomically(aFile, encoded->Bytes);
-
-    FFileOriginalEncoding = encoded->Charset;
-    FDeletedOutside = false;
-    // A downloaded page saved to disk: opening its address again finds this file.
-    const QString url = GetRemoteUrl();
-    // A local file's address is its path, and a new file's its generated name: neither has
-    // a scheme.
-    if (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("file:///")))
-        if (FServices.RememberUrlFile)
-            FServices.RememberUrlFile(url, aFile);
-    AdoptFileName(aFile, text);
-    FEditor->EmptyUndoBuffer();
-    return true;
+    return FFile->SaveToFile(aFile);
 }
 
-void TfraBaseEditor::AdoptFileName(const QString& aFile, const QString& aText)
+void TfraBaseEditor::FileNameAdopted(const QString& aText)
 {
-    SetFileName(aFile);
-    FOutsideChanges->RememberDiskState();
     if (FPublished && ContentService() && !SamePath(FPublishedFileName, FFileName))
         PublishEditorContent(aText, QString());
     // The tab, the file history and the preview follow the new name.
@@ -331,124 +257,58 @@ void TfraBaseEditor::AdoptFileName(const QString& aFile, const QString& aText)
 
 bool TfraBaseEditor::Save(bool aForceSave)
 {
-    if (!aForceSave && !CanSaveFile())
-        return false;
-    if (IsUnsavedNewFile())
-        return SaveAsUsingDlg();
-    return SaveToFile(FFileName);
+    return FFile->Save(aForceSave);
 }
 
 bool TfraBaseEditor::SaveAsUsingDlg()
 {
-    QString fileName = FFileName;
-    if (!ExecSaveFileDialog(fileName, QString(), QString()))
-        return false;
-    if (SamePath(fileName, FFileName))
-        return false;
-    if (!SaveToFile(fileName))
-        return false;
-    SetFocus();
-    return true;
+    return FFile->SaveAsUsingDlg();
 }
 
 bool TfraBaseEditor::QueryClose()
 {
-    bool result = true;
-    if (GetIsModified()) {
-        QString question = QStringLiteral("Filename: ") + FFileName +
-                           QStringLiteral("\r\n\r\nFile is modified, do you want to save it?");
-        if (IsUnsavedNewFile()) {
-            const QString url = GetRemoteUrl();
-            question += QStringLiteral("\r\n\r\n");
-            // A tab never given an address carries its own generated name as one.
-            if (url.isEmpty() || url.startsWith(QLatin1String("file:///")) || url == FFileName)
-                question += QStringLiteral("NOTE: This is a new, unsaved file!");
-            else
-                question += QStringLiteral("NOTE: This file's downloaded from:\r\n") + url;
-        }
-        switch (AskYesNoCancel(question)) {
-        case arYes:
-            try {
-                result = Save(false);
-            } catch (const EZoFileError& error) {
-                ShowErrorMsg(error.Message());
-                result = false;
-            }
-            break;
-        case arNo:
-            result = true;
-            break;
-        case arCancel:
-            result = false;
-            break;
-        }
-    }
-    if (!result)
-        return false;
+    return FFile->QueryClose();
+}
+
+void TfraBaseEditor::BeginClosing()
+{
     FClosing = true;
     StopParsing();
-    FOutsideChanges->Stop();
     EventBus().Post(TEventCodeEditorBeforeClose(this, FFileName));
-    if (FServices.RememberClosedFile)
-        FServices.RememberClosedFile(FFileName);
-    return true;
 }
 
 bool TfraBaseEditor::Close()
 {
     FClosing = true;
     StopParsing();
-    FOutsideChanges->Stop();
+    FFile->StopWatching();
     if (FPublished && ContentService())
         ContentService()->UnregisterEditorContent(FEditorId, FPublishedFileName);
     FPublished = false;
     return true;
 }
 
-void TfraBaseEditor::FileModifiedOutside()
+void TfraBaseEditor::NoticeOutsideChange(bool aDeleted)
 {
     emit FileChangedOutside();
-    if (!FMsgPane)
-        ShowReloadNotice();
-}
-
-void TfraBaseEditor::FileDeletedOutside()
-{
-    // The text in the editor is all that is left of the file, so it counts as unsaved
-    // until it is saved again.
-    FDeletedOutside = true;
-    emit FileChangedOutside();
-    EventBus().Post(TEventCodeEditorModified(this, FFileName));
+    // A deleted file leaves the text unsaved: the tab shows it as modified.
+    if (aDeleted)
+        EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
 
 void TfraBaseEditor::ShowReloadNotice()
 {
-    FMsgPane = ShowMsgPane(
-        QStringLiteral("    File has been changed outside of Vantle, click here to reload it."), this,
-        /*aAnimate*/ true, [this] { FMsgPane = nullptr; }, [this] { ReloadFromDisk(); }, 0, 0);
+    FFile->ShowReloadNotice();
 }
 
-void TfraBaseEditor::HideReloadNotice()
+bool TfraBaseEditor::IsReloadNoticeShowing() const
 {
-    if (!FMsgPane)
-        return;
-    FMsgPane->CloseMsgPane();
-    FMsgPane = nullptr;
+    return FFile->IsReloadNoticeShowing();
 }
 
 void TfraBaseEditor::ReloadFromDisk()
 {
-    if (GetIsModified() &&
-        !ConfirmWarning(QStringLiteral("Warning! You have unsaved changes and it'll be abandoned!"
-                                       "\r\n\r\nStill reload file content?")))
-        return;
-    // The click that asked for it is still being handled by the pane.
-    QTimer::singleShot(0, this, [this] {
-        const int firstLine = FEditor->GetFirstVisibleLine();
-        LoadFromFile(FFileName, false, FEditor->GetReadOnly(), false);
-        FEditor->SetFirstVisibleLine(firstLine);
-        HideReloadNotice();
-    });
+    FFile->ReloadFromDisk();
 }
 
 IEditorContentService* TfraBaseEditor::ContentService() const

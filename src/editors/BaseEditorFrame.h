@@ -6,8 +6,8 @@
 // publishes the text to the editor-content service for the preview.
 //
 // Each of those jobs is a small object the frame owns and feeds with its control's
-// notifications: the parse cycle (TEditorParseCycle), the watch on the file
-// (TEditorOutsideChanges), the context menu (TEditorContextMenu) and the keys
+// notifications: the parse cycle (TEditorParseCycle), the file with its loading, saving
+// and watch (TEditorFile), the context menu (TEditorContextMenu) and the keys
 // (TEditorKeys); the interface's operations stay here as forwards to them.
 #pragma once
 
@@ -17,20 +17,18 @@
 #include "foundation/ZoFileEncodingUtils.h"
 #include "interfaces/ICodeEditor.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class IEditorContentService;
 class QKeyEvent;
-class TfraMsgPane;
 class TEditorCompletion;
 class TEditorInplaceEdit;
 class TEditorContextMenu;
+class TEditorFile;
 class TEditorKeys;
 class TEditorOutline;
-class TEditorOutsideChanges;
 class TSourceFormatter;
 class TzoCodeEditor;
 
@@ -75,12 +73,12 @@ public:
     // written because the user declined or the file is open in another tab. Raises
     // EZoFileError when the write fails; the file on disk, the name, the modified flag and
     // the undo history are then unchanged.
-    virtual bool SaveToFile(const QString& aFile);
+    bool SaveToFile(const QString& aFile);
     bool SaveAsUsingDlg() override;
 
     bool CanSaveFile() const override;
     bool IsUnsavedNewFile() const;
-    bool IsReloadNoticeShowing() const { return !FMsgPane.isNull(); }
+    bool IsReloadNoticeShowing() const;
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 
@@ -329,16 +327,11 @@ private:
         int WrapMode = 0;
     };
 
-    // Loads aBytes, the content of aFile.
-    bool LoadBytes(const QString& aFile, const QByteArray& aBytes, bool aIsTemplateFile,
-                   bool aReadOnly, bool aStartParserThreadAndWait);
-    // aFile becomes the editor's file, holding aText: after a Save As, or a rename by
+    // The file went on under a new name, holding aText: after a Save As, or a rename by
     // another program.
-    void AdoptFileName(const QString& aFile, const QString& aText);
-    // The file was deleted or moved out of reach by another program.
-    void FileDeletedOutside();
-    void FileModifiedOutside();
-    void HideReloadNotice();
+    void FileNameAdopted(const QString& aText);
+    void NoticeOutsideChange(bool aDeleted);
+    void BeginClosing();
 
     // The lexer and colours of the frame's own language (plain text when it has none).
     void RestoreOwnStyling();
@@ -351,20 +344,14 @@ private:
 
     const TEditorServices FServices;
     TzoCodeEditor* FEditor;
-    // The pane frees itself when it closes; closing it with "X" forgets it.
-    QPointer<TfraMsgPane> FMsgPane;
     const qint64 FEditorId;
     const qint64 FHashCode;
     bool FPublished = false;
     QString FPublishedFileName;
-    bool FLoading = false;
     bool FClosing = false;
     bool FTextEditMode = false;
     bool FLangProcApplied = false;
     QString FFileName;
-    rCharsetInfo FFileOriginalEncoding;
-    // The file was deleted by another program since it was last read or written.
-    bool FDeletedOutside = false;
     TDockState FDockState;
 
     // Parse cycle.
@@ -383,7 +370,7 @@ private:
     QString FPublishedProcessed;
 
     // The feature objects; the parse cycle is last so that it dies first.
-    std::unique_ptr<TEditorOutsideChanges> FOutsideChanges;
+    std::unique_ptr<TEditorFile> FFile;
     std::unique_ptr<TEditorContextMenu> FContextMenu;
     std::unique_ptr<TEditorKeys> FKeys;
     std::unique_ptr<TEditorParseCycle> FParseCycle;

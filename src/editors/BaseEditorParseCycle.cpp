@@ -3,6 +3,7 @@
 // installed and published here, on the UI thread.
 #include "editors/BaseEditorFrame.h"
 
+#include "editors/EditorFile.h"
 #include "editors/FreeOnWorker.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
@@ -60,7 +61,7 @@ void TfraBaseEditor::EditorModified(int aModificationType, int /*aPosition*/, in
         return;
     // Every change, loading included, makes results of the text before it out of date.
     ++FRevision;
-    if (FLoading)
+    if (FFile->IsLoading())
         return;
     FLastModifyTick = MonotonicTickMs();
     SetNeedsParse(true);
