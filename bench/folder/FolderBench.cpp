@@ -23,6 +23,7 @@
 #include "app/FolderTreeWatch.h"
 #include "app/FolderViewFrame.h"
 #include "toolkit/ZoStringTree.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -348,12 +349,5 @@ void Register()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, Register);
 }

@@ -10,6 +10,7 @@
 #include "preview/BrowserLogFrame.h"
 #include "preview/panes/FakeWebPreview.h"
 #include "toolkit/ZoLogList.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,11 +143,5 @@ BENCHMARK(BM_ConsolePane)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

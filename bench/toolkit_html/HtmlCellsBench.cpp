@@ -13,6 +13,7 @@
 #include "toolkit/ZoHtmlItemDelegate.h"
 #include "toolkit/ZoHtmlVirtualTreePainter.h"
 #include "toolkit/ZoUiUtils.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -211,11 +212,5 @@ BENCHMARK(BM_View)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
