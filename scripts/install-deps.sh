@@ -16,6 +16,7 @@ packages=(
   qt6-websockets-dev # benchmarks talk to the browser's DevTools over its remote-debugging port
   shared-mime-info iso-codes # large XML and JSON files for the language processors' benchmark
   xvfb xauth dbus-daemon
+  qt6-image-formats-plugins adwaita-icon-theme # WebP and real icons for the image editor's tests
 )
 
 missing=()
