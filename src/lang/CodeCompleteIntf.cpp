@@ -1,6 +1,7 @@
 #include "lang/CodeCompleteIntf.h"
 
 #include "lang/HclCSSTokenList.h"
+#include "lang/HtmlStartTagAtCaret.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "lang/ZoStrUtils.h"
@@ -400,11 +401,14 @@ bool ParseStartTagCodeCompleteContext(const std::vector<TZoHtmlToken>& aTokens,
                 break;
             }
         }
+        // One character assigned, not a one-character literal: GCC 12 at -O3 takes the
+        // literal's copy for an overlapping one (-Wrestrict).
         if (idx > 0)
-            aCCContext.TerminatingChars = aTokens[idx - 1].TokenType == htDblQuote ? "\"" : "'";
+            aCCContext.TerminatingChars.assign(
+                1, aTokens[idx - 1].TokenType == htDblQuote ? '"' : '\'');
     } else if (type == htIdent || type == htSpace) {
         aCCContext.TargetTokenType = cttHtmlTagAttrName;
-        aCCContext.TerminatingChars = "=";
+        aCCContext.TerminatingChars.assign(1, '=');
         if (aTokens.size() > 1 && aTokens[1].TokenType == htIdent) {
             auto parent = std::make_unique<TCodeCompContext>();
             parent->TargetTokenType = cttHtmlTagAttrName;
@@ -428,9 +432,16 @@ bool ParseStartTagCodeCompleteContext(const std::vector<TZoHtmlToken>& aTokens,
 bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCContext,
                                                           int aCharPos,
                                                           const TCodeCompTextReader& aText,
-                                                          const TZoHtmlNodeList& aModel)
+                                                          const TZoHtmlNodeList& aModel,
+                                                          int aUnchangedChars)
 {
     aCCContext = TCodeCompContext();
+    if (aUnchangedChars != ModelIsCurrent) {
+        // Typed since the model was made: the tag is read from the text as it stands.
+        const TStartTagAtCaret tag = FindStartTagAtCaret(aModel, aUnchangedChars, aCharPos, aText);
+        return tag.Kind == TTagAtCaret::InTag &&
+               ParseInPiece(aCCContext, aCharPos, tag.Start, tag.Text);
+    }
     const TZoHtmlNode* node = aModel.FindNodeByPos(aCharPos, {});
     if (!node || node->PosEnd <= node->PosStart)
         return false;
@@ -439,8 +450,14 @@ bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCC
     const bool typingTag = node->IsText() && TrimZoWhiteSpace(source) == "<";
     if (!node->IsStartTag() && !typingTag)
         return false;
+    return ParseInPiece(aCCContext, aCharPos, node->PosStart, source);
+}
+
+bool THtmlCodeCompContextParser::ParseInPiece(TCodeCompContext& aCCContext, int aCharPos,
+                                              int aPieceStart, const std::string& aPieceText)
+{
     FTokens.clear();
-    FLexer.SetInputString(source);
+    FLexer.SetInputString(aPieceText);
     for (;;) {
         const bool more = FLexer.NextToken();
         if (more || (FLexer.Token.TokenType == htSpace && !FLexer.Token.Name.empty()))
@@ -449,17 +466,17 @@ bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCC
             break;
     }
     const bool result =
-        ParseStartTagCodeCompleteContext(FTokens, source, aCharPos - node->PosStart, aCCContext);
+        ParseStartTagCodeCompleteContext(FTokens, aPieceText, aCharPos - aPieceStart, aCCContext);
     if (!aCCContext.TargetToken.empty()) {
-        aCCContext.TargetStart += node->PosStart - 1;
-        aCCContext.TargetEnd += node->PosStart - 1;
+        aCCContext.TargetStart += aPieceStart - 1;
+        aCCContext.TargetEnd += aPieceStart - 1;
     } else {
         aCCContext.TargetStart = aCharPos;
         aCCContext.TargetEnd = aCharPos;
     }
     if (aCCContext.Parent && !aCCContext.Parent->TargetToken.empty()) {
-        aCCContext.Parent->TargetStart += node->PosStart - 1;
-        aCCContext.Parent->TargetEnd += node->PosStart - 1;
+        aCCContext.Parent->TargetStart += aPieceStart - 1;
+        aCCContext.Parent->TargetEnd += aPieceStart - 1;
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "lang/ZoHtmlStartTagTokenizer.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,16 +146,26 @@ const TCssTokenSpan* GetCssTokenByPos(const THclCSSTokenList& aList, int aCharPo
 bool ParseCssCodeCompleteContext(const THclCSSTokenList& aList, const TCodeCompTextReader& aText,
                                  int aCharPos, TCodeCompContext& aCCContext);
 
-// The start-tag reader: only the characters of the tag under the caret are read.
+// The start-tag reader: only the characters of the tag under the caret are read, from the
+// current text, so a model some keystrokes old still serves.
 class THtmlCodeCompContextParser
 {
 public:
-    // aCharPos is the 0-based caret plus 1; aModel the element model of the text aText
-    // reads. False when the caret is not in a start tag or a "<" being typed.
+    static constexpr int ModelIsCurrent = std::numeric_limits<int>::max();
+
+    // aCharPos is the 0-based caret plus 1; aText reads the current text; aModel is the
+    // element model of a text whose first aUnchangedChars code points the current one still
+    // holds. False when the caret is not in a start tag or a "<" being typed, and when only
+    // a model of the current text could tell.
     bool ParseCodeCompleteContext(TCodeCompContext& aCCContext, int aCharPos,
-                                  const TCodeCompTextReader& aText, const TZoHtmlNodeList& aModel);
+                                  const TCodeCompTextReader& aText, const TZoHtmlNodeList& aModel,
+                                  int aUnchangedChars = ModelIsCurrent);
 
 private:
+    // The context in the piece aPieceText that begins at aPieceStart (1-based).
+    bool ParseInPiece(TCodeCompContext& aCCContext, int aCharPos, int aPieceStart,
+                      const std::string& aPieceText);
+
     TZoHtmlStartTagTokenizer FLexer;
     std::vector<TZoHtmlToken> FTokens;
 };
