@@ -3,6 +3,7 @@
 #include "lang/DIHtmlBytes.h"
 #include "lang/DIHtmlNameIds.h"
 #include "lang/FileTextSource.h"
+#include "lang/TessIdCarryOver.h"
 #include "lang/ZoCssRuleList.h"
 #include "lang/ZoHtmlNodeList.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 std::atomic<std::int64_t> NextTessId{1};
+std::atomic<std::int64_t> NextBodySerial{1};
 
 constexpr std::string_view TessIdName = "tessid";
 // The model's copy of the text follows the reading in steps of this many bytes.
@@ -256,19 +258,41 @@ struct TMyHtmlParser::TParse
     TTessIdBlock Ids;
     TIdText IdText;
     std::unordered_set<std::int64_t> KeptIds; // ids kept from the sources, in all levels
+    TTessIdCarryOver* Carry = nullptr;
+    // Ids carried over from the last parse. They join KeptIds only once a source id is
+    // kept: most pages have none, and a set insert per element would cost more than the
+    // rest of stamping it.
+    std::vector<std::int64_t> CarriedIds;
+    bool CarriedInKept = false;
 
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
 
-    // The id in the tag's tessid value when it can be kept, else a fresh one.
-    std::int64_t IdFor(const TLevel& aLevel, std::string_view aSourceValue)
+    // The id in the tag's tessid value when it can be kept; 0 otherwise.
+    std::int64_t SourceIdFor(const TLevel& aLevel, std::string_view aSourceValue)
     {
-        if (aLevel.HasSourceIds) {
-            const std::optional<std::int64_t> id = ValidTessId(aSourceValue);
-            if (id && aLevel.SourceIds.IsUnique(*id) && !Ids.MayHaveTaken(*id) &&
-                KeptIds.insert(*id).second)
-                return *id;
+        if (!aLevel.HasSourceIds)
+            return 0;
+        const std::optional<std::int64_t> id = ValidTessId(aSourceValue);
+        if (!id || !aLevel.SourceIds.IsUnique(*id) || Ids.MayHaveTaken(*id))
+            return 0;
+        if (!CarriedInKept) {
+            KeptIds.insert(CarriedIds.begin(), CarriedIds.end());
+            CarriedInKept = true;
         }
-        return Ids.Take();
+        return KeptIds.insert(*id).second ? *id : 0;
+    }
+
+    // The id the last parse gave the tag at these bytes of the editor's own text, when it
+    // can be kept; 0 otherwise.
+    std::int64_t CarriedIdFor(std::size_t aStart, std::size_t aEnd)
+    {
+        const std::int64_t id = Carry ? Carry->Find(aStart, aEnd) : 0;
+        if (id <= 0)
+            return 0;
+        if (CarriedInKept)
+            return KeptIds.insert(id).second ? id : 0;
+        CarriedIds.push_back(id);
+        return id;
     }
 };
 
@@ -293,11 +317,19 @@ std::int64_t TMyHtmlParser::TakeNewTessId()
 bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcCode,
                               std::string& aParsedHtml, TZoHtmlNodeList* aNodeList,
                               TZoHtmlNode* aParentFileNode, const std::atomic<bool>* aCancel,
-                              IFileTextSource* aFileSource)
+                              IFileTextSource* aFileSource, const TZoHtmlNodeList* aPrevious)
 {
     if (aNodeList && aNodeList->Count() > 0)
         aNodeList->ClearForReuse();
-    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}, {}};
+    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}, {}, nullptr, {}, false};
+    TTessIdCarryOver carry(aPrevious != aNodeList ? aPrevious : nullptr, aSrcCode);
+    parse.Carry = &carry;
+    if (aNodeList) {
+        aNodeList->ProcessedSpans.clear();
+        aNodeList->ProcessedSpans.reserve(static_cast<std::size_t>(aNodeList->Count()));
+        aNodeList->BodySerial = NextBodySerial.fetch_add(1, std::memory_order_relaxed);
+        aNodeList->BodyPatch.reset();
+    }
 
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
     FWriter.Clear();
@@ -347,6 +379,10 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
     TDIUnicodeHtmlWriter& writer = FWriter.Writer();
     TZoHtmlNodeList::TStoredSource source =
         list ? list->StoreSource(aSrcCode) : TZoHtmlNodeList::TStoredSource{};
+    if (list && aDepth == 0) {
+        list->FOwnSourceOffset = source.Offset;
+        list->FOwnSourceSize = static_cast<std::uint32_t>(aSrcCode.size());
+    }
     // However the level ends, the model's copy of the text is complete.
     struct TCompleteCopy
     {
@@ -363,6 +399,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
         if (aParse.Cancelled())
             return false;
         const TDIHtmlPieceType type = reader.PieceType();
+        const std::size_t processedFrom = writer.Size();
         std::unique_ptr<TZoHtmlNode> node;
         TZoHtmlNode* parent = level.Stack.empty() ? nullptr : level.Stack.back().Node;
         if (list) {
@@ -400,8 +437,13 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                 for (std::size_t i = 0; i < level.Attribs.size() && index < 0; ++i)
                     if (TDIHtmlBytes::SameTextAsLower(level.Attribs[i].first, TessIdName))
                         index = static_cast<int>(i);
-                const std::int64_t id = index < 0 ? aParse.Ids.Take()
-                                                  : aParse.IdFor(level, level.Attribs[static_cast<std::size_t>(index)].second);
+                std::int64_t id =
+                    index < 0 ? 0
+                              : aParse.SourceIdFor(level, level.Attribs[static_cast<std::size_t>(index)].second);
+                if (id == 0 && aDepth == 0)
+                    id = aParse.CarriedIdFor(reader.StartByte(), reader.EndByte());
+                if (id == 0)
+                    id = aParse.Ids.Take();
                 if (node)
                     node->UID = id;
                 writer.WriteHtmlTagStamped(reader.HtmlTagName(), level.Attribs, tagType, index,
@@ -495,6 +537,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             writer.WriteStrW(reader.PieceSource());
         else if (writePiece)
             FWriter.WriteCurrentPiece();
+        if (list)
+            list->ProcessedSpans.push_back({static_cast<std::uint32_t>(processedFrom),
+                                            static_cast<std::uint32_t>(writer.Size())});
         if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&
             reader.HtmlTagType() == ttStartTag)
             aParse.Body.Start(writer.Size());

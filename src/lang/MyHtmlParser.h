@@ -44,10 +44,14 @@ public:
     // an editor's own text. aCancel is polled before every piece; aFileSource supplies
     // included files (null: includes are not followed). True when the whole text was read;
     // false when cancelled, and aParsedHtml is then empty.
+    // aPrevious, the last parse of the same editor's text (not aNodeList itself), lends its
+    // ids to the elements of the text that did not change (TTessIdCarryOver); without it
+    // every element gets a fresh id.
     bool ParseHtml(std::string_view aFileName, std::string_view aSrcCode, std::string& aParsedHtml,
                    TZoHtmlNodeList* aNodeList, TZoHtmlNode* aParentFileNode = nullptr,
                    const std::atomic<bool>* aCancel = nullptr,
-                   IFileTextSource* aFileSource = nullptr);
+                   IFileTextSource* aFileSource = nullptr,
+                   const TZoHtmlNodeList* aPrevious = nullptr);
 
     // The outer HTML (start tag to end tag) or inner HTML of the last closed element with
     // tag id aTagTypeId in aRawSource; empty when there is none. True when one was found.

@@ -125,6 +125,7 @@ protected:
 private:
     friend class TMyHtmlParser;
     friend class TZoHtmlNodeList;
+    friend struct THtmlBodyPatch;
 
     // Where the parse keeps the content: in the list's store, with its character references
     // still to decode or not.

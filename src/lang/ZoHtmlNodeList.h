@@ -21,6 +21,7 @@
 #include <vector>
 
 class TDIHtmlParser;
+struct THtmlBodyPatch;
 
 class TZoHtmlNodeList : public TZoTokenList
 {
@@ -32,6 +33,22 @@ public:
     // HTML in the raw text, of the last closed such element; filled by the parse.
     std::string ProcessedBodyInnerHtml;
     std::string HeadOuterHtml;
+
+    // Where each node's piece stands in ProcessedSourceCode (by node index): the bytes its
+    // parse wrote for it, an included file's processed text included for its PHP piece.
+    struct TProcessedSpan
+    {
+        std::uint32_t From = 0;
+        std::uint32_t To = 0;
+    };
+    std::vector<TProcessedSpan> ProcessedSpans;
+    // Tells this parse's processed body from every other parse's, in this process.
+    std::int64_t BodySerial = 0;
+    // The change from the previous parse's processed body to this one's, when the parse
+    // that made the list proved one (THtmlBodyPatch); null otherwise.
+    std::shared_ptr<const THtmlBodyPatch> BodyPatch;
+    // The editor's own text this model was parsed from (a view into the list's store).
+    std::string_view OwnSourceText() const { return StoredBytes(FOwnSourceOffset, FOwnSourceSize); }
 
     TZoHtmlNode* Nodes(int aIdx) const { return static_cast<TZoHtmlNode*>(Items(aIdx)); }
 
@@ -124,6 +141,9 @@ private:
     }
 
     TZoHtmlNode* FindOwnPieceByPos(int aPos) const;
+
+    std::uint32_t FOwnSourceOffset = 0;
+    std::uint32_t FOwnSourceSize = 0;
 
     // The pieces FindNodeByPos finds without a file name, by index in list order, and the
     // largest PosEnd among each one and those before it. Valid while FIndexedCount is

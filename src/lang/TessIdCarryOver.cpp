@@ -1,0 +1,82 @@
+#include "lang/TessIdCarryOver.h"
+
+#include "lang/ZoHtmlNodeList.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::size_t CommonPrefixLength(std::string_view aA, std::string_view aB)
+{
+    const std::size_t limit = std::min(aA.size(), aB.size());
+    std::size_t i = 0;
+    // Word steps first: a 1 MB page's head is compared in well under a millisecond.
+    while (i + 8 <= limit && std::memcmp(aA.data() + i, aB.data() + i, 8) == 0)
+        i += 8;
+    while (i < limit && aA[i] == aB[i])
+        ++i;
+    return i;
+}
+
+std::size_t CommonSuffixLength(std::string_view aA, std::string_view aB, std::size_t aLimit)
+{
+    std::size_t i = 0;
+    const char* a = aA.data() + aA.size();
+    const char* b = aB.data() + aB.size();
+    while (i + 8 <= aLimit && std::memcmp(a - i - 8, b - i - 8, 8) == 0)
+        i += 8;
+    while (i < aLimit && a[-1 - static_cast<std::ptrdiff_t>(i)] == b[-1 - static_cast<std::ptrdiff_t>(i)])
+        ++i;
+    return i;
+}
+
+} // namespace
+
+TTessIdCarryOver::TTessIdCarryOver(const TZoHtmlNodeList* aPrevious, std::string_view aText)
+    : FPrevious(aPrevious), FNewSize(aText.size())
+{
+    if (!FPrevious)
+        return;
+    const std::string_view old = FPrevious->OwnSourceText();
+    FOldSize = old.size();
+    FPrefix = CommonPrefixLength(old, aText);
+    // Head and tail may overlap: where "<a><b>" became "<a><c><b>", the head ends inside
+    // "<b" and the tail starts before it, and "<b>" is found whole only in the tail. Each
+    // tag of the last parse still lends its id once, as Find walks it in order.
+    FSuffix = CommonSuffixLength(old, aText, std::min(old.size(), aText.size()));
+}
+
+std::int64_t TTessIdCarryOver::Find(std::size_t aStart, std::size_t aEnd)
+{
+    if (!FPrevious)
+        return 0;
+    std::size_t oldStart = 0;
+    std::size_t oldEnd = 0;
+    if (aEnd <= FPrefix) {
+        oldStart = aStart;
+        oldEnd = aEnd;
+    } else if (aStart >= FNewSize - FSuffix) {
+        oldStart = aStart - FNewSize + FOldSize;
+        oldEnd = aEnd - FNewSize + FOldSize;
+    } else {
+        return 0;
+    }
+    const int count = FPrevious->Count();
+    // The last parse's own pieces ascend in the list; an included file's pieces stand
+    // between them and are passed over.
+    while (FCursor < count) {
+        const TZoHtmlNode* node = FPrevious->Nodes(FCursor);
+        if (node->ParentFile() != nullptr || node->ByteStart() < oldStart) {
+            ++FCursor;
+            continue;
+        }
+        if (node->ByteStart() > oldStart)
+            return 0;
+        ++FCursor;
+        if (node->ByteEnd() == oldEnd && node->UID > 0)
+            return node->UID;
+        return 0;
+    }
+    return 0;
+}

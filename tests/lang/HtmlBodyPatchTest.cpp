@@ -1,0 +1,149 @@
+#include "lang/HtmlBodyPatch.h"
+
+#include "lang/MyHtmlParser.h"
+#include "lang/ZoHtmlNodeList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TZoHtmlNodeList> Parse(const std::string& aText,
+                                       const TZoHtmlNodeList* aPrevious = nullptr)
+{
+    auto list = std::make_unique<TZoHtmlNodeList>(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    EXPECT_TRUE(parser.ParseHtml({}, aText, processed, list.get(), nullptr, nullptr, nullptr,
+                                 aPrevious));
+    list->ProcessedSourceCode = std::move(processed);
+    return list;
+}
+
+std::string Page(const std::string& aBody)
+{
+    return "<!DOCTYPE html><html><head><title>t</title></head><body>\n" + aBody +
+           "\n</body></html>";
+}
+
+// aText with the inner HTML of the element whose start tag carries aId replaced.
+std::string Apply(const std::string& aText, const THtmlBodyPatch& aPatch)
+{
+    const std::string mark = "tessid=\"" + std::to_string(aPatch.ElementId) + "\"";
+    const std::size_t at = aText.find(mark);
+    EXPECT_NE(at, std::string::npos);
+    const std::size_t from = aText.find('>', at) + 1;
+    // The element's own end tag: the first end tag of its name whose element opened after it.
+    int depth = 1;
+    std::size_t pos = from;
+    const std::string open = "<" + aPatch.TagName;
+    const std::string close = "</" + aPatch.TagName + ">";
+    while (depth > 0) {
+        const std::size_t nextOpen = aText.find(open, pos);
+        const std::size_t nextClose = aText.find(close, pos);
+        EXPECT_NE(nextClose, std::string::npos);
+        if (nextOpen < nextClose) {
+            ++depth;
+            pos = nextOpen + open.size();
+        } else {
+            --depth;
+            pos = nextClose + close.size();
+        }
+    }
+    const std::size_t to = pos - close.size();
+    return aText.substr(0, from) + aPatch.InnerHtml + aText.substr(to);
+}
+
+struct TPatchCase
+{
+    const char* Name;
+    std::string OldBody;
+    std::string NewBody;
+    // The tag name of the element whose content the patch replaces; empty for no patch.
+    std::string Element;
+};
+
+} // namespace
+
+TEST(HtmlBodyPatchTest, TheChangeIsConfinedToTheDeepestSafeElement)
+{
+    const std::vector<TPatchCase> cases = {
+        // Where a patch is made.
+        {"text typed in a div", "<div>a</div><div>b</div>", "<div>a</div><div>bc</div>", "div"},
+        {"an element inserted in a section", "<section><p>a</p></section>",
+         "<section><p>a</p><em>new</em></section>", "section"},
+        {"text typed in a paragraph goes to its div", "<div><p>one</p></div>",
+         "<div><p>one two</p></div>", "div"},
+        {"an item of a list", "<ul><li>a</li><li>b</li></ul>", "<ul><li>a</li><li>bb</li></ul>",
+         "ul"},
+        {"items left open, closed by the list", "<ul><li>a<li>b</ul><div>x</div>",
+         "<ul><li>a<li>b</ul><div>xy</div>", "div"},
+        {"a table whose cells the table closes", "<div><table><tr><td>a<td>b</table></div>",
+         "<div><table><tr><td>a<td>bc</table></div>", "div"},
+        {"an element removed", "<article><i>x</i><b>y</b></article>",
+         "<article><b>y</b></article>", "article"},
+        {"SVG's own empty elements", "<div><svg><path d=\"M0\"/></svg>a</div>",
+         "<div><svg><path d=\"M0\"/></svg>ab</div>", "div"},
+        {"the innermost of nested containers", "<main><div><div>a</div></div></main>",
+         "<main><div><div>ab</div></div></main>", "div"},
+        {"a change next to a void element", "<div>a<br>b</div>", "<div>a<br>bc<img src=x></div>",
+         "div"},
+        // Where there is none.
+        {"the body's own text", "a<div>b</div>", "ab<div>b</div>", ""},
+        {"a formatting element open over the change", "<b><div>a</div></b>",
+         "<b><div>ab</div></b>", ""},
+        {"formatting left open before the change", "<p><b>x</p><div>a</div>",
+         "<p><b>x</p><div>ab</div>", ""},
+        {"an element typed without its end tag", "<div>a</div>", "<div>a<div></div>", ""},
+        {"a stray end tag typed", "<div><div>a</div></div>", "<div><div>a</span></div></div>", ""},
+        {"a non-void element written empty", "<section>a</section>",
+         "<section>a<div/></section>", ""},
+        {"a body tag typed inside", "<div>a</div>", "<div>a<body class=x></div>", ""},
+        {"a paragraph holding the change", "<p><span>a</span></p>", "<p><span>ab</span></p>", ""},
+        {"a list item the browser leaves open", "<span><li>x</span><div>a</div>",
+         "<span><li>x</span><div>ab</div>", ""},
+        {"a table cell holding the change", "<table><tr><td>a</td></tr></table>",
+         "<table><tr><td>ab</td></tr></table>", ""},
+        {"a comment opened inside", "<div>a</div><div>b</div>", "<div>a<!--</div><div>b</div>",
+         ""},
+        {"a select open around the change", "<div><select><option>a</select></div>x",
+         "<div><select><option>ab</select></div>x", "div"},
+    };
+    for (const TPatchCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto old = Parse(Page(c.OldBody));
+        const auto fresh = Parse(Page(c.NewBody), old.get());
+        const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*old, *fresh);
+        if (c.Element.empty()) {
+            EXPECT_FALSE(patch) << patch->TagName << ": " << patch->InnerHtml;
+            continue;
+        }
+        ASSERT_TRUE(patch);
+        EXPECT_EQ(patch->TagName, c.Element);
+        EXPECT_EQ(patch->BaseSerial, old->BodySerial);
+        EXPECT_EQ(patch->Serial, fresh->BodySerial);
+        // The old processed page with the element's content replaced is the new one.
+        EXPECT_EQ(Apply(old->ProcessedSourceCode, *patch), fresh->ProcessedSourceCode);
+    }
+}
+
+TEST(HtmlBodyPatchTest, APatchComesOnlyFromTheParseItFollows)
+{
+    const auto first = Parse(Page("<div>a</div><div>b</div>"));
+    const auto second = Parse(Page("<div>a</div><div>bc</div>"), first.get());
+    // A parse made without the last one renumbers the page: nothing outside the change
+    // reads the same.
+    const auto unrelated = Parse(Page("<div>a</div><div>bcd</div>"));
+    EXPECT_FALSE(THtmlBodyPatch::Make(*second, *unrelated));
+    const auto third = Parse(Page("<div>a</div><div>bcd</div>"), second.get());
+    EXPECT_TRUE(THtmlBodyPatch::Make(*second, *third));
+    // A head edited: the change is outside the body.
+    const auto head = Parse("<!DOCTYPE html><html><head><title>u</title></head><body>\n"
+                            "<div>a</div><div>bcd</div>\n</body></html>",
+                            third.get());
+    EXPECT_FALSE(THtmlBodyPatch::Make(*third, *head));
+}
