@@ -23,11 +23,14 @@ THtmlImgNodeEditor::THtmlImgNodeEditor(QWidget* aParent, TImageEditorServices aS
     auto* form = new QFormLayout(this);
     FSrc->setPlaceholderText(QStringLiteral("Press [Alt + Down]"));
     FSrc->setMinimumWidth(360);
-    QAction* drop = FSrc->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop =
+        FSrc->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     connect(drop, &QAction::triggered, this, &THtmlImgNodeEditor::OpenChooser);
-    form->addRow(QStringLiteral("\"Src\" attribute (the path to a local or remote image file)"), FSrc);
-    form->addRow(QStringLiteral("\"Alt\" attribute (the description to display if image loading is failed)"),
-                 FAlt);
+    form->addRow(QStringLiteral("\"Src\" attribute (the path to a local or remote image file)"),
+                 FSrc);
+    form->addRow(
+        QStringLiteral("\"Alt\" attribute (the description to display if image loading is failed)"),
+        FAlt);
     for (QLineEdit* edit : {FSrc, FAlt}) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -52,11 +55,14 @@ void THtmlImgNodeEditor::AssignEditingText(const QString& aText, const TZoToken*
 {
     TfrmBaseNodeEditor::AssignEditingText(aText, aToken);
     const auto* node = dynamic_cast<const TZoHtmlNode*>(aToken);
-    FPageFolder = node ? QFileInfo(QString::fromStdString(node->FileName)).absolutePath() : QString();
+    FPageFolder =
+        node ? QFileInfo(QString::fromStdString(node->FileName)).absolutePath() : QString();
     const std::string tag = aText.toStdString();
     FAssigning = true;
-    FSrc->setText(QString::fromStdString(HtmlTagText::AttrValue(tag, "src").value_or(std::string())));
-    FAlt->setText(QString::fromStdString(HtmlTagText::AttrValue(tag, "alt").value_or(std::string())));
+    FSrc->setText(
+        QString::fromStdString(HtmlTagText::AttrValue(tag, "src").value_or(std::string())));
+    FAlt->setText(
+        QString::fromStdString(HtmlTagText::AttrValue(tag, "alt").value_or(std::string())));
     FAssigning = false;
     FSrc->setCursorPosition(int(FSrc->text().size()));
 }
@@ -65,7 +71,8 @@ void THtmlImgNodeEditor::BuildNewText()
 {
     // From the tag as it was, each time: the fields say what the two attributes are now.
     std::string tag = FOriginalText.toStdString();
-    for (const auto& [name, edit] : {std::pair<const char*, QLineEdit*>{"src", FSrc}, {"alt", FAlt}})
+    for (const auto& [name, edit] :
+         {std::pair<const char*, QLineEdit*>{"src", FSrc}, {"alt", FAlt}})
         if (const auto change = HtmlTagText::SetAttrEdit(tag, name, edit->text().toStdString()))
             tag = HtmlTagText::Apply(tag, *change);
     FNewText = QString::fromStdString(tag);
@@ -75,28 +82,33 @@ void THtmlImgNodeEditor::OpenChooser()
 {
     const QString folder = FServices.WorkingFolder ? FServices.WorkingFolder() : QString();
     if (folder.isEmpty()) {
-        const QString text = QString::fromStdString(GetLangString(
-            "lngOpenSiteWorkingFolderFirst", "Please open the website's local working folder first!"));
+        const QString text = QString::fromStdString(
+            GetLangString("lngOpenSiteWorkingFolderFirst",
+                          "Please open the website's local working folder first!"));
         if (FServices.Notify)
             FServices.Notify(text);
         return;
     }
-    if (!FChooser) {
-        FChooser = new TfrmFileChooser(this);
-        connect(FChooser, &TfrmBaseDropdown::Accepted, this, &THtmlImgNodeEditor::AcceptChosenFile);
-    }
+    FChooser = &TfrmFileChooser::Instance();
     // The current src, as the file it names, is selected when listed.
     const QString current =
         FSrc->text().isEmpty() || FPageFolder.isEmpty()
             ? QString()
-            : QDir::cleanPath(QDir(FPageFolder).filePath(QUrl::fromPercentEncoding(FSrc->text().toUtf8())));
+            : QDir::cleanPath(
+                  QDir(FPageFolder).filePath(QUrl::fromPercentEncoding(FSrc->text().toUtf8())));
     FChooser->DropDown(FSrc, true, current);
     FChooser->LoadFilesFromFolder(folder, QStringLiteral("/"), FileChooserListing::ImageMasks());
 }
 
+void THtmlImgNodeEditor::AcceptDropDownValue(TfrmBaseDropdown* /*aDropDown*/, const QString& aValue)
+{
+    AcceptChosenFile(aValue);
+}
+
 void THtmlImgNodeEditor::AcceptChosenFile(const QString& aFile)
 {
-    FSrc->setText(FPageFolder.isEmpty() ? aFile : FileChooserListing::RelativeSrc(FPageFolder, aFile));
+    FSrc->setText(FPageFolder.isEmpty() ? aFile
+                                        : FileChooserListing::RelativeSrc(FPageFolder, aFile));
     FSrc->setCursorPosition(int(FSrc->text().size()));
 }
 

@@ -22,7 +22,7 @@ struct TImageEditorServices
     std::function<void(const QString& aText)> Notify;
 };
 
-class THtmlImgNodeEditor final : public TfrmBaseNodeEditor
+class THtmlImgNodeEditor final : public TfrmBaseNodeEditor, public IDropDownClient
 {
     Q_OBJECT
 
@@ -33,12 +33,13 @@ public:
     QString GetDocumentationUrl() const override;
     QLineEdit* SrcEdit() const { return FSrc; }
     QLineEdit* AltEdit() const { return FAlt; }
-    // Drops the chooser down under "src" (Alt+Down or the edit's button).
+    // Drops the shared chooser down under "src" (Alt+Down or the edit's button).
     void OpenChooser();
-    // The chooser, once it was opened.
+    // The chooser, once this editor opened it.
     TfrmFileChooser* Chooser() const { return FChooser; }
     // A file chosen (absolute path): "src" becomes its path relative to the page.
     void AcceptChosenFile(const QString& aFile);
+    void AcceptDropDownValue(TfrmBaseDropdown* aDropDown, const QString& aValue) override;
 
 protected:
     void AssignEditingText(const QString& aText, const TZoToken* aToken) override;

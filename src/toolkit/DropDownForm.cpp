@@ -36,6 +36,7 @@ void TfrmBaseDropdown::DropDown(QWidget* aControl, bool aSetWidthAsControl,
                                 const QString& aCurrentSelectedText)
 {
     FCurrentSelectedText = aCurrentSelectedText;
+    FControl = aControl;
     if (aControl) {
         if (aSetWidthAsControl)
             resize(aControl->width(), height());
@@ -51,15 +52,26 @@ bool TfrmBaseDropdown::TryAcceptSelection()
     if (value.isEmpty())
         return false;
     hide();
+    for (QWidget* owner = FControl; owner; owner = owner->parentWidget())
+        if (auto* client = dynamic_cast<IDropDownClient*>(owner)) {
+            client->AcceptDropDownValue(this, value);
+            break;
+        }
     emit Accepted(value);
     return true;
 }
 
-void TfrmBaseDropdown::keyPressEvent(QKeyEvent* aEvent)
+bool TfrmBaseDropdown::PreviewKeyPress(const QKeyEvent* aEvent)
 {
     if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
         hide();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(aEvent);
+    return false;
+}
+
+void TfrmBaseDropdown::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (!PreviewKeyPress(aEvent))
+        QWidget::keyPressEvent(aEvent);
 }

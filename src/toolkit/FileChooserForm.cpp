@@ -3,13 +3,17 @@
 #include "toolkit/ZoHtmlItemDelegate.h"
 #include "toolkit/ZoStringTree.h"
 #include "toolkit/ZoTreeFilter.h"
+#include "toolkit/ZoUiUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 TfrmFileChooser::TfrmFileChooser(QWidget* aParent)
     : TfrmBaseDropdown(aParent), FSearch(new QLineEdit(this)), FTree(new TzoStringTree(this))
@@ -44,10 +48,40 @@ TfrmFileChooser::~TfrmFileChooser()
         FLoading->Cancel();
 }
 
+TfrmFileChooser* TfrmFileChooser::AccessInstance(int aRequest)
+{
+    static QPointer<TfrmFileChooser> instance;
+    switch (aRequest) {
+    case 0:
+        return instance;
+    case 1:
+        if (!instance)
+            instance = new TfrmFileChooser(GetMessageBoxMainForm());
+        return instance;
+    case 2:
+        instance = nullptr;
+        return nullptr;
+    default:
+        throw std::invalid_argument(
+            QStringLiteral("Illegal request %1 in AccessInstance").arg(aRequest).toStdString());
+    }
+}
+
+TfrmFileChooser& TfrmFileChooser::Instance()
+{
+    return *AccessInstance(1);
+}
+
+void TfrmFileChooser::ReleaseInstance()
+{
+    delete AccessInstance(0);
+}
+
 QString TfrmFileChooser::DisplayedPath(std::size_t aIndex) const
 {
-    return aIndex < FFiles.size() ? FPathDelim + QString(FFiles[aIndex].Path).replace(u'/', FPathDelim)
-                                  : QString();
+    return aIndex < FFiles.size()
+               ? FPathDelim + QString(FFiles[aIndex].Path).replace(u'/', FPathDelim)
+               : QString();
 }
 
 void TfrmFileChooser::LoadFilesFromFolder(const QString& aRootFolder, const QString& aPathDelim,
@@ -61,19 +95,22 @@ void TfrmFileChooser::LoadFilesFromFolder(const QString& aRootFolder, const QStr
     StatusNote()->setText(QStringLiteral("Listing files..."));
     const QString root = QDir::cleanPath(aRootFolder);
     const quint64 generation = ++FGeneration;
-    // The work touches no widget: it posts to the form, and a gone form gets nothing.
-    auto work = [this, root, aMasks, generation](TZoTask& aTask) {
+    // The work touches no widget and never the form itself, which may be freed meanwhile:
+    // it posts to the application, and the form is looked for on the UI thread.
+    auto work = [self = QPointer<TfrmFileChooser>(this), root, aMasks, generation](TZoTask& aTask) {
         TChooserListing listing = FileChooserListing::ListFiles(root, aMasks, aTask.Token().get());
         if (aTask.IsCancelled())
             return;
-        PostToReceiver(this, [this, root, generation, listing = std::move(listing)]() mutable {
-            if (generation != FGeneration)
-                return; // a newer load replaced this one
-            FLoading.reset();
-            Install(root, std::move(listing));
-        });
+        PostToReceiver(QCoreApplication::instance(),
+                       [self, root, generation, listing = std::move(listing)]() mutable {
+                           if (!self || generation != self->FGeneration)
+                               return; // gone, or a newer load replaced this one
+                           self->FLoading.reset();
+                           self->Install(root, std::move(listing));
+                       });
     };
-    const TZoTaskPtr task = TZoTask::Create(QStringLiteral("FileChooserListing"), {}, std::move(work));
+    const TZoTaskPtr task =
+        TZoTask::Create(QStringLiteral("FileChooserListing"), {}, std::move(work));
     FLoading = TZoTaskPool::Inst().Start(task);
 }
 
@@ -87,10 +124,9 @@ void TfrmFileChooser::Install(const QString& aRoot, TChooserListing aListing)
         for (std::size_t i = 0; i < FFiles.size(); ++i)
             FTree->AddChild(ZoRootNode, quintptr(i + 1));
     }
-    StatusNote()->setText(aListing.Truncated
-                              ? QStringLiteral("Only the first %1 files are listed.")
-                                    .arg(FileChooserListing::MaxFiles)
-                              : QStringLiteral("%1 files").arg(FFiles.size()));
+    StatusNote()->setText(aListing.Truncated ? QStringLiteral("Only the first %1 files are listed.")
+                                                   .arg(FileChooserListing::MaxFiles)
+                                             : QStringLiteral("%1 files").arg(FFiles.size()));
     if (!FSearch->text().trimmed().isEmpty())
         FFilter->ForcePerformFilter();
     SelectCurrent();
@@ -119,6 +155,8 @@ QStringList TfrmFileChooser::ShownPaths() const
 
 void TfrmFileChooser::SelectCurrent()
 {
+    // The shared chooser may still hold the previous use's selection.
+    FTree->clearSelection();
     const QString current = QDir::cleanPath(CurrentSelectedText());
     if (CurrentSelectedText().isEmpty())
         return;
@@ -139,21 +177,68 @@ void TfrmFileChooser::DroppedDown()
 
 bool TfrmFileChooser::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
-    if (aEvent->type() != QEvent::KeyPress)
-        return TfrmBaseDropdown::eventFilter(aWatched, aEvent);
-    const auto* key = static_cast<QKeyEvent*>(aEvent);
-    const bool plain = key->modifiers() == Qt::NoModifier;
-    if (aWatched == FSearch && plain && key->key() == Qt::Key_Down) {
+    if (aEvent->type() == QEvent::KeyPress && (aWatched == FSearch || aWatched == FTree)) {
+        const auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (PreviewKeyPress(key))
+            return true;
+        if (aWatched == FSearch ? SearchBoxKeyPress(*key) : ListKeyPress(*key))
+            return true;
+    }
+    return TfrmBaseDropdown::eventFilter(aWatched, aEvent);
+}
+
+bool TfrmFileChooser::SearchBoxKeyPress(const QKeyEvent& aKey)
+{
+    const bool plain = aKey.modifiers() == Qt::NoModifier;
+    if (plain && aKey.key() == Qt::Key_Down) {
         FTree->setFocus();
         if (FTree->SelectedCount() == 0)
             FTree->SelectTopmostNode();
         return true;
     }
-    if (aWatched == FTree && plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+    if (plain && aKey.key() == Qt::Key_PageDown) {
+        FTree->setFocus();
+        QKeyEvent pass(aKey.type(), aKey.key(), aKey.modifiers(), aKey.text());
+        QCoreApplication::sendEvent(FTree, &pass);
+        return true;
+    }
+    if (aKey.key() == Qt::Key_Backspace && aKey.modifiers() == Qt::ControlModifier) {
+        FSearch->clear();
+        return true;
+    }
+    return false;
+}
+
+bool TfrmFileChooser::ListKeyPress(const QKeyEvent& aKey)
+{
+    const bool plain = aKey.modifiers() == Qt::NoModifier;
+    if (plain && (aKey.key() == Qt::Key_Return || aKey.key() == Qt::Key_Enter))
         return TryAcceptSelection();
-    if (aWatched == FTree && plain && key->key() == Qt::Key_Escape) {
+    if (plain && aKey.key() == Qt::Key_Up) {
+        const QModelIndex current = FTree->currentIndex();
+        if (current.isValid() && FTree->indexAbove(current).isValid())
+            return false;
         FSearch->setFocus();
         return true;
     }
-    return TfrmBaseDropdown::eventFilter(aWatched, aEvent);
+    if (!isVisible())
+        return false;
+    // Typing while the list has the focus filters, as it would in the box.
+    if (aKey.key() == Qt::Key_Backspace && plain) {
+        FSearch->setFocus();
+        QKeyEvent pass(aKey.type(), aKey.key(), aKey.modifiers(), aKey.text());
+        QCoreApplication::sendEvent(FSearch, &pass);
+        return true;
+    }
+    const bool typed =
+        !aKey.text().isEmpty() && aKey.text().front() >= u' ' &&
+        aKey.text().front() != QChar(0x7f) &&
+        !(aKey.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed) {
+        FSearch->setFocus();
+        FSearch->setText(aKey.text());
+        FSearch->setCursorPosition(int(FSearch->text().size()));
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 // The file chooser: a drop-down list of a folder's files, filtered as the user types in its
 // search box, each cell the path with its folder part grey. The folder is listed on a
 // worker; the list fills in when the listing arrives, and a newer load drops an older one.
+// The program shares one chooser (Instance), kept hidden between uses.
 #pragma once
 
 #include "foundation/ZoTask.h"
@@ -9,6 +10,7 @@
 
 #include <QStringList>
 
+class QKeyEvent;
 class QLineEdit;
 class TVirtualTreeFilterImplementer;
 class TzoStringTree;
@@ -20,6 +22,15 @@ class TfrmFileChooser final : public TfrmBaseDropdown
 public:
     explicit TfrmFileChooser(QWidget* aParent = nullptr);
     ~TfrmFileChooser() override;
+
+    // The shared chooser, made on first use as a child of the main window when there is one.
+    static TfrmFileChooser& Instance();
+    // Frees the shared chooser; the next Instance makes a new one.
+    static void ReleaseInstance();
+    // The shared reference: aRequest 0 reads it, 1 reads it after making the chooser when
+    // there is none, 2 clears it (the chooser is not freed). Throws std::invalid_argument
+    // for any other request.
+    static TfrmFileChooser* AccessInstance(int aRequest);
 
     // Lists aRootFolder's files matching aMasks in the background, paths shown with
     // aPathDelim; a missing folder leaves the list as it was.
@@ -43,6 +54,10 @@ protected:
 
 private:
     void Install(const QString& aRoot, TChooserListing aListing);
+    // A key for the search box; true when it was used up.
+    bool SearchBoxKeyPress(const QKeyEvent& aKey);
+    // A key for the list; true when it was used up.
+    bool ListKeyPress(const QKeyEvent& aKey);
     void SelectCurrent();
     QString DisplayedPath(std::size_t aIndex) const;
 

@@ -1,22 +1,29 @@
 // The image node editor on a real HTML editor, headless: it opens on an img start tag of any
 // letter case, rewrites only src and alt live, a field changed back restores the text, a
 // chosen file lands as a path relative to the page, Cancel restores the bytes, and one
-// opening is one undo step.
+// opening is one undo step. Real PNG and SVG icons and JPEG and WebP files written here are
+// listed, chosen through the chooser's keys, and read back from the src the page got.
+#include "editors/ImageNodeEditor.h"
 #include "editors/EditorNodeEditing.h"
 #include "editors/HtmlEditorFrame.h"
-#include "editors/ImageNodeEditor.h"
 #include "editors/NodeEditorMgr.h"
 #include "editors/ZoCodeEditor.h"
 #include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +63,24 @@ protected:
     void TearDown() override
     {
         FEditor.reset();
+        TfrmFileChooser::ReleaseInstance();
         PumpEvents(20);
+    }
+
+    static void PressKey(QWidget* aWidget, Qt::Key aKey)
+    {
+        QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(aWidget, &press);
+    }
+
+    // Drops the chooser down from aForm and waits for its list.
+    static TfrmFileChooser* OpenedChooser(THtmlImgNodeEditor& aForm)
+    {
+        aForm.OpenChooser();
+        TfrmFileChooser* chooser = aForm.Chooser();
+        if (!chooser || !WaitUntil([&] { return !chooser->IsLoading(); }))
+            return nullptr;
+        return chooser;
     }
 
     // Opens the editor at the caret and runs aSteps inside it; true when one opened.
@@ -133,9 +157,111 @@ TEST_F(ImageNodeEditorTest, CancelRestoresTheBytesAndNoWorkingFolderNotifies)
                 button->click();
     }));
     EXPECT_EQ(Text(), FOriginal);
+    QFile page(FDir.filePath(QStringLiteral("other/page.php")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Text().toUtf8(), page.readAll());
     ASSERT_EQ(FNotices.size(), 1);
-    EXPECT_EQ(FNotices.front(), QStringLiteral("Please open the website's local working folder first!"));
+    EXPECT_EQ(FNotices.front(),
+              QStringLiteral("Please open the website's local working folder first!"));
     // Not on an img end tag or another element.
     FEditor->Editor()->Goto_CharPos(1);
     EXPECT_FALSE(Run([](THtmlImgNodeEditor&, QDialog& aDialog) { aDialog.reject(); }));
+}
+
+TEST_F(ImageNodeEditorTest, ImageFormatsAreListedChosenAndReadBackFromTheSrc)
+{
+    const QString sub = FDir.filePath(QStringLiteral("sub/"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral("/usr/share/icons/Adwaita/48x48/places/folder-pictures.png"),
+                    sub + QStringLiteral("é icon.png")));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral("/usr/share/icons/Adwaita/scalable/places/folder-pictures-symbolic.svg"),
+        sub + QStringLiteral("#1 logo.svg")));
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (const auto& [name, format] : {std::pair{QStringLiteral("PHOTO é.JPG"), "jpeg"},
+                                       std::pair{QStringLiteral("a b#c.webp"), "webp"}}) {
+        QImageWriter writer(sub + name, format);
+        ASSERT_TRUE(writer.write(picture)) << qPrintable(writer.errorString());
+    }
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Format;
+        const char* Src;
+    };
+    const TCase cases[] = {
+        {"é icon.png", "png", "../sub/é%20icon.png"},
+        {"#1 logo.svg", "svg", "../sub/%231%20logo.svg"},
+        {"PHOTO é.JPG", "jpeg", "../sub/PHOTO%20é.JPG"},
+        {"a b#c.webp", "webp", "../sub/a%20b%23c.webp"},
+    };
+    FWorkingFolder = FDir.path();
+    QStringList srcs;
+    QStringList texts;
+    ASSERT_TRUE(Run([&](THtmlImgNodeEditor& aForm, QDialog& aDialog) {
+        for (const TCase& c : cases) {
+            TfrmFileChooser* chooser = OpenedChooser(aForm);
+            if (!chooser)
+                break;
+            chooser->SearchBox()->setText(QString::fromUtf8(c.Name));
+            SettleEvents();
+            chooser->List()->clearSelection();
+            PressKey(chooser->SearchBox(), Qt::Key_Down);
+            PressKey(chooser->List(), Qt::Key_Return);
+            srcs << aForm.SrcEdit()->text();
+            texts << Text();
+        }
+        aDialog.accept();
+    }));
+    ASSERT_EQ(srcs.size(), std::size(cases));
+    const QDir page(FDir.filePath(QStringLiteral("other")));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(srcs[i], QString::fromUtf8(c.Src));
+        EXPECT_EQ(texts[i],
+                  WithTag(QStringLiteral("<IMG class=c SRC=\"%1\"  alt='x' <?php echo $w; ?>>")
+                              .arg(QString::fromUtf8(c.Src))));
+        // What a browser reads at that src, relative to the page.
+        QImageReader reader(page.filePath(QUrl::fromPercentEncoding(srcs[i].toUtf8())));
+        EXPECT_EQ(reader.format(), c.Format);
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << qPrintable(reader.errorString());
+    }
+}
+
+// The chooser opens on the file the src names, relative to the page and percent-decoded;
+// a src naming no listed file selects nothing.
+TEST_F(ImageNodeEditorTest, TheSrcFileIsSelectedWhenListed)
+{
+    struct TCase
+    {
+        const char* Src;
+        const char* Selected; // relative to the working folder, "" for nothing
+    };
+    const TCase cases[] = {
+        {"../sub/PHOTO.JPG", "sub/PHOTO.JPG"},
+        {"../sub/%C3%A9%20b%23.png", "sub/é b#.png"},
+        {"../sub/missing.png", ""},
+        {"", ""},
+    };
+    FWorkingFolder = FDir.path();
+    QStringList selected;
+    ASSERT_TRUE(Run([&](THtmlImgNodeEditor& aForm, QDialog& aDialog) {
+        for (const TCase& c : cases) {
+            aForm.SrcEdit()->setText(QString::fromUtf8(c.Src));
+            TfrmFileChooser* chooser = OpenedChooser(aForm);
+            selected << (chooser ? chooser->GetSelectedValue() : QStringLiteral("no chooser"));
+            if (chooser)
+                chooser->hide();
+        }
+        aDialog.reject();
+    }));
+    ASSERT_EQ(selected.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(selected[i], *cases[i].Selected
+                                   ? FDir.filePath(QString::fromUtf8(cases[i].Selected))
+                                   : QString())
+            << cases[i].Src;
 }
