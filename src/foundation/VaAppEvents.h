@@ -5,6 +5,7 @@
 
 #include "foundation/InspectorTypes.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -12,7 +13,9 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 class ICodeEditor;
 class IWebPreview;
@@ -165,19 +168,37 @@ private:
     qint64 FNodeId;
 };
 
+// The processed body one parse published, for a preview that follows the editor: the body
+// itself, its serial, and, when the parse could prove one, the change from the body of the
+// parse before it as the new content of one element. Texts are UTF-8.
+struct TVaBodyUpdate
+{
+    qint64 Serial = 0;
+    QByteArray Body;
+    qint64 PatchBaseSerial = 0;
+    qint64 PatchElementId = 0; // 0: no patch
+    QByteArray PatchTagName;
+    QByteArray PatchInnerHtml;
+};
+
 class TEventHtmlEditorContentParsed final : public TVaCodeEditorEvent
 {
 public:
     template <typename TSender>
-    TEventHtmlEditorContentParsed(TSender aSender, const QString& aPath, qint64 aStringId)
-        : TVaCodeEditorEvent(aSender), FFilePath(aPath), FIDForProcessBodyInnerHtml(aStringId) {}
+    TEventHtmlEditorContentParsed(TSender aSender, const QString& aPath, qint64 aStringId,
+                                  std::shared_ptr<const TVaBodyUpdate> aBodyUpdate = nullptr)
+        : TVaCodeEditorEvent(aSender), FFilePath(aPath), FIDForProcessBodyInnerHtml(aStringId),
+          FBodyUpdate(std::move(aBodyUpdate)) {}
     const QString& FilePath() const { return FFilePath; }
     // The id under which the processed body was published; -1 when the page must reload.
     qint64 IDForProcessBodyInnerHtml() const { return FIDForProcessBodyInnerHtml; }
+    // The body published under that id; null when the sender gives none.
+    const TVaBodyUpdate* BodyUpdate() const { return FBodyUpdate.get(); }
 
 private:
     QString FFilePath;
     qint64 FIDForProcessBodyInnerHtml;
+    std::shared_ptr<const TVaBodyUpdate> FBodyUpdate;
 };
 
 class TEventActiveControlChanged final : public TBaseVaEvent

@@ -90,10 +90,31 @@ QString TVaPageScripts::Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHan
            ReselectScript(aSelectedNodeId);
 }
 
-QString TVaPageScripts::BodySwapScript(const QString& aBodyHtml)
+QString TVaPageScripts::BodySwapScript(const QString& aBodyHtml, qint64 aSerial)
 {
     return QStringLiteral("(function(){  if (document.body) document.body.innerHTML = ") +
-           JsQuote(aBodyHtml) + QStringLiteral(";})();");
+           JsQuote(aBodyHtml) +
+           QStringLiteral(";  window.tessBodySerial = %1;})();").arg(aSerial);
+}
+
+QString TVaPageScripts::BodyPatchScript(qint64 aBaseSerial, qint64 aSerial, qint64 aElementId,
+                                        const QString& aTagName, const QString& aInnerHtml)
+{
+    // The element is looked for in the whole document (the body's own tessid is on body),
+    // and must be the one the patch was made for: a page's scripts may have moved things.
+    return QStringLiteral("(function(){"
+                          "  if (!document.body || window.tessBodySerial !== %1) return false;"
+                          "  var e = document.querySelector('[tessid=\"%2\"]');"
+                          "  if (!e || e.localName !== %4 || !document.body.contains(e)) return false;"
+                          "  e.innerHTML = %5;"
+                          "  window.tessBodySerial = %3;"
+                          "  return true;"
+                          "})();")
+        .arg(aBaseSerial)
+        .arg(aElementId)
+        .arg(aSerial)
+        // Both in one step: a "%" in the HTML is never taken for a place to fill.
+        .arg(JsQuote(aTagName), JsQuote(aInnerHtml));
 }
 
 QString TVaPageScripts::RestoreScrollScript(int aX, int aY, const QString& aValueId)

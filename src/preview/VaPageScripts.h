@@ -41,8 +41,15 @@ public:
     static QString Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle, bool aInspectOn,
                            qint64 aSelectedNodeId);
 
-    // Replaces the page body's content by aBodyHtml, which the script carries itself.
-    static QString BodySwapScript(const QString& aBodyHtml);
+    // Replaces the page body's content by aBodyHtml, which the script carries itself, and
+    // marks the page as showing body aSerial (0: a body no patch can follow).
+    static QString BodySwapScript(const QString& aBodyHtml, qint64 aSerial = 0);
+    // Replaces the content of the element with tessid aElementId, named aTagName, by
+    // aInnerHtml, only when the page shows body aBaseSerial; the page then shows body
+    // aSerial. The script's value is true when it did so, false when the page must take
+    // the whole body instead.
+    static QString BodyPatchScript(qint64 aBaseSerial, qint64 aSerial, qint64 aElementId,
+                                   const QString& aTagName, const QString& aInnerHtml);
     static QString RestoreScrollScript(int aX, int aY, const QString& aValueId);
     // Answers, under aValueId, the JSON array of the page's style sheets and scripts:
     // [{"fileType": "css" | "js", "link": absolute URL in file: form for local files}].

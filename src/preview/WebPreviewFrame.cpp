@@ -34,6 +34,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -473,6 +474,7 @@ void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
     switch (aInfo.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         FMainFrameLoaded = false;
+        FShownBodySerial = 0;
         SetIsLoadingPage(true);
         FPnlPageDialog->Dismiss();
         // Replies from the page that is going will never come.
@@ -575,22 +577,48 @@ void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
 
 // ---- Following edits ----------------------------------------------------------------------
 
-bool TfraWebPreview::SwapBody(qint64 aBodyId)
+bool TfraWebPreview::SwapBody(qint64 aBodyId, const TVaBodyUpdate* aUpdate)
 {
-    IEditorContentService* service = TVaBrowserEngine::EditorContentService();
-    if (!service)
-        return false;
     QString body;
-    try {
-        body = service->GetEditorTextContentById(aBodyId, false);
-    } catch (const std::exception&) {
-        return false;
+    if (aUpdate) {
+        body = QString::fromUtf8(aUpdate->Body);
+    } else if (IEditorContentService* service = TVaBrowserEngine::EditorContentService()) {
+        try {
+            body = service->GetEditorTextContentById(aBodyId, false);
+        } catch (const std::exception&) {
+            return false;
+        }
     }
     // Nothing is published for a page without a body element, whose content the browser
     // still shows in one: only a load shows it right.
     if (body.isEmpty())
         return false;
-    RunPageScript(TVaPageScripts::BodySwapScript(body));
+    FShownBodySerial = aUpdate ? aUpdate->Serial : 0;
+    RunPageScript(TVaPageScripts::BodySwapScript(body, FShownBodySerial));
+    return true;
+}
+
+bool TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
+{
+    if (aUpdate.PatchElementId <= 0 || FShownBodySerial == 0 ||
+        aUpdate.PatchBaseSerial != FShownBodySerial)
+        return false;
+    FShownBodySerial = aUpdate.Serial;
+    // The page checks the body it shows itself: a script of its own may have replaced it.
+    // When it cannot patch, the whole body follows, unless a newer one went out meanwhile.
+    FPage->runJavaScript(
+        TVaPageScripts::BodyPatchScript(aUpdate.PatchBaseSerial, aUpdate.Serial,
+                                        aUpdate.PatchElementId,
+                                        QString::fromUtf8(aUpdate.PatchTagName),
+                                        QString::fromUtf8(aUpdate.PatchInnerHtml)),
+        QWebEngineScript::ApplicationWorld,
+        [self = QPointer<TfraWebPreview>(this), serial = aUpdate.Serial,
+         body = aUpdate.Body](const QVariant& aPatched) {
+            if (!self || self->FClosing || aPatched.toBool() || !self->FMainFrameLoaded ||
+                self->FShownBodySerial != serial)
+                return;
+            self->RunPageScript(TVaPageScripts::BodySwapScript(QString::fromUtf8(body), serial));
+        });
     return true;
 }
 
@@ -602,8 +630,11 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
     FPage->HungWatch().UserAsked();
     const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
     // A page shown raw has no processed head to keep: it loads again, processed.
-    if (FMainFrameLoaded && bodyId > 0 && !FShowsUnprocessed && SwapBody(bodyId))
-        return;
+    if (FMainFrameLoaded && bodyId > 0 && !FShowsUnprocessed) {
+        const TVaBodyUpdate* update = aEvent.BodyUpdate();
+        if ((update && PatchBody(*update)) || SwapBody(bodyId, update))
+            return;
+    }
     LoadSourceEditorPage(lrEdit);
 }
 

@@ -148,7 +148,11 @@ private:
     void LoadPage(const QString& aAddress, TLoadReason aReason);
     void LoadSourceEditorPage(TLoadReason aReason);
     void LoadCurrentPage(TLoadReason aReason);
-    bool SwapBody(qint64 aBodyId);
+    // The whole body: aUpdate's when given, else the one published under aBodyId.
+    bool SwapBody(qint64 aBodyId, const TVaBodyUpdate* aUpdate);
+    // Only the element aUpdate's patch names, when the page shows the body it was made
+    // from; the page takes the whole body when it finds that it cannot.
+    bool PatchBody(const TVaBodyUpdate& aUpdate);
     void RunPrelude();
     void RestoreScrollbarPositions();
     void ShowExternalFileList();
@@ -191,6 +195,9 @@ private:
     // A hung renderer was ended: its end reloads the page.
     bool FReloadWhenRendererEnds = false;
     bool FShowsUnprocessed = false;
+    // The serial of the body last sent to the page (TVaBodyUpdate); 0 after a load, whose
+    // body no patch follows.
+    qint64 FShownBodySerial = 0;
     TLoadReason FLoadReason = lrUser;
     double FZoomLevel = 0;
     TConfirmOverwrite FConfirmOverwrite;

@@ -86,6 +86,16 @@ TEST(VaPageScripts, ScriptsCarryTheirTextsQuoted)
             << text;
         EXPECT_TRUE(swap.endsWith(QLatin1String(";})();")));
 
+        // The patch's texts are filled in in one step: a "%1" in them stays as written.
+        const QString patch = TVaPageScripts::BodyPatchScript(7, 8, 9, original, original);
+        EXPECT_EQ(ReadLiteral(LiteralAfter(patch, QStringLiteral("e.localName !== "))), original)
+            << text;
+        EXPECT_EQ(ReadLiteral(LiteralAfter(patch, QStringLiteral("e.innerHTML = "))), original)
+            << text;
+        EXPECT_TRUE(patch.contains(QLatin1String("window.tessBodySerial !== 7)")));
+        EXPECT_TRUE(patch.contains(QLatin1String("window.tessBodySerial = 8;")));
+        EXPECT_TRUE(patch.contains(QLatin1String("[tessid=\"9\"]")));
+
         const QString reload = TVaPageScripts::CssReloadScript(original);
         EXPECT_EQ(ReadLiteral(LiteralAfter(reload, QStringLiteral("reloadExternalCssFile("))),
                   original)
