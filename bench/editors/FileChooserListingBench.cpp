@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -96,8 +97,18 @@ double Percentile(std::vector<qint64> aSamples, int aPercent)
     return double(aSamples[aSamples.size() * aPercent / 100]) / 1e6;
 }
 
+// The UI thread's own CPU time, which a busy machine's other work does not inflate.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // From the request to the list shown: the longest stretch in which the event loop took no
-// turn (a zero-interval timer fires on every turn), the request's own call included.
+// turn (a zero-interval timer fires on every turn), the request's own call included, on
+// the wall clock and in the UI thread's CPU time (the wall clock also counts the time the
+// thread waited for a core on a loaded machine).
 void BM_ChooserLoadEventLoopGap(benchmark::State& aState)
 {
     const QString root = Tree();
@@ -106,6 +117,7 @@ void BM_ChooserLoadEventLoopGap(benchmark::State& aState)
     TfrmFileChooser chooser;
     chooser.DropDown(&edit, true, QString());
     std::vector<qint64> gaps;
+    qint64 longestCpu = 0;
     std::size_t rows = 0;
     for (auto _ : aState) {
         bool loaded = false;
@@ -113,21 +125,26 @@ void BM_ChooserLoadEventLoopGap(benchmark::State& aState)
             QObject::connect(&chooser, &TfrmFileChooser::Loaded, [&loaded] { loaded = true; });
         QElapsedTimer clock;
         qint64 last = 0;
+        qint64 lastCpu = ThreadCpuNs();
         qint64 longest = 0;
+        const auto tick = [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNs();
+            longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
+            last = now;
+            lastCpu = cpu;
+        };
         QTimer turn;
         turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
+        QObject::connect(&turn, &QTimer::timeout, tick);
         turn.start();
         clock.start();
         chooser.LoadFilesFromFolder(root, QStringLiteral("/"), FileChooserListing::ImageMasks());
         while (!loaded)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         RunQueued(); // the turn after the install, so its length counts
-        longest = std::max(longest, clock.nsecsElapsed() - last);
+        tick();
         turn.stop();
         QObject::disconnect(done);
         gaps.push_back(longest);
@@ -136,6 +153,7 @@ void BM_ChooserLoadEventLoopGap(benchmark::State& aState)
     aState.counters["rows"] = double(rows);
     aState.counters["max_gap_ms"] = double(*std::max_element(gaps.begin(), gaps.end())) / 1e6;
     aState.counters["p50_gap_ms"] = Percentile(gaps, 50);
+    aState.counters["max_gap_cpu_ms"] = double(longestCpu) / 1e6;
 }
 
 // Typing a name into the search box and deleting it again, over all 10,000 files: each
