@@ -4,6 +4,7 @@
 #include "editors/EditorOutline.h"
 #include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
+#include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/ProcQueue.h"
@@ -131,6 +132,30 @@ bool TfraHtmlEditor::IsFileSupported(const QString& aFile)
     return false;
 }
 
+QString TfraHtmlEditor::GetBeautifierFunctionName() const
+{
+    return BeautifierFunctionName(ltHtml);
+}
+
+void TfraHtmlEditor::SetupCaretLineAndStyles()
+{
+    TfraBaseEditor::SetupCaretLineAndStyles();
+    // A file type a language processor colours (an HTML tab saved as .json) keeps its colours.
+    if (IsLangProcApplied())
+        return;
+    if (TextEditMode())
+        ApplyDimmedHtmlColors(*Editor());
+    else
+        ApplyHtmlSyntaxColors(*Editor());
+}
+
+void TfraHtmlEditor::FileNameChanged()
+{
+    TfraBaseEditor::FileNameChanged();
+    if (TextEditMode())
+        SetupCaretLineAndStyles();
+}
+
 QString TfraHtmlEditor::NotParsedYetMessage()
 {
     return QString::fromStdString(
@@ -157,6 +182,8 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
                              installed->HeadOuterHtml != incoming->HeadOuterHtml;
     if (!TfraBaseEditor::HandleParseResult(aResult))
         return false;
+    FModelRevision = aResult->Revision;
+    FModelOfRevision = aResult->Model.get();
 
     // The page swaps its body by reading it from the service under this id.
     if (const QString& body = aResult->ProcessedBody; !body.isEmpty())
@@ -185,8 +212,11 @@ void TfraHtmlEditor::ForceParseSourceCode()
     // Included files are read on this thread, from the open editors.
     const std::unique_ptr<IAppFileMgr> files = Services().MakeAppFileMgr();
     if (std::unique_ptr<TZoHtmlNodeList> list = ParsePage(
-            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get()))
+            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get())) {
+        FModelRevision = TextRevision();
+        FModelOfRevision = list.get();
         InstallParseResult(std::move(list));
+    }
 }
 
 // ---- Elements at positions ----------------------------------------------------------------

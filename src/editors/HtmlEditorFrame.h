@@ -73,6 +73,9 @@ public:
     // The element path above the text.
     THtmlPathBar& PathBar() const { return *FPathBar; }
 
+    // The script engine's beautifier for pages.
+    QString GetBeautifierFunctionName() const;
+
     // A row of the applied-CSS pane that names no sheet, in this page's text: the value or
     // property in the element's style attribute, else the declaration in a style element
     // (HtmlLocateCss.cpp). The row's texts are matched as they are, never as patterns.
@@ -98,6 +101,13 @@ protected:
     // "</" closes the open element, "=" after an attribute name adds the quotes
     // (HtmlTypingAids.cpp).
     void HandleCharAdded(int aChar) override;
+    // Follows what is typed since the installed model's text (HtmlTypingAids.cpp).
+    void EditorModified(int aModificationType, int aPosition, int aLength) override;
+    // The page's colours, or in text-edit mode the dimmed set: the markup light grey, so
+    // that only the page's plain text stands out.
+    void SetupCaretLineAndStyles() override;
+    // A rename back from a file type with colours of its own keeps the text-edit look.
+    void FileNameChanged() override;
 
 private:
     void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
@@ -136,4 +146,21 @@ private:
         qint64 Revision = -1;
     };
     TTagWrite FLastTagWrite;
+
+    // The name, as the page writes it, of the element that "</" typed at byte aLtByte
+    // (character aLtChar) closes; empty when it closes none.
+    QString ElementClosedBy(int aLtByte, int aLtChar);
+    // The text revision the installed model was parsed from, and that model.
+    qint64 FModelRevision = -1;
+    const TZoTokenList* FModelOfRevision = nullptr;
+    // Inserts since revision FromRevision up to ToRevision, each where the one before ended:
+    // bytes Start to End of the text are what was typed since FromRevision.
+    struct TTypedRun
+    {
+        qint64 FromRevision = -1;
+        qint64 ToRevision = -1;
+        int Start = 0;
+        int End = 0;
+    };
+    TTypedRun FTypedRun;
 };

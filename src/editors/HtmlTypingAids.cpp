@@ -7,15 +7,31 @@
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
-#include "lang/ZoStrUtils.h"
 #include "toolkit/NotificationWindowHelper.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
-// How far back "=" looks for the "<" of the tag it is typed in.
-constexpr std::size_t TagLookBehindBytes = 16 * 1024;
+// How far back "=" looks for the "<" of the tag it is typed in, and how far "</" reads on
+// for the ">" of a tag it is typed in.
+constexpr int TagLookBehindBytes = 16 * 1024;
+constexpr int TagLookAheadBytes = 16 * 1024;
+// More than any tag name a page writes.
+constexpr int MaxNameBytes = 1024;
+
+// The text's bytes aStart to aEnd, read in place, without a copy of the whole text.
+std::string ByteRange(const TzoCodeEditor& aEditor, int aStart, int aEnd)
+{
+    if (aEnd <= aStart)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(
+        aEditor.Call(QsciScintillaBase::SCI_GETRANGEPOINTER, aStart, aEnd - aStart));
+    return bytes ? std::string(bytes, std::size_t(aEnd - aStart)) : std::string();
+}
 
 bool IsAsciiLetter(char aChar)
 {
@@ -32,16 +48,22 @@ std::string_view WrittenTagName(std::string_view aText, std::size_t aByteStart)
     return aText.substr(aByteStart + 1, end - aByteStart - 1);
 }
 
-// The element the character at aPos (1-based) is inside of in aModel, elements closed before
-// it skipped; nullptr when there is none. Its own end tag may follow: "</" typed in front of
-// it closes it there, as editors commonly do.
-const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos)
+// The element "</" closes when typed after the character at aPos (1-based) of aModel's
+// text, elements closed before it skipped; nullptr when there is none. Its own end tag may
+// follow: "</" typed in front of it closes it there, as editors commonly do. "</" makes an
+// end tag only in text or right after a piece's closing ">" (aAfterGt): inside a tag, a
+// comment, or a script's or style sheet's code it closes nothing.
+const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos, bool aAfterGt)
 {
     const TZoHtmlNode* node = aModel.FindNodeByPos(aPos, {});
     if (!node)
         return nullptr;
     const TZoHtmlNode* element = nullptr;
-    if (node->IsHtmlTag() && node->IsStartTag())
+    if (node->IsText())
+        element = node->Parent();
+    else if (!aAfterGt || aPos != node->PosEnd - 1 || node->IsScript() || node->IsStyle())
+        return nullptr;
+    else if (node->IsHtmlTag() && node->IsStartTag())
         element = TZoHtmlNode::IsSelfClosingTag(node->GetTagName(true)) ? node->Parent() : node;
     else if (node->IsHtmlTag())
         element = node->StartNode() ? node->StartNode()->Parent() : node->Parent();
@@ -55,6 +77,63 @@ const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos)
 
 } // namespace
 
+void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aLength)
+{
+    const qint64 before = TextRevision();
+    TfraBaseEditor::EditorModified(aModificationType, aPosition, aLength);
+    if (TextRevision() == before)
+        return;
+    if ((aModificationType & QsciScintillaBase::SC_MOD_INSERTTEXT) == 0)
+        FTypedRun = {};
+    else if (FTypedRun.ToRevision == before && FTypedRun.End == aPosition)
+        FTypedRun = {FTypedRun.FromRevision, TextRevision(), FTypedRun.Start, aPosition + aLength};
+    else
+        FTypedRun = {before, TextRevision(), aPosition, aPosition + aLength};
+}
+
+QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
+{
+    TzoCodeEditor& editor = *Editor();
+    // When "</" is all that was typed since the last parse, the installed model is that of
+    // the text before "</", and nothing needs parsing: the usual case after a pause.
+    const TZoHtmlNodeList* model = ParsedHtml();
+    if (model && model == FModelOfRevision && FTypedRun.FromRevision == FModelRevision &&
+        FTypedRun.ToRevision == TextRevision() && FTypedRun.Start == aLtByte &&
+        FTypedRun.End == aLtByte + 2) {
+        const TZoHtmlNode* element =
+            OpenElementBefore(*model, aLtChar, editor.GetCharAt(aLtByte - 1) == '>');
+        if (!element)
+            return {};
+        // An element of an included file is named from a parse of this page alone, below.
+        if (!element->ParentFile()) {
+            const std::string tag = ByteRange(editor, int(element->ByteStart()),
+                                              std::min(aLtByte, int(element->ByteStart()) + MaxNameBytes));
+            const std::string_view name = WrittenTagName(tag, 0);
+            return QString::fromUtf8(name.data(), qsizetype(name.size()));
+        }
+    }
+    // Otherwise the text before "</" is parsed, only as far as needed: what follows a
+    // character never changes the element it is in, except that a tag cut at the caret
+    // must be read to its ">".
+    std::string before = ByteRange(editor, 0, aLtByte);
+    const int restFrom = aLtByte + 2;
+    const int restTo = std::min(editor.GetLength(), restFrom + TagLookAheadBytes);
+    const std::string rest = ByteRange(editor, restFrom, restTo);
+    const std::size_t gt = rest.find('>');
+    before.append(rest, 0, gt == std::string::npos ? rest.size() : gt + 1);
+    TZoHtmlNodeList parsed(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    if (!parser.ParseHtml(GetFileName().toStdString(), before, processed, &parsed))
+        return {};
+    const TZoHtmlNode* element =
+        OpenElementBefore(parsed, aLtChar, aLtByte > 0 && before[std::size_t(aLtByte) - 1] == '>');
+    if (!element)
+        return {};
+    const std::string_view name = WrittenTagName(before, element->ByteStart());
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
 void TfraHtmlEditor::HandleCharAdded(int aChar)
 {
     TfraBaseEditor::HandleCharAdded(aChar);
@@ -62,29 +141,18 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
         return;
     TzoCodeEditor& editor = *Editor();
     const int caret = editor.GetCurrentPos_Char();
-    const TEditorTextSnapshot snapshot = GetTextSnapshot();
-    const std::string_view text(snapshot.Utf8.constData(), std::size_t(snapshot.Utf8.size()));
-    const std::size_t caretByte = Utf8CharIndexToByteOffset(text, caret);
+    const int caretByte = editor.GetCurrentPos();
 
     if (aChar == '/') {
-        if (caret < 3 || caretByte < 2 || text.substr(caretByte - 2, 2) != "</")
+        if (caret < 3 || caretByte < 2 || editor.GetCharAt(caretByte - 2) != '<' ||
+            editor.GetCharAt(caretByte - 1) != '/')
             return;
         // The element is found in the text as it was before "</": the installed model may
         // be older than the last keystrokes, and "</" itself is no element's part yet.
-        std::string before(text.substr(0, caretByte - 2));
-        before += text.substr(caretByte);
-        TZoHtmlNodeList model(true);
-        std::string processed;
-        TMyHtmlParser parser;
-        if (!parser.ParseHtml(GetFileName().toStdString(), before, processed, &model))
+        const QString name = ElementClosedBy(caretByte - 2, caret - 2);
+        if (name.isEmpty())
             return;
-        const TZoHtmlNode* element = OpenElementBefore(model, caret - 2);
-        if (!element)
-            return;
-        const std::string_view name = WrittenTagName(before, element->ByteStart());
-        if (name.empty())
-            return;
-        const QString closing = QString::fromUtf8(name.data(), qsizetype(name.size())) + u'>';
+        const QString closing = name + u'>';
         editor.ReplaceSel(closing);
         const int after = caret + int(closing.toUcs4().size());
         editor.SetSel_CharPos(after, after, false);
@@ -93,20 +161,21 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
 
     // "=": the quotes go in only right after an attribute name of a start tag still open at
     // the caret, and not before a quote already there.
-    if (caretByte < 1 || text[caretByte - 1] != '=')
+    if (caretByte < 1 || editor.GetCharAt(caretByte - 1) != '=')
         return;
-    if (caretByte < text.size() && (text[caretByte] == '"' || text[caretByte] == '\''))
+    if (const int next = editor.GetCharAt(caretByte); next == '"' || next == '\'')
         return;
-    const std::size_t lowest = caretByte > TagLookBehindBytes ? caretByte - TagLookBehindBytes : 0;
-    std::size_t lt = std::string_view::npos;
-    for (std::size_t i = caretByte - 1; i-- > lowest;)
-        if (text[i] == '<' && IsAsciiLetter(text[i + 1])) {
+    const int lowest = std::max(0, caretByte - TagLookBehindBytes);
+    const std::string behind = ByteRange(editor, lowest, caretByte);
+    std::size_t lt = std::string::npos;
+    for (std::size_t i = behind.size() - 1; i-- > 0;)
+        if (behind[i] == '<' && IsAsciiLetter(behind[i + 1])) {
             lt = i;
             break;
         }
-    if (lt == std::string_view::npos)
+    if (lt == std::string::npos)
         return;
-    const std::string_view tag = text.substr(lt, caretByte - lt);
+    const std::string_view tag = std::string_view(behind).substr(lt);
     const TTagAttrs attrs = HtmlTagText::ScanStartTag(tag);
     if (attrs.TagEnd != std::string_view::npos || attrs.Attrs.empty())
         return;

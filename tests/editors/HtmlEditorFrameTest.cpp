@@ -1,5 +1,6 @@
 #include "editors/HtmlEditorFrame.h"
 
+#include "FakeJsEngine.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
@@ -12,7 +13,9 @@
 #include "support/EditorFramesFixture.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/RecordingContentService.h"
+#include "toolkit/ZoTransientTip.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -332,4 +335,126 @@ TEST_F(HtmlEditorFrameTest, AnotherPagesResultNeverCancelsAParseThisPageOwes)
     TVaEventBus::Default().Post(
         TEventHtmlEditorContentParsed(&other, other.GetFileName(), other.HashCode()));
     EXPECT_TRUE(WaitForParsed(page, before + 1));
+}
+
+// Text-edit mode: the markup turns light grey and not bold, the page's plain text stays
+// black; toggled off, every style is as it was. A rename through a file type with colours
+// of its own (JSON) and back keeps the mode's look.
+TEST_F(HtmlEditorFrameTest, TextEditModeDimsTheMarkupAndLeavesThePlainTextBlack)
+{
+    const QByteArray page = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 <p class=\"x\">plain &amp; "
+                            "text</p><!-- c --><script>var a;</script>";
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), page);
+    TzoCodeEditor& control = *editor.Editor();
+    control.Colourise(0, -1);
+    const QString text = control.GetText();
+    // Character positions (one per code point) of a piece of each kind.
+    const auto at = [&](const char* aPiece) {
+        return int(text.left(text.indexOf(QString::fromUtf8(aPiece))).toUcs4().size());
+    };
+    const int plain = at("plain");
+    const int markup[] = {at("p class") /*tag*/,     at("class") /*attribute*/,
+                          at("\"x\"") /*value*/,    at("&amp;") /*entity*/,
+                          at("</p>") /*end tag*/,    at("<!--") /*comment*/,
+                          at("var") /*script word*/, at("a;") /*script name*/};
+    const auto styleAt = [&](int aCharPos) {
+        return control.GetStyleAt(control.CharPosToBytePos(aCharPos));
+    };
+    std::map<int, std::pair<QColor, bool>> normal;
+    for (int pos : markup) {
+        const int style = styleAt(pos);
+        normal[pos] = {control.StyleGetFore(style), control.StyleGetBold(style)};
+    }
+    ASSERT_EQ(control.StyleGetFore(styleAt(at("p class"))), QColor(0x00, 0x66, 0x99));
+
+    const QColor dim(0xD6, 0xD6, 0xD3);
+    const auto expectDimmed = [&](const char* aWhen) {
+        SCOPED_TRACE(aWhen);
+        EXPECT_EQ(control.StyleGetFore(styleAt(plain)), QColor(Qt::black));
+        for (int pos : markup) {
+            EXPECT_EQ(control.StyleGetFore(styleAt(pos)), dim) << pos;
+            EXPECT_FALSE(control.StyleGetBold(styleAt(pos))) << pos;
+        }
+    };
+    editor.ToggleTextEditMode();
+    expectDimmed("toggled on");
+
+    editor.SetFileName(FDir.filePath(QStringLiteral("page.json")));
+    ASSERT_NE(control.GetLexer(), int(QsciScintillaBase::SCLEX_HTML));
+    editor.SetFileName(FDir.filePath(QStringLiteral("page.html")));
+    ASSERT_EQ(control.GetLexer(), int(QsciScintillaBase::SCLEX_HTML));
+    control.Colourise(0, -1);
+    expectDimmed("renamed to .json and back");
+
+    editor.ToggleTextEditMode();
+    EXPECT_EQ(control.StyleGetFore(styleAt(plain)), QColor(Qt::black));
+    for (int pos : markup) {
+        EXPECT_EQ(control.StyleGetFore(styleAt(pos)), normal[pos].first) << pos;
+        EXPECT_EQ(control.StyleGetBold(styleAt(pos)), normal[pos].second) << pos;
+    }
+    // The caret line and the matching-brace look stay through both switches.
+    EXPECT_EQ(control.Call(QsciScintillaBase::SCI_GETCARETLINEVISIBLE), 1);
+    EXPECT_EQ(control.StyleGetFore(QsciScintillaBase::STYLE_BRACELIGHT), QColor(0xFF, 0x00, 0x00));
+}
+
+// Format Source Code on a page runs js-beautify's HTML function on the page's text, and its
+// reply becomes the text.
+TEST_F(HtmlEditorFrameTest, FormattingAPageRunsTheHtmlBeautifier)
+{
+    TFakeJsEngine engine;
+    TfraHtmlEditor editor(nullptr, &engine, QString(), Services());
+    EXPECT_EQ(editor.GetBeautifierFunctionName(), QStringLiteral("html_beautify"));
+    editor.SetEditorText(QStringLiteral("<p><b>\u00e9</b></p>"), /*aEmptyUndoBuffer*/ true);
+    editor.FormatSourceCode();
+    ASSERT_EQ(engine.Requests.size(), 1u);
+    const TFakeJsEngine::TRequest& request = engine.Requests.front();
+    EXPECT_TRUE(request.Script.contains(QStringLiteral("srcCode = html_beautify(srcCode, options)")))
+        << request.Script.toStdString();
+    EXPECT_FALSE(request.Script.contains(QStringLiteral("css_beautify")));
+    EXPECT_FALSE(request.Script.contains(QStringLiteral("js_beautify")));
+    request.OnValue(QStringLiteral("<p>\n\t<b>\u00e9</b>\n</p>\n"));
+    EXPECT_EQ(editor.Editor()->GetText(), QStringLiteral("<p>\n\t<b>\u00e9</b>\n</p>\n"));
+    // The tip that says so is the test's to close.
+    int tips = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* tip = qobject_cast<TZoTransientTip*>(widget)) {
+            ++tips;
+            delete tip;
+        }
+    EXPECT_EQ(tips, 1);
+}
+
+TEST_F(HtmlEditorFrameTest, AnEditInsideOneElementReachesThePreviewAsAPatchOfIt)
+{
+    std::vector<TVaBodyUpdate> updates;
+    QObject receiver;
+    TVaEventBus::Default().Subscribe<TEventHtmlEditorContentParsed>(
+        &receiver, [&updates](const auto& aEvent) {
+            if (const TVaBodyUpdate* update = aEvent.BodyUpdate())
+                updates.push_back(*update);
+        });
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("patch.html"), Page);
+    editor.TryStartParserThread(0);
+    ASSERT_TRUE(WaitForParsed(editor, 1));
+    ASSERT_EQ(updates.size(), 1u);
+    // The first body has nothing before it to be patched from.
+    EXPECT_EQ(updates[0].PatchElementId, 0);
+    EXPECT_EQ(QString::fromUtf8(updates[0].Body), FService.Entry(editor.HashCode()).Raw);
+
+    Type(editor, Page.indexOf(">x</div>") + 1, QStringLiteral("é"));
+    ASSERT_TRUE(WaitForParsed(editor, 2));
+    ASSERT_EQ(updates.size(), 2u);
+    const TVaBodyUpdate& typed = updates[1];
+    EXPECT_EQ(typed.PatchBaseSerial, updates[0].Serial);
+    EXPECT_NE(typed.Serial, updates[0].Serial);
+    EXPECT_EQ(typed.PatchTagName, "div");
+    EXPECT_EQ(QString::fromUtf8(typed.PatchInnerHtml), QStringLiteral("éx"));
+    // The div kept its id, and so did the paragraph before it: the rest of the body reads
+    // as before.
+    const QByteArray div = "<div id=\"d\" tessid=\"" + QByteArray::number(typed.PatchElementId) + "\">";
+    EXPECT_TRUE(updates[0].Body.contains(div + "x</div>"));
+    EXPECT_TRUE(typed.Body.contains(div + "éx</div>"));
+    const auto paragraph = [](const QByteArray& aBody) { return aBody.left(aBody.indexOf('>')); };
+    EXPECT_EQ(paragraph(typed.Body), paragraph(updates[0].Body));
+    TVaEventBus::Default().Unregister(&receiver);
 }

@@ -60,6 +60,12 @@ const TRow Rows[] = {
     {"html", "<body><p>a<img src=x> |\n</body>", TOp::Type, "</", "", "<body><p>a<img src=x> </p>|\n</body>"},
     {"html", "<p>closed |</p>", TOp::Type, "</", "", "<p>closed </p>|</p>"},
     {"html", "<div><p>x</p>|</div>", TOp::Type, "</", "", "<div><p>x</p></div>|</div>"},
+    {"html", "<div><!-- c -->|\n</div>", TOp::Type, "</", "", "<div><!-- c --></div>|\n</div>"},
+    // ...but not inside a tag, a comment or a script, where "</" ends nothing.
+    {"html", "<div class=\"a|\">t</div>", TOp::Type, "</", "", "<div class=\"a</|\">t</div>"},
+    {"html", "<div><!-- c | --></div>", TOp::Type, "</", "", "<div><!-- c </| --></div>"},
+    {"html", "<div><script>var a = 1|\n</script></div>", TOp::Type, "</", "",
+     "<div><script>var a = 1</|\n</script></div>"},
     // "=" quotes an attribute's value, not in text, before a quote or inside a value.
     {"html", "<p>\n<a href|>x</a>", TOp::Type, "=", "", "<p>\n<a href=\"|\">x</a>"},
     {"html", "<p>a|</p>", TOp::Type, "=", "", "<p>a=|</p>"},

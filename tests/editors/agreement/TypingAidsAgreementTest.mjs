@@ -1,6 +1,7 @@
 // The HTML editor's "</" and "=" aids against vscode-html-languageservice's doTagComplete and
 // doQuoteComplete (an npm devDependency): each case also with CRLF line ends and with
-// wide characters before the tag. Tag names compare ignoring case (the peer lower-cases
+// wide characters before the tag, and each typed both right after a parse of the text and
+// with the last parse older than the text. Tag names compare ignoring case (the peer lower-cases
 // what its parser reads; the editor writes the name as the page does).
 import { spawnSync } from 'node:child_process';
 import { getLanguageService } from 'vscode-html-languageservice';
@@ -15,6 +16,16 @@ const cases = [
   ['html', '<body><p>a<img src=x> |\n</body>', '</'],
   ['html', '<p>closed |</p>', '</'],
   ['html', '<div><p>x</p>|</div>', '</'],
+  ['html', '<p>x <b>y</b> |\n</p>', '</'],
+  ['html', '<div class="a|">t</div>', '</'],
+  ['html', '<div><img src=x |\n</div>', '</'],
+  ['html', '<div><!-- c | --></div>', '</'],
+  ['html', '<div><script>var a = 1|\n</script></div>', '</'],
+  ['html', '<div><style>p { }|\n</style></div>', '</'],
+  ['html', '<div><!-- c -->|\n</div>', '</'],
+  ['html', '<div><script>var a;</script>|\n</div>', '</'],
+  ['html', '<div><br/>|\n</div>', '</'],
+  ['html', '<ul><li>a|</ul>', '</'],
   ['html', '<p>\n<a href|>x</a>', '='],
   ['html', '<p>a|</p>', '='],
   ['html', '<a href|"x">x</a>', '='],
@@ -30,7 +41,7 @@ for (const [ext, marked, typed] of cases) {
     const withCaret = variant(marked);
     const offset = withCaret.indexOf('|');
     const text = withCaret.replace('|', '');
-    requests.push({ ext, text, offset, typed });
+    requests.push({ ext, text, offset, typed, stale: false });
     const typedText = text.slice(0, offset) + typed + text.slice(offset);
     const document = TextDocument.create('file:///page.' + ext, 'html', 1, typedText);
     const position = document.positionAt(offset + typed.length);
@@ -40,6 +51,8 @@ for (const [ext, marked, typed] of cases) {
       : service.doTagComplete(document, position, html);
     const inserted = (snippet ?? '').replace(/\$[01]/g, '');
     expected.push(typedText.slice(0, offset + typed.length) + inserted + typedText.slice(offset + typed.length));
+    requests.push({ ext, text, offset, typed, stale: true });
+    expected.push(expected[expected.length - 1]);
   }
 }
 const run = spawnSync(tool, [], { input: requests.map((r) => JSON.stringify(r)).join('\n') + '\n' });

@@ -1,6 +1,8 @@
 // Types into an HTML editor for the typing-aids agreement test: each line of standard input
-// is {"ext", "text", "offset", "typed"} (offset in UTF-16 units of text); each line of output
-// is {"text"}: the editor's text after "typed" was typed key by key at offset.
+// is {"ext", "text", "offset", "typed", "stale"} (offset in UTF-16 units of text); each line of
+// output is {"text"}: the editor's text after "typed" was typed key by key at offset, right
+// after a parse of the text, or with "stale" after an edit the parse has not seen (a
+// character typed at offset and deleted again).
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 
@@ -38,6 +40,10 @@ int main(int argc, char** argv)
         editor.TryStartParserThread(-1);
         const int offset = request.value(QStringLiteral("offset")).toInt();
         editor.Editor()->Goto_CharPos(int(text.left(offset).toUcs4().size()));
+        if (request.value(QStringLiteral("stale")).toBool()) {
+            editor.Editor()->ReplaceSel(QStringLiteral("x"));
+            editor.Editor()->Call(QsciScintillaBase::SCI_DELETEBACK);
+        }
         for (const QChar c : request.value(QStringLiteral("typed")).toString()) {
             QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
             QApplication::sendEvent(editor.Editor(), &press);
