@@ -1,5 +1,6 @@
 #include "editors/EditorOutline.h"
 
+#include "editors/FreeOnWorker.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "lang/ZoParserCommon.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -191,7 +193,9 @@ void TEditorOutline::Rebuild()
         TZoChangeEventPause pause(*FTree);
         FTree->Clear();
         FNodes.clear();
-        FModel = std::move(model);
+        // The outline may hold the last reference to the model it showed: a large page's
+        // model takes milliseconds to free, which is not the UI thread's work.
+        ReleaseInBackground(std::exchange(FModel, std::move(model)));
         if (FModel && FFlat.Roots) {
             for (const TZoToken* token : FFlat.Roots(*FModel))
                 FNodes.insert(token, FTree->AddChild(1, reinterpret_cast<quintptr>(token)));

@@ -1,45 +1,56 @@
 #include "editors/HtmlMainTagOutline.h"
 
 #include "editors/HtmlEditorFrame.h"
+#include "lang/DIHtmlNameIds.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 
-#include <array>
-#include <string_view>
+#include <cstdint>
 
 namespace HtmlMainTagOutline {
 
 namespace {
 
-bool IsOneOf(const std::string& aName, std::initializer_list<std::string_view> aNames)
+// The tag-name table's ids of the main tags' names.
+struct TMainTagIds
 {
-    for (const std::string_view name : aNames)
-        if (aName == name)
-            return true;
-    return false;
-}
+    std::uint32_t Html = GetHtmlTagNameId("html");
+    std::uint32_t Div = GetHtmlTagNameId("div");
+    std::uint32_t Header = GetHtmlTagNameId("header");
+    std::uint32_t Article = GetHtmlTagNameId("article");
+    std::uint32_t Section = GetHtmlTagNameId("section");
+    std::uint32_t P = GetHtmlTagNameId("p");
+    std::uint32_t Ul = GetHtmlTagNameId("ul");
+};
 
-bool IsExternalScript(const TZoHtmlNode& aNode)
+const TMainTagIds& MainTagIds()
 {
-    return aNode.GetTagName(true) == "script" && !aNode.GetAttrValueByName("src").empty();
+    static const TMainTagIds ids;
+    return ids;
 }
 
 } // namespace
 
+// Every piece of the page passes here on each rebuild: names are compared by their ids, so
+// that no tag object is built for the many tags that are not listed.
 bool IsMainTag(const TZoHtmlNode& aNode)
 {
-    if (!aNode.IsHtmlTag() || IsExternalScript(aNode))
+    if (!aNode.IsHtmlTag())
         return false;
-    const std::string name = aNode.GetTagName(true);
-    if (name == "body")
+    const std::uint32_t id = aNode.GetTagId();
+    if (id == HtmlTagIdBody)
         return true;
-    if (!aNode.IsStartTag())
+    if (aNode.GetTagType() != ttStartTag)
         return false;
-    if (IsOneOf(name, {"html", "head", "style", "script"}))
+    const TMainTagIds& ids = MainTagIds();
+    if (id == ids.Html || id == HtmlTagIdHead || id == HtmlTagIdStyle)
         return true;
+    if (id == HtmlTagIdScript)
+        return !aNode.IsExternalScriptTag();
     const TZoHtmlNode* parent = aNode.Parent();
-    return parent && parent->IsHtmlTag() && parent->GetTagName(true) == "body" &&
-           IsOneOf(name, {"div", "header", "article", "section", "p", "ul"});
+    return parent && parent->IsHtmlTag() && parent->GetTagId() == HtmlTagIdBody &&
+           (id == ids.Div || id == ids.Header || id == ids.Article || id == ids.Section ||
+            id == ids.P || id == ids.Ul);
 }
 
 void Install(TfraHtmlEditor& aFrame)

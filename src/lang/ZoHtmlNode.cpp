@@ -281,6 +281,21 @@ bool TZoHtmlNode::IsStartTag() const
     return IsHtmlTag() && BuiltTag().TagType() == ttStartTag;
 }
 
+std::uint32_t TZoHtmlNode::GetTagId() const
+{
+    if (!IsHtmlTag())
+        return 0;
+    // A copied node has its tag object only.
+    return FTagBuilt ? FDiHtmlTag->TagID() : FStored.TagId;
+}
+
+TDITagType TZoHtmlNode::GetTagType() const
+{
+    if (!IsHtmlTag())
+        return ttStartTag;
+    return FTagBuilt ? FDiHtmlTag->TagType() : FStored.TagType;
+}
+
 bool TZoHtmlNode::IsHtmlStartTag() const
 {
     return FHasTag && BuiltTag().TagType() == ttStartTag;

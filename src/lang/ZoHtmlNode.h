@@ -100,6 +100,11 @@ public:
     bool IsPhp() const { return FPieceType == ptPHP; }
     bool IsHtmlTag() const { return FPieceType == ptHtmlTag && FHasTag; }
     bool IsStartTag() const;
+    // An HTML tag's id in the tag-name table (0 for a name the table does not hold) and its
+    // type, read without building the tag object: a walk over every piece of a large page
+    // stays cheap. 0 and ttStartTag for other pieces.
+    std::uint32_t GetTagId() const;
+    TDITagType GetTagType() const;
     bool IsHtmlStartTag() const;
     bool IsHtmlEndTag() const;
     // One of the 16 void element names (area, base, br, ...), ASCII case ignored.

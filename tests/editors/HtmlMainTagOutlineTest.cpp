@@ -24,19 +24,32 @@ TEST(HtmlMainTagOutline, ListsTheMainTagsAndAPickLocatesOne)
     editor->Editor()->SetText(text);
     editor->TryStartParserThread(-1);
     TEditorOutline& outline = editor->Outline();
+    TzoStringTree& tree = *outline.Tree();
+    const auto rowsOf = [&] {
+        QStringList rows;
+        for (std::uint32_t i = 0; i < tree.RootNodeCount(); ++i)
+            rows << tree.Text(tree.GetNodeByIndex(ZoRootNode, int(i)), 0);
+        return rows;
+    };
     outline.Toggle();
     ASSERT_TRUE(outline.IsShown());
     outline.Rebuild();
-    TzoStringTree& tree = *outline.Tree();
-    QStringList rows;
-    for (std::uint32_t i = 0; i < tree.RootNodeCount(); ++i)
-        rows << tree.Text(tree.GetNodeByIndex(ZoRootNode, int(i)), 0);
-    EXPECT_EQ(rows, QStringList({"<html>", "<head>", "<style>", "<body>", "<div#m>", "<p.n>",
+    EXPECT_EQ(rowsOf(), QStringList({"<html>", "<head>", "<style>", "<body>", "<div#m>", "<p.n>",
                                  "<script>", "</body>"}));
     EXPECT_EQ(outline.Header()->Caption(), QStringLiteral(" Main Tags (8)"));
     tree.ScrollIntoViewAndSelectNode(tree.GetNodeByIndex(ZoRootNode, 5), false);
     outline.SyncEditorToOutline();
     EXPECT_EQ(editor->GetSelectedText(), QStringLiteral("<p class=\"n\">"));
+
+    // Names in any letter case; a tag closed in itself and an end tag other than body's are
+    // no main tags, an external script none either.
+    editor->Editor()->SetText(QStringLiteral(
+        "<HTML><BODY><DIV>a</DIV><Section/><P>b</P><SCRIPT SRC=\"x.js\"></SCRIPT>"
+        "<Script>var a;</Script><UL><Li>i</Li></UL></BODY></HTML>"));
+    editor->TryStartParserThread(-1);
+    outline.Rebuild();
+    EXPECT_EQ(rowsOf(), QStringList({"<html>", "<body>", "<div>", "<p>", "<script>", "<ul>",
+                                     "</body>"}));
     editor.reset();
     PumpEvents(20);
 }

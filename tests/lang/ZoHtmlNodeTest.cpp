@@ -1,5 +1,6 @@
 #include "lang/ZoHtmlNode.h"
 
+#include "lang/DIHtmlNameIds.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
 
@@ -40,6 +41,38 @@ TEST(ZoHtmlNode, TagQueries)
     EXPECT_TRUE(div->IsStartTag());
     EXPECT_TRUE(list->Nodes(2)->IsHtmlEndTag());
     EXPECT_FALSE(list->Nodes(2)->IsStartTag());
+}
+
+// The id and type read without the tag object agree with the tag object's, before it is
+// built, after, and in a copy, which holds its tag object only.
+TEST(ZoHtmlNode, TagIdAndTypeWithoutTheTagObject)
+{
+    const auto list = Model("<DIV>x</Div><br/><Custom-El>y<!--c-->");
+    struct TExpected
+    {
+        int Index;
+        const char* Name; // "" for a piece that is no tag
+        TDITagType Type;
+    };
+    const TExpected rows[] = {{0, "div", ttStartTag},        {1, "", ttStartTag},
+                              {2, "div", ttEndTag},          {3, "br", ttEmptyElementTag},
+                              {4, "custom-el", ttStartTag},  {6, "", ttStartTag}};
+    for (const TExpected& row : rows) {
+        SCOPED_TRACE(row.Index);
+        const TZoHtmlNode* node = list->Nodes(row.Index);
+        const std::uint32_t id = *row.Name ? GetHtmlTagNameId(row.Name) : 0;
+        EXPECT_EQ(node->GetTagId(), id);
+        EXPECT_EQ(node->GetTagType(), row.Type);
+        const std::unique_ptr<TZoToken> copy = node->CloneNewCopy(false);
+        EXPECT_EQ(static_cast<const TZoHtmlNode&>(*copy).GetTagId(), id);
+        EXPECT_EQ(static_cast<const TZoHtmlNode&>(*copy).GetTagType(), row.Type);
+        if (*row.Name) {
+            EXPECT_EQ(node->GetTagName(true), row.Name); // builds the tag object
+            EXPECT_EQ(node->GetTagId(), id);
+            EXPECT_EQ(node->GetTagType(), row.Type);
+        }
+    }
+    EXPECT_NE(GetHtmlTagNameId("div"), 0u);
 }
 
 TEST(ZoHtmlNode, SetAttrValueByName)
