@@ -1,7 +1,8 @@
 // The HTML editor's element navigation on large real pages (python3.11-doc's os.html,
 // 755 KB, and genindex-all.html, 1.7 MB): a keystroke until the path bar and the main-tag
 // outline show the new parse (the parse itself, on the UI thread here, included), and the
-// path bar's refresh after a caret move, with its 99th percentile as a counter.
+// path bar's refresh after a caret move, with its 99th percentile as a counter, and the
+// "</" aid's work on the UI thread near the end of the page.
 // Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include "editors/EditorOutline.h"
 #include "editors/HtmlEditorFrame.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <memory>
@@ -47,14 +49,32 @@ void BM_KeystrokeToPathBarAndOutline(benchmark::State& aState)
     if (!editor)
         return;
     const int middle = editor->Editor()->GetCharCount() / 2;
+    double typeMs = 0, parseMs = 0, pathMs = 0, outlineMs = 0, syncMs = 0;
+    QElapsedTimer timer;
+    const auto lap = [&timer](double& aSum) {
+        aSum += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+    };
     for (auto _ : aState) {
+        timer.start();
         editor->Editor()->Goto_CharPos(middle);
         editor->Editor()->ReplaceSel(QStringLiteral("x"));
+        lap(typeMs);
         editor->TryStartParserThread(-1);
+        lap(parseMs);
         editor->PathBar().Refresh();
+        lap(pathMs);
         editor->Outline().Rebuild();
+        lap(outlineMs);
         editor->Outline().SyncToCaret();
+        lap(syncMs);
     }
+    const double n = double(aState.iterations());
+    aState.counters["type_ms"] = typeMs / n;
+    aState.counters["parse_ms"] = parseMs / n;
+    aState.counters["pathbar_ms"] = pathMs / n;
+    aState.counters["outline_ms"] = outlineMs / n;
+    aState.counters["sync_ms"] = syncMs / n;
 }
 
 void BM_PathBarRefreshOnCaretMove(benchmark::State& aState)
@@ -77,8 +97,50 @@ void BM_PathBarRefreshOnCaretMove(benchmark::State& aState)
         aState.counters["p99_us"] = double(samples[samples.size() * 99 / 100]) / 1000.0;
 }
 
+// Typing "/" after "<" near the end of the page (the most text before it): the "</" aid's
+// work on the UI thread, until the end tag is in. Range(1) 0: typed right after a parse of
+// the text; 1: the last parse is older than the text (an edit it has not seen).
+void BM_CloseTagAid(benchmark::State& aState)
+{
+    std::unique_ptr<TfraHtmlEditor> editor = OpenPage(aState);
+    if (!editor)
+        return;
+    TzoCodeEditor& control = *editor->Editor();
+    const int length = control.GetLength();
+    // Before the page's closing "</body>": inside the body, whose name the aid writes.
+    const int at = control.BytePosToCharPos(int(control.GetTextBytes().lastIndexOf("</body>")));
+    const auto key = [&control](char aChar) {
+        QKeyEvent press(QEvent::KeyPress, aChar, Qt::NoModifier, QString(QLatin1Char(aChar)));
+        QApplication::sendEvent(&control, &press);
+    };
+    for (auto _ : aState) {
+        control.Goto_CharPos(at);
+        if (aState.range(1) == 1) {
+            control.ReplaceSel(QStringLiteral("x"));
+            control.Call(QsciScintillaBase::SCI_DELETEBACK);
+        }
+        key('<');
+        QElapsedTimer timer;
+        timer.start();
+        key('/');
+        aState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (control.GetLength() == length + 2) {
+            aState.SkipWithError("the aid wrote nothing");
+            break;
+        }
+        while (control.GetLength() != length && control.Call(QsciScintillaBase::SCI_CANUNDO))
+            editor->Undo();
+        editor->TryStartParserThread(-1);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CloseTagAid)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeToPathBarAndOutline)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathBarRefreshOnCaretMove)->DenseRange(0, 1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
