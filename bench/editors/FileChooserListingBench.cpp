@@ -5,6 +5,7 @@
 // is filtered, as a p99 over typing and deleting a name.
 #include "toolkit/FileChooserForm.h"
 #include "toolkit/FileChooserListing.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -210,11 +211,5 @@ BENCHMARK(BM_ChooserFilterKeystroke)->Iterations(10)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
