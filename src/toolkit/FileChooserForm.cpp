@@ -29,11 +29,8 @@ TfrmFileChooser::TfrmFileChooser(QWidget* aParent)
     };
     auto* cells = new TZoHtmlItemDelegate(FTree);
     cells->SetGetCellHtml([this](const QModelIndex& aIndex, bool, QString& aHtml) {
-        const quintptr slot = FTree->GetNodeData(FTree->NodeAt(aIndex));
-        if (slot == 0 || slot > FFiles.size())
-            return false;
-        aHtml = FileChooserListing::CellHtml(FFiles[slot - 1].Path, FPathDelim);
-        return true;
+        aHtml = GetNodeHtmlText(aIndex);
+        return !aHtml.isEmpty();
     });
     FTree->setItemDelegateForColumn(0, cells);
     FFilter = new TVirtualTreeFilterImplementer(FTree, FSearch, {0}, this);
@@ -75,6 +72,23 @@ TfrmFileChooser& TfrmFileChooser::Instance()
 void TfrmFileChooser::ReleaseInstance()
 {
     delete AccessInstance(0);
+}
+
+QString TfrmFileChooser::GetNodeHtmlText(const QModelIndex& aIndex)
+{
+    const quintptr slot = FTree->GetNodeData(FTree->NodeAt(aIndex));
+    if (slot == 0 || slot > FFiles.size())
+        return QString();
+    // Read when the row is first drawn: the listing reads no sizes, so that it stays as fast
+    // as a bare walk of the folder, and only a screenful of rows is ever drawn at once.
+    qint64& size = FSizes[slot - 1];
+    if (size == UnreadSize) {
+        const QFileInfo file(FRoot + u'/' + FFiles[slot - 1].Path);
+        size = file.exists() ? file.size() : -1;
+    }
+    const bool selected = FTree->selectionModel() && FTree->selectionModel()->isSelected(aIndex);
+    return FileChooserListing::CellHtml(FFiles[slot - 1].Path, FPathDelim) +
+           FileChooserListing::SizeHtml(size, selected);
 }
 
 QString TfrmFileChooser::DisplayedPath(std::size_t aIndex) const
@@ -121,6 +135,7 @@ void TfrmFileChooser::Install(const QString& aRoot, TChooserListing aListing)
         TZoTreeUpdate update(*FTree);
         FTree->Clear();
         FFiles = std::move(aListing.Files);
+        FSizes.assign(FFiles.size(), UnreadSize);
         for (std::size_t i = 0; i < FFiles.size(); ++i)
             FTree->AddChild(ZoRootNode, quintptr(i + 1));
     }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QKeyEvent;
+class QModelIndex;
 class QLineEdit;
 class TVirtualTreeFilterImplementer;
 class TzoStringTree;
@@ -38,6 +39,8 @@ public:
                              const QStringList& aMasks);
     // The absolute path of the selected file; empty without a selection.
     QString GetSelectedValue() const override;
+    // The markup of a row: its path, the folder part grey, then the file's size.
+    QString GetNodeHtmlText(const QModelIndex& aIndex);
     // The list as shown (filtered rows too), for the curious.
     QStringList ShownPaths() const;
     bool IsLoading() const { return FLoading != nullptr; }
@@ -67,6 +70,9 @@ private:
     QString FRoot;
     QString FPathDelim = QStringLiteral("/");
     std::vector<TChooserFile> FFiles;
+    static constexpr qint64 UnreadSize = -2;
+    // Each file's size once its row was drawn, UnreadSize before; -1 for a file gone since.
+    std::vector<qint64> FSizes;
     TZoTaskControlPtr FLoading;
     // Bumped by each load; a listing of an older one is dropped.
     quint64 FGeneration = 0;

@@ -1,6 +1,7 @@
 #include "toolkit/FileChooserListing.h"
 
 #include "foundation/FileSysEnum.h"
+#include "foundation/StrUtilsEx.h"
 #include "toolkit/ZoUiUtils.h"
 
 #include <QDir>
@@ -68,6 +69,14 @@ QString CellHtml(const QString& aPath, const QString& aDelimiter)
         return shown(aPath);
     return QStringLiteral("<font color=\"#808080\">") + shown(aDelimiter + aPath.left(last + 1)) +
            QStringLiteral("</font>") + shown(aPath.mid(last + 1));
+}
+
+QString SizeHtml(qint64 aSize, bool aSelected)
+{
+    if (aSize < 0)
+        return QString();
+    const QString text = QStringLiteral(" (") + EscapeHtml(FormatByteSize(aSize)) + u')';
+    return aSelected ? text : QStringLiteral("<font color=\"#808080\">") + text + QStringLiteral("</font>");
 }
 
 QString RelativeSrc(const QString& aPageFolder, const QString& aFile)

@@ -38,6 +38,9 @@ TChooserListing ListFiles(const QString& aRoot, const QStringList& aMasks,
 // The markup of a file's cell: the folder part grey, the name plain, every piece of the
 // path escaped.
 QString CellHtml(const QString& aPath, const QString& aDelimiter);
+// The size drawn after a file's path: " (12.5 Kb)", grey unless its row is selected, where
+// grey would fade into the highlight. Empty for a file that could not be read (aSize < 0).
+QString SizeHtml(qint64 aSize, bool aSelected);
 // aFile (absolute) as an HTML page in aPageFolder refers to it: relative, "/"-separated,
 // with space, "#", "?" and "%" percent-encoded.
 QString RelativeSrc(const QString& aPageFolder, const QString& aFile);

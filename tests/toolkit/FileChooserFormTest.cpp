@@ -55,6 +55,32 @@ TEST(FileChooserForm, ListsFiltersAndAcceptsAPath)
     EXPECT_FALSE(chooser.isVisible());
 }
 
+TEST(FileChooserForm, ARowShowsItsFilesSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("img")));
+    for (const auto& [name, size] : {std::pair{"a.png", 3072}, std::pair{"img/b.png", 10}}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    QLineEdit edit;
+    edit.show();
+    TfrmFileChooser chooser;
+    QSignalSpy loaded(&chooser, &TfrmFileChooser::Loaded);
+    chooser.DropDown(&edit, true, QString());
+    chooser.LoadFilesFromFolder(dir.path(), QStringLiteral("/"), FileChooserListing::ImageMasks());
+    ASSERT_TRUE(WaitUntil([&] { return loaded.count() == 1; }));
+    const QModelIndex first = chooser.List()->model()->index(0, 0);
+    const QModelIndex second = chooser.List()->model()->index(1, 0);
+    chooser.List()->selectionModel()->select(second, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(chooser.GetNodeHtmlText(first),
+              QStringLiteral("a.png<font color=\"#808080\"> (3 Kb)</font>"));
+    EXPECT_EQ(chooser.GetNodeHtmlText(second),
+              QStringLiteral("<font color=\"#808080\">/img/</font>b.png (10 Bytes)"));
+}
+
 TEST(FileChooserForm, AMissingFolderKeepsTheList)
 {
     TfrmFileChooser chooser;

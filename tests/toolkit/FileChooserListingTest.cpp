@@ -58,6 +58,15 @@ TEST(FileChooserListing, CellsAreEscapedWithTheFolderPartGrey)
               QStringLiteral("top.png"));
 }
 
+TEST(FileChooserListing, TheSizeFollowsThePathGreyUnlessSelected)
+{
+    EXPECT_EQ(FileChooserListing::SizeHtml(2048, false),
+              QStringLiteral("<font color=\"#808080\"> (2 Kb)</font>"));
+    EXPECT_EQ(FileChooserListing::SizeHtml(0, true), QStringLiteral(" (0 Bytes)"));
+    // A file removed since the listing shows no size rather than a wrong one.
+    EXPECT_EQ(FileChooserListing::SizeHtml(-1, false), QString());
+}
+
 TEST(FileChooserListing, APageReachesAFileByARelativeEncodedPath)
 {
     struct TCase
