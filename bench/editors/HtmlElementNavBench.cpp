@@ -98,8 +98,10 @@ void BM_PathBarRefreshOnCaretMove(benchmark::State& aState)
 }
 
 // Typing "/" after "<" near the end of the page (the most text before it): the "</" aid's
-// work on the UI thread, until the end tag is in. Range(1) 0: typed right after a parse of
-// the text; 1: the last parse is older than the text (an edit it has not seen).
+// work on the UI thread (the time reported), and until the end tag is in (counter
+// "until_in_ms"). Range(1) 0: typed right after a parse of the text; 1: the last parse is
+// older than the text (an edit it has not seen), so that the text before "</" is read
+// again, on a worker on a page this large.
 void BM_CloseTagAid(benchmark::State& aState)
 {
     std::unique_ptr<TfraHtmlEditor> editor = OpenPage(aState);
@@ -113,6 +115,7 @@ void BM_CloseTagAid(benchmark::State& aState)
         QKeyEvent press(QEvent::KeyPress, aChar, Qt::NoModifier, QString(QLatin1Char(aChar)));
         QApplication::sendEvent(&control, &press);
     };
+    double untilInMs = 0;
     for (auto _ : aState) {
         control.Goto_CharPos(at);
         if (aState.range(1) == 1) {
@@ -124,6 +127,9 @@ void BM_CloseTagAid(benchmark::State& aState)
         timer.start();
         key('/');
         aState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        while (control.GetLength() == length + 2 && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        untilInMs += double(timer.nsecsElapsed()) / 1e6;
         if (control.GetLength() == length + 2) {
             aState.SkipWithError("the aid wrote nothing");
             break;
@@ -132,6 +138,7 @@ void BM_CloseTagAid(benchmark::State& aState)
             editor->Undo();
         editor->TryStartParserThread(-1);
     }
+    aState.counters["until_in_ms"] = untilInMs / double(std::max<benchmark::IterationCount>(aState.iterations(), 1));
 }
 
 } // namespace

@@ -18,14 +18,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Counts the registrations of one id, the body's.
+// Counts the registrations of one id, the body's, in either form a publisher uses.
 class TBodyCounter final : public IEditorContentService
 {
 public:
@@ -37,6 +39,12 @@ public:
     bool IsFileLoadedInEditor(const QString&) override { return false; }
     void RegisterEditorContent(qint64 aEditorId, const QString&, const QString&,
                                const QString&) override
+    {
+        if (aEditorId == BodyId)
+            ++Bodies;
+    }
+    void RegisterEditorContentUtf8(qint64 aEditorId, const QByteArray&, const QString&,
+                                   const QByteArray&) override
     {
         if (aEditorId == BodyId)
             ++Bodies;
@@ -77,6 +85,7 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
     const int bodyText = editor.GetEditorText(false).indexOf(QLatin1Char('>'), typeAt) + 1;
     editor.Editor()->Goto_CharPos(bodyText);
 
+    std::vector<double> millis;
     for (auto _ : aState) {
         const int before = service.Bodies;
         const auto start = std::chrono::steady_clock::now();
@@ -85,6 +94,12 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const auto end = std::chrono::steady_clock::now();
         aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(millis.begin(), millis.end());
+    if (!millis.empty()) {
+        aState.counters["p50_ms"] = millis[millis.size() / 2];
+        aState.counters["p90_ms"] = millis[std::min(millis.size() - 1, millis.size() * 9 / 10)];
     }
     aState.counters["page_bytes"] = double(page.size());
     rusage usage{};
@@ -99,6 +114,7 @@ BENCHMARK(BM_KeystrokeToPublishedBody)
     ->ArgsProduct({{100 * 1024, 1900 * 1024}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -232,6 +232,17 @@ void TfraBaseEditor::PublishEditorContent(const QString& aRawContent,
     FPublishedFileName = FFileName;
 }
 
+void TfraBaseEditor::PublishEditorContentUtf8(const QByteArray& aRawContent,
+                                              const QByteArray& aProcessedContent)
+{
+    if (!ContentService())
+        return;
+    ContentService()->RegisterEditorContentUtf8(FEditorId, aRawContent, FFileName,
+                                                aProcessedContent);
+    FPublished = true;
+    FPublishedFileName = FFileName;
+}
+
 bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
 {
     return AskYesNo(aQuestion);

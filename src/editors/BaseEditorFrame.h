@@ -258,6 +258,7 @@ protected:
     // Lets go of the texts on a worker when they are large (they are freed there unless
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
+    static void FreeInBackground(QByteArray aText, QByteArray aOtherText = QByteArray());
     // A result computed on the UI thread, for the current text. A result replaced or
     // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
     void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
@@ -275,6 +276,9 @@ protected:
     // Registers the text under the editor id (an empty aProcessedContent keeps the processed
     // text registered before).
     void PublishEditorContent(const QString& aRawContent, const QString& aProcessedContent);
+    // The same with the texts as UTF-8, as the control holds them: nothing is converted.
+    void PublishEditorContentUtf8(const QByteArray& aRawContent,
+                                  const QByteArray& aProcessedContent);
 
     // ---- Editor control notifications that descendants extend (call the base first) ----------
     virtual void EditorUpdateUI(int aUpdated); // Scintilla's SC_UPDATE_* bits
@@ -366,8 +370,8 @@ private:
     TParseResultPtr FParseResult;
     // What the last result published, held so that the registry's replacing them is not
     // the freeing of megabytes.
-    QString FPublishedRaw;
-    QString FPublishedProcessed;
+    QByteArray FPublishedRaw;
+    QByteArray FPublishedProcessed;
 
     // The feature objects; the parse cycle is last so that it dies first.
     std::unique_ptr<TEditorFile> FFile;

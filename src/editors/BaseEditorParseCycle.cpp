@@ -153,9 +153,9 @@ bool TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
     if (!aResult->ProcessedContent.isEmpty()) {
         // The registry lets go of the texts these replace: as they are held here too, that
         // frees nothing, and they are freed on a worker instead.
-        QString previousRaw = std::exchange(FPublishedRaw, aResult->RawSourceText);
-        QString previousProcessed = std::exchange(FPublishedProcessed, aResult->ProcessedContent);
-        PublishEditorContent(aResult->RawSourceText, aResult->ProcessedContent);
+        QByteArray previousRaw = std::exchange(FPublishedRaw, aResult->RawSource);
+        QByteArray previousProcessed = std::exchange(FPublishedProcessed, aResult->ProcessedContent);
+        PublishEditorContentUtf8(aResult->RawSource, aResult->ProcessedContent);
         FreeInBackground(std::move(previousRaw), std::move(previousProcessed));
     }
     InstallResult(aResult);
@@ -175,6 +175,13 @@ void TfraBaseEditor::FreeInBackground(QString aText, QString aOtherText)
     // Small texts cost nothing worth moving.
     constexpr qsizetype LargeChars = 64 * 1024;
     if (aText.size() + aOtherText.size() >= LargeChars)
+        FreeOnWorker(std::make_pair(std::move(aText), std::move(aOtherText)));
+}
+
+void TfraBaseEditor::FreeInBackground(QByteArray aText, QByteArray aOtherText)
+{
+    constexpr qsizetype LargeBytes = 128 * 1024;
+    if (aText.size() + aOtherText.size() >= LargeBytes)
         FreeOnWorker(std::make_pair(std::move(aText), std::move(aOtherText)));
 }
 

@@ -42,7 +42,7 @@ TParseOutput ParseSheet(const TParseTaskParams& aParams, const std::atomic<bool>
     output.Model = std::move(rules);
     output.CssTokens = std::move(tokens);
     // The preview reads a sheet as it is written: its processed text is the text itself.
-    output.ProcessedContent = aParams.RawSourceText();
+    output.ProcessedUtf8 = aParams.paramRawSourceCode;
     return output;
 }
 

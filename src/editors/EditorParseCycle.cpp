@@ -98,10 +98,12 @@ void TEditorParseCycle::Start(TParseTaskParams aParams, int aWaitMs)
         result->Revision = params.paramRevision;
         result->FileName = params.paramFileName;
         result->Model = std::move(output.Model);
-        // Decoded here, not on the UI thread, which publishes it with the processed text.
-        if (!output.ProcessedContent.isEmpty())
-            result->RawSourceText = params.RawSourceText();
-        result->ProcessedContent = std::move(output.ProcessedContent);
+        // Encoded here, not on the UI thread, which publishes it with the raw text.
+        result->ProcessedContent = !output.ProcessedUtf8.isEmpty()
+                                       ? std::move(output.ProcessedUtf8)
+                                       : output.ProcessedContent.toUtf8();
+        if (!result->ProcessedContent.isEmpty())
+            result->RawSource = params.paramRawSourceCode;
         result->ProcessedBody = std::move(output.ProcessedBody);
         result->CssTokens = std::move(output.CssTokens);
         std::lock_guard lock(link->Lock);

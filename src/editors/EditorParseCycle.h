@@ -45,12 +45,17 @@ struct TParseTaskParams
 // What a body made of its text.
 struct TParseOutput
 {
-    std::unique_ptr<TZoTokenList> Model;
+    // Shared so that a body may give it a deleter of its own (one that keeps its storage
+    // for the next parse).
+    std::shared_ptr<TZoTokenList> Model;
     // Published with the raw text as the processed text (HTML: the processed page; CSS:
-    // the text itself); empty publishes nothing.
+    // the text itself); empty publishes nothing. ProcessedUtf8 is the same as UTF-8, for a
+    // body that has it so (the text itself, the processed page): it is published without
+    // a conversion and wins over ProcessedContent.
     QString ProcessedContent;
-    // HTML: the processed page's body, published under the hash code.
-    QString ProcessedBody;
+    QByteArray ProcessedUtf8;
+    // HTML: the processed page's body as UTF-8, published under the hash code.
+    QByteArray ProcessedBody;
     // CSS: the sheet's tokens, for completion and typing aids.
     std::shared_ptr<const THclCSSTokenList> CssTokens;
 };
@@ -62,11 +67,12 @@ struct TParseResult
     // The editor's file name the text was parsed under: the model's own pieces carry it.
     QString FileName;
     std::shared_ptr<const TZoTokenList> Model;
-    // The text the model was made from, decoded on the worker; empty when there is no
-    // processed text to publish with it.
-    QString RawSourceText;
-    QString ProcessedContent;
-    QString ProcessedBody;
+    // The texts published with the model, as UTF-8: the text the model was made from (the
+    // task's own bytes, not a copy), the processed text (empty: nothing is published) and
+    // the HTML page's processed body.
+    QByteArray RawSource;
+    QByteArray ProcessedContent;
+    QByteArray ProcessedBody;
     std::shared_ptr<const THclCSSTokenList> CssTokens;
 };
 using TParseResultPtr = std::shared_ptr<const TParseResult>;

@@ -204,7 +204,7 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
 
 bool TfraHtmlEditor::IsParseIdle() const
 {
-    return TfraBaseEditor::IsParseIdle() && FPendingParsedEvents == 0;
+    return TfraBaseEditor::IsParseIdle() && FPendingParsedEvents == 0 && FCloseTagTasks == 0;
 }
 
 void TfraHtmlEditor::ForceParseSourceCode()

@@ -47,7 +47,7 @@ public:
     const TZoToken* GetTokenAtCaret() const override;
     void ForceParseSourceCode() override;
     bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const override;
-    // Also no content-parsed event still to be posted.
+    // Also no content-parsed event still to be posted, and no closing tag still looked for.
     bool IsParseIdle() const override;
     QString GetParsedFileNameAtCursor() const override;
     // A relative name at the cursor (a link, a PHP include) is the page's neighbour, never a
@@ -83,6 +83,9 @@ public:
 
     // How long after a result the preview is told, so that a burst of results sends one.
     static constexpr int ContentParsedDelayMs = 100;
+    // "</" typed after a longer text than this, with the last parse older than the text,
+    // finds the element to close on a worker: the end tag comes a moment later.
+    static constexpr int CloseTagOnWorkerBytes = 128 * 1024;
     // The message a click before the first parse gets; "%" stands for the file name.
     static QString NotParsedYetMessage();
     // Where the notice of a click before the first parse goes; by default a notification.
@@ -148,8 +151,13 @@ private:
     TTagWrite FLastTagWrite;
 
     // The name, as the page writes it, of the element that "</" typed at byte aLtByte
-    // (character aLtChar) closes; empty when it closes none.
+    // (character aLtChar) closes; empty when it closes none, or when a worker looks for it.
     QString ElementClosedBy(int aLtByte, int aLtChar);
+    // aName and ">" at the caret, the caret after them; nothing for an empty aName.
+    void InsertClosingTag(const QString& aName);
+    // The newest "</" read on a worker, and how many such reads are still to answer.
+    qint64 FCloseTagGeneration = 0;
+    int FCloseTagTasks = 0;
     // The text revision the installed model was parsed from, and that model.
     qint64 FModelRevision = -1;
     const TZoTokenList* FModelOfRevision = nullptr;

@@ -4,12 +4,16 @@
 
 #include "editors/HtmlTagText.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/ZoErrorBoundary.h"
+#include "foundation/ZoTask.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "toolkit/NotificationWindowHelper.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <string>
@@ -75,6 +79,22 @@ const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos, bo
     return element;
 }
 
+// The name, as written, of the element that "</" typed at byte aLtByte (character aLtChar)
+// closes, read from aBefore: the text before "</", and after it up to the next ">". Any
+// thread.
+std::string ClosedElementName(const std::string& aFileName, const std::string& aBefore, int aLtByte,
+                              int aLtChar)
+{
+    TZoHtmlNodeList parsed(true);
+    std::string processed;
+    TMyHtmlParser parser;
+    if (!parser.ParseHtml(aFileName, aBefore, processed, &parsed))
+        return {};
+    const bool afterGt = aLtByte > 0 && aBefore[std::size_t(aLtByte) - 1] == '>';
+    const TZoHtmlNode* element = OpenElementBefore(parsed, aLtChar, afterGt);
+    return element ? std::string(WrittenTagName(aBefore, element->ByteStart())) : std::string();
+}
+
 } // namespace
 
 void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aLength)
@@ -121,17 +141,47 @@ QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
     const std::string rest = ByteRange(editor, restFrom, restTo);
     const std::size_t gt = rest.find('>');
     before.append(rest, 0, gt == std::string::npos ? rest.size() : gt + 1);
-    TZoHtmlNodeList parsed(true);
-    std::string processed;
-    TMyHtmlParser parser;
-    if (!parser.ParseHtml(GetFileName().toStdString(), before, processed, &parsed))
-        return {};
-    const TZoHtmlNode* element =
-        OpenElementBefore(parsed, aLtChar, aLtByte > 0 && before[std::size_t(aLtByte) - 1] == '>');
-    if (!element)
-        return {};
-    const std::string_view name = WrittenTagName(before, element->ByteStart());
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    const std::string fileName = GetFileName().toStdString();
+    if (aLtByte <= CloseTagOnWorkerBytes)
+        return QString::fromStdString(ClosedElementName(fileName, before, aLtByte, aLtChar));
+
+    // A long text is read on a worker, and the end tag goes in when it is found, unless
+    // the user typed on or typed "</" again meanwhile: the keystrokes win.
+    const qint64 generation = ++FCloseTagGeneration;
+    const qint64 revision = TextRevision();
+    const int caretByte = aLtByte + 2;
+    ++FCloseTagTasks;
+    auto work = [self = QPointer<TfraHtmlEditor>(this), fileName, before = std::move(before),
+                 aLtByte, aLtChar, generation, revision, caretByte](TZoTask&) {
+        std::string name;
+        RunGuarded(QStringLiteral("closing tag"),
+                   [&] { name = ClosedElementName(fileName, before, aLtByte, aLtChar); });
+        PostToReceiver(QCoreApplication::instance(),
+                       [self, name = QString::fromStdString(name), generation, revision, caretByte] {
+                           if (!self)
+                               return;
+                           --self->FCloseTagTasks;
+                           TzoCodeEditor& control = *self->Editor();
+                           if (generation == self->FCloseTagGeneration &&
+                               revision == self->TextRevision() &&
+                               control.GetCurrentPos() == caretByte && control.GetSelectionEmpty())
+                               self->InsertClosingTag(name);
+                       });
+    };
+    TZoTaskPool::Inst().Start(TZoTask::Create(QStringLiteral("ClosingTag"), {}, std::move(work)));
+    return {};
+}
+
+void TfraHtmlEditor::InsertClosingTag(const QString& aName)
+{
+    if (aName.isEmpty())
+        return;
+    TzoCodeEditor& editor = *Editor();
+    const int caret = editor.GetCurrentPos_Char();
+    const QString closing = aName + u'>';
+    editor.ReplaceSel(closing);
+    const int after = caret + int(closing.toUcs4().size());
+    editor.SetSel_CharPos(after, after, false);
 }
 
 void TfraHtmlEditor::HandleCharAdded(int aChar)
@@ -149,13 +199,7 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
             return;
         // The element is found in the text as it was before "</": the installed model may
         // be older than the last keystrokes, and "</" itself is no element's part yet.
-        const QString name = ElementClosedBy(caretByte - 2, caret - 2);
-        if (name.isEmpty())
-            return;
-        const QString closing = name + u'>';
-        editor.ReplaceSel(closing);
-        const int after = caret + int(closing.toUcs4().size());
-        editor.SetSel_CharPos(after, after, false);
+        InsertClosingTag(ElementClosedBy(caretByte - 2, caret - 2));
         return;
     }
 

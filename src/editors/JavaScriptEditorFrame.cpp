@@ -38,7 +38,7 @@ TParseOutput ConvertOutline(const TParseTaskParams& aParams, const std::atomic<b
     TParseOutput output;
     output.Model = std::move(list);
     // A script is published as it is written.
-    output.ProcessedContent = aParams.RawSourceText();
+    output.ProcessedUtf8 = aParams.paramRawSourceCode;
     return output;
 }
 

@@ -18,7 +18,7 @@ TParseOutput PublishAsWritten(const TParseTaskParams& aParams, const std::atomic
         return {};
     TParseOutput output;
     output.Model = std::make_unique<TZoTokenList>();
-    output.ProcessedContent = aParams.RawSourceText();
+    output.ProcessedUtf8 = aParams.paramRawSourceCode;
     return output;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QtGlobal>
 
 // The one registry of the text of every open editor, as last published, saved or not, so
@@ -29,6 +32,36 @@ public:
     // Removes the id's texts and the file it holds, whichever aPath is given; that file
     // passes to the newest other editor still holding it, if any.
     virtual void UnregisterEditorContent(qint64 aEditorId, const QString& aPath) = 0;
+
+    // The same texts as UTF-8, the form the editor control holds and the browser reads: a
+    // page of megabytes then crosses the registry without a conversion either way. Either
+    // form reads what the other published. A service that keeps only QStrings (a remote
+    // proxy, whose wire carries text) needs nothing more than these conversions.
+    virtual QByteArray GetEditorTextUtf8ByFileName(const QString& aFileName, bool aGetParsed)
+    {
+        return GetEditorTextContentByFileName(aFileName, aGetParsed).toUtf8();
+    }
+    virtual QByteArray GetEditorTextUtf8ById(qint64 aId, bool aGetParsed)
+    {
+        return GetEditorTextContentById(aId, aGetParsed).toUtf8();
+    }
+    virtual void RegisterEditorContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
+                                           const QString& aPath,
+                                           const QByteArray& aProcessedContent)
+    {
+        RegisterEditorContent(aEditorId, DecodeUtf8Text(aRawContent), aPath,
+                              DecodeUtf8Text(aProcessedContent));
+    }
+
+    // A leading U+FEFF is a character of the text here, kept both ways (QString::fromUtf8
+    // would drop it).
+    static QString DecodeUtf8Text(QByteArrayView aUtf8)
+    {
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::ConvertInitialBom |
+                                   QStringConverter::Flag::Stateless);
+        return decoder.decode(aUtf8);
+    }
 
 protected:
     IEditorContentService() = default;

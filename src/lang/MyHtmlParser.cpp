@@ -526,7 +526,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             break;
         }
         if (node) {
-            list->Add(std::move(node));
+            list->AddParsed(std::move(node));
             if (reader.EndByte() - source.Copied >= SourceCopyStep)
                 list->CopySource(source, reader.EndByte());
         }

@@ -5,7 +5,6 @@
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
-#include <climits>
 
 TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
 
@@ -28,6 +27,7 @@ void TZoHtmlNodeList::ClearForReuse()
     FIndexedCount = -1;
     ProcessedBodyInnerHtml.clear();
     HeadOuterHtml.clear();
+    BodyPatch.reset();
     ProcessedSourceCode.clear();
     FStoreBytes.Clear();
     FStoreAttribs.clear();
@@ -164,17 +164,32 @@ void TZoHtmlNodeList::IndexPositions() const
     FOwnPieces.clear();
     FOwnPiecesMaxEnd.clear();
     FOwnPiecesAscend = true;
-    int maxEnd = INT_MIN;
-    for (int i = 0; i < Count(); ++i) {
-        const TZoHtmlNode* node = Nodes(i);
-        if (node->ParentFile() && !node->FileName.empty())
-            continue;
-        if (!FOwnPieces.empty() && node->PosStart < Nodes(FOwnPieces.back())->PosStart)
+    for (int i = 0; i < Count(); ++i)
+        IndexPosition(i);
+    FIndexedCount = Count();
+}
+
+void TZoHtmlNodeList::IndexPosition(int aIdx) const
+{
+    const TZoHtmlNode* node = Nodes(aIdx);
+    if (node->ParentFile() && !node->FileName.empty())
+        return;
+    int maxEnd = node->PosEnd;
+    if (!FOwnPieces.empty()) {
+        if (node->PosStart < Nodes(FOwnPieces.back())->PosStart)
             FOwnPiecesAscend = false;
-        maxEnd = std::max(maxEnd, node->PosEnd);
-        FOwnPieces.push_back(i);
-        FOwnPiecesMaxEnd.push_back(maxEnd);
+        maxEnd = std::max(maxEnd, FOwnPiecesMaxEnd.back());
     }
+    FOwnPieces.push_back(aIdx);
+    FOwnPiecesMaxEnd.push_back(maxEnd);
+}
+
+void TZoHtmlNodeList::AddParsed(std::unique_ptr<TZoHtmlNode> aNode)
+{
+    if (FIndexedCount != Count())
+        IndexPositions();
+    Add(std::move(aNode));
+    IndexPosition(Count() - 1);
     FIndexedCount = Count();
 }
 

@@ -66,8 +66,9 @@ public:
     // long as their starts ascend in list order, as a parse leaves them.
     TZoHtmlNode* FindNodeByPos(int aPos, std::string_view aFileName) const;
     // Builds what that search needs; a lookup builds it when the list has grown or shrunk
-    // since, so a parse calls it on its own thread to spare the UI thread the walk. Reusing
-    // the list drops it.
+    // since. A parse adds its nodes with AddParsed, which keeps it up to date while each
+    // node is still in the caches: a walk over a large page's nodes afterwards costs more
+    // than the rest of indexing them. Reusing the list drops it.
     void IndexPositions() const;
     TZoHtmlNode* FindNodeByUID(std::int64_t aUID) const;
     // The first HTML tag named aTagName whose aAttrName attribute is aAttrValue (ASCII case
@@ -141,6 +142,10 @@ private:
     }
 
     TZoHtmlNode* FindOwnPieceByPos(int aPos) const;
+    // Adds the node at aIdx, the last one indexed so far plus one, to the index.
+    void IndexPosition(int aIdx) const;
+    // Adds a node the parse has filled, and indexes it.
+    void AddParsed(std::unique_ptr<TZoHtmlNode> aNode);
 
     std::uint32_t FOwnSourceOffset = 0;
     std::uint32_t FOwnSourceSize = 0;

@@ -4,30 +4,63 @@
 
 #include <utility>
 
-QString TEditorContentServiceImpl::TextOfLocked(qint64 aId, bool aGetParsed) const
+QString TEditorContentServiceImpl::TText::ToUtf16() const
+{
+    return Utf8.isEmpty() ? Utf16 : DecodeUtf8Text(Utf8);
+}
+
+QByteArray TEditorContentServiceImpl::TText::ToUtf8() const
+{
+    return Utf16.isEmpty() ? Utf8 : Utf16.toUtf8();
+}
+
+TEditorContentServiceImpl::TText TEditorContentServiceImpl::TextOfLocked(qint64 aId,
+                                                                         bool aGetParsed) const
 {
     const auto it = FEntries.constFind(aId);
     if (it == FEntries.cend())
-        return QString();
+        return {};
     // An editor that never publishes a processed text (plain text, or one whose first
     // parse has not ended) is still served: its raw text is what a reader would want,
     // never an empty page.
-    return aGetParsed && !it->Processed.isEmpty() ? it->Processed : it->Raw;
+    return aGetParsed && !it->Processed.IsEmpty() ? it->Processed : it->Raw;
+}
+
+TEditorContentServiceImpl::TText TEditorContentServiceImpl::TextByFileName(const QString& aFileName,
+                                                                           bool aGetParsed)
+{
+    const QString key = MakePathKey(aFileName);
+    std::lock_guard lock(FLock);
+    const auto it = FEditorIdByPath.constFind(key);
+    return it == FEditorIdByPath.cend() ? TText() : TextOfLocked(*it, aGetParsed);
+}
+
+TEditorContentServiceImpl::TText TEditorContentServiceImpl::TextById(qint64 aId, bool aGetParsed)
+{
+    std::lock_guard lock(FLock);
+    return TextOfLocked(aId, aGetParsed);
 }
 
 QString TEditorContentServiceImpl::GetEditorTextContentByFileName(const QString& aFileName,
                                                                   bool aGetParsed)
 {
-    const QString key = MakePathKey(aFileName);
-    std::lock_guard lock(FLock);
-    const auto it = FEditorIdByPath.constFind(key);
-    return it == FEditorIdByPath.cend() ? QString() : TextOfLocked(*it, aGetParsed);
+    return TextByFileName(aFileName, aGetParsed).ToUtf16();
 }
 
 QString TEditorContentServiceImpl::GetEditorTextContentById(qint64 aId, bool aGetParsed)
 {
-    std::lock_guard lock(FLock);
-    return TextOfLocked(aId, aGetParsed);
+    return TextById(aId, aGetParsed).ToUtf16();
+}
+
+QByteArray TEditorContentServiceImpl::GetEditorTextUtf8ByFileName(const QString& aFileName,
+                                                                  bool aGetParsed)
+{
+    return TextByFileName(aFileName, aGetParsed).ToUtf8();
+}
+
+QByteArray TEditorContentServiceImpl::GetEditorTextUtf8ById(qint64 aId, bool aGetParsed)
+{
+    return TextById(aId, aGetParsed).ToUtf8();
 }
 
 bool TEditorContentServiceImpl::IsFileLoadedInEditor(const QString& aFile)
@@ -41,14 +74,28 @@ void TEditorContentServiceImpl::RegisterEditorContent(qint64 aEditorId, const QS
                                                       const QString& aPath,
                                                       const QString& aProcessedContent)
 {
+    Register(aEditorId, {aRawContent, {}}, aPath, {aProcessedContent, {}});
+}
+
+void TEditorContentServiceImpl::RegisterEditorContentUtf8(qint64 aEditorId,
+                                                          const QByteArray& aRawContent,
+                                                          const QString& aPath,
+                                                          const QByteArray& aProcessedContent)
+{
+    Register(aEditorId, {{}, aRawContent}, aPath, {{}, aProcessedContent});
+}
+
+void TEditorContentServiceImpl::Register(qint64 aEditorId, TText aRaw, const QString& aPath,
+                                         TText aProcessed)
+{
     const QString key = MakePathKey(aPath);
     // Replaced texts (megabytes, perhaps) are freed after the lock is released.
-    QString oldRaw, oldProcessed;
+    TText oldRaw, oldProcessed;
     std::lock_guard lock(FLock);
     TEntry& entry = FEntries[aEditorId];
-    oldRaw = std::exchange(entry.Raw, aRawContent);
-    if (!aProcessedContent.isEmpty())
-        oldProcessed = std::exchange(entry.Processed, aProcessedContent);
+    oldRaw = std::exchange(entry.Raw, std::move(aRaw));
+    if (!aProcessed.IsEmpty())
+        oldProcessed = std::exchange(entry.Processed, std::move(aProcessed));
     if (key.isEmpty() || key == entry.PathKey) {
         if (!key.isEmpty())
             FEditorIdByPath.insert(key, aEditorId);

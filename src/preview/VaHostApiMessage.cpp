@@ -1,5 +1,6 @@
 #include "preview/VaHostApiMessage.h"
 
+#include "interfaces/IEditorContentService.h"
 #include "preview/VaHostApiError.h"
 
 #include <nlohmann/json.hpp>
@@ -36,7 +37,9 @@ public:
     }
     bool string(string_t& aVal) override
     {
-        QString text = QString::fromUtf8(aVal.data(), qsizetype(aVal.size()));
+        // Texts arrive whole, a leading U+FEFF included (QString::fromUtf8 drops it).
+        QString text = IEditorContentService::DecodeUtf8Text(
+            QByteArrayView(aVal.data(), qsizetype(aVal.size())));
         if (FDepth != 1)
             return AddValue(std::move(text));
         std::optional<QString>* slot = TextSlot();

@@ -70,6 +70,11 @@ bool TVaSchemeRequests::IsTooLargeToProcess(const QString& aText)
     return !TfraBaseEditor::CheckSourceSize(bytes);
 }
 
+bool TVaSchemeRequests::IsTooLargeToProcess(const QByteArray& aUtf8)
+{
+    return !TfraBaseEditor::CheckSourceSize(aUtf8.size());
+}
+
 QByteArray TVaSchemeRequests::EditorTextMimeType(const QString& aUrl)
 {
     const QString ext = ExtensionOf(ExtractUrlFileName(aUrl));
@@ -119,6 +124,15 @@ TVaResourceAnswer TVaSchemeRequests::ServeText(const QString& aText, const QByte
     return answer;
 }
 
+TVaResourceAnswer TVaSchemeRequests::ServeText(const QByteArray& aUtf8, const QByteArray& aMimeType)
+{
+    TVaResourceAnswer answer;
+    answer.Kind = TVaResourceAnswer::akServe;
+    answer.MimeType = aMimeType;
+    answer.Body = aUtf8;
+    return answer;
+}
+
 TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath)
 {
     TVaResourceAnswer answer;
@@ -154,9 +168,11 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const Q
     if (aService) {
         try {
             if (aService->IsFileLoadedInEditor(path)) {
-                QString text = aService->GetEditorTextContentByFileName(path, false);
+                // As UTF-8, the form editors publish and the browser reads: a page of
+                // megabytes is served without being converted twice.
+                QByteArray text = aService->GetEditorTextUtf8ByFileName(path, false);
                 if (!IsTooLargeToProcess(text))
-                    text = aService->GetEditorTextContentByFileName(path, true);
+                    text = aService->GetEditorTextUtf8ByFileName(path, true);
                 return ServeText(text, EditorTextMimeType(aUrl));
             }
         } catch (const std::exception&) {
@@ -189,7 +205,7 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
                 answer.Kind = TVaResourceAnswer::akFailed;
                 return answer;
             }
-            return ServeText(aService->GetEditorTextContentById(id, false), plainText);
+            return ServeText(aService->GetEditorTextUtf8ById(id, false), plainText);
         }
         if (op == QLatin1String("JsGetEditorTextByFileName")) {
             const QString file = query.queryItemValue(QStringLiteral("file"), QUrl::FullyDecoded);
@@ -197,7 +213,7 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
                 answer.Kind = TVaResourceAnswer::akFailed;
                 return answer;
             }
-            return ServeText(aService->GetEditorTextContentByFileName(file, false), plainText);
+            return ServeText(aService->GetEditorTextUtf8ByFileName(file, false), plainText);
         }
     } catch (const std::exception&) {
         answer.Kind = TVaResourceAnswer::akFailed;

@@ -38,6 +38,7 @@ public:
     // The editors parse no text this large (in UTF-8): a page this large is served and shown
     // as the editor's raw text, without the tessid of its elements.
     static bool IsTooLargeToProcess(const QString& aText);
+    static bool IsTooLargeToProcess(const QByteArray& aUtf8);
 
     // The type of an editor's text by the extension of the URL's file name (query ignored).
     static QByteArray EditorTextMimeType(const QString& aUrl);
@@ -64,5 +65,6 @@ public:
 
 private:
     static TVaResourceAnswer ServeText(const QString& aText, const QByteArray& aMimeType);
+    static TVaResourceAnswer ServeText(const QByteArray& aUtf8, const QByteArray& aMimeType);
     static TVaResourceAnswer ServeDiskFile(const QString& aPath);
 };

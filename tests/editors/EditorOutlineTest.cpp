@@ -127,7 +127,8 @@ TEST(EditorOutline, EachRebuildShowsTheRootsCountAndTheNestedTokens)
     f.Installed = nullptr;
     f.Outline->Rebuild();
     EXPECT_EQ(f.Tree().TotalCount(), 0u);
-    EXPECT_TRUE(old.expired());
+    // Let go of on a worker, not on the UI thread.
+    EXPECT_TRUE(WaitUntil([&] { return old.expired(); }));
 }
 
 TEST(EditorOutline, ARebuildKeepsTheTopRowWhenTheNewTreeHasIt)

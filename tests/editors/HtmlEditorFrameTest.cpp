@@ -4,6 +4,7 @@
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
+#include "foundation/ZoTask.h"
 #include "foundation/ZoFileUtils.h"
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IAppFileMgr.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -457,4 +461,76 @@ TEST_F(HtmlEditorFrameTest, AnEditInsideOneElementReachesThePreviewAsAPatchOfIt)
     const auto paragraph = [](const QByteArray& aBody) { return aBody.left(aBody.indexOf('>')); };
     EXPECT_EQ(paragraph(typed.Body), paragraph(updates[0].Body));
     TVaEventBus::Default().Unregister(&receiver);
+}
+
+namespace {
+
+// What a model says of each piece, ids aside (each parse gives out ids of its own).
+std::vector<std::string> PiecesOf(const TZoTokenList* aModel)
+{
+    std::vector<std::string> pieces;
+    const auto* list = dynamic_cast<const TZoHtmlNodeList*>(aModel);
+    if (!list)
+        return pieces;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TZoHtmlNode* node = list->Nodes(i);
+        pieces.push_back(std::to_string(int(node->PieceType())) + " " +
+                         std::to_string(node->PosStart) + "-" + std::to_string(node->PosEnd) +
+                         " d" + std::to_string(node->DeepLevel()) + " " +
+                         node->GetTagName(true) + " " + node->Content() +
+                         (node->EndNode() ? " closed" : ""));
+    }
+    return pieces;
+}
+
+QString WithoutIds(QString aProcessed)
+{
+    return aProcessed.remove(QRegularExpression(QStringLiteral(" tessid=\"\\d+\"")));
+}
+
+} // namespace
+
+// A parse fills the model its editor replaced the time before, nodes and all, instead of
+// allocating a large page's worth of nodes again; what it makes reads as a fresh parse.
+TEST_F(HtmlEditorFrameTest, AParseFillsTheModelTheParseBeforeItReplaced)
+{
+    TfraHtmlEditor& editor = OpenPage(QStringLiteral("page.html"), Page);
+    editor.TryStartParserThread(-1);
+    const TZoTokenList* first = editor.GetParsedAST();
+    ASSERT_TRUE(first);
+    const TZoToken* firstNode = first->Items(first->Count() - 1);
+
+    Type(editor, Page.indexOf("one"), QStringLiteral("zero "));
+    editor.TryStartParserThread(-1);
+    ASSERT_NE(editor.GetParsedAST(), first);
+    // The first model is given back on a worker once the second replaced it.
+    ASSERT_TRUE(TZoTaskPool::Inst().WaitForDone(10000));
+
+    // Shorter than before, with wide characters, a new element and an element gone.
+    Type(editor, Page.indexOf("one"), QStringLiteral("é€😀 <i>i</i>"));
+    const int dropFrom = editor.GetEditorText(false).indexOf(QStringLiteral("<br>"));
+    editor.Editor()->SetSel_CharPos(dropFrom, dropFrom + 4, /*aEnsureLineVisible*/ false);
+    editor.Editor()->ReplaceSel(QString());
+    editor.TryStartParserThread(-1);
+    const TZoTokenList* third = editor.GetParsedAST();
+    ASSERT_EQ(third, first);
+    bool reusedNode = false;
+    for (const TZoToken* token : *third)
+        reusedNode = reusedNode || token == firstNode;
+    EXPECT_TRUE(reusedNode);
+    const std::vector<std::string> reused = PiecesOf(third);
+    const QString reusedProcessed = WithoutIds(FService.Entry(editor.GetEditorId()).Processed);
+    const QString reusedBody = WithoutIds(FService.Entry(editor.HashCode()).Raw);
+
+    editor.ForceParseSourceCode(); // a new list
+    ASSERT_NE(editor.GetParsedAST(), first);
+    EXPECT_EQ(reused, PiecesOf(editor.GetParsedAST()));
+    const auto* fresh = dynamic_cast<const TZoHtmlNodeList*>(editor.GetParsedAST());
+    EXPECT_EQ(reusedProcessed, WithoutIds(QString::fromStdString(fresh->ProcessedSourceCode)));
+    EXPECT_EQ(reusedBody, WithoutIds(QString::fromStdString(fresh->ProcessedBodyInnerHtml)));
+    EXPECT_TRUE(reusedBody.contains(QStringLiteral("<p>é€😀 <i>i</i>zero one")));
+    // The page, its processed form and its body reached the service as the parse wrote
+    // them, in UTF-8: nothing of a large page was converted on the way.
+    EXPECT_TRUE(FService.Entry(editor.GetEditorId()).Utf8);
+    EXPECT_TRUE(FService.Entry(editor.HashCode()).Utf8);
 }

@@ -221,6 +221,34 @@ TEST_F(HtmlElementOpsTest, AClosingTagComesFromTheTextAsTypedNotFromTheLastParse
     EXPECT_EQ(Shown(), QStringLiteral("<body><section>text </section>|\n</body>"));
 }
 
+// Typed on a page whose text before "</" is long, after the last parse, the end tag is found
+// on a worker and comes a moment later, as its own undo step; typing on before it comes
+// wins, and nothing is added then.
+TEST_F(HtmlElementOpsTest, OnALongPageTheClosingTagComesFromAWorkerUnlessTypingWentOn)
+{
+    QString filler;
+    while (filler.toUtf8().size() <= TfraHtmlEditor::CloseTagOnWorkerBytes)
+        filler += QStringLiteral("<p>\u00e9\u20ac\U0001F600 filler</p>\n");
+    TfraHtmlEditor& editor = Open(QStringLiteral("html"), QStringLiteral("<body>") + filler +
+                                                              QStringLiteral("<section>|\n</body>"));
+    const QString head = QStringLiteral("<body>") + filler;
+    editor.Editor()->ReplaceSel(QStringLiteral("text "));
+    TypeText(QStringLiteral("</"));
+    // Nothing yet: the answer arrives on a later turn of the event loop.
+    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </|\n</body>"));
+    ASSERT_TRUE(WaitUntil([&] { return editor.IsParseIdle(); }));
+    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </section>|\n</body>"));
+    editor.Undo();
+    EXPECT_EQ(editor.Editor()->GetText(), head + QStringLiteral("<section>text </\n</body>"));
+
+    editor.Editor()->SetSel_CharPos(0, 0, false);
+    editor.Editor()->Goto_CharPos(int((head + QStringLiteral("<section>text </")).toUcs4().size()));
+    editor.Editor()->ReplaceSel(QStringLiteral("section> more "));
+    TypeText(QStringLiteral("</b"));
+    ASSERT_TRUE(WaitUntil([&] { return editor.IsParseIdle(); }));
+    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </section> more </b|\n</body>"));
+}
+
 TEST_F(HtmlElementOpsTest, APhpCommentWrapsACommentInPhpPagesOnly)
 {
     const QString selection = QStringLiteral("<!-- a --><p>b</p>");

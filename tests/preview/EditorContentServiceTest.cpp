@@ -241,3 +241,49 @@ TEST_P(EditorContentServiceTest, LargeTextsArriveWhole)
     EXPECT_TRUE(Svc().GetEditorTextContentByFileName(Utf8("/big/é.html"), true) ==
                 big.left(big.size() - 1));
 }
+
+// Editors publish UTF-8 and readers ask for either form: each reads exactly what the other
+// published, a leading U+FEFF and a NUL included.
+TEST_P(EditorContentServiceTest, TextsReadTheSameInEitherForm)
+{
+    const QString texts[] = {Utf8("<p>é€😀</p>"), QString(QChar(0xFEFF)) + Utf8("<p>mark</p>"),
+                             QString(QChar(0)) + Utf8("nul é"), Utf8("x")};
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        const QString path = Utf8("/forms/é.html");
+        Svc().RegisterEditorContentUtf8(3, bytes, path, bytes + "p");
+        EXPECT_EQ(Svc().GetEditorTextContentById(3, false), text);
+        EXPECT_EQ(Svc().GetEditorTextContentByFileName(path, true), text + u'p');
+        EXPECT_EQ(Svc().GetEditorTextUtf8ByFileName(path, false), bytes);
+        EXPECT_EQ(Svc().GetEditorTextUtf8ById(3, true), bytes + "p");
+
+        Svc().RegisterEditorContent(4, text, QString(), text + u'q');
+        EXPECT_EQ(Svc().GetEditorTextUtf8ById(4, false), bytes);
+        EXPECT_EQ(Svc().GetEditorTextUtf8ById(4, true), bytes + "q");
+        // An empty processed text keeps the one before, whichever form either came in.
+        Svc().RegisterEditorContentUtf8(4, "raw", QString(), QByteArray());
+        EXPECT_EQ(Svc().GetEditorTextContentById(4, true), text + u'q');
+        EXPECT_EQ(Svc().GetEditorTextUtf8ById(4, false), QByteArray("raw"));
+        Svc().RegisterEditorContent(3, QString(), QString(), QString());
+        EXPECT_EQ(Svc().GetEditorTextUtf8ById(3, true), bytes + "p");
+    }
+    // Unknown ids and paths read empty in this form too; a processed text falls back to the
+    // raw one as in the other.
+    EXPECT_TRUE(Svc().GetEditorTextUtf8ById(99, true).isEmpty());
+    EXPECT_TRUE(Svc().GetEditorTextUtf8ByFileName(Utf8("/forms/none.html"), false).isEmpty());
+    Svc().RegisterEditorContentUtf8(5, "only raw", QString(), QByteArray());
+    EXPECT_EQ(Svc().GetEditorTextUtf8ById(5, true), QByteArray("only raw"));
+}
+
+// The registry hands a UTF-8 text out as it was published: a page of megabytes is neither
+// converted nor copied on its way to the browser.
+TEST(EditorContentServiceImplTest, Utf8TextsAreSharedNotCopied)
+{
+    TEditorContentServiceImpl registry;
+    const QByteArray raw(1 << 20, 'r');
+    const QByteArray processed(1 << 20, 'p');
+    registry.RegisterEditorContentUtf8(1, raw, QStringLiteral("/s/p.html"), processed);
+    EXPECT_EQ(registry.GetEditorTextUtf8ById(1, false).constData(), raw.constData());
+    EXPECT_EQ(registry.GetEditorTextUtf8ByFileName(QStringLiteral("/s/p.html"), true).constData(),
+              processed.constData());
+}

@@ -22,6 +22,9 @@ public:
         QString Raw;
         QString Path;
         QString Processed;
+        // Published as UTF-8 (the texts above are decoded from it, as the registry reads
+        // them): such a text reached the service without a conversion.
+        bool Utf8 = false;
     };
 
     QString GetEditorTextContentByFileName(const QString& aFileName, bool aGetParsed) override
@@ -50,15 +53,13 @@ public:
     void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
                                const QString& aProcessedContent) override
     {
-        std::lock_guard lock(FLock);
-        FHistory.push_back({aEditorId, aRawContent, aPath, aProcessedContent});
-        TEntry& entry = FCurrent[aEditorId];
-        entry.Id = aEditorId;
-        entry.Raw = aRawContent;
-        if (!aPath.isEmpty())
-            entry.Path = aPath;
-        if (!aProcessedContent.isEmpty())
-            entry.Processed = aProcessedContent;
+        Register({aEditorId, aRawContent, aPath, aProcessedContent, false});
+    }
+    void RegisterEditorContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
+                                   const QString& aPath, const QByteArray& aProcessedContent) override
+    {
+        Register({aEditorId, DecodeUtf8Text(aRawContent), aPath, DecodeUtf8Text(aProcessedContent),
+                  true});
     }
     void UnregisterEditorContent(qint64 aEditorId, const QString&) override
     {
@@ -100,6 +101,19 @@ public:
     }
 
 private:
+    void Register(const TEntry& aPublished)
+    {
+        std::lock_guard lock(FLock);
+        FHistory.push_back(aPublished);
+        TEntry& entry = FCurrent[aPublished.Id];
+        entry.Id = aPublished.Id;
+        entry.Raw = aPublished.Raw;
+        entry.Utf8 = aPublished.Utf8;
+        if (!aPublished.Path.isEmpty())
+            entry.Path = aPublished.Path;
+        if (!aPublished.Processed.isEmpty())
+            entry.Processed = aPublished.Processed;
+    }
     static QString Served(const TEntry& aEntry, bool aGetParsed)
     {
         return aGetParsed && !aEntry.Processed.isEmpty() ? aEntry.Processed : aEntry.Raw;
