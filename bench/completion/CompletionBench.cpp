@@ -3,10 +3,13 @@
 // setup.sh; left out when absent), with the caret in a name, a value, a url(, a tag name
 // and an attribute name typed on the first and on the last line.
 //
-//   Keystroke/*: the parse work completion needs (the sheet's token list, the page's element
-//                model) plus the context and the items: what a keystroke costs in all.
-//   Call/*:      the context and the items over a model already made, as the UI thread runs
-//                them; counters p50_us and p99_us over every call.
+//   Keystroke/*: what a keystroke costs completion in all. A sheet: its token list, made
+//                anew, plus the context and the items. A page: the context and the items
+//                alone, read from the text as it stands with the element model of the text
+//                before the keystroke (that parse runs on a worker, off the keystroke's
+//                path); counters p50_us and p99_us.
+//   Call/*:      the context and the items over a model of the text itself, as the UI
+//                thread runs them after a parse; counters p50_us and p99_us over every call.
 //   TokenListMemory: the bytes of the 1.1 MB sheet's token list.
 //
 //   completion_bench --write-inputs=DIR   writes every input (the caret marked by U+0001)
@@ -148,68 +151,103 @@ struct TModel
     std::unique_ptr<TZoHtmlNodeList> Html;
 };
 
-TModel MakeModel(const TInput& aInput)
+TModel MakeModel(bool aCss, std::string_view aText)
 {
     TModel model;
-    if (aInput.Css) {
-        model.Tokens = TokenizeCss(aInput.Text, 1);
+    if (aCss) {
+        model.Tokens = TokenizeCss(aText, 1);
     } else {
         model.Html = std::make_unique<TZoHtmlNodeList>(true);
         std::string processed;
         TMyHtmlParser parser;
-        parser.ParseHtml({}, aInput.Text, processed, model.Html.get());
+        parser.ParseHtml({}, aText, processed, model.Html.get());
         model.Html->IndexPositions();
     }
     return model;
 }
 
+// The text before the keystroke: without the character before the caret.
+std::string TextBeforeKeystroke(const TInput& aInput)
+{
+    const std::size_t at = Utf8CharIndexToByteOffset(aInput.Text, aInput.Caret - 1);
+    const std::size_t next = Utf8CharIndexToByteOffset(aInput.Text, aInput.Caret);
+    return aInput.Text.substr(0, at) + aInput.Text.substr(next);
+}
+
+// aUnchanged: the leading characters aInput's text shares with the text aModel is of.
 std::size_t Complete(const TInput& aInput, const TModel& aModel, const TCharIndex& aIndex,
-                     THtmlCodeCompContextParser& aHtml)
+                     THtmlCodeCompContextParser& aHtml,
+                     int aUnchanged = THtmlCodeCompContextParser::ModelIsCurrent)
 {
     TCodeCompContext context;
     const bool ok = aInput.Css ? ParseCssCodeCompleteContext(*aModel.Tokens, aIndex.Reader(),
                                                              aInput.Caret + 1, context)
                                : aHtml.ParseCodeCompleteContext(context, aInput.Caret + 1,
-                                                                aIndex.Reader(), *aModel.Html);
+                                                                aIndex.Reader(), *aModel.Html,
+                                                                aUnchanged);
     TCodeCompItemList items;
     if (ok && context.IsValid())
         Manager().QueryCodeCompItems(context, nullptr, items, true);
     return items.size();
 }
 
+void SetPercentiles(benchmark::State& aState, std::vector<double>& aTimes)
+{
+    std::sort(aTimes.begin(), aTimes.end());
+    aState.counters["p50_us"] = aTimes[aTimes.size() / 2];
+    aState.counters["p99_us"] = aTimes[std::min(aTimes.size() - 1, aTimes.size() * 99 / 100)];
+}
+
+double MicrosecondsSince(std::chrono::steady_clock::time_point aStart)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - aStart)
+        .count();
+}
+
 void BM_Keystroke(benchmark::State& aState, const TInput* aInput)
 {
     THtmlCodeCompContextParser html;
+    std::vector<double> times;
     std::size_t items = 0;
-    for (auto _ : aState) {
+    if (aInput->Css) {
+        for (auto _ : aState) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const TCharIndex index(aInput->Text);
+            const TModel model = MakeModel(true, aInput->Text);
+            items = Complete(*aInput, model, index, html);
+            times.push_back(MicrosecondsSince(t0));
+            benchmark::DoNotOptimize(items);
+        }
+    } else {
+        // The editor keeps its character index as it edits; the model is the last parse's.
         const TCharIndex index(aInput->Text);
-        const TModel model = MakeModel(*aInput);
-        items = Complete(*aInput, model, index, html);
-        benchmark::DoNotOptimize(items);
+        const TModel before = MakeModel(false, TextBeforeKeystroke(*aInput));
+        for (auto _ : aState) {
+            const auto t0 = std::chrono::steady_clock::now();
+            items = Complete(*aInput, before, index, html, aInput->Caret - 1);
+            times.push_back(MicrosecondsSince(t0));
+            benchmark::DoNotOptimize(items);
+        }
     }
     aState.counters["items"] = double(items);
-    aState.SetBytesProcessed(std::int64_t(aState.iterations()) * std::int64_t(aInput->Text.size()));
+    SetPercentiles(aState, times);
 }
 
 void BM_Call(benchmark::State& aState, const TInput* aInput)
 {
     THtmlCodeCompContextParser html;
     const TCharIndex index(aInput->Text);
-    const TModel model = MakeModel(*aInput);
+    const TModel model = MakeModel(aInput->Css, aInput->Text);
     std::vector<double> times;
     std::size_t items = 0;
     for (auto _ : aState) {
         const auto t0 = std::chrono::steady_clock::now();
         items = Complete(*aInput, model, index, html);
-        times.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                .count());
+        times.push_back(MicrosecondsSince(t0));
         benchmark::DoNotOptimize(items);
     }
-    std::sort(times.begin(), times.end());
     aState.counters["items"] = double(items);
-    aState.counters["p50_us"] = times[times.size() / 2];
-    aState.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    SetPercentiles(aState, times);
 }
 
 std::size_t TokenListBytes(const THclCSSTokenList& aList)
@@ -250,7 +288,7 @@ int main(int argc, char** argv)
         }
     for (const TInput& input : inputs) {
         benchmark::RegisterBenchmark(("Keystroke/" + input.Name).c_str(), BM_Keystroke, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(input.Css ? benchmark::kMillisecond : benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Call/" + input.Name).c_str(), BM_Call, &input)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -1,8 +1,10 @@
 // Completion at a random caret of random text, as CSS and as HTML: every context's span
 // lies inside the text, its target is the text's own characters at that span, and the
 // span's ends fall on character boundaries, so that accepting an item never cuts a UTF-8
-// sequence. Input whose first byte is '!' is provider data instead: every property's values
-// are expanded, and macros that refer to each other must still end.
+// sequence. An HTML context read with the model of the text before a keystroke is the one
+// the model of the text itself gives. Input whose first byte is '!' is provider data
+// instead: every property's values are expanded, and macros that refer to each other must
+// still end.
 #include "lang/CodeCompItemsProviders.h"
 #include "lang/CodeCompleteIntf.h"
 #include "lang/HclCSSTokenList.h"
@@ -41,6 +43,19 @@ void CheckContext(const TCodeCompContext& aContext, std::string_view aText, int 
     Check(to == aText.size() || Utf8IsCharStart(aText, to));
     // The match string is a prefix of the target.
     Check(aContext.TargetToken.compare(0, aContext.MatchStr.size(), aContext.MatchStr) == 0);
+}
+
+bool SameContext(const TCodeCompContext& aLeft, const TCodeCompContext& aRight)
+{
+    const auto same = [](const TCodeCompContext& aL, const TCodeCompContext& aR) {
+        return aL.TargetTokenType == aR.TargetTokenType && aL.TargetToken == aR.TargetToken &&
+               aL.MatchStr == aR.MatchStr && aL.TargetStart == aR.TargetStart &&
+               aL.TargetEnd == aR.TargetEnd && aL.TerminatingChars == aR.TerminatingChars &&
+               aL.AllowBlankToken == aR.AllowBlankToken;
+    };
+    if (!same(aLeft, aRight) || (aLeft.Parent == nullptr) != (aRight.Parent == nullptr))
+        return false;
+    return !aLeft.Parent || same(*aLeft.Parent, *aRight.Parent);
 }
 
 void FuzzProviderData(std::string_view aData)
@@ -91,7 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     parser.ParseHtml({}, text, html, &model, nullptr, nullptr, nullptr);
     THtmlCodeCompContextParser htmlContexts;
     TCodeCompContext tag;
-    if (htmlContexts.ParseCodeCompleteContext(tag, caret + 1, reader, model))
+    const bool tagOk = htmlContexts.ParseCodeCompleteContext(tag, caret + 1, reader, model);
+    if (tagOk)
         CheckContext(tag, text, caret + 1);
+
+    // As if the character at aUnchanged was just typed: with the model of the text before
+    // it, the tag read from the text is the one the model of the text itself gives.
+    const int unchanged = (aData[0] / 2 + static_cast<int>(text.size())) % (caret + 1);
+    const std::size_t typedAt = Utf8CharIndexToByteOffset(text, unchanged);
+    const std::string before =
+        text.substr(0, typedAt) + text.substr(Utf8CharIndexToByteOffset(text, unchanged + 1));
+    TZoHtmlNodeList beforeModel(true);
+    parser.ParseHtml({}, before, html, &beforeModel, nullptr, nullptr, nullptr);
+    TCodeCompContext typed;
+    if (htmlContexts.ParseCodeCompleteContext(typed, caret + 1, reader, beforeModel, unchanged)) {
+        CheckContext(typed, text, caret + 1);
+        Check(tagOk && SameContext(typed, tag));
+    }
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TCodeCompTextReader EditorTextReader(const TzoCodeEditor& aEditor)
 {
     return [&aEditor](int aFirst, int aLast) -> std::string {
@@ -35,6 +37,13 @@ TEditorCompletion::TEditorCompletion(TzoCodeEditor& aEditor, THooks aHooks, QObj
     : QObject(aParent), FEditor(aEditor), FHooks(std::move(aHooks))
 {
     RegisterProgramProviders();
+    // Each insert or delete is one revision of the text.
+    connect(&FEditor, &TzoCodeEditor::TextModified, this,
+            [this](int, int aPosition, int) { NoteEdit(aPosition); });
+    connect(&FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int aUpdated) {
+        if ((aUpdated & QsciScintillaBase::SC_UPDATE_CONTENT) && IsListShowingForMe())
+            FollowTyping();
+    });
 }
 
 TEditorCompletion::~TEditorCompletion()
@@ -106,6 +115,36 @@ void TEditorCompletion::UpdateList()
         list->HandleNewCodeCompleteContext(context);
     else
         list->HideListWindow();
+}
+
+void TEditorCompletion::FollowTyping()
+{
+    if (!FEditor.isVisible())
+        return;
+    TCodeCompContext context;
+    if (GetCodeCompleteContextAtCursor(context))
+        List()->HandleNewCodeCompleteContext(context);
+}
+
+void TEditorCompletion::NoteEdit(int aBytePos)
+{
+    // Told as the change begins: the characters before it are the same before and after.
+    FEditStarts[static_cast<std::size_t>(FEditCount % qint64(FEditStarts.size()))] =
+        FEditor.BytePosToCharPos(aBytePos);
+    ++FEditCount;
+}
+
+int TEditorCompletion::UnchangedCharsSince(qint64 aRevision) const
+{
+    const qint64 since = (FHooks.Revision ? FHooks.Revision() : 0) - aRevision;
+    if (since <= 0)
+        return THtmlCodeCompContextParser::ModelIsCurrent;
+    if (since > std::min(FEditCount, qint64(FEditStarts.size())))
+        return 0;
+    int unchanged = THtmlCodeCompContextParser::ModelIsCurrent;
+    for (qint64 i = FEditCount - since; i < FEditCount; ++i)
+        unchanged = std::min(unchanged, FEditStarts[static_cast<std::size_t>(i % qint64(FEditStarts.size()))]);
+    return unchanged;
 }
 
 bool TEditorCompletion::KeyDown(const QKeyEvent& aEvent)

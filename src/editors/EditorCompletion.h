@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 
 class ICodeCompListWindow;
@@ -49,6 +50,10 @@ public:
     bool TryAutoShow(bool aModified);
     // The caret moved: the showing list follows it, or hides without a context.
     void UpdateList();
+    // How many leading characters of the text are still those of the text of revision
+    // aRevision: every character for the current revision, 0 when the edits since are
+    // more than are remembered.
+    int UnchangedCharsSince(qint64 aRevision) const;
     // While this editor's list shows, the keys it takes (navigation, accept, Escape, a
     // terminating character); true when the key is consumed.
     bool KeyDown(const QKeyEvent& aEvent);
@@ -65,6 +70,10 @@ public:
 
 private:
     ICodeCompListWindow* List() const;
+    // Typed into the showing list: it refilters at once when the language reads the context
+    // of the text as it stands, and otherwise waits for the parse of it.
+    void FollowTyping();
+    void NoteEdit(int aBytePos);
 
     TzoCodeEditor& FEditor;
     const THooks FHooks;
@@ -72,4 +81,8 @@ private:
     // does not open the list again by itself.
     qint64 FAcceptedRevision = -1;
     bool FShownByMe = false;
+    // Where the latest edits began (character positions), one per revision, newest last
+    // at FEditCount - 1 modulo the size.
+    std::array<int, 64> FEditStarts{};
+    qint64 FEditCount = 0;
 };

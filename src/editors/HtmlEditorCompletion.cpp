@@ -1,5 +1,5 @@
 // The HTML editor's completion: the context in the start tag under the caret, read from the
-// element model of the current text, and the closing tag a completed tag name gets.
+// text as it stands, and the closing tag a completed tag name gets.
 #include "editors/HtmlEditorFrame.h"
 
 #include "editors/EditorCompletion.h"
@@ -11,11 +11,16 @@
 bool TfraHtmlEditor::GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const
 {
     const TZoHtmlNodeList* model = ParsedHtml();
-    if (!model || !ParseResultIsCurrent())
+    if (!model)
         return false;
+    // A model of an older text serves only to find where the tag's reading starts: the tag
+    // itself is read from the text as it stands, so typing needs no new parse.
+    const int unchanged = ParseResultIsCurrent()
+                              ? THtmlCodeCompContextParser::ModelIsCurrent
+                              : Completion().UnchangedCharsSince(ParseResult()->Revision);
     static THtmlCodeCompContextParser parser; // UI thread only; reuses its token list
     return parser.ParseCodeCompleteContext(aToken, Editor()->GetCurrentPos_Char() + 1,
-                                           EditorTextReader(*Editor()), *model);
+                                           EditorTextReader(*Editor()), *model, unchanged);
 }
 
 void TfraHtmlEditor::CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,

@@ -177,6 +177,7 @@ bool ScanToCaret(std::string_view aText, bool aAtEnd, std::size_t aCaret, TTagAt
         std::size_t to = size;
         std::string_view name;
         bool selfClosing = false;
+        bool closed = false; // by its ">", not by the end of the text
         if (aText[i] != '<' || i + 1 >= size) {
             if (!end(TextEnd(aText, i), to))
                 return false;
@@ -188,7 +189,9 @@ bool ScanToCaret(std::string_view aText, bool aAtEnd, std::size_t aCaret, TTagAt
                 piece = TPiece::StartTag;
                 const std::size_t nameEnd = NameEnd(aText, i + 1, /*aAttrib*/ false);
                 name = aText.substr(i + 1, nameEnd - i - 1);
-                if (!end(TagEnd(aText, nameEnd, selfClosing), to))
+                const std::size_t tagEnd = TagEnd(aText, nameEnd, selfClosing);
+                closed = tagEnd != RanOff;
+                if (!end(tagEnd, to))
                     return false;
             } else if (next == '/' && i + 2 >= size) {
                 if (!aAtEnd)
@@ -204,6 +207,9 @@ bool ScanToCaret(std::string_view aText, bool aAtEnd, std::size_t aCaret, TTagAt
                 return false;
             }
         }
+        // Bytes that continue a character belong to the piece its first byte is in.
+        while (to < size && Utf8IsContinuationByte(static_cast<unsigned char>(aText[to])))
+            ++to;
         if (piece == TPiece::Other) {
             aKind = TTagAtCaret::Undecided;
             return true;
@@ -224,8 +230,15 @@ bool ScanToCaret(std::string_view aText, bool aAtEnd, std::size_t aCaret, TTagAt
         aTo = to;
         switch (piece) {
         case TPiece::StartTag:
-            // An empty-element tag ("<br/>") is no start tag the model offers names in.
-            aKind = selfClosing ? TTagAtCaret::NotInTag : TTagAtCaret::InTag;
+            // An empty-element tag ("<br/>") is no start tag the model offers names in. Past
+            // a tag's ">" at the end of the text nothing is completed, and bytes that do not
+            // begin a character there make the parser add a piece of its own.
+            if (selfClosing)
+                aKind = TTagAtCaret::NotInTag;
+            else if (aCaret == to && closed)
+                aKind = TTagAtCaret::Undecided;
+            else
+                aKind = TTagAtCaret::InTag;
             break;
         case TPiece::Text:
             // A "<" being typed: a text piece that is just that.
@@ -287,7 +300,10 @@ TStartTagAtCaret FindStartTagAtCaret(const TZoHtmlNodeList& aModel, int aUnchang
         text = aText(start - 1, aCharPos - 1);
         if (text.empty() || text.front() != '>')
             return result;
-        text.erase(0, 1);
+        std::size_t first = 1; // the ">" with any bytes that continue it
+        while (first < text.size() && Utf8IsContinuationByte(static_cast<unsigned char>(text[first])))
+            ++first;
+        text.erase(0, first);
     } else {
         text = aText(1, aCharPos - 1);
     }
