@@ -4,10 +4,9 @@
 #include "lang/ZoHtmlNodeList.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Why the rules below make a patch exact. The page shows the DOM of the old body; the patch
@@ -15,13 +14,13 @@
 // an empty stack of open elements and no open formatting elements. The whole new body would
 // be parsed with E's ancestors on the stack and whatever formatting the page left open.
 // The two agree when
-// - E and every ancestor up to body is an ordinary container (`Containers`): no p, li, dd,
+// - E and every ancestor up to body is an ordinary container (`tkContainer`): no p, li, dd,
 //   dt, button, heading, table part, select or formatting element that a start tag inside
 //   E could close or reopen by reaching past E;
 // - nothing before E leaves formatting open or the browser's stack unlike ours: every
 //   element opened before E is closed by its own end tag, is E's ancestor, or is one whose
-//   end tag a browser implies (`Implied`) closed by an ancestor whose end tag pops the
-//   stack down to itself (`Closers`);
+//   end tag a browser implies (`tkImplied`) closed by an ancestor whose end tag pops the
+//   stack down to itself (`tkCloser`);
 // - inside E, in the old text and in the new, every element is closed inside E the same
 //   way, no end tag is left without its element (it would close E or an ancestor early), no
 //   html, head, body or frameset tag merges into the page's own, and no non-void element
@@ -30,35 +29,71 @@
 
 namespace {
 
-template <typename TNames>
-bool IsOneOf(std::string_view aName, const TNames& aNames)
+enum : std::uint8_t {
+    // Elements whose start tag only closes an open p, and whose end tag pops the stack down
+    // to them after closing the implied ones: a fragment inside one reads as in the page.
+    tkContainer = 1,
+    // Elements whose end tag a browser implies when an enclosing end tag pops them.
+    tkImplied = 2,
+    // Elements whose end tag closes the implied ones open inside them and pops down to
+    // itself.
+    tkCloser = 4,
+    // Tags a browser merges into the page's own html, head or body, or lets replace it.
+    tkMerging = 8,
+};
+
+// The kinds by tag-name id; the few names the table does not hold (id 0) by name.
+class TTagKinds
 {
-    return std::find(std::begin(aNames), std::end(aNames), aName) != std::end(aNames);
-}
+public:
+    static const TTagKinds& Get()
+    {
+        static const TTagKinds kinds;
+        return kinds;
+    }
+    std::uint8_t Of(std::uint32_t aTagId, std::string_view aName) const
+    {
+        if (aTagId != 0)
+            return aTagId < FKinds.size() ? FKinds[aTagId] : 0;
+        std::uint8_t kind = 0;
+        for (const auto& [name, nameKind] : FUnknownNames)
+            if (name == aName)
+                kind |= nameKind;
+        return kind;
+    }
 
-// Elements whose start tag only closes an open p, and whose end tag pops the stack down
-// to them after closing the implied ones: a fragment inside one reads as in the page.
-constexpr std::string_view Containers[] = {"div",        "section", "article", "main",   "header", "footer",
-                               "nav",        "aside",   "ul",      "ol",     "dl",     "blockquote",
-                               "figure",     "figcaption", "address", "details", "summary",
-                               "dialog",     "fieldset", "hgroup", "menu",   "center", "dir",
-                               "search"};
-
-// Elements whose end tag a browser implies, when an enclosing end tag pops them.
-constexpr std::string_view Implied[] = {"p",  "li", "dd", "dt", "option", "optgroup", "rb",    "rp",    "rt",
-                            "rtc", "tr", "td", "th", "tbody",  "thead",    "tfoot", "caption",
-                            "colgroup"};
-
-// Elements whose end tag closes the implied ones open inside them and pops down to itself.
-constexpr std::string_view OtherClosers[] = {"table", "select", "ruby", "li",  "dd",     "dt",      "td",
-                                 "th",    "tr",     "tbody", "thead", "tfoot", "caption", "button",
-                                 "h1",    "h2",     "h3",   "h4",  "h5",     "h6",      "pre",
-                                 "listing", "applet", "marquee", "object", "body", "html"};
-
-bool IsContainer(std::string_view aName)
-{
-    return IsOneOf(aName, Containers);
-}
+private:
+    TTagKinds()
+    {
+        Add({"div", "section", "article", "main", "header", "footer", "nav", "aside", "ul",
+             "ol", "dl", "blockquote", "figure", "figcaption", "address", "details", "summary",
+             "dialog", "fieldset", "hgroup", "menu", "center", "dir", "search"},
+            tkContainer | tkCloser);
+        Add({"p", "li", "dd", "dt", "option", "optgroup", "rb", "rp", "rt", "rtc", "tr", "td",
+             "th", "tbody", "thead", "tfoot", "caption", "colgroup"},
+            tkImplied);
+        Add({"table", "select", "ruby", "li", "dd", "dt", "td", "th", "tr", "tbody", "thead",
+             "tfoot", "caption", "button", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing",
+             "applet", "marquee", "object", "body", "html"},
+            tkCloser);
+        Add({"html", "head", "body", "frameset"}, tkMerging);
+    }
+    void Add(std::initializer_list<std::string_view> aNames, std::uint8_t aKind)
+    {
+        for (const std::string_view name : aNames) {
+            const std::uint32_t id = GetHtmlTagNameId(name);
+            if (id == 0) {
+                FUnknownNames.emplace_back(name, aKind);
+                continue;
+            }
+            if (id >= FKinds.size())
+                FKinds.resize(id + 1, 0);
+            FKinds[id] |= aKind;
+        }
+    }
+    std::vector<std::uint8_t> FKinds;
+    std::vector<std::pair<std::string_view, std::uint8_t>> FUnknownNames;
+};
 
 std::size_t CommonPrefixLength(std::string_view aA, std::string_view aB)
 {
@@ -83,157 +118,98 @@ std::size_t CommonSuffixLength(std::string_view aA, std::string_view aB, std::si
     return i;
 }
 
-// One parse's pieces as the patch reads them.
-class TPatchModel
+// How a browser may read a piece otherwise than the model does.
+class TPieceCheck
 {
 public:
-    struct TElement
+    std::uint8_t Kind(const TZoHtmlNode& aNode) const
     {
-        int Start; // node indexes of the start tag and its own end tag
-        int End;
-    };
-
-    explicit TPatchModel(const TZoHtmlNodeList& aList) : FList(aList)
-    {
-        const int count = aList.Count();
-        std::vector<int> open;
-        for (int i = 0; i < count; ++i) {
-            if (Untidy(i))
-                FUntidy.push_back(i);
-            const TZoHtmlNode& node = *aList.Nodes(i);
-            if (!node.IsHtmlTag())
-                continue;
-            const TDITagType type = THtmlBodyPatch::TagTypeOf(node);
-            if (type == ttStartTag && node.EndNode()) {
-                open.push_back(i);
-            } else if (type == ttEndTag && node.StartNode()) {
-                // Elements closed by their own end tag nest: the innermost is on top.
-                while (!open.empty() && aList.Nodes(open.back()) != node.StartNode())
-                    open.pop_back();
-                if (open.empty())
-                    continue;
-                FElements.push_back({open.back(), i});
-                open.pop_back();
-            }
-        }
+        const std::uint32_t id = THtmlBodyPatch::TagIdOf(aNode);
+        return FKinds.Of(id, id == 0 ? THtmlBodyPatch::TagNameOf(aNode) : std::string_view());
     }
 
-    const TZoHtmlNodeList& List() const { return FList; }
-    const TZoHtmlNode& Node(int aIndex) const { return *FList.Nodes(aIndex); }
-    const TZoHtmlNodeList::TProcessedSpan& Span(int aIndex) const
+    // For what follows the piece: a start tag without its own end tag that a browser may
+    // leave open, or "<x/>" that a browser leaves open, or markup the model does not read.
+    bool Untidy(const TZoHtmlNode& aNode) const
     {
-        return FList.ProcessedSpans[static_cast<std::size_t>(aIndex)];
+        if (!aNode.IsHtmlTag())
+            return aNode.PieceType() == ptCustomTag || aNode.PieceType() == ptSsiTag;
+        const TDITagType type = THtmlBodyPatch::TagTypeOf(aNode);
+        if (type == ttEndTag || (type == ttStartTag && aNode.EndNode()))
+            return false;
+        const std::uint32_t id = THtmlBodyPatch::TagIdOf(aNode);
+        if (IsHtmlVoidTagId(id))
+            return false;
+        if (type == ttEmptyElementTag)
+            return !InsideForeign(aNode);
+        return !ClosedAsImplied(aNode);
     }
-    // Elements closed by their own end tag, innermost first among nested ones.
-    const std::vector<TElement>& Elements() const { return FElements; }
 
-    // Whether the browser reads the element's extent and content as this model does.
-    bool IsSafe(const TElement& aElement) const
+    // Inside the element a patch replaces, also: an end tag without its element (it would
+    // close the element or an ancestor early) and tags merged into the page's own.
+    bool BadInside(const TZoHtmlNode& aNode) const
     {
-        const TZoHtmlNode& start = Node(aElement.Start);
-        if (start.ParentFile() || !IsContainer(THtmlBodyPatch::TagNameOf(start)))
-            return false;
-        std::vector<const TZoHtmlNode*> chain;
-        bool reachesBody = false;
-        for (const TZoHtmlNode* p = start.Parent(); p && !reachesBody; p = p->Parent()) {
-            const std::string_view name = THtmlBodyPatch::TagNameOf(*p);
-            reachesBody = name == "body";
-            if (!reachesBody && !IsContainer(name))
-                return false;
-            chain.push_back(p);
+        if (aNode.IsHtmlTag()) {
+            const TDITagType type = THtmlBodyPatch::TagTypeOf(aNode);
+            if (type == ttEndTag)
+                return aNode.StartNode() == nullptr;
+            if (Kind(aNode) & tkMerging)
+                return true;
         }
-        if (!reachesBody)
-            return false;
-        for (const int index : FUntidy) {
-            if (index >= aElement.Start)
-                break;
-            // An element left open before E is fine only as one of E's ancestors.
-            if (!IsOpenElementOf(index, chain))
-                return false;
-        }
-        for (int i = aElement.Start + 1; i < aElement.End; ++i)
-            if (!IsTidyInside(i))
-                return false;
-        return true;
+        return Untidy(aNode);
     }
 
 private:
-    std::string_view Name(const TZoHtmlNode& aNode) const { return THtmlBodyPatch::TagNameOf(aNode); }
-
-    bool IsVoid(const TZoHtmlNode& aNode) const { return TZoHtmlNode::IsSelfClosingTag(Name(aNode)); }
-
     bool InsideForeign(const TZoHtmlNode& aNode) const
     {
+        // By name: the tag-name table does not hold every foreign element.
         for (const TZoHtmlNode* p = aNode.Parent(); p; p = p->Parent())
-            if (Name(*p) == "svg" || Name(*p) == "math")
+            if (const std::string_view name = THtmlBodyPatch::TagNameOf(*p);
+                name == "svg" || name == "math")
                 return true;
         return false;
     }
 
     // An element whose end tag a browser implies, popped by an enclosing end tag that
-    // closes it the same way.
+    // closes it the same way, or open to the end (then an ancestor of what follows, and
+    // judged as such).
     bool ClosedAsImplied(const TZoHtmlNode& aNode) const
     {
-        if (!IsOneOf(Name(aNode), Implied))
+        if (!(Kind(aNode) & tkImplied))
             return false;
         const TZoHtmlNode* p = aNode.Parent();
         while (p && !p->EndNode())
             p = p->Parent();
-        if (!p)
-            return true; // open to the end: an ancestor of what follows, judged as such
-        return IsContainer(Name(*p)) || IsOneOf(Name(*p), OtherClosers);
+        return !p || (Kind(*p) & tkCloser);
     }
 
-    // A piece a browser may read otherwise than this model, for what follows it: a start
-    // tag without its own end tag, or "<x/>" that a browser leaves open.
-    bool Untidy(int aIndex) const
-    {
-        const TZoHtmlNode& node = Node(aIndex);
-        if (node.PieceType() == ptCustomTag || node.PieceType() == ptSsiTag)
-            return true;
-        if (!node.IsHtmlTag())
-            return false;
-        const TDITagType type = THtmlBodyPatch::TagTypeOf(node);
-        if (type == ttEndTag || IsVoid(node))
-            return false;
-        if (type == ttEmptyElementTag)
-            return !InsideForeign(node);
-        return !node.EndNode() && !ClosedAsImplied(node);
-    }
-
-    bool IsOpenElementOf(int aIndex, const std::vector<const TZoHtmlNode*>& aChain) const
-    {
-        const TZoHtmlNode* node = &Node(aIndex);
-        return THtmlBodyPatch::TagTypeOf(*node) == ttStartTag &&
-               std::find(aChain.begin(), aChain.end(), node) != aChain.end();
-    }
-
-    bool IsTidyInside(int aIndex) const
-    {
-        const TZoHtmlNode& node = Node(aIndex);
-        if (node.PieceType() == ptCustomTag || node.PieceType() == ptSsiTag)
-            return false;
-        if (!node.IsHtmlTag())
-            return true;
-        const TDITagType type = THtmlBodyPatch::TagTypeOf(node);
-        if (type == ttEndTag)
-            return node.StartNode() != nullptr;
-        constexpr std::string_view Merging[] = {"html", "head", "body", "frameset"};
-        if (IsOneOf(Name(node), Merging))
-            return false;
-        return !Untidy(aIndex);
-    }
-
-    const TZoHtmlNodeList& FList;
-    std::vector<TElement> FElements;
-    std::vector<int> FUntidy; // indexes of untidy pieces, ascending
+    const TTagKinds& FKinds = TTagKinds::Get();
 };
+
+// E's ancestors up to body, when they are all containers; empty when not.
+std::vector<const TZoHtmlNode*> ContainerChain(const TPieceCheck& aCheck, const TZoHtmlNode& aElement)
+{
+    std::vector<const TZoHtmlNode*> chain;
+    for (const TZoHtmlNode* p = aElement.Parent(); p; p = p->Parent()) {
+        chain.push_back(p);
+        if (THtmlBodyPatch::TagIdOf(*p) == HtmlTagIdBody)
+            return chain;
+        if (!(aCheck.Kind(*p) & tkContainer))
+            break;
+    }
+    return {};
+}
 
 } // namespace
 
 std::string_view THtmlBodyPatch::TagNameOf(const TZoHtmlNode& aNode)
 {
     return aNode.FHasTag ? aNode.StoredTagName() : std::string_view();
+}
+
+std::uint32_t THtmlBodyPatch::TagIdOf(const TZoHtmlNode& aNode)
+{
+    return aNode.FHasTag ? aNode.StoredTagId() : 0;
 }
 
 TDITagType THtmlBodyPatch::TagTypeOf(const TZoHtmlNode& aNode)
@@ -246,53 +222,108 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
 {
     const std::string_view oldText = aOld.ProcessedSourceCode;
     const std::string_view newText = aNew.ProcessedSourceCode;
-    if (aOld.ProcessedSpans.size() != static_cast<std::size_t>(aOld.Count()) ||
-        aNew.ProcessedSpans.size() != static_cast<std::size_t>(aNew.Count()) || oldText == newText)
+    const int oldCount = aOld.Count();
+    const int count = aNew.Count();
+    if (aOld.ProcessedSpans.size() != static_cast<std::size_t>(oldCount) ||
+        aNew.ProcessedSpans.size() != static_cast<std::size_t>(count) || oldText == newText)
         return std::nullopt;
     const std::size_t prefix = CommonPrefixLength(oldText, newText);
     // Head and tail may overlap ("<a></a>" becoming "<a></a><a></a>"): each is compared on
-    // its own, and an element's start tag must end in the one and its end tag start in the
-    // other, which keeps its content between them.
+    // its own. An element's start tag must end in the one and its end tag start in the
+    // other, which keeps everything outside its content the same in both texts.
     const std::size_t suffix =
         CommonSuffixLength(oldText, newText, std::min(oldText.size(), newText.size()));
+    const std::size_t newTail = newText.size() - suffix;
+    const std::size_t oldTail = oldText.size() - suffix;
+    const auto& spans = aNew.ProcessedSpans;
+    const auto& oldSpans = aOld.ProcessedSpans;
+    const TPieceCheck check;
 
-    // An element holds the change when its start tag ends in the common head and its end
-    // tag starts in the common tail.
-    const auto holdsChange = [&](const TPatchModel& aModel, std::string_view aText,
-                                 const TPatchModel::TElement& aElement) {
-        return aModel.Span(aElement.Start).To <= prefix &&
-               aModel.Span(aElement.End).From >= aText.size() - suffix;
-    };
-    const TPatchModel oldModel(aOld);
-    const TPatchModel newModel(aNew);
-    std::unordered_map<std::int64_t, TPatchModel::TElement> oldHolders;
-    for (const TPatchModel::TElement& element : oldModel.Elements())
-        if (holdsChange(oldModel, oldText, element))
-            oldHolders.emplace(oldModel.Node(element.Start).UID, element);
+    // One walk over the new parse up to the element chosen: the elements open where the
+    // change starts are the candidates, innermost first as their end tags come.
+    std::vector<int> open;       // start tags closed by their own end tag, still open
+    std::vector<int> untidy;     // indexes of untidy pieces, ascending
+    std::vector<int> badInside;  // indexes of pieces that rule out an element holding them
+    std::size_t candidates = 0;  // how many of `open` held the change start
+    bool atChange = false;
+    for (int i = 0; i < count; ++i) {
+        const TZoHtmlNode& node = *aNew.Nodes(i);
+        if (!atChange && spans[std::size_t(i)].To > prefix) {
+            atChange = true;
+            candidates = open.size();
+        }
+        if (check.Untidy(node))
+            untidy.push_back(i);
+        if (check.BadInside(node))
+            badInside.push_back(i);
+        if (!node.IsHtmlTag())
+            continue;
+        const TDITagType type = TagTypeOf(node);
+        if (type == ttStartTag && node.EndNode()) {
+            open.push_back(i);
+            continue;
+        }
+        if (type != ttEndTag || !node.StartNode())
+            continue;
+        // Elements closed by their own end tag nest: the innermost is on top.
+        while (!open.empty() && aNew.Nodes(open.back()) != node.StartNode()) {
+            open.pop_back();
+            candidates = std::min(candidates, open.size());
+        }
+        if (open.empty())
+            continue;
+        const int start = open.back();
+        open.pop_back();
+        if (!atChange || open.size() >= candidates)
+            continue; // closed before the change, or opened after it started
+        candidates = open.size();
+        const TZoHtmlNode& element = *aNew.Nodes(start);
+        if (TagIdOf(element) == HtmlTagIdBody || candidates == 0)
+            return std::nullopt; // the whole body is the patch then
+        if (spans[std::size_t(i)].From < newTail)
+            continue; // the change runs past the element's end
+        // The old parse read the same pieces before the element and after its end tag.
+        const int oldEnd = oldCount - (count - i);
+        if (start >= oldCount || oldEnd <= start || oldEnd >= oldCount)
+            continue;
+        const TZoHtmlNode& oldElement = *aOld.Nodes(start);
+        if (oldElement.UID != element.UID || oldElement.EndNode() != aOld.Nodes(oldEnd) ||
+            oldSpans[std::size_t(start)].To != spans[std::size_t(start)].To ||
+            oldSpans[std::size_t(oldEnd)].From < oldTail ||
+            oldText.size() - oldSpans[std::size_t(oldEnd)].From !=
+                newText.size() - spans[std::size_t(i)].From)
+            continue;
+        if (element.ParentFile() || !(check.Kind(element) & tkContainer))
+            continue;
+        const std::vector<const TZoHtmlNode*> chain = ContainerChain(check, element);
+        if (chain.empty())
+            continue;
+        // Before the element, only its own ancestors may be left open. The old parse read
+        // the same text there.
+        const bool leaks = std::any_of(untidy.begin(), std::lower_bound(untidy.begin(), untidy.end(), start),
+                                       [&](int aIndex) {
+                                           return std::find(chain.begin(), chain.end(),
+                                                            aNew.Nodes(aIndex)) == chain.end();
+                                       });
+        if (leaks)
+            break; // and for every element around it
+        // Inside, in the new text and in the old.
+        if (std::upper_bound(badInside.begin(), badInside.end(), start) !=
+                std::lower_bound(badInside.begin(), badInside.end(), i))
+            continue;
+        bool oldTidy = true;
+        for (int j = start + 1; j < oldEnd && oldTidy; ++j)
+            oldTidy = !check.BadInside(*aOld.Nodes(j));
+        if (!oldTidy)
+            continue;
 
-    for (const TPatchModel::TElement& element : newModel.Elements()) {
-        if (!holdsChange(newModel, newText, element))
-            continue;
-        const TZoHtmlNode& start = newModel.Node(element.Start);
-        if (TagNameOf(start) == "body")
-            return std::nullopt;
-        const auto old = oldHolders.find(start.UID);
-        if (old == oldHolders.end())
-            continue;
-        // The same start tag at the same place, and the same end tag as far from the end.
-        if (oldModel.Span(old->second.Start).To != newModel.Span(element.Start).To ||
-            oldText.size() - oldModel.Span(old->second.End).From !=
-                newText.size() - newModel.Span(element.End).From)
-            continue;
-        if (!newModel.IsSafe(element) || !oldModel.IsSafe(old->second))
-            continue;
         THtmlBodyPatch patch;
         patch.BaseSerial = aOld.BodySerial;
         patch.Serial = aNew.BodySerial;
-        patch.ElementId = start.UID;
-        patch.TagName = std::string(TagNameOf(start));
-        const std::size_t from = newModel.Span(element.Start).To;
-        patch.InnerHtml = std::string(newText.substr(from, newModel.Span(element.End).From - from));
+        patch.ElementId = element.UID;
+        patch.TagName = std::string(TagNameOf(element));
+        const std::size_t from = spans[std::size_t(start)].To;
+        patch.InnerHtml = std::string(newText.substr(from, spans[std::size_t(i)].From - from));
         return patch;
     }
     return std::nullopt;

@@ -37,8 +37,9 @@ struct THtmlBodyPatch
     static std::optional<THtmlBodyPatch> Make(const TZoHtmlNodeList& aOld,
                                               const TZoHtmlNodeList& aNew);
 
-    // A tag piece's lower-case name and type, read from the list's store without building
-    // its tag object (a patch looks at every piece of a large page).
+    // A tag piece's lower-case name, tag-name id and type, read from the list's store
+    // without building its tag object (a patch looks at every piece of a large page).
     static std::string_view TagNameOf(const TZoHtmlNode& aNode);
+    static std::uint32_t TagIdOf(const TZoHtmlNode& aNode);
     static TDITagType TagTypeOf(const TZoHtmlNode& aNode);
 };

@@ -90,6 +90,8 @@ TEST(HtmlBodyPatchTest, TheChangeIsConfinedToTheDeepestSafeElement)
          "<div><svg><path d=\"M0\"/></svg>ab</div>", "div"},
         {"the innermost of nested containers", "<main><div><div>a</div></div></main>",
          "<main><div><div>ab</div></div></main>", "div"},
+        {"a custom element's container", "<div><my-el>a</my-el></div>",
+         "<div><my-el>ab</my-el></div>", "div"},
         {"a change next to a void element", "<div>a<br>b</div>", "<div>a<br>bc<img src=x></div>",
          "div"},
         // Where there is none.
