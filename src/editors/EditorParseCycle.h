@@ -38,6 +38,9 @@ struct TParseTaskParams
     qint64 paramRevision = 0;
     // What the language reads besides the text (JavaScript: the outline script's JSON).
     QByteArray paramAstInJson;
+    // The model installed when the task was made (HTML: the new parse keeps its element
+    // ids where the text did not change); null when there is none.
+    std::shared_ptr<const TZoTokenList> paramPreviousModel;
 
     QString RawSourceText() const;
 };

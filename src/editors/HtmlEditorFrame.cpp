@@ -16,6 +16,7 @@
 #include "interfaces/IEditorContentService.h"
 #include "interfaces/IWorkSpace.h"
 #include "lang/DIHtmlNameIds.h"
+#include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/TessCommon.h"
 #include "lang/ZoStrUtils.h"
@@ -36,6 +37,8 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -46,8 +49,11 @@ const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".
 // The element model of aRaw, the text of aFileName, with its processed page; nullptr when
 // aCancel stopped the parse. The model is read by other threads once it is installed:
 // whatever its pieces build on first use is built here, before anyone else sees it.
+// aPrevious, the editor's installed model, lends its ids and is what the body patch starts
+// from.
 std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::string_view aRaw,
-                                           const std::atomic<bool>* aCancel, IFileTextSource* aFiles)
+                                           const std::atomic<bool>* aCancel, IFileTextSource* aFiles,
+                                           const TZoHtmlNodeList* aPrevious = nullptr)
 {
     auto list = std::make_unique<TZoHtmlNodeList>(true);
     std::string processed;
@@ -56,10 +62,14 @@ std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::st
     thread_local TMyHtmlParser parser;
     // One parse gives the model, the processed page, its body and its head: nothing of
     // the text is read twice.
-    if (!parser.ParseHtml(aFileName, aRaw, processed, list.get(), nullptr, aCancel, aFiles))
+    if (!parser.ParseHtml(aFileName, aRaw, processed, list.get(), nullptr, aCancel, aFiles,
+                          aPrevious))
         return nullptr;
     list->ParsedTick = MonotonicTickMs();
     list->ProcessedSourceCode = std::move(processed);
+    if (aPrevious)
+        if (std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*aPrevious, *list))
+            list->BodyPatch = std::make_shared<const THtmlBodyPatch>(std::move(*patch));
     // Here rather than on the UI thread's first lookup of the caret's element.
     list->IndexPositions();
     return list;
@@ -73,7 +83,8 @@ TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bo
     const QByteArray& bytes = aParams.paramRawSourceCode;
     std::unique_ptr<TZoHtmlNodeList> list =
         ParsePage(aParams.paramFileName.toStdString(),
-                  std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles);
+                  std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles,
+                  dynamic_cast<const TZoHtmlNodeList*>(aParams.paramPreviousModel.get()));
     if (!list || aCancel)
         return {};
     TParseOutput output;
@@ -81,6 +92,25 @@ TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bo
     output.ProcessedBody = QString::fromStdString(list->ProcessedBodyInnerHtml);
     output.Model = std::move(list);
     return output;
+}
+
+// What the preview that follows the editor takes from a parse: the body, and the patch that
+// spares it most of the body when the page shows the one before; null without a body.
+std::shared_ptr<const TVaBodyUpdate> BodyUpdateOf(const TZoHtmlNodeList& aModel,
+                                                  const QString& aBody)
+{
+    if (aBody.isEmpty())
+        return nullptr;
+    auto update = std::make_shared<TVaBodyUpdate>();
+    update->Serial = aModel.BodySerial;
+    update->Body = aBody.toUtf8();
+    if (const THtmlBodyPatch* patch = aModel.BodyPatch.get()) {
+        update->PatchBaseSerial = patch->BaseSerial;
+        update->PatchElementId = patch->ElementId;
+        update->PatchTagName = QByteArray::fromStdString(patch->TagName);
+        update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
+    }
+    return update;
 }
 
 // A model position (1-based, PosEnd one past the piece) as a 0-based editor position.
@@ -169,6 +199,15 @@ const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 
 // ---- The parse task -----------------------------------------------------------------------
 
+bool TfraHtmlEditor::SetParserTaskParams(TParseTaskParams& aParams)
+{
+    if (!TfraBaseEditor::SetParserTaskParams(aParams))
+        return false;
+    if (ParseResult())
+        aParams.paramPreviousModel = ParseResult()->Model;
+    return true;
+}
+
 bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
     const auto* incoming = aResult ? dynamic_cast<const TZoHtmlNodeList*>(aResult->Model.get()) : nullptr;
@@ -194,10 +233,11 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
         }
     FPathBar->Refresh();
     const qint64 bodyId = headChanged ? -1 : HashCode();
+    std::shared_ptr<const TVaBodyUpdate> update = BodyUpdateOf(*incoming, aResult->ProcessedBody);
     ++FPendingParsedEvents;
-    QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId] {
+    QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId, update = std::move(update)] {
         --FPendingParsedEvents;
-        EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId));
+        EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId, update));
     });
     return true;
 }

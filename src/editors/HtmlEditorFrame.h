@@ -93,6 +93,7 @@ public:
     void SetNoticeSink(TNotice aSink) { FNotice = std::move(aSink); }
 
 protected:
+    bool SetParserTaskParams(TParseTaskParams& aParams) override;
     bool HandleParseResult(const TParseResultPtr& aResult) override;
     // From the model of the current text only; a completed tag name gets its closing tag
     // (HtmlEditorCompletion.cpp).
