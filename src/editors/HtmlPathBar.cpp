@@ -59,24 +59,41 @@ void THtmlPathBar::Refresh()
 
 void THtmlPathBar::Rebuild()
 {
-    while (FLayout->count() > 1) {
-        std::unique_ptr<QLayoutItem> item(FLayout->takeAt(0));
-        delete item->widget();
+    // A caret move mostly keeps the path's root part: its buttons stay, only changed texts
+    // are set, and only the buttons missing are made (making and styling a button is what
+    // costs).
+    const std::size_t count = FItems.size();
+    while (FButtons.size() > count) {
+        FLayout->removeWidget(FButtons.back());
+        delete FButtons.back();
+        FButtons.pop_back();
     }
-    FButtons.clear();
-    int at = 0;
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
-        if (i > 0)
-            FLayout->insertWidget(at++, new QLabel(QStringLiteral("\\"), this));
+    while (FSeparators.size() > (count > 0 ? count - 1 : 0)) {
+        FLayout->removeWidget(FSeparators.back());
+        delete FSeparators.back();
+        FSeparators.pop_back();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        // Plain text: an "&" in a class is a character, not a shortcut mark.
+        const QString text = QString::fromStdString(FItems[i].Name).replace(u'&', QStringLiteral("&&"));
+        if (i < FButtons.size()) {
+            if (FButtons[i]->text() != text)
+                FButtons[i]->setText(text);
+            continue;
+        }
+        // Before the stretch that keeps the items at the left.
+        if (i > 0) {
+            FSeparators.push_back(new QLabel(QStringLiteral("\\"), this));
+            FLayout->insertWidget(FLayout->count() - 1, FSeparators.back());
+        }
         auto* button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        // Plain text: an "&" in a class is a character, not a shortcut mark.
-        button->setText(QString::fromStdString(FItems[i].Name).replace(u'&', QStringLiteral("&&")));
+        button->setText(text);
         button->installEventFilter(this);
         const int index = int(i);
         connect(button, &QToolButton::clicked, this, [this, index] { ClickItem(index); });
-        FLayout->insertWidget(at++, button);
+        FLayout->insertWidget(FLayout->count() - 1, button);
         FButtons.push_back(button);
     }
 }

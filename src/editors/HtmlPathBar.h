@@ -11,6 +11,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QToolButton;
 class TfraHtmlEditor;
 class TZoHtmlNode;
@@ -49,4 +50,6 @@ private:
     QHBoxLayout* FLayout;
     std::vector<TItem> FItems;
     std::vector<QToolButton*> FButtons;
+    // The "\" between the buttons, one fewer than the buttons.
+    std::vector<QLabel*> FSeparators;
 };
