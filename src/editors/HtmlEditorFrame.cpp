@@ -4,6 +4,7 @@
 #include "editors/EditorOutline.h"
 #include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
+#include "editors/SpareNodeList.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
@@ -53,9 +54,11 @@ const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".
 // from.
 std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::string_view aRaw,
                                            const std::atomic<bool>* aCancel, IFileTextSource* aFiles,
-                                           const TZoHtmlNodeList* aPrevious = nullptr)
+                                           const TZoHtmlNodeList* aPrevious = nullptr,
+                                           TSpareNodeList* aSpare = nullptr)
 {
-    auto list = std::make_unique<TZoHtmlNodeList>(true);
+    std::unique_ptr<TZoHtmlNodeList> list =
+        aSpare ? aSpare->Take() : std::make_unique<TZoHtmlNodeList>(true);
     std::string processed;
     // One parser per worker thread, kept from parse to parse: its reader, writer and
     // stacks keep their storage, and a parse of a large page then allocates little.
@@ -63,47 +66,64 @@ std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::st
     // One parse gives the model, the processed page, its body and its head: nothing of
     // the text is read twice.
     if (!parser.ParseHtml(aFileName, aRaw, processed, list.get(), nullptr, aCancel, aFiles,
-                          aPrevious))
+                          aPrevious)) {
+        // Cancelled parses are most of them while the user types: the next one fills it.
+        if (aSpare)
+            aSpare->GiveBack(std::move(list));
         return nullptr;
+    }
     list->ParsedTick = MonotonicTickMs();
     list->ProcessedSourceCode = std::move(processed);
     if (aPrevious)
         if (std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*aPrevious, *list))
             list->BodyPatch = std::make_shared<const THtmlBodyPatch>(std::move(*patch));
-    // Here rather than on the UI thread's first lookup of the caret's element.
-    list->IndexPositions();
     return list;
+}
+
+// The processed page and body as the service keeps them. A byte-order mark the file
+// starts with marks its encoding and is not served as a character of the page.
+QByteArray PublishedUtf8(std::string_view aText)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (aText.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        aText.remove_prefix(ByteOrderMark.size());
+    return QByteArray(aText.data(), qsizetype(aText.size()));
 }
 
 // The parse function of the HTML editor's tasks, run on a worker.
 TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel,
-                           IFileTextSource* aFiles)
+                           IFileTextSource* aFiles, TSpareNodeList& aSpare)
 {
     // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
     const QByteArray& bytes = aParams.paramRawSourceCode;
     std::unique_ptr<TZoHtmlNodeList> list =
         ParsePage(aParams.paramFileName.toStdString(),
                   std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles,
-                  dynamic_cast<const TZoHtmlNodeList*>(aParams.paramPreviousModel.get()));
-    if (!list || aCancel)
+                  dynamic_cast<const TZoHtmlNodeList*>(aParams.paramPreviousModel.get()), &aSpare);
+    if (!list)
+        return {};
+    // Whoever lets go of the model last gives it back for the next parse.
+    std::shared_ptr<TZoHtmlNodeList> model = aSpare.Share(std::move(list));
+    if (aCancel)
         return {};
     TParseOutput output;
-    output.ProcessedContent = QString::fromStdString(list->ProcessedSourceCode);
-    output.ProcessedBody = QString::fromStdString(list->ProcessedBodyInnerHtml);
-    output.Model = std::move(list);
+    // The bytes the parse wrote, as the service and the browser read them: not converted.
+    output.ProcessedUtf8 = PublishedUtf8(model->ProcessedSourceCode);
+    output.ProcessedBody = PublishedUtf8(model->ProcessedBodyInnerHtml);
+    output.Model = std::move(model);
     return output;
 }
 
 // What the preview that follows the editor takes from a parse: the body, and the patch that
 // spares it most of the body when the page shows the one before; null without a body.
 std::shared_ptr<const TVaBodyUpdate> BodyUpdateOf(const TZoHtmlNodeList& aModel,
-                                                  const QString& aBody)
+                                                  const QByteArray& aBody)
 {
     if (aBody.isEmpty())
         return nullptr;
     auto update = std::make_shared<TVaBodyUpdate>();
     update->Serial = aModel.BodySerial;
-    update->Body = aBody.toUtf8();
+    update->Body = aBody;
     if (const THtmlBodyPatch* patch = aModel.BodyPatch.get()) {
         update->PatchBaseSerial = patch->BaseSerial;
         update->PatchElementId = patch->ElementId;
@@ -124,13 +144,14 @@ int EditorPos(int aModelPos)
 TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                                const QString& aFileName, TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
-      FPathBar(new THtmlPathBar(*this, this)), FAppFileMgr(Services().MakeAppFileMgr())
+      FPathBar(new THtmlPathBar(*this, this)), FAppFileMgr(Services().MakeAppFileMgr()),
+      FSpareNodes(std::make_shared<TSpareNodeList>())
 {
     if (auto* column = qobject_cast<QBoxLayout*>(layout()))
         column->insertWidget(0, FPathBar);
-    SetParseFunction([files = FAppFileMgr](const TParseTaskParams& aParams,
-                                           const std::atomic<bool>& aCancel) {
-        return ParsePageTask(aParams, aCancel, files.get());
+    SetParseFunction([files = FAppFileMgr, spare = FSpareNodes](const TParseTaskParams& aParams,
+                                                                const std::atomic<bool>& aCancel) {
+        return ParsePageTask(aParams, aCancel, files.get(), *spare);
     });
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     HtmlMainTagOutline::Install(*this);
@@ -225,10 +246,10 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
     FModelOfRevision = aResult->Model.get();
 
     // The page swaps its body by reading it from the service under this id.
-    if (const QString& body = aResult->ProcessedBody; !body.isEmpty())
+    if (const QByteArray& body = aResult->ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {
-            QString previous = std::exchange(FPublishedBody, body);
-            service->RegisterEditorContent(HashCode(), body, QString(), QString());
+            QByteArray previous = std::exchange(FPublishedBody, body);
+            service->RegisterEditorContentUtf8(HashCode(), body, QString(), QByteArray());
             FreeInBackground(std::move(previous));
         }
     FPathBar->Refresh();

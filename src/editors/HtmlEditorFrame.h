@@ -18,6 +18,7 @@
 
 class IAppFileMgr;
 class THtmlPathBar;
+class TSpareNodeList;
 class TZoHtmlNode;
 class TZoHtmlNodeList;
 
@@ -131,13 +132,15 @@ private:
     THtmlPathBar* FPathBar;
     // Shared with the parse function, whose running tasks it outlives.
     std::shared_ptr<IAppFileMgr> FAppFileMgr;
+    // The model this editor replaced, for its next parse to fill; shared with the tasks.
+    std::shared_ptr<TSpareNodeList> FSpareNodes;
     qint64 FLastLocateTick = 0;
     qint64 FLastJumpNodeId = -1;
     // Per other page this one uses (by editor id): the text revision of it that this page
     // last parsed again for.
     std::map<qint64, qint64> FRevisionsParsedAfter;
     // The body published last, held for the same reason as the base's published texts.
-    QString FPublishedBody;
+    QByteArray FPublishedBody;
     TNotice FNotice;
     // Content-parsed events waiting for their delay.
     int FPendingParsedEvents = 0;
