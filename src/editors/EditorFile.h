@@ -25,6 +25,7 @@ class TzoCodeEditor;
 class TEditorFile final
 {
 public:
+    // Every handler is needed: a frame always has an answer for each.
     struct THandlers
     {
         // The editor's file name; a load or save changes it through SetFileName.
