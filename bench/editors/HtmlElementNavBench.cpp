@@ -101,7 +101,7 @@ void BM_PathBarRefreshOnCaretMove(benchmark::State& aState)
 // work on the UI thread (the time reported), and until the end tag is in (counter
 // "until_in_ms"). Range(1) 0: typed right after a parse of the text; 1: the last parse is
 // older than the text (an edit it has not seen), so that the text before "</" is read
-// again, on a worker on a page this large.
+// again, on a worker on a page this large; 2: words typed since the last parse, then "</".
 void BM_CloseTagAid(benchmark::State& aState)
 {
     std::unique_ptr<TfraHtmlEditor> editor = OpenPage(aState);
@@ -122,15 +122,18 @@ void BM_CloseTagAid(benchmark::State& aState)
             control.ReplaceSel(QStringLiteral("x"));
             control.Call(QsciScintillaBase::SCI_DELETEBACK);
         }
+        const int typedBefore = aState.range(1) == 2 ? 3 : 0;
+        if (typedBefore > 0)
+            control.ReplaceSel(QStringLiteral("ab "));
         key('<');
         QElapsedTimer timer;
         timer.start();
         key('/');
         aState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        while (control.GetLength() == length + 2 && timer.elapsed() < 5000)
+        while (control.GetLength() == length + typedBefore + 2 && timer.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         untilInMs += double(timer.nsecsElapsed()) / 1e6;
-        if (control.GetLength() == length + 2) {
+        if (control.GetLength() == length + typedBefore + 2) {
             aState.SkipWithError("the aid wrote nothing");
             break;
         }
@@ -144,7 +147,7 @@ void BM_CloseTagAid(benchmark::State& aState)
 } // namespace
 
 BENCHMARK(BM_CloseTagAid)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -26,6 +26,8 @@ constexpr int TagLookBehindBytes = 16 * 1024;
 constexpr int TagLookAheadBytes = 16 * 1024;
 // More than any tag name a page writes.
 constexpr int MaxNameBytes = 1024;
+// Longer stretches typed since the last parse are read again (a paste, not typing).
+constexpr int TypedStretchBytes = 64 * 1024;
 
 // The text's bytes aStart to aEnd, read in place, without a copy of the whole text.
 std::string ByteRange(const TzoCodeEditor& aEditor, int aStart, int aEnd)
@@ -114,22 +116,27 @@ void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aL
 QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
 {
     TzoCodeEditor& editor = *Editor();
-    // When "</" is all that was typed since the last parse, the installed model is that of
-    // the text before "</", and nothing needs parsing: the usual case after a pause.
+    // The installed model serves when what was typed since its parse, in one stretch, is
+    // plain characters and then "</": text without "<" or ">" changes no element, and "</"
+    // closes the element the stretch went into. The usual case: a pause, a few words, "</".
     const TZoHtmlNodeList* model = ParsedHtml();
     if (model && model == FModelOfRevision && FTypedRun.FromRevision == FModelRevision &&
-        FTypedRun.ToRevision == TextRevision() && FTypedRun.Start == aLtByte &&
-        FTypedRun.End == aLtByte + 2) {
-        const TZoHtmlNode* element =
-            OpenElementBefore(*model, aLtChar, editor.GetCharAt(aLtByte - 1) == '>');
-        if (!element)
-            return {};
-        // An element of an included file is named from a parse of this page alone, below.
-        if (!element->ParentFile()) {
-            const std::string tag = ByteRange(editor, int(element->ByteStart()),
-                                              std::min(aLtByte, int(element->ByteStart()) + MaxNameBytes));
-            const std::string_view name = WrittenTagName(tag, 0);
-            return QString::fromUtf8(name.data(), qsizetype(name.size()));
+        FTypedRun.ToRevision == TextRevision() && FTypedRun.End == aLtByte + 2 &&
+        FTypedRun.Start <= aLtByte && aLtByte - FTypedRun.Start <= TypedStretchBytes) {
+        const int start = FTypedRun.Start;
+        if (ByteRange(editor, start, aLtByte).find_first_of("<>") == std::string::npos) {
+            const int startChar = start == aLtByte ? aLtChar : editor.BytePosToCharPos(start);
+            const TZoHtmlNode* element =
+                OpenElementBefore(*model, startChar, start > 0 && editor.GetCharAt(start - 1) == '>');
+            if (!element)
+                return {};
+            // An element of an included file is named from a parse of this page alone, below.
+            if (!element->ParentFile()) {
+                const int from = int(element->ByteStart());
+                const std::string tag = ByteRange(editor, from, std::min(start, from + MaxNameBytes));
+                const std::string_view name = WrittenTagName(tag, 0);
+                return QString::fromUtf8(name.data(), qsizetype(name.size()));
+            }
         }
     }
     // Otherwise the text before "</" is parsed, only as far as needed: what follows a

@@ -221,9 +221,9 @@ TEST_F(HtmlElementOpsTest, AClosingTagComesFromTheTextAsTypedNotFromTheLastParse
     EXPECT_EQ(Shown(), QStringLiteral("<body><section>text </section>|\n</body>"));
 }
 
-// Typed on a page whose text before "</" is long, after the last parse, the end tag is found
-// on a worker and comes a moment later, as its own undo step; typing on before it comes
-// wins, and nothing is added then.
+// Typed on a page whose text before "</" is long, with markup typed since the last parse,
+// the end tag is found on a worker and comes a moment later, as its own undo step; typing on
+// before it comes wins, and nothing is added then.
 TEST_F(HtmlElementOpsTest, OnALongPageTheClosingTagComesFromAWorkerUnlessTypingWentOn)
 {
     QString filler;
@@ -232,21 +232,52 @@ TEST_F(HtmlElementOpsTest, OnALongPageTheClosingTagComesFromAWorkerUnlessTypingW
     TfraHtmlEditor& editor = Open(QStringLiteral("html"), QStringLiteral("<body>") + filler +
                                                               QStringLiteral("<section>|\n</body>"));
     const QString head = QStringLiteral("<body>") + filler;
-    editor.Editor()->ReplaceSel(QStringLiteral("text "));
+    const auto shownEnd = [&] { return Shown().mid(head.size()).toStdString(); };
+    editor.Editor()->ReplaceSel(QStringLiteral("<b>x</b> "));
     TypeText(QStringLiteral("</"));
     // Nothing yet: the answer arrives on a later turn of the event loop.
-    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </|\n</body>"));
+    EXPECT_EQ(shownEnd(), "<section><b>x</b> </|\n</body>");
     ASSERT_TRUE(WaitUntil([&] { return editor.IsParseIdle(); }));
-    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </section>|\n</body>"));
+    EXPECT_EQ(shownEnd(), "<section><b>x</b> </section>|\n</body>");
     editor.Undo();
-    EXPECT_EQ(editor.Editor()->GetText(), head + QStringLiteral("<section>text </\n</body>"));
+    EXPECT_EQ(editor.Editor()->GetText().mid(head.size()).toStdString(),
+              "<section><b>x</b> </\n</body>");
 
-    editor.Editor()->SetSel_CharPos(0, 0, false);
-    editor.Editor()->Goto_CharPos(int((head + QStringLiteral("<section>text </")).toUcs4().size()));
-    editor.Editor()->ReplaceSel(QStringLiteral("section> more "));
+    editor.Editor()->Goto_CharPos(int((head + QStringLiteral("<section><b>x</b> </")).toUcs4().size()));
+    editor.Editor()->ReplaceSel(QStringLiteral("section> <i>y</i> "));
     TypeText(QStringLiteral("</b"));
     ASSERT_TRUE(WaitUntil([&] { return editor.IsParseIdle(); }));
-    EXPECT_EQ(Shown(), head + QStringLiteral("<section>text </section> more </b|\n</body>"));
+    EXPECT_EQ(shownEnd(), "<section><b>x</b> </section> <i>y</i> </b|\n</body>");
+}
+
+// After a parse, plain words and then "</" need no new reading of the text: the end tag is
+// in at once even on a long page, and it closes the element the words went into.
+TEST_F(HtmlElementOpsTest, WordsTypedAfterAParseAreClosedAtOnceOnALongPage)
+{
+    struct TRow
+    {
+        const char* Before;
+        const char* Typed;
+        const char* After;
+    };
+    const TRow rows[] = {
+        {"<section>|\n</body>", "more words </", "<section>more words </section>|\n</body>"},
+        {"<section><b>bold</b>|\n</body>", "\u00e9\u20ac </",
+         "<section><b>bold</b>\u00e9\u20ac </section>|\n</body>"},
+        {"<section><!-- c -->|\n</body>", "x </", "<section><!-- c -->x </section>|\n</body>"},
+        {"<section class=\"a|\">\n</body>", "b </", "<section class=\"ab </|\">\n</body>"},
+        {"<section><!-- c |-->\n</body>", "d </", "<section><!-- c d </|-->\n</body>"},
+    };
+    QString filler;
+    while (filler.toUtf8().size() <= TfraHtmlEditor::CloseTagOnWorkerBytes)
+        filler += QStringLiteral("<p>\u00e9\u20ac\U0001F600 filler</p>\n");
+    const QString head = QStringLiteral("<body>") + filler;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Before);
+        Open(QStringLiteral("html"), head + QString::fromUtf8(row.Before));
+        TypeText(QString::fromUtf8(row.Typed));
+        EXPECT_EQ(Shown().mid(head.size()).toStdString(), row.After);
+    }
 }
 
 TEST_F(HtmlElementOpsTest, APhpCommentWrapsACommentInPhpPagesOnly)
