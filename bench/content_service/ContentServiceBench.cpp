@@ -122,6 +122,29 @@ static void BM_PublishText(benchmark::State& aState, bool aOverSocket)
     });
 }
 
+// The same in UTF-8, as an HTML editor publishes its page and the resource handler serves
+// it: in this process neither side converts or copies the text.
+static void BM_ReadUtf8(benchmark::State& aState, bool aOverSocket)
+{
+    const QByteArray page = MakePage(aState.range(0)).toUtf8();
+    IEditorContentService& svc = Route(aOverSocket);
+    svc.RegisterEditorContentUtf8(3, page, QStringLiteral("/site/bytes.html"), page);
+    Measure(aState, aState.range(0), [&] {
+        benchmark::DoNotOptimize(
+            svc.GetEditorTextUtf8ByFileName(QStringLiteral("/site/bytes.html"), true));
+    });
+}
+
+static void BM_PublishUtf8(benchmark::State& aState, bool aOverSocket)
+{
+    const QByteArray page = MakePage(aState.range(0)).toUtf8();
+    const QByteArray processed = page + " ";
+    IEditorContentService& svc = Route(aOverSocket);
+    Measure(aState, 2 * aState.range(0), [&] {
+        svc.RegisterEditorContentUtf8(4, page, QStringLiteral("/site/bytes-other.html"), processed);
+    });
+}
+
 // Readers on connections of their own at once, as previews and file managers are: with
 // several threads, items_per_second is the service's throughput.
 static void BM_ConcurrentReads(benchmark::State& aState)
@@ -153,6 +176,10 @@ BENCHMARK_CAPTURE(BM_ReadText, InProcess, false)->Arg(SmallPage)->Arg(LargePage)
 BENCHMARK_CAPTURE(BM_ReadText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PublishText, InProcess, false)->Arg(SmallPage)->Arg(LargePage);
 BENCHMARK_CAPTURE(BM_PublishText, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadUtf8, InProcess, false)->Arg(SmallPage)->Arg(LargePage);
+BENCHMARK_CAPTURE(BM_ReadUtf8, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PublishUtf8, InProcess, false)->Arg(SmallPage)->Arg(LargePage);
+BENCHMARK_CAPTURE(BM_PublishUtf8, OverSocket, true)->Arg(SmallPage)->Arg(LargePage)->UseRealTime();
 BENCHMARK(BM_ConcurrentReads)->Arg(1024)->Arg(SmallPage)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ReplyCodec)->Arg(SmallPage)->Arg(LargePage);
 

@@ -59,7 +59,9 @@ std::unique_ptr<TZoHtmlNodeList> ParsePage(const std::string& aFileName, std::st
 {
     std::unique_ptr<TZoHtmlNodeList> list =
         aSpare ? aSpare->Take() : std::make_unique<TZoHtmlNodeList>(true);
-    std::string processed;
+    // The processed page of the list's last parse, emptied: the writer takes its memory
+    // for the next page it writes instead of allocating and clearing megabytes again.
+    std::string processed = std::move(list->ProcessedSourceCode);
     // One parser per worker thread, kept from parse to parse: its reader, writer and
     // stacks keep their storage, and a parse of a large page then allocates little.
     thread_local TMyHtmlParser parser;

@@ -165,21 +165,21 @@ void TZoHtmlNodeList::IndexPositions() const
     FOwnPiecesMaxEnd.clear();
     FOwnPiecesAscend = true;
     for (int i = 0; i < Count(); ++i)
-        IndexPosition(i);
+        IndexPosition(*Nodes(i), i);
     FIndexedCount = Count();
 }
 
-void TZoHtmlNodeList::IndexPosition(int aIdx) const
+void TZoHtmlNodeList::IndexPosition(const TZoHtmlNode& aNode, int aIdx) const
 {
-    const TZoHtmlNode* node = Nodes(aIdx);
-    if (node->ParentFile() && !node->FileName.empty())
+    if (aNode.ParentFile() && !aNode.FileName.empty())
         return;
-    int maxEnd = node->PosEnd;
+    int maxEnd = aNode.PosEnd;
     if (!FOwnPieces.empty()) {
-        if (node->PosStart < Nodes(FOwnPieces.back())->PosStart)
+        if (aNode.PosStart < FOwnPiecesLastStart)
             FOwnPiecesAscend = false;
         maxEnd = std::max(maxEnd, FOwnPiecesMaxEnd.back());
     }
+    FOwnPiecesLastStart = aNode.PosStart;
     FOwnPieces.push_back(aIdx);
     FOwnPiecesMaxEnd.push_back(maxEnd);
 }
@@ -188,8 +188,8 @@ void TZoHtmlNodeList::AddParsed(std::unique_ptr<TZoHtmlNode> aNode)
 {
     if (FIndexedCount != Count())
         IndexPositions();
+    IndexPosition(*aNode, Count());
     Add(std::move(aNode));
-    IndexPosition(Count() - 1);
     FIndexedCount = Count();
 }
 

@@ -142,8 +142,8 @@ private:
     }
 
     TZoHtmlNode* FindOwnPieceByPos(int aPos) const;
-    // Adds the node at aIdx, the last one indexed so far plus one, to the index.
-    void IndexPosition(int aIdx) const;
+    // Adds aNode, at aIdx, the last one indexed so far plus one, to the index.
+    void IndexPosition(const TZoHtmlNode& aNode, int aIdx) const;
     // Adds a node the parse has filled, and indexes it.
     void AddParsed(std::unique_ptr<TZoHtmlNode> aNode);
 
@@ -156,6 +156,7 @@ private:
     mutable std::vector<int> FOwnPieces;
     mutable std::vector<int> FOwnPiecesMaxEnd;
     mutable int FIndexedCount = -1;
+    mutable int FOwnPiecesLastStart = 0; // PosStart of FOwnPieces.back()
     mutable bool FOwnPiecesAscend = false;
 
     // Nodes of earlier parses, owned by the list until FSpareNext takes them in order.
