@@ -4,6 +4,10 @@
 //
 // Body swap: the time runs from posting TEventHtmlEditorContentParsed (the body already
 // published) to the first mutation of the body that a MutationObserver in the page sees.
+// Every row of the page changes, so the whole body goes.
+// Keystroke: one character typed in the middle of the page, parsed as the HTML editor parses
+// (ids kept from the last parse, the change found as a patch of one element); from posting
+// the event to the first mutation anywhere in the body.
 // Reload: from posting the event with -1 to DOMContentLoaded of the new document. Both end
 // marks are wall-clock times taken in the page (performance.timeOrigin + performance.now()),
 // compared with the wall clock here. Before each edit the page renders two frames, so that an
@@ -12,6 +16,7 @@
 #include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
 #include "foundation/VaEventBus.h"
+#include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "preview/EditorContentServiceImpl.h"
@@ -32,6 +37,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +105,8 @@ public:
             FBodies[variant] = QString::fromStdString(model.ProcessedBodyInnerHtml);
         }
         FEditor->Edit(MakePage(aBytes, 0));
+        FLastModel.reset();
+        FTyped = false;
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
             throw std::runtime_error("the page did not load");
         FVariant = 0;
@@ -147,6 +155,56 @@ public:
         return end - start;
     }
 
+    // One character typed in the middle of the page and back again, alternately; the
+    // latency of its edit in milliseconds.
+    double Keystroke()
+    {
+        RunJs(FPreview->Page(),
+              QStringLiteral("window.__keyAt = 0;"
+                             "if (!window.__keyObserver) {"
+                             "  window.__keyObserver = new MutationObserver(function () {"
+                             "    if (!window.__keyAt) window.__keyAt = performance.timeOrigin + "
+                             "performance.now();"
+                             "  });"
+                             "  window.__keyObserver.observe(document.body, {childList: true, "
+                             "subtree: true, characterData: true});"
+                             "} 1"));
+        // The parse is the editor's work on its worker, not the preview's: not timed.
+        QString text = MakePage(FOpenBytes, 0);
+        FTyped = !FTyped;
+        if (FTyped)
+            text.insert(text.indexOf(QStringLiteral("Prix "), text.size() / 2) + 5, u'7');
+        auto model = std::make_unique<TZoHtmlNodeList>();
+        std::string processed;
+        TMyHtmlParser().ParseHtml(std::string(), text.toStdString(), processed, model.get(),
+                                  nullptr, nullptr, nullptr, FLastModel.get());
+        model->ProcessedSourceCode = std::move(processed);
+        auto update = std::make_shared<TVaBodyUpdate>();
+        update->Serial = model->BodySerial;
+        update->Body = QByteArray::fromStdString(model->ProcessedBodyInnerHtml);
+        if (FLastModel)
+            if (const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*FLastModel, *model)) {
+                update->PatchBaseSerial = patch->BaseSerial;
+                update->PatchElementId = patch->ElementId;
+                update->PatchTagName = QByteArray::fromStdString(patch->TagName);
+                update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
+            }
+        FLastModel = std::move(model);
+        FRegistry.RegisterEditorContent(FEditor->BodyId(), QString::fromUtf8(update->Body),
+                                        QString(), QString());
+        Settle();
+        const double start = WallClockMs();
+        TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
+            FEditor.get(), FEditor->GetFileName(), FEditor->BodyId(), std::move(update)));
+        double end = 0;
+        if (!WaitFor([&] {
+                return (end = RunJs(FPreview->Page(), QStringLiteral("window.__keyAt")).toDouble()) >
+                       0;
+            }))
+            throw std::runtime_error("the keystroke did not reach the page");
+        return end - start;
+    }
+
     // One full reload; its latency in milliseconds.
     double Reload()
     {
@@ -179,6 +237,8 @@ private:
     std::unique_ptr<TFakeCodeEditor> FEditor;
     QString FBodies[2];
     int FVariant = 0;
+    std::unique_ptr<TZoHtmlNodeList> FLastModel;
+    bool FTyped = false;
     qsizetype FOpenBytes = 0;
 };
 
@@ -198,6 +258,13 @@ void BM_BodySwap(benchmark::State& aState)
         aState.SetIterationTime(Bench().SwapBody() / 1000.0);
 }
 
+void BM_Keystroke(benchmark::State& aState)
+{
+    Bench().Open(aState.range(0));
+    for (auto _ : aState)
+        aState.SetIterationTime(Bench().Keystroke() / 1000.0);
+}
+
 void BM_FullReload(benchmark::State& aState)
 {
     Bench().Open(aState.range(0));
@@ -210,6 +277,16 @@ void BM_FullReload(benchmark::State& aState)
 // Each repetition measures one edit of the page that is open; the median is over the
 // repetitions.
 BENCHMARK(BM_BodySwap)
+    ->Arg(100 * 1000)
+    ->Arg(1000 * 1000)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+// The first keystroke after a load or a whole swap sends the whole body; the median is over
+// the patches that follow.
+BENCHMARK(BM_Keystroke)
     ->Arg(100 * 1000)
     ->Arg(1000 * 1000)
     ->Iterations(1)

@@ -5,9 +5,12 @@
 #include "foundation/ZoFileEncodingUtils.h"
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IEditorContentService.h"
+#include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 TFakeCodeEditor::TFakeCodeEditor(QWidget* aParent, const QString& aFileName, TZoLangType aLangType,
@@ -41,18 +44,41 @@ void TFakeCodeEditor::Edit(const QString& aText)
     std::string processed;
     const std::string source = FText.toStdString();
     TMyHtmlParser parser;
-    parser.ParseHtml(FFileName.toStdString(), source, processed, model.get());
+    // As the HTML editor parses: ids kept from the last parse, and the body's change as a
+    // patch when one is proven.
+    parser.ParseHtml(FFileName.toStdString(), source, processed, model.get(), nullptr, nullptr,
+                     nullptr, FModel.get());
+    model->ProcessedSourceCode = processed;
+    std::shared_ptr<TVaBodyUpdate> update;
+    if (!model->ProcessedBodyInnerHtml.empty()) {
+        update = std::make_shared<TVaBodyUpdate>();
+        update->Serial = model->BodySerial;
+        update->Body = QByteArray::fromStdString(model->ProcessedBodyInnerHtml);
+        if (const std::optional<THtmlBodyPatch> patch =
+                FModel && FPatches ? THtmlBodyPatch::Make(*FModel, *model) : std::nullopt) {
+            update->PatchBaseSerial = patch->BaseSerial;
+            update->PatchElementId = patch->ElementId;
+            update->PatchTagName = QByteArray::fromStdString(patch->TagName);
+            update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
+            ++FPatchesMade;
+        }
+    }
     // As the HTML editor decides it: a head that differs from a non-empty earlier one.
     const bool headChanged =
         FModel && !FModel->HeadOuterHtml.empty() && FModel->HeadOuterHtml != model->HeadOuterHtml;
     FProcessed = QString::fromStdString(processed);
     FService.RegisterEditorContent(FEditorId, FText, FFileName, FProcessed);
-    if (!model->ProcessedBodyInnerHtml.empty())
-        FService.RegisterEditorContent(
-            FBodyId, QString::fromStdString(model->ProcessedBodyInnerHtml), QString(), QString());
+    if (update)
+        FService.RegisterEditorContent(FBodyId, QString::fromUtf8(update->Body), QString(),
+                                       QString());
     FModel = std::move(model);
-    TVaEventBus::Default().Post(
-        TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), headChanged ? -1 : FBodyId));
+    TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
+        this, GetFileNameOrUrl(), headChanged ? -1 : FBodyId, std::move(update)));
+}
+
+qint64 TFakeCodeEditor::BodySerial() const
+{
+    return FModel ? FModel->BodySerial : 0;
 }
 
 qint64 TFakeCodeEditor::TessIdOf(const QString& aId) const

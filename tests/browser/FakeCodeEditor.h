@@ -35,6 +35,12 @@ public:
     // The tessid the last parse gave the element whose id attribute is aId; -1 for none.
     qint64 TessIdOf(const QString& aId) const;
     qint64 BodyId() const { return FBodyId; }
+    // Whether an HTML edit offers the preview a patch of its body, as the HTML editor does
+    // (on by default), and how many it offered.
+    void SetPatches(bool aOn) { FPatches = aOn; }
+    int PatchesMade() const { return FPatchesMade; }
+    // The serial of the body the last HTML edit published; 0 before one.
+    qint64 BodySerial() const;
     int SetEditorTextCalls() const { return FSetEditorTextCalls; }
 
     QString GetFileName() const override { return FFileName; }
@@ -96,6 +102,8 @@ private:
     QString FText;
     QString FProcessed;
     std::unique_ptr<TZoHtmlNodeList> FModel;
+    bool FPatches = true;
+    int FPatchesMade = 0;
     QString FCaretElementId;
     int FSetEditorTextCalls = 0;
 };
