@@ -23,6 +23,12 @@ bool ContainsFolded(std::string_view aText, std::string_view aPart)
                        [&](char aL, char aR) { return fold(aL) == fold(aR); }) != aText.end();
 }
 
+bool StartsWithFolded(std::string_view aText, std::string_view aPrefix)
+{
+    return aText.size() >= aPrefix.size() &&
+           ContainsFolded(aText.substr(0, aPrefix.size()), aPrefix);
+}
+
 bool SameFolded(std::string_view aLeft, std::string_view aRight)
 {
     return aLeft.size() == aRight.size() && ContainsFolded(aLeft, aRight);
@@ -182,8 +188,19 @@ bool TfrmCodeCompList::Filter()
 
 void TfrmCodeCompList::SelectTopmost()
 {
+    // Names that only contain the typed text stay listed, but Enter inserts a name the user
+    // is spelling: the first that begins with it, else the first shown.
+    const std::string_view match = FContext.MatchStr;
+    const auto spelled = IsBlank(match)
+                             ? FShown.end()
+                             : std::find_if(FShown.begin(), FShown.end(), [&](std::size_t aIndex) {
+                                   return StartsWithFolded(FItems[aIndex].Name, match);
+                               });
+    const int row = spelled == FShown.end() ? 0 : static_cast<int>(spelled - FShown.begin());
     TZoChangeEventPause pause(*FTree);
     FTree->SelectTopmostNode();
+    if (row > 0)
+        FTree->ScrollIntoViewAndSelectNode(FTree->GetNodeByIndex(ZoRootNode, row), false);
 }
 
 void TfrmCodeCompList::HandleNewCodeCompleteContext(const TCodeCompContext& aNewToken)

@@ -55,6 +55,7 @@ private:
     // Shows the items that match the context's match string, an exact match first; false
     // when none does.
     bool Filter();
+    // Selects the first shown name that begins with the match string, else the first.
     void SelectTopmost();
     void MoveSelection(int aKey);
     void AcceptSelected(const std::string& aAppend = {});

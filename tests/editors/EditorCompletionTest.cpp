@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,46 @@ TEST_F(EditorCompletionTest, HtmlTagNameGetsItsClosingTagInTheSameUndoStep)
     EXPECT_EQ(Caret(), 13);
     editor.Undo();
     EXPECT_EQ(Text(), QStringLiteral("<p>\u00e9</p><di"));
+}
+
+TEST_F(EditorCompletionTest, TypingIntoTheOpenListPreselectsANameBeingSpelled)
+{
+    // Opened at a blank target the list is in name order; typing refilters it to every name
+    // containing the text, so "audio" and "bdi" come before "dialog" for "<di".
+    struct TRow
+    {
+        bool Html;
+        QString Text;
+        std::string Typed;
+        std::string Preselected;
+        QString Accepted;
+    };
+    const TRow rows[] = {
+        {true, QStringLiteral("<p>\u00e9</p><"), "di", "dialog",
+         QStringLiteral("<p>\u00e9</p><dialog></dialog>")},
+        {false, Wide + "a { ", "col", "color", Wide + "a { color"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Typed);
+        TfraBaseEditor& editor = row.Html
+                                     ? static_cast<TfraBaseEditor&>(Open<TfraHtmlEditor>(row.Text))
+                                     : static_cast<TfraBaseEditor&>(Open<TfraCssEditor>(row.Text));
+        ASSERT_TRUE(editor.ShowCodeCompletionWindow(true));
+        for (char c : row.Typed)
+            Key(Qt::Key_A + (c - 'a'), QString(QChar(c)));
+        ASSERT_EQ(Text().toStdString(), (row.Text + row.Typed.c_str()).toStdString());
+        editor.TryStartParserThread(-1);
+        editor.Completion().UpdateList();
+        ASSERT_TRUE(FList->IsDisplaying());
+        const std::vector<std::string> shown = FList->VisibleNames();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.front().rfind(row.Typed, 0), 0u)
+            << "the fixture does not list a name that only contains the text first";
+        EXPECT_EQ(FList->SelectedName(), row.Preselected);
+        Key(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(Text().toStdString(), row.Accepted.toStdString());
+        FList->HideListWindow();
+    }
 }
 
 TEST_F(EditorCompletionTest, ListKeys)
