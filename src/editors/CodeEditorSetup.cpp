@@ -71,6 +71,13 @@ void SetupKeyBindings(TzoCodeEditor& aEditor)
     constexpr int ctrl = Sci::SCMOD_CTRL;
     constexpr int ctrlShift = Sci::SCMOD_CTRL | Sci::SCMOD_SHIFT;
     aEditor.Call(Sci::SCI_ASSIGNCMDKEY, KeyDef('Z', ctrlShift), Sci::SCI_REDO);
+    // The keys the command menu shows for Duplicate Line and the editor's zoom. Scintilla's
+    // own Control+D duplicates a selection instead of its line, and its zoom keys are the
+    // keypad's, which this control does not receive as such. Plus takes Shift on many layouts.
+    aEditor.Call(Sci::SCI_ASSIGNCMDKEY, KeyDef('D', ctrl), Sci::SCI_LINEDUPLICATE);
+    aEditor.Call(Sci::SCI_ASSIGNCMDKEY, KeyDef('+', ctrl), Sci::SCI_ZOOMIN);
+    aEditor.Call(Sci::SCI_ASSIGNCMDKEY, KeyDef('+', ctrlShift), Sci::SCI_ZOOMIN);
+    aEditor.Call(Sci::SCI_ASSIGNCMDKEY, KeyDef('-', ctrl), Sci::SCI_ZOOMOUT);
     const long cleared[] = {
         KeyDef('Y', ctrl),  KeyDef('T', ctrl),       KeyDef('[', ctrl), KeyDef('[', ctrlShift),
         KeyDef(']', ctrl),  KeyDef(']', ctrlShift),  KeyDef('/', ctrl), KeyDef('/', ctrlShift),

@@ -38,6 +38,13 @@ bool TEditorKeys::KeyDown(QKeyEvent* aEvent)
     if (aEvent->key() == Qt::Key_Alt && aEvent->modifiers() == Qt::AltModifier &&
         FHandlers.ShowInplaceEditor)
         FHandlers.ShowInplaceEditor();
+    // The menu's key for the editor's default zoom. The control sees the keypad's slash as
+    // the main keyboard's, and Control with that one does nothing there.
+    if (aEvent->key() == Qt::Key_Slash &&
+        aEvent->modifiers() == (Qt::ControlModifier | Qt::KeypadModifier)) {
+        FEditor.SetZoom(0);
+        return true;
+    }
     // Control characters below 32 other than tab, line feed and carriage return never reach
     // the text: the control inserts printable characters only.
     return false;

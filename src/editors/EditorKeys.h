@@ -1,6 +1,7 @@
 // The keys and mouse gestures a code editor handles itself before its control sees them:
 // Enter with the line's indentation (offered by the main window's key routing), Alt alone
-// for the in-place editor, Control with the wheel for zooming, a click in the fold margin.
+// for the in-place editor, Control with the wheel for zooming and with the keypad's slash for
+// the default zoom, a click in the fold margin.
 #pragma once
 
 #include <QObject>

@@ -1,0 +1,424 @@
+// Catalogue commands in the whole program, offscreen, on real editors: a key the menu shows
+// only as text (the editor control handles it itself) does what running the command does,
+// and the commands whose features live in the editors, the workspace and the preview reach
+// them.
+#include "app/MainFormCustom.h"
+#include "app/MyApp.h"
+#include "app/VaStartup.h"
+#include "app/WorkspaceFrame.h"
+#include "app/ZoDockPanel.h"
+#include "commands/AppMainMenuForm.h"
+#include "commands/ZoCmd.h"
+#include "commands/ZoCmdList.h"
+#include "editors/BaseEditorFrame.h"
+#include "editors/BaseNodeEditorForm.h"
+#include "editors/CodeCompListForm.h"
+#include "editors/EditorInplaceEdit.h"
+#include "editors/EditorOutline.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/ZoTask.h"
+#include "interfaces/IMenuDataProvider.h"
+#include "interfaces/IWebPreview.h"
+#include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoStringTree.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QString S(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+// What a key or a command can change in an editor.
+struct TEditorState
+{
+    std::string Text;
+    long SelStart = 0;
+    long SelEnd = 0;
+    long Zoom = 0;
+    long FirstLine = 0;
+    std::string Clipboard;
+    bool InplaceOpen = false;
+
+    bool operator==(const TEditorState&) const = default;
+};
+
+void PrintTo(const TEditorState& aState, std::ostream* aOut)
+{
+    const std::string text =
+        aState.Text.size() > 120 ? aState.Text.substr(0, 120) + "..." : aState.Text;
+    *aOut << "{sel " << aState.SelStart << ".." << aState.SelEnd << ", zoom " << aState.Zoom
+          << ", first line " << aState.FirstLine << ", clipboard \"" << aState.Clipboard
+          << "\", in-place " << aState.InplaceOpen << ", " << aState.Text.size() << " bytes: \""
+          << text << "\"}";
+}
+
+// The key a display-only text names, as the window system delivers it.
+struct TNamedKey
+{
+    Qt::Key Key = Qt::Key_unknown;
+    Qt::KeyboardModifiers Shift;
+};
+
+TNamedKey KeyOfText(const QString& aText)
+{
+    TNamedKey named;
+    QStringList parts = aText.split(S(" + "));
+    QString name = parts.takeLast();
+    for (const QString& part : parts) {
+        if (part == S("Ctrl"))
+            named.Shift |= Qt::ControlModifier;
+        else if (part == S("Shift"))
+            named.Shift |= Qt::ShiftModifier;
+        else if (part == S("Alt"))
+            named.Shift |= Qt::AltModifier;
+        else
+            return {};
+    }
+    if (name.startsWith(S("Num "))) {
+        named.Shift |= Qt::KeypadModifier;
+        name = name.mid(4);
+    }
+    const struct
+    {
+        const char* Name;
+        Qt::Key Key;
+    } names[] = {{"Back", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Tab", Qt::Key_Tab},
+                 {"Up", Qt::Key_Up},          {"Down", Qt::Key_Down},  {"Alt", Qt::Key_Alt},
+                 {"F4", Qt::Key_F4}};
+    for (const auto& entry : names)
+        if (name == S(entry.Name))
+            named.Key = entry.Key;
+    if (name.size() == 1 && name.at(0).unicode() < 0x80)
+        named.Key = Qt::Key(name.at(0).toUpper().unicode()); // Qt's codes for ASCII keys
+    // Shift with Tab arrives as Backtab.
+    if (named.Key == Qt::Key_Tab && named.Shift.testFlag(Qt::ShiftModifier))
+        named.Key = Qt::Key_Backtab;
+    return named;
+}
+
+class ProgramEditorCommandsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FDir;
+    QString FCss;
+    QString FHtml;
+    std::unique_ptr<TfrmMainCustom> FWindow;
+    TfraWorkspace* FWorkspace = nullptr;
+
+    void SetUp() override
+    {
+        FCss = Write("style.css", "a { color: red; }\n");
+        FHtml = Write("page.html", "<p>text</p>\n");
+        TVaStartup::ConfigureGlobalThreadPool();
+        FWindow = TVaStartup::CreateMainWindow({S("vantle"), FCss});
+        FWindow->resize(1200, 800);
+        FWindow->show();
+        QApplication::setActiveWindow(FWindow.get());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                FWorkspace = FWindow->Workspace();
+                return FWorkspace && Editor(FCss);
+            },
+            20000))
+            << "the file did not open";
+        FWorkspace->OpenFile(FHtml);
+        ASSERT_NE(Editor(FHtml), nullptr);
+    }
+
+    void TearDown() override
+    {
+        TfrmCodeCompList::Inst().HideListWindow();
+        TfrmAppMainMenu::FreeInst();
+        App().SetMainForm(nullptr);
+        FWindow.reset();
+        TZoTaskPool::Inst().WaitForDone(5000);
+    }
+
+    QString Write(const char* aName, const char* aText)
+    {
+        const QString path = FDir.filePath(S(aName));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aText);
+        return path;
+    }
+
+    TfraBaseEditor* Editor(const QString& aFile)
+    {
+        return dynamic_cast<TfraBaseEditor*>(FWorkspace->GetCodeEditorByFileName(aFile));
+    }
+
+    // The file's tab active and its editor focused, with aText in it.
+    TfraBaseEditor& Activate(const QString& aFile, const QString& aText)
+    {
+        FWorkspace->OpenFile(aFile);
+        TfraBaseEditor& editor = *Editor(aFile);
+        EXPECT_TRUE(WaitUntil([&] {
+            return FWorkspace->GetActiveCodeEditor() == static_cast<ICodeEditor*>(&editor);
+        })) << "not the active tab";
+        editor.Editor()->SetText(aText);
+        editor.Editor()->EmptyUndoBuffer();
+        // The offscreen platform activates every window shown, the in-place editor's too.
+        QApplication::setActiveWindow(FWindow.get());
+        editor.FocusEditor();
+        EXPECT_TRUE(WaitUntil([&] { return editor.IsFocused(); }))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing")
+            << " " << (QApplication::activeModalWidget() ? "modal" : "")
+            << (QApplication::activePopupWidget() ? "popup" : "");
+        return editor;
+    }
+
+    bool Run(const char* aCmdId)
+    {
+        return App().GlobalCommands()->ExecMenuItemByCommandId(S(aCmdId));
+    }
+
+    // Runs aCheck on the first modal dialog that opens while aRun runs, then closes it.
+    static bool WithModalDialog(const std::function<void()>& aRun,
+                                const std::function<void(QDialog&)>& aCheck)
+    {
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            aCheck(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start(20);
+        aRun();
+        return seen;
+    }
+};
+
+// Lines indented by a tab, an undo and a redo waiting, a selection from one line's "12" into
+// the next one's (the caret between "1" and "2"), zoomed and scrolled.
+void PrepareFixture(TfraBaseEditor& aEditor)
+{
+    aEditor.InplaceEdit().Close();
+    TzoCodeEditor& control = *aEditor.Editor();
+    QString text;
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("\tline %1 { width: 12px; }\n").arg(i);
+    control.SetText(text);
+    control.EmptyUndoBuffer();
+    control.SetSel_CharPos(0, 0, false);
+    control.ReplaceSel(S("X"));
+    control.ReplaceSel(S("Y"));
+    control.Undo();
+    // "X" went in before the text.
+    const auto numberOf = [&text](int aLine) {
+        const QString head = QStringLiteral("line %1 { width: ").arg(aLine);
+        return 1 + int(text.indexOf(head)) + int(head.size());
+    };
+    const int anchor = numberOf(60);
+    const int caret = numberOf(61) + 1;
+    control.SetSel_CharPos(anchor, caret, false);
+    control.Call(Sci::SCI_SETZOOM, 2);
+    control.Call(Sci::SCI_SETFIRSTVISIBLELINE, 50);
+    QGuiApplication::clipboard()->setText(S("clip"));
+    SettleEvents();
+}
+
+TEditorState Capture(TfraBaseEditor& aEditor)
+{
+    SettleEvents();
+    TzoCodeEditor& control = *aEditor.Editor();
+    TEditorState state;
+    state.Text = control.GetText().toStdString();
+    state.SelStart = control.Call(Sci::SCI_GETANCHOR);
+    state.SelEnd = control.Call(Sci::SCI_GETCURRENTPOS);
+    state.Zoom = control.Call(Sci::SCI_GETZOOM);
+    state.FirstLine = control.Call(Sci::SCI_GETFIRSTVISIBLELINE);
+    state.Clipboard = QGuiApplication::clipboard()->text().toStdString();
+    state.InplaceOpen = aEditor.InplaceEdit().Close();
+    return state;
+}
+
+} // namespace
+
+TEST_F(ProgramEditorCommandsTest, EveryDisplayOnlyKeyDoesWhatItsCommandDoes)
+{
+    const TZoCmdList& commands = *App().GetCmdList();
+    ASSERT_GT(commands.Count(), 0);
+    int checked = 0;
+    for (const QString& file : {FCss, FHtml}) {
+        for (TZoCmd* cmd : commands) {
+            const QString text = cmd->DisplayOnlyShortcut();
+            // Alt+F4 is the window manager's: it closes the window, not an editor key.
+            if (text.isEmpty() || cmd->CmdName() == S("ExitApp"))
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\" in %3")
+                             .arg(cmd->CmdName(), text, QFileInfo(file).fileName())
+                             .toStdString());
+            const TNamedKey key = KeyOfText(text);
+            ASSERT_NE(key.Key, Qt::Key_unknown) << "a key text the test cannot read";
+            EXPECT_EQ(App().GlobalCommands()->FindMenuItemByShortcut(key.Key, key.Shift), nullptr)
+                << "another command's key";
+
+            TfraBaseEditor& editor = Activate(file, {});
+            PrepareFixture(editor);
+            const TEditorState before = Capture(editor);
+            PrepareFixture(editor);
+            ASSERT_TRUE(Run(cmd->CmdName().toUtf8().constData()));
+            const TEditorState byCommand = Capture(editor);
+            EXPECT_NE(byCommand, before) << "the fixture does not show what the command does";
+
+            std::vector<TNamedKey> forms{key};
+            // Plus takes Shift on many layouts.
+            if (key.Key == Qt::Key_Plus)
+                forms.push_back({key.Key, key.Shift | Qt::ShiftModifier});
+            for (const TNamedKey& form : forms) {
+                SCOPED_TRACE(form.Shift.toInt());
+                PrepareFixture(editor);
+                if (form.Key == Qt::Key_Alt)
+                    QTest::keyPress(editor.Editor(), Qt::Key_Alt); // released only once used
+                else
+                    QTest::keyClick(editor.Editor(), form.Key, form.Shift);
+                EXPECT_EQ(Capture(editor), byCommand);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(ProgramEditorCommandsTest, EditorCommandsReachTheirFeatures)
+{
+    TfraBaseEditor& css = Activate(FCss, S("a { "));
+    {
+        SCOPED_TRACE("EditShowCCList");
+        css.Editor()->SetSel_CharPos(4, 4, false);
+        css.TryStartParserThread(-1); // contexts come only from a model of the current text
+        ASSERT_TRUE(Run("EditShowCCList"));
+        EXPECT_TRUE(WaitUntil([] { return TfrmCodeCompList::Inst().IsDisplaying(); }));
+        SettleEvents();
+        EXPECT_TRUE(TfrmCodeCompList::Inst().IsDisplaying()) << "hidden again";
+        EXPECT_TRUE(css.IsFocused());
+        TfrmCodeCompList::Inst().HideListWindow();
+    }
+    {
+        SCOPED_TRACE("EditFmtCode");
+        Activate(FCss, S("a{color:red}"));
+        css.TryStartParserThread(-1); // the beautifier reads the published text
+        ASSERT_TRUE(Run("EditFmtCode"));
+        EXPECT_TRUE(WaitFor([&] { return css.Editor()->GetText() == S("a {\n\tcolor: red\n}\n"); }))
+            << css.Editor()->GetText().toStdString();
+    }
+    {
+        SCOPED_TRACE("GotoToggleEditorLeftNav, GotoEditorLeftNav");
+        Activate(FCss, S("a { color: red; }\n"));
+        const bool shown = css.Outline().IsShown();
+        ASSERT_TRUE(Run("GotoToggleEditorLeftNav"));
+        EXPECT_EQ(css.Outline().IsShown(), !shown);
+        ASSERT_TRUE(Run("GotoToggleEditorLeftNav"));
+        EXPECT_EQ(css.Outline().IsShown(), shown);
+        ASSERT_TRUE(Run("GotoEditorLeftNav"));
+        EXPECT_TRUE(css.Outline().IsShown());
+        EXPECT_TRUE(WaitUntil([&] { return css.Outline().Tree()->hasFocus(); }));
+    }
+    {
+        SCOPED_TRACE("InplaceEditNumColor");
+        Activate(FCss, S("a { width: 12px; }"));
+        css.Editor()->SetSel_CharPos(12, 12, false);
+        ASSERT_TRUE(Run("InplaceEditNumColor"));
+        EXPECT_NE(css.InplaceEdit().Window(), nullptr);
+        EXPECT_TRUE(css.InplaceEdit().Close());
+    }
+    TfraBaseEditor& html = Activate(FHtml, S("<p>text</p>\n<img src=\"pic.png\" alt=\"a\">\n"));
+    {
+        SCOPED_TRACE("EditCursorNode");
+        html.Editor()->SetSel_CharPos(16, 16, false);
+        html.TryStartParserThread(-1);
+        bool nodeEditor = false;
+        EXPECT_TRUE(WithModalDialog([&] { Run("EditCursorNode"); },
+                                    [&](QDialog& aDialog) {
+                                        nodeEditor =
+                                            aDialog.findChild<TfrmBaseNodeEditor*>() != nullptr;
+                                    }));
+        EXPECT_TRUE(nodeEditor);
+    }
+    {
+        SCOPED_TRACE("ViewHtmlTxtEditMode");
+        TzoCodeEditor& control = *html.Editor();
+        control.Colourise(0, -1);
+        const int tagStyle = control.GetStyleAt(1); // the "p" of "<p>"
+        const QColor normal = control.StyleGetFore(tagStyle);
+        ASSERT_TRUE(Run("ViewHtmlTxtEditMode"));
+        control.Colourise(0, -1);
+        EXPECT_NE(control.StyleGetFore(control.GetStyleAt(1)), normal);
+        ASSERT_TRUE(Run("ViewHtmlTxtEditMode"));
+        control.Colourise(0, -1);
+        EXPECT_EQ(control.StyleGetFore(control.GetStyleAt(1)), normal);
+    }
+}
+
+TEST_F(ProgramEditorCommandsTest, WorkspaceAndPreviewCommandsReachTheirFeatures)
+{
+    {
+        SCOPED_TRACE("FileOpenFolder");
+        QTemporaryDir folder;
+        QFile(folder.filePath(S("inside.html"))).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(WithModalDialog([&] { Run("FileOpenFolder"); },
+                                    [&](QDialog& aDialog) {
+                                        auto* picker = qobject_cast<QFileDialog*>(&aDialog);
+                                        ASSERT_NE(picker, nullptr);
+                                        // Nothing selected: the folder shown is chosen.
+                                        picker->setDirectory(folder.path());
+                                        aDialog.done(QDialog::Accepted);
+                                    }));
+        EXPECT_TRUE(WaitUntil([&] {
+            return QDir::cleanPath(FWorkspace->GetCurrentWorkingFolder()) == folder.path();
+        })) << FWorkspace->GetCurrentWorkingFolder().toStdString();
+    }
+    {
+        SCOPED_TRACE("GotoJumpToFolderTreePane");
+        QApplication::setActiveWindow(FWindow.get());
+        ASSERT_TRUE(Run("GotoJumpToFolderTreePane"));
+        QWidget* pane = FWorkspace->FolderPanel();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(WaitUntil([pane] {
+            return QApplication::focusWidget() && pane->isAncestorOf(QApplication::focusWidget());
+        }));
+    }
+    {
+        SCOPED_TRACE("WebTogAppliedCss");
+        Activate(FHtml, S("<p>text</p>\n"));
+        ASSERT_TRUE(WaitFor([&] { return FWorkspace->GetActiveWebPreview() != nullptr; }));
+        auto* preview = dynamic_cast<QWidget*>(FWorkspace->GetActiveWebPreview());
+        ASSERT_NE(preview, nullptr);
+        auto* pane = preview->findChild<QWidget*>(S("pnlRight"));
+        ASSERT_NE(pane, nullptr);
+        const bool shown = pane->isVisible();
+        ASSERT_TRUE(Run("WebTogAppliedCss"));
+        EXPECT_EQ(pane->isVisible(), !shown);
+        ASSERT_TRUE(Run("WebTogAppliedCss"));
+        EXPECT_EQ(pane->isVisible(), shown);
+    }
+}
