@@ -14,9 +14,10 @@
 // an empty stack of open elements and no open formatting elements. The whole new body would
 // be parsed with E's ancestors on the stack and whatever formatting the page left open.
 // The two agree when
-// - E and every ancestor up to body is an ordinary container (`tkContainer`): no p, li, dd,
+// - every ancestor of E up to body is an ordinary container (`tkContainer`): no p, li, dd,
 //   dt, button, heading, table part, select or formatting element that a start tag inside
-//   E could close or reopen by reaching past E;
+//   E could close or reopen by reaching past E; E is such a container too, or a p, heading
+//   or li whose content holds no start tag that would close it (`ForbiddenInside`);
 // - nothing before E leaves formatting open or the browser's stack unlike ours: every
 //   element opened before E is closed by its own end tag, is E's ancestor, or is one whose
 //   end tag a browser implies (`tkImplied`) closed by an ancestor whose end tag pops the
@@ -40,6 +41,10 @@ enum : std::uint8_t {
     tkCloser = 4,
     // Tags a browser merges into the page's own html, head or body, or lets replace it.
     tkMerging = 8,
+    // Start tags that close an open p.
+    tkClosesP = 16,
+    tkHeading = 32,
+    tkListItem = 64,
 };
 
 // The kinds by tag-name id; the few names the table does not hold (id 0) by name.
@@ -77,6 +82,14 @@ private:
              "applet", "marquee", "object", "body", "html"},
             tkCloser);
         Add({"html", "head", "body", "frameset"}, tkMerging);
+        Add({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir",
+             "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup",
+             "main", "menu", "nav", "ol", "p", "search", "section", "summary", "ul", "h1", "h2",
+             "h3", "h4", "h5", "h6", "pre", "listing", "form", "li", "dd", "dt", "plaintext",
+             "table", "hr", "xmp"},
+            tkClosesP);
+        Add({"h1", "h2", "h3", "h4", "h5", "h6"}, tkHeading);
+        Add({"li"}, tkListItem);
     }
     void Add(std::initializer_list<std::string_view> aNames, std::uint8_t aKind)
     {
@@ -186,6 +199,38 @@ private:
     const TTagKinds& FKinds = TTagKinds::Get();
 };
 
+// The start tags a fragment inside an element of aKind must not hold to read as in the
+// page, where they would close that element or one around it; 0 when no content makes the
+// element safe. Containers hold anything; p, headings and list items only content that
+// does not close them.
+std::uint8_t ForbiddenInside(std::uint8_t aKind, std::uint32_t aTagId)
+{
+    if (aKind & tkContainer)
+        return 0;
+    if (aTagId == GetHtmlTagNameId("p"))
+        return tkClosesP;
+    if (aKind & tkHeading)
+        return tkHeading;
+    if (aKind & tkListItem)
+        return tkListItem;
+    return 0xFF;
+}
+
+// Whether a piece of [aFrom, aTo) of aList is a start tag of aForbidden kinds.
+bool HoldsForbidden(const TPieceCheck& aCheck, const TZoHtmlNodeList& aList, int aFrom, int aTo,
+                    std::uint8_t aForbidden)
+{
+    if (aForbidden == 0)
+        return false;
+    for (int j = aFrom; j < aTo; ++j) {
+        const TZoHtmlNode& node = *aList.Nodes(j);
+        if (node.IsHtmlTag() && THtmlBodyPatch::TagTypeOf(node) != ttEndTag &&
+            (aCheck.Kind(node) & aForbidden))
+            return true;
+    }
+    return false;
+}
+
 // E's ancestors up to body, when they are all containers; empty when not.
 std::vector<const TZoHtmlNode*> ContainerChain(const TPieceCheck& aCheck, const TZoHtmlNode& aElement)
 {
@@ -293,7 +338,8 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
             oldText.size() - oldSpans[std::size_t(oldEnd)].From !=
                 newText.size() - spans[std::size_t(i)].From)
             continue;
-        if (element.ParentFile() || !(check.Kind(element) & tkContainer))
+        const std::uint8_t forbidden = ForbiddenInside(check.Kind(element), TagIdOf(element));
+        if (element.ParentFile() || forbidden == 0xFF)
             continue;
         const std::vector<const TZoHtmlNode*> chain = ContainerChain(check, element);
         if (chain.empty())
@@ -314,7 +360,8 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
         bool oldTidy = true;
         for (int j = start + 1; j < oldEnd && oldTidy; ++j)
             oldTidy = !check.BadInside(*aOld.Nodes(j));
-        if (!oldTidy)
+        if (!oldTidy || HoldsForbidden(check, aNew, start + 1, i, forbidden) ||
+            HoldsForbidden(check, aOld, start + 1, oldEnd, forbidden))
             continue;
 
         THtmlBodyPatch patch;

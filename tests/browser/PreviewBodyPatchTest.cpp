@@ -93,7 +93,8 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
 {
     const QString list = U("<ul id=\"l\"><li>one</li><li>two é€😀</li></ul>");
     std::vector<QString> states;
-    QString body = U("<div id=\"a\"><p>First</p></div>\n<section id=\"s\"><p>Second</p></section>\n") +
+    QString body = U("<p id=\"top\">Top</p>\n<div id=\"a\"><p>First</p></div>\n"
+                     "<section id=\"s\"><p>Second</p></section>\n") +
                    list + U("\n<div id=\"c\">tail</div>");
     states.push_back(Page(body));
     // Text typed inside a paragraph, a character at a time.
@@ -122,6 +123,12 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     }
     body.insert(at, U("<b>bold</b> "));
     states.push_back(Page(body));
+    // A paragraph of the body itself, then a block typed into it, which a browser reads as
+    // closing the paragraph.
+    body.replace(U("Top</p>"), U("Top <i>line</i></p>"));
+    states.push_back(Page(body));
+    body.replace(U("Top <i>line</i></p>"), U("Top <i>line</i><div>block</div></p>"));
+    states.push_back(Page(body));
     // Text deleted across an element boundary.
     body.remove(body.indexOf(U("cond</p>")), 8);
     states.push_back(Page(body));
@@ -137,7 +144,7 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     }
     // Most edits went as patches, the typed tag's states as the whole body; so did the
     // first edit, as the page had loaded a body no patch was made from.
-    EXPECT_GE(patches, 7);
+    EXPECT_GE(patches, 8);
     EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches + 1);
 
     // A load of the final text builds the same body the edits left.
