@@ -94,7 +94,8 @@ QByteArray PublishedUtf8(std::string_view aText)
 
 // The parse function of the HTML editor's tasks, run on a worker.
 TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel,
-                           IFileTextSource* aFiles, TSpareNodeList& aSpare)
+                           IFileTextSource* aFiles, TSpareNodeList& aSpare,
+                           HtmlMainTagOutline::TPreparedMainTags& aMainTags)
 {
     // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
     const QByteArray& bytes = aParams.paramRawSourceCode;
@@ -112,6 +113,8 @@ TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bo
     // The bytes the parse wrote, as the service and the browser read them: not converted.
     output.ProcessedUtf8 = PublishedUtf8(model->ProcessedSourceCode);
     output.ProcessedBody = PublishedUtf8(model->ProcessedBodyInnerHtml);
+    if (aMainTags.IsWanted())
+        aMainTags.Put(model, HtmlMainTagOutline::MainTags(*model));
     output.Model = std::move(model);
     return output;
 }
@@ -147,16 +150,18 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                                const QString& aFileName, TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
       FPathBar(new THtmlPathBar(*this, this)), FAppFileMgr(Services().MakeAppFileMgr()),
-      FSpareNodes(std::make_shared<TSpareNodeList>())
+      FSpareNodes(std::make_shared<TSpareNodeList>()),
+      FMainTags(std::make_shared<HtmlMainTagOutline::TPreparedMainTags>())
 {
     if (auto* column = qobject_cast<QBoxLayout*>(layout()))
         column->insertWidget(0, FPathBar);
-    SetParseFunction([files = FAppFileMgr, spare = FSpareNodes](const TParseTaskParams& aParams,
-                                                                const std::atomic<bool>& aCancel) {
-        return ParsePageTask(aParams, aCancel, files.get(), *spare);
+    SetParseFunction([files = FAppFileMgr, spare = FSpareNodes,
+                      mainTags = FMainTags](const TParseTaskParams& aParams,
+                                            const std::atomic<bool>& aCancel) {
+        return ParsePageTask(aParams, aCancel, files.get(), *spare, *mainTags);
     });
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
-    HtmlMainTagOutline::Install(*this);
+    HtmlMainTagOutline::Install(*this, FMainTags);
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
     Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
     Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
@@ -226,6 +231,7 @@ bool TfraHtmlEditor::SetParserTaskParams(TParseTaskParams& aParams)
 {
     if (!TfraBaseEditor::SetParserTaskParams(aParams))
         return false;
+    FMainTags->SetWanted(Outline().IsShown());
     if (ParseResult())
         aParams.paramPreviousModel = ParseResult()->Model;
     return true;

@@ -21,6 +21,9 @@ class THtmlPathBar;
 class TSpareNodeList;
 class TZoHtmlNode;
 class TZoHtmlNodeList;
+namespace HtmlMainTagOutline {
+class TPreparedMainTags;
+}
 
 class TfraHtmlEditor final : public TfraBaseEditor, public virtual IHtmlEditor
 {
@@ -134,6 +137,8 @@ private:
     std::shared_ptr<IAppFileMgr> FAppFileMgr;
     // The model this editor replaced, for its next parse to fill; shared with the tasks.
     std::shared_ptr<TSpareNodeList> FSpareNodes;
+    // The outline's main tags, found by the parse tasks while the outline is shown.
+    std::shared_ptr<HtmlMainTagOutline::TPreparedMainTags> FMainTags;
     qint64 FLastLocateTick = 0;
     qint64 FLastJumpNodeId = -1;
     // Per other page this one uses (by editor id): the text revision of it that this page

@@ -53,15 +53,40 @@ bool IsMainTag(const TZoHtmlNode& aNode)
             id == ids.P || id == ids.Ul);
 }
 
-void Install(TfraHtmlEditor& aFrame)
+std::vector<const TZoToken*> MainTags(const TZoTokenList& aModel)
+{
+    std::vector<const TZoToken*> tags;
+    for (const TZoToken* token : aModel)
+        if (IsMainTag(*static_cast<const TZoHtmlNode*>(token)))
+            tags.push_back(token);
+    return tags;
+}
+
+void TPreparedMainTags::Put(const std::shared_ptr<const TZoTokenList>& aModel,
+                            std::vector<const TZoToken*> aTags)
+{
+    std::lock_guard lock(FLock);
+    FModel = aModel;
+    FTags = std::move(aTags);
+}
+
+std::optional<std::vector<const TZoToken*>> TPreparedMainTags::For(const TZoTokenList& aModel) const
+{
+    std::lock_guard lock(FLock);
+    // A model that has gone may have left its address to a newer one: only a live one counts.
+    if (const std::shared_ptr<const TZoTokenList> model = FModel.lock(); model.get() == &aModel)
+        return FTags;
+    return std::nullopt;
+}
+
+void Install(TfraHtmlEditor& aFrame, std::shared_ptr<TPreparedMainTags> aPrepared)
 {
     TEditorOutline::TFlatView view;
-    view.Roots = [](const TZoTokenList& aModel) {
-        std::vector<const TZoToken*> roots;
-        for (const TZoToken* token : aModel)
-            if (IsMainTag(*static_cast<const TZoHtmlNode*>(token)))
-                roots.push_back(token);
-        return roots;
+    view.Roots = [prepared = std::move(aPrepared)](const TZoTokenList& aModel) {
+        if (prepared)
+            if (std::optional<std::vector<const TZoToken*>> tags = prepared->For(aModel))
+                return std::move(*tags);
+        return MainTags(aModel);
     };
     view.Text = [](const TZoToken& aToken) {
         const auto& node = static_cast<const TZoHtmlNode&>(aToken);

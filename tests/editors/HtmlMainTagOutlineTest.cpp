@@ -2,7 +2,10 @@
 // puts the caret on the tag.
 #include "editors/EditorOutline.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/HtmlMainTagOutline.h"
 #include "editors/ZoCodeEditor.h"
+#include "lang/MyHtmlParser.h"
+#include "lang/ZoHtmlNodeList.h"
 #include "support/EventLoopTestHelpers.h"
 #include "toolkit/ZoStringTree.h"
 #include "toolkit/ZoToggleHeader.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(HtmlMainTagOutline, ListsTheMainTagsAndAPickLocatesOne)
 {
@@ -52,4 +57,31 @@ TEST(HtmlMainTagOutline, ListsTheMainTagsAndAPickLocatesOne)
                                      "</body>"}));
     editor.reset();
     PumpEvents(20);
+}
+
+// The tags a parse found on its worker serve the outline of that model only, and only while
+// it lives: a newer model, even one at the address of a freed one, is walked again.
+TEST(HtmlMainTagOutline, PreparedTagsServeOnlyTheLiveModelTheyWereFoundFor)
+{
+    const auto parse = [](const std::string& aText) {
+        auto model = std::make_shared<TZoHtmlNodeList>(true);
+        TMyHtmlParser parser;
+        std::string processed;
+        EXPECT_TRUE(parser.ParseHtml({}, aText, processed, model.get()));
+        return model;
+    };
+    std::shared_ptr<TZoHtmlNodeList> model =
+        parse("<html><body>\u00e9<div>x</div><span>s</span></body></html>");
+    const std::vector<const TZoToken*> tags = HtmlMainTagOutline::MainTags(*model);
+    ASSERT_EQ(tags.size(), 4u); // html, body, div, /body
+    HtmlMainTagOutline::TPreparedMainTags prepared;
+    EXPECT_FALSE(prepared.For(*model));
+    prepared.Put(model, tags);
+    ASSERT_TRUE(prepared.For(*model));
+    EXPECT_EQ(*prepared.For(*model), tags);
+    const std::shared_ptr<TZoHtmlNodeList> other = parse("<html><body></body></html>");
+    EXPECT_FALSE(prepared.For(*other));
+    model.reset();
+    const std::shared_ptr<TZoHtmlNodeList> next = parse("<html><body><p>n</p></body></html>");
+    EXPECT_FALSE(prepared.For(*next));
 }
