@@ -177,6 +177,33 @@ TEST_F(EditorCompletionTest, TypingIntoTheOpenListPreselectsANameBeingSpelled)
     }
 }
 
+TEST_F(EditorCompletionTest, AskedForRightAfterTypingTheListShows)
+{
+    // The user's own request comes before the parse of what was just typed.
+    struct TRow
+    {
+        bool Html;
+        QString Text;
+        QString Typed;
+    };
+    const TRow rows[] = {
+        {false, Wide + "a { color: red; }", QStringLiteral(" b {")},
+        {true, QStringLiteral("<p>\u00e9</p>"), QStringLiteral("<")},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Typed.toStdString());
+        TfraBaseEditor& editor = row.Html
+                                     ? static_cast<TfraBaseEditor&>(Open<TfraHtmlEditor>(row.Text))
+                                     : static_cast<TfraBaseEditor&>(Open<TfraCssEditor>(row.Text));
+        for (QChar c : row.Typed)
+            Key(0, QString(c));
+        ASSERT_TRUE(Text().startsWith(row.Text + row.Typed));
+        EXPECT_TRUE(editor.ShowCodeCompletionWindow(true));
+        EXPECT_TRUE(FList->IsDisplaying());
+        FList->HideListWindow();
+    }
+}
+
 TEST_F(EditorCompletionTest, ListKeys)
 {
     enum TOutcome
