@@ -314,8 +314,7 @@ TEST_F(ProgramEditorCommandsTest, EditorCommandsReachTheirFeatures)
     TfraBaseEditor& css = Activate(FCss, S("a { "));
     {
         SCOPED_TRACE("EditShowCCList");
-        css.Editor()->SetSel_CharPos(4, 4, false);
-        css.TryStartParserThread(-1); // contexts come only from a model of the current text
+        css.Editor()->SetSel_CharPos(4, 4, false); // no parse of the new text awaited
         ASSERT_TRUE(Run("EditShowCCList"));
         EXPECT_TRUE(WaitUntil([] { return TfrmCodeCompList::Inst().IsDisplaying(); }));
         SettleEvents();
