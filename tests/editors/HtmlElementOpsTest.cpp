@@ -248,6 +248,12 @@ TEST_F(HtmlElementOpsTest, OnALongPageTheClosingTagComesFromAWorkerUnlessTypingW
     TypeText(QStringLiteral("</b"));
     ASSERT_TRUE(WaitUntil([&] { return editor.IsParseIdle(); }));
     EXPECT_EQ(shownEnd(), "<section><b>x</b> </section> <i>y</i> </b|\n</body>");
+
+    // An editor closed before the answer comes: the answer finds nobody and does nothing.
+    editor.Editor()->ReplaceSel(QStringLiteral(" <u>z</u> "));
+    TypeText(QStringLiteral("</"));
+    FEditor.reset();
+    EXPECT_TRUE(WaitUntilSettled());
 }
 
 // After a parse, plain words and then "</" need no new reading of the text: the end tag is
