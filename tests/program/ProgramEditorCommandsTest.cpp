@@ -123,6 +123,7 @@ protected:
     QTemporaryDir FDir;
     QString FCss;
     QString FHtml;
+    QString FJs;
     std::unique_ptr<TfrmMainCustom> FWindow;
     TfraWorkspace* FWorkspace = nullptr;
 
@@ -130,6 +131,7 @@ protected:
     {
         FCss = Write("style.css", "a { color: red; }\n");
         FHtml = Write("page.html", "<p>text</p>\n");
+        FJs = Write("script.js", "let a = 1;\n");
         TVaStartup::ConfigureGlobalThreadPool();
         FWindow = TVaStartup::CreateMainWindow({S("vantle"), FCss});
         FWindow->resize(1200, 800);
@@ -143,7 +145,9 @@ protected:
             20000))
             << "the file did not open";
         FWorkspace->OpenFile(FHtml);
+        FWorkspace->OpenFile(FJs);
         ASSERT_NE(Editor(FHtml), nullptr);
+        ASSERT_NE(Editor(FJs), nullptr);
     }
 
     void TearDown() override
@@ -268,7 +272,7 @@ TEST_F(ProgramEditorCommandsTest, EveryDisplayOnlyKeyDoesWhatItsCommandDoes)
     const TZoCmdList& commands = *App().GetCmdList();
     ASSERT_GT(commands.Count(), 0);
     int checked = 0;
-    for (const QString& file : {FCss, FHtml}) {
+    for (const QString& file : {FCss, FHtml, FJs}) {
         for (TZoCmd* cmd : commands) {
             const QString text = cmd->DisplayOnlyShortcut();
             // Alt+F4 is the window manager's: it closes the window, not an editor key.
