@@ -6,6 +6,7 @@
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "foundation/ZoTask.h"
+#include "lang/DIHtmlNameIds.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
@@ -57,17 +58,21 @@ std::string_view WrittenTagName(std::string_view aText, std::size_t aByteStart)
 // The element "</" closes when typed after the character at aPos (1-based) of aModel's
 // text, elements closed before it skipped; nullptr when there is none. Its own end tag may
 // follow: "</" typed in front of it closes it there, as editors commonly do. "</" makes an
-// end tag only in text or right after a piece's closing ">" (aAfterGt): inside a tag, a
-// comment, or a script's or style sheet's code it closes nothing.
+// end tag only in text (a title's included) or right after a piece's closing ">" (aAfterGt):
+// inside a tag, a comment, or a script's or style sheet's code it closes nothing.
 const TZoHtmlNode* OpenElementBefore(const TZoHtmlNodeList& aModel, int aPos, bool aAfterGt)
 {
     const TZoHtmlNode* node = aModel.FindNodeByPos(aPos, {});
     if (!node)
         return nullptr;
     const TZoHtmlNode* element = nullptr;
-    if (node->IsText())
+    if (node->IsText() || node->PieceType() == ptTitle)
         element = node->Parent();
     else if (!aAfterGt || aPos != node->PosEnd - 1 || node->IsScript() || node->IsStyle())
+        return nullptr;
+    // Right after "<script>" or "<style>" is their code already.
+    else if (node->IsHtmlTag() && node->IsStartTag() &&
+             (node->GetTagId() == HtmlTagIdScript || node->GetTagId() == HtmlTagIdStyle))
         return nullptr;
     else if (node->IsHtmlTag() && node->IsStartTag())
         element = TZoHtmlNode::IsSelfClosingTag(node->GetTagName(true)) ? node->Parent() : node;

@@ -273,6 +273,8 @@ TEST_F(HtmlElementOpsTest, WordsTypedAfterAParseAreClosedAtOnceOnALongPage)
         {"<section><!-- c -->|\n</body>", "x </", "<section><!-- c -->x </section>|\n</body>"},
         {"<section class=\"a|\">\n</body>", "b </", "<section class=\"ab </|\">\n</body>"},
         {"<section><!-- c |-->\n</body>", "d </", "<section><!-- c d </|-->\n</body>"},
+        {"<section><script>|</script>\n</body>", "ab </", "<section><script>ab </|</script>\n</body>"},
+        {"<section><textarea>|\n</body>", "ab </", "<section><textarea>ab </textarea>|\n</body>"},
     };
     QString filler;
     while (filler.toUtf8().size() <= TfraHtmlEditor::CloseTagOnWorkerBytes)
