@@ -114,6 +114,15 @@ ICodeCompClient* TfrmCodeCompList::Client() const
     return FClientObject ? FClient : nullptr;
 }
 
+void TfrmCodeCompList::ForgetClient()
+{
+    // An editor the list showed for earlier may close while another one's list shows.
+    if (FClientObject)
+        disconnect(FClientObject, &QObject::destroyed, this, &TfrmCodeCompList::HideListWindow);
+    FClientObject.clear();
+    FClient = nullptr;
+}
+
 void TfrmCodeCompList::ShowListWindow(const TCodeCompContext& aToken, TCodeCompItemList& aItems,
                                       const QPoint& aScreenPos, ICodeCompClient* aClient)
 {
@@ -121,6 +130,7 @@ void TfrmCodeCompList::ShowListWindow(const TCodeCompContext& aToken, TCodeCompI
         return;
     FContext = TCodeCompContext();
     FContext.CopyFrom(aToken);
+    ForgetClient();
     FClient = aClient;
     FClientObject = dynamic_cast<QObject*>(aClient);
     if (FClientObject)
@@ -354,8 +364,7 @@ void TfrmCodeCompList::hideEvent(QHideEvent* aEvent)
 {
     qApp->removeEventFilter(this);
     TfrmBase::hideEvent(aEvent);
-    FClientObject.clear();
-    FClient = nullptr;
+    ForgetClient();
     FShown.clear();
     FTree->Clear();
     FItems.clear();

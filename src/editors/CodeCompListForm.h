@@ -61,6 +61,7 @@ private:
     void AcceptSelected(const std::string& aAppend = {});
     void PlaceAt(const QPoint& aScreenPos);
     ICodeCompClient* Client() const;
+    void ForgetClient();
 
     TzoStringTree* FTree;
     TCodeCompItemList FItems;

@@ -190,3 +190,24 @@ TEST_F(CodeCompListFormTest, APressOutsideHidesItAndOneInsideDoesNot)
         FList->HideListWindow();
     }
 }
+
+TEST_F(CodeCompListFormTest, OnlyItsOwnEditorGoingAwayHidesIt)
+{
+    auto earlier = std::make_unique<TFakeClient>();
+    TCodeCompItemList items = Items({"color", "column-count"});
+    FList->ShowListWindow(Context(""), items, Screen().topLeft() + QPoint(20, 20), earlier.get());
+    FList->HideListWindow();
+    Show({"color", "column-count"}, "");
+    ASSERT_TRUE(FList->IsDisplaying());
+    // An editor the list showed for before is closed while another one's list shows.
+    earlier.reset();
+    EXPECT_TRUE(FList->IsDisplaying());
+    // Its own editor going away takes it along.
+    {
+        TFakeClient own;
+        items = Items({"color"});
+        FList->ShowListWindow(Context(""), items, Screen().topLeft() + QPoint(20, 20), &own);
+        ASSERT_TRUE(FList->IsDisplaying());
+    }
+    EXPECT_FALSE(FList->IsDisplaying());
+}
