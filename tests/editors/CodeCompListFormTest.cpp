@@ -211,3 +211,33 @@ TEST_F(CodeCompListFormTest, OnlyItsOwnEditorGoingAwayHidesIt)
     }
     EXPECT_FALSE(FList->IsDisplaying());
 }
+
+TEST_F(CodeCompListFormTest, AnUpdateHidesItWhenNothingMatchesOrTheTargetMoved)
+{
+    struct TRow
+    {
+        const char* Case;
+        const char* Match;
+        int TargetStartShift;
+        bool Shows;
+    };
+    const TRow rows[] = {
+        {"refiltered", "col", 0, true},
+        {"nothing matches", "zz", 0, false},
+        {"another token", "col", 5, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Case);
+        Show({"color", "column-count", "width"}, "");
+        ASSERT_TRUE(FList->IsDisplaying());
+        TCodeCompContext update = Context(row.Match);
+        update.TargetStart += row.TargetStartShift;
+        update.TargetEnd += row.TargetStartShift;
+        FList->HandleNewCodeCompleteContext(update);
+        EXPECT_EQ(FList->IsDisplaying(), row.Shows);
+        FList->HideListWindow();
+    }
+    // Hidden, an update shows nothing.
+    FList->HandleNewCodeCompleteContext(Context("col"));
+    EXPECT_FALSE(FList->IsDisplaying());
+}
