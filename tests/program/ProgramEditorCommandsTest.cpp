@@ -382,6 +382,27 @@ TEST_F(ProgramEditorCommandsTest, EditorCommandsReachTheirFeatures)
     }
 }
 
+TEST_F(ProgramEditorCommandsTest, TypedTagNameIsCompletedWithTheNameBeingSpelled)
+{
+    // As a user types it: the list opens by itself after "<", "di" refilters it to every
+    // name containing the text ("audio" first), and Enter takes the name being spelled.
+    TfraBaseEditor& html = Activate(FHtml, S("<p>text</p>\n"));
+    html.SelectText(int(html.Editor()->GetCharCount()) + 1, 0, false, false);
+    QTest::keyClicks(html.Editor(), S("<"));
+    ASSERT_TRUE(WaitUntil([] { return TfrmCodeCompList::Inst().IsDisplaying(); }))
+        << "the list did not open after \"<\"";
+    QTest::keyClicks(html.Editor(), S("di"));
+    ASSERT_TRUE(WaitUntil([] {
+        const std::vector<std::string> names = TfrmCodeCompList::Inst().VisibleNames();
+        return !names.empty() && names.front() == "audio";
+    })) << "not refiltered";
+    EXPECT_EQ(TfrmCodeCompList::Inst().SelectedName(), "dialog");
+    QTest::keyClick(html.Editor(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] {
+        return html.Editor()->GetText() == S("<p>text</p>\n<dialog></dialog>");
+    })) << html.Editor()->GetText().toStdString();
+}
+
 TEST_F(ProgramEditorCommandsTest, WorkspaceAndPreviewCommandsReachTheirFeatures)
 {
     {
