@@ -66,8 +66,9 @@ void Pause(int aMs)
 }
 
 // Records when the edited paragraph's text (or, on the style sheet page, its colour) last
-// changed, as wall-clock milliseconds: at DOMContentLoaded of a reloaded page, at a swap of
-// the body's children, and every few milliseconds on the style sheet page.
+// changed, as wall-clock milliseconds: at DOMContentLoaded of a reloaded page, at any change
+// under the body (a swap of its children, or of one element's content), and every few
+// milliseconds on the style sheet page.
 const QString WatchScript = QStringLiteral(R"(
 (function () {
   function check() {
@@ -81,7 +82,8 @@ const QString WatchScript = QStringLiteral(R"(
   }
   document.addEventListener('DOMContentLoaded', function () {
     check();
-    new MutationObserver(check).observe(document.body, {childList: true});
+    new MutationObserver(check).observe(document.body,
+                                        {childList: true, subtree: true, characterData: true});
     if (document.documentElement.dataset.watch === 'style') {
       setInterval(check, 2);
       document.addEventListener('load', check, true);
