@@ -1,13 +1,16 @@
 // The live preview's edit path inside the editor: a character typed into the body of an
 // HTML editor, the parse it starts on the next turn of the event loop, and the publication
 // of the processed body to the content service, timed from the keystroke to the body's
-// arrival. Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
+// arrival; p50_ms and p90_ms are over the single keystrokes. Run with
+// QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include "HtmlBenchInputs.h"
 
 #include "editors/EditorServices.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "interfaces/IEditorContentService.h"
+
+#include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,6 +83,11 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
     if (aState.range(1))
         editor.show();
     editor.LoadFromFile(file, false, false, true);
+    // Without word wrap (the third argument 0) the control does not re-wrap, between
+    // keystrokes, the lines below the edit that its background wrap of a just-opened large
+    // page had reached: that work shares the machine with the parse.
+    if (!aState.range(2))
+        editor.Editor()->SetWrapMode(QsciScintillaBase::SC_WRAP_NONE);
     service.BodyId = editor.HashCode();
     const int typeAt = QString::fromStdString(page).indexOf(QStringLiteral("<body"));
     const int bodyText = editor.GetEditorText(false).indexOf(QLatin1Char('>'), typeAt) + 1;
@@ -110,8 +118,9 @@ void BM_KeystrokeToPublishedBody(benchmark::State& aState)
 } // namespace
 
 BENCHMARK(BM_KeystrokeToPublishedBody)
-    ->ArgNames({"bytes", "shown"})
-    ->ArgsProduct({{100 * 1024, 1900 * 1024}, {0, 1}})
+    ->ArgNames({"bytes", "shown", "wrap"})
+    ->ArgsProduct({{100 * 1024, 1900 * 1024}, {0, 1}, {1}})
+    ->Args({1900 * 1024, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
