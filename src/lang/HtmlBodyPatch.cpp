@@ -199,10 +199,10 @@ private:
     const TTagKinds& FKinds = TTagKinds::Get();
 };
 
-// The start tags a fragment inside an element of aKind must not hold to read as in the
-// page, where they would close that element or one around it; 0 when no content makes the
-// element safe. Containers hold anything; p, headings and list items only content that
-// does not close them.
+// The kinds of start tag that a fragment inside an element of aKind must not hold to read
+// as in the page, where they would close that element: none for a container, which holds
+// anything; those that close it for p, headings and list items; all (0xFF) for any other
+// element, which is never patched.
 std::uint8_t ForbiddenInside(std::uint8_t aKind, std::uint32_t aTagId)
 {
     if (aKind & tkContainer)
