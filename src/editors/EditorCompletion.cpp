@@ -40,10 +40,6 @@ TEditorCompletion::TEditorCompletion(TzoCodeEditor& aEditor, THooks aHooks, QObj
     // Each insert or delete is one revision of the text.
     connect(&FEditor, &TzoCodeEditor::TextModified, this,
             [this](int, int aPosition, int) { NoteEdit(aPosition); });
-    connect(&FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int aUpdated) {
-        if ((aUpdated & QsciScintillaBase::SC_UPDATE_CONTENT) && IsListShowingForMe())
-            FollowTyping();
-    });
 }
 
 TEditorCompletion::~TEditorCompletion()
@@ -119,7 +115,8 @@ void TEditorCompletion::UpdateList()
 
 void TEditorCompletion::FollowTyping()
 {
-    if (!FEditor.isVisible())
+    FFollowTypingQueued = false;
+    if (!IsListShowingForMe() || !FEditor.isVisible())
         return;
     TCodeCompContext context;
     if (GetCodeCompleteContextAtCursor(context))
@@ -132,6 +129,12 @@ void TEditorCompletion::NoteEdit(int aBytePos)
     FEditStarts[static_cast<std::size_t>(FEditCount % qint64(FEditStarts.size()))] =
         FEditor.BytePosToCharPos(aBytePos);
     ++FEditCount;
+    // Once the key's edits are in, before the control paints them: the list then repaints
+    // with the text, not one update later.
+    if (IsListShowingForMe() && !FFollowTypingQueued) {
+        FFollowTypingQueued = true;
+        QMetaObject::invokeMethod(this, [this] { FollowTyping(); }, Qt::QueuedConnection);
+    }
 }
 
 int TEditorCompletion::UnchangedCharsSince(qint64 aRevision) const

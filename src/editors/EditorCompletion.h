@@ -85,4 +85,5 @@ private:
     // at FEditCount - 1 modulo the size.
     std::array<int, 64> FEditStarts{};
     qint64 FEditCount = 0;
+    bool FFollowTypingQueued = false;
 };
