@@ -231,8 +231,10 @@ std::optional<TTagTextEdit> SetAttrEdit(std::string_view aTag, std::string_view 
                                attrs.Attrs.back().ValueTo >= aTag.size();
         if (aValue.empty() || openQuote)
             return std::nullopt;
-        return TTagTextEdit{attrs.InsertPos, 0,
-                            " " + std::string(aName) + "=\"" + EscapeAttrValue(aValue) + "\""};
+        // Appended, not joined with +: GCC 12 at -O3 reads " " + string as overlapping copies.
+        std::string inserted(1, ' ');
+        inserted.append(aName).append("=\"").append(EscapeAttrValue(aValue)).append(1, '"');
+        return TTagTextEdit{attrs.InsertPos, 0, std::move(inserted)};
     }
     if (aValue.empty()) {
         // The blanks before it go too, unless what follows is glued to it: they then keep it
