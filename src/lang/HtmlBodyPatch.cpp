@@ -131,54 +131,68 @@ std::size_t CommonSuffixLength(std::string_view aA, std::string_view aB, std::si
     return i;
 }
 
-// How a browser may read a piece otherwise than the model does.
+using TFacts = TZoHtmlNodeList::TNodeFacts;
+
+// How a browser may read a piece otherwise than the model does. Pieces are read by index,
+// from the list's facts: a walk over a large page's nodes themselves misses the caches.
 class TPieceCheck
 {
 public:
-    std::uint8_t Kind(const TZoHtmlNode& aNode) const
+    TPieceCheck(const TZoHtmlNodeList& aList, const std::vector<TFacts>& aFacts)
+        : FList(aList), FFacts(aFacts)
     {
-        const std::uint32_t id = THtmlBodyPatch::TagIdOf(aNode);
-        return FKinds.Of(id, id == 0 ? THtmlBodyPatch::TagNameOf(aNode) : std::string_view());
+    }
+
+    const TFacts& Facts(int aIdx) const { return FFacts[std::size_t(aIdx)]; }
+    bool IsHtmlTag(int aIdx) const { return Facts(aIdx).Flags & TZoHtmlNodeList::nfHtmlTag; }
+    int EndIdx(int aIdx) const { return Facts(aIdx).EndIdx(aIdx); }
+    int StartIdx(int aIdx) const { return Facts(aIdx).StartIdx(aIdx); }
+
+    std::uint8_t Kind(int aIdx) const
+    {
+        const TFacts& facts = Facts(aIdx);
+        // Only names the tag-name table does not hold are read from the node.
+        return FKinds.Of(facts.TagId, facts.TagId == 0 && (facts.Flags & TZoHtmlNodeList::nfHasTag)
+                                          ? THtmlBodyPatch::TagNameOf(*FList.Nodes(aIdx))
+                                          : std::string_view());
     }
 
     // For what follows the piece: a start tag without its own end tag that a browser may
     // leave open, or "<x/>" that a browser leaves open, or markup the model does not read.
-    bool Untidy(const TZoHtmlNode& aNode) const
+    bool Untidy(int aIdx) const
     {
-        if (!aNode.IsHtmlTag())
-            return aNode.PieceType() == ptCustomTag || aNode.PieceType() == ptSsiTag;
-        const TDITagType type = THtmlBodyPatch::TagTypeOf(aNode);
-        if (type == ttEndTag || (type == ttStartTag && aNode.EndNode()))
+        const TFacts& facts = Facts(aIdx);
+        if (!IsHtmlTag(aIdx))
+            return facts.PieceType == ptCustomTag || facts.PieceType == ptSsiTag;
+        const TDITagType type = facts.TagType;
+        if (type == ttEndTag || (type == ttStartTag && EndIdx(aIdx) >= 0))
             return false;
-        const std::uint32_t id = THtmlBodyPatch::TagIdOf(aNode);
-        if (IsHtmlVoidTagId(id))
+        if (IsHtmlVoidTagId(facts.TagId))
             return false;
         if (type == ttEmptyElementTag)
-            return !InsideForeign(aNode);
-        return !ClosedAsImplied(aNode);
+            return !InsideForeign(aIdx);
+        return !ClosedAsImplied(aIdx);
     }
 
     // Inside the element a patch replaces, also: an end tag without its element (it would
     // close the element or an ancestor early) and tags merged into the page's own.
-    bool BadInside(const TZoHtmlNode& aNode) const
+    bool BadInside(int aIdx) const
     {
-        if (aNode.IsHtmlTag()) {
-            const TDITagType type = THtmlBodyPatch::TagTypeOf(aNode);
-            if (type == ttEndTag)
-                return aNode.StartNode() == nullptr;
-            if (Kind(aNode) & tkMerging)
+        if (IsHtmlTag(aIdx)) {
+            if (Facts(aIdx).TagType == ttEndTag)
+                return StartIdx(aIdx) < 0;
+            if (Kind(aIdx) & tkMerging)
                 return true;
         }
-        return Untidy(aNode);
+        return Untidy(aIdx);
     }
 
 private:
-    bool InsideForeign(const TZoHtmlNode& aNode) const
+    bool InsideForeign(int aIdx) const
     {
         // By name: the tag-name table does not hold every foreign element.
-        for (const TZoHtmlNode* p = aNode.Parent(); p; p = p->Parent())
-            if (const std::string_view name = THtmlBodyPatch::TagNameOf(*p);
-                name == "svg" || name == "math")
+        for (int p = Facts(aIdx).Parent; p >= 0; p = Facts(p).Parent)
+            if (Facts(p).Flags & TZoHtmlNodeList::nfForeignRoot)
                 return true;
         return false;
     }
@@ -186,16 +200,18 @@ private:
     // An element whose end tag a browser implies, popped by an enclosing end tag that
     // closes it the same way, or open to the end (then an ancestor of what follows, and
     // judged as such).
-    bool ClosedAsImplied(const TZoHtmlNode& aNode) const
+    bool ClosedAsImplied(int aIdx) const
     {
-        if (!(Kind(aNode) & tkImplied))
+        if (!(Kind(aIdx) & tkImplied))
             return false;
-        const TZoHtmlNode* p = aNode.Parent();
-        while (p && !p->EndNode())
-            p = p->Parent();
-        return !p || (Kind(*p) & tkCloser);
+        int p = Facts(aIdx).Parent;
+        while (p >= 0 && EndIdx(p) < 0)
+            p = Facts(p).Parent;
+        return p < 0 || (Kind(p) & tkCloser);
     }
 
+    const TZoHtmlNodeList& FList;
+    const std::vector<TFacts>& FFacts;
     const TTagKinds& FKinds = TTagKinds::Get();
 };
 
@@ -216,30 +232,27 @@ std::uint8_t ForbiddenInside(std::uint8_t aKind, std::uint32_t aTagId)
     return 0xFF;
 }
 
-// Whether a piece of [aFrom, aTo) of aList is a start tag of aForbidden kinds.
-bool HoldsForbidden(const TPieceCheck& aCheck, const TZoHtmlNodeList& aList, int aFrom, int aTo,
-                    std::uint8_t aForbidden)
+// Whether a piece of [aFrom, aTo) of aCheck's list is a start tag of aForbidden kinds.
+bool HoldsForbidden(const TPieceCheck& aCheck, int aFrom, int aTo, std::uint8_t aForbidden)
 {
     if (aForbidden == 0)
         return false;
-    for (int j = aFrom; j < aTo; ++j) {
-        const TZoHtmlNode& node = *aList.Nodes(j);
-        if (node.IsHtmlTag() && THtmlBodyPatch::TagTypeOf(node) != ttEndTag &&
-            (aCheck.Kind(node) & aForbidden))
+    for (int j = aFrom; j < aTo; ++j)
+        if (aCheck.IsHtmlTag(j) && aCheck.Facts(j).TagType != ttEndTag &&
+            (aCheck.Kind(j) & aForbidden))
             return true;
-    }
     return false;
 }
 
 // E's ancestors up to body, when they are all containers; empty when not.
-std::vector<const TZoHtmlNode*> ContainerChain(const TPieceCheck& aCheck, const TZoHtmlNode& aElement)
+std::vector<int> ContainerChain(const TPieceCheck& aCheck, int aElement)
 {
-    std::vector<const TZoHtmlNode*> chain;
-    for (const TZoHtmlNode* p = aElement.Parent(); p; p = p->Parent()) {
+    std::vector<int> chain;
+    for (int p = aCheck.Facts(aElement).Parent; p >= 0; p = aCheck.Facts(p).Parent) {
         chain.push_back(p);
-        if (THtmlBodyPatch::TagIdOf(*p) == HtmlTagIdBody)
+        if (aCheck.Facts(p).TagId == HtmlTagIdBody)
             return chain;
-        if (!(aCheck.Kind(*p) & tkContainer))
+        if (!(aCheck.Kind(p) & tkContainer))
             break;
     }
     return {};
@@ -282,7 +295,10 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
     const std::size_t oldTail = oldText.size() - suffix;
     const auto& spans = aNew.ProcessedSpans;
     const auto& oldSpans = aOld.ProcessedSpans;
-    const TPieceCheck check;
+    std::vector<TFacts> factsScratch;
+    std::vector<TFacts> oldFactsScratch;
+    const TPieceCheck check(aNew, aNew.NodeFacts(factsScratch));
+    const TPieceCheck oldCheck(aOld, aOld.NodeFacts(oldFactsScratch));
 
     // One walk over the new parse up to the element chosen: the elements open where the
     // change starts are the candidates, innermost first as their end tags come.
@@ -292,26 +308,26 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
     std::size_t candidates = 0;  // how many of `open` held the change start
     bool atChange = false;
     for (int i = 0; i < count; ++i) {
-        const TZoHtmlNode& node = *aNew.Nodes(i);
         if (!atChange && spans[std::size_t(i)].To > prefix) {
             atChange = true;
             candidates = open.size();
         }
-        if (check.Untidy(node))
+        if (check.Untidy(i))
             untidy.push_back(i);
-        if (check.BadInside(node))
+        if (check.BadInside(i))
             badInside.push_back(i);
-        if (!node.IsHtmlTag())
+        if (!check.IsHtmlTag(i))
             continue;
-        const TDITagType type = TagTypeOf(node);
-        if (type == ttStartTag && node.EndNode()) {
+        const TDITagType type = check.Facts(i).TagType;
+        if (type == ttStartTag && check.EndIdx(i) >= 0) {
             open.push_back(i);
             continue;
         }
-        if (type != ttEndTag || !node.StartNode())
+        const int startOfEnd = check.StartIdx(i);
+        if (type != ttEndTag || startOfEnd < 0)
             continue;
         // Elements closed by their own end tag nest: the innermost is on top.
-        while (!open.empty() && aNew.Nodes(open.back()) != node.StartNode()) {
+        while (!open.empty() && open.back() != startOfEnd) {
             open.pop_back();
             candidates = std::min(candidates, open.size());
         }
@@ -322,8 +338,8 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
         if (!atChange || open.size() >= candidates)
             continue; // closed before the change, or opened after it started
         candidates = open.size();
-        const TZoHtmlNode& element = *aNew.Nodes(start);
-        if (TagIdOf(element) == HtmlTagIdBody || candidates == 0)
+        const TFacts& element = check.Facts(start);
+        if (element.TagId == HtmlTagIdBody || candidates == 0)
             return std::nullopt; // the whole body is the patch then
         if (spans[std::size_t(i)].From < newTail)
             continue; // the change runs past the element's end
@@ -331,25 +347,24 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
         const int oldEnd = oldCount - (count - i);
         if (start >= oldCount || oldEnd <= start || oldEnd >= oldCount)
             continue;
-        const TZoHtmlNode& oldElement = *aOld.Nodes(start);
-        if (oldElement.UID != element.UID || oldElement.EndNode() != aOld.Nodes(oldEnd) ||
+        if (oldCheck.Facts(start).UID != element.UID || oldCheck.EndIdx(start) != oldEnd ||
             oldSpans[std::size_t(start)].To != spans[std::size_t(start)].To ||
             oldSpans[std::size_t(oldEnd)].From < oldTail ||
             oldText.size() - oldSpans[std::size_t(oldEnd)].From !=
                 newText.size() - spans[std::size_t(i)].From)
             continue;
-        const std::uint8_t forbidden = ForbiddenInside(check.Kind(element), TagIdOf(element));
-        if (element.ParentFile() || forbidden == 0xFF)
+        const std::uint8_t forbidden = ForbiddenInside(check.Kind(start), element.TagId);
+        if (!(element.Flags & TZoHtmlNodeList::nfOwnPiece) || forbidden == 0xFF)
             continue;
-        const std::vector<const TZoHtmlNode*> chain = ContainerChain(check, element);
+        const std::vector<int> chain = ContainerChain(check, start);
         if (chain.empty())
             continue;
         // Before the element, only its own ancestors may be left open. The old parse read
         // the same text there.
         const bool leaks = std::any_of(untidy.begin(), std::lower_bound(untidy.begin(), untidy.end(), start),
                                        [&](int aIndex) {
-                                           return std::find(chain.begin(), chain.end(),
-                                                            aNew.Nodes(aIndex)) == chain.end();
+                                           return std::find(chain.begin(), chain.end(), aIndex) ==
+                                                  chain.end();
                                        });
         if (leaks)
             break; // and for every element around it
@@ -359,16 +374,16 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
             continue;
         bool oldTidy = true;
         for (int j = start + 1; j < oldEnd && oldTidy; ++j)
-            oldTidy = !check.BadInside(*aOld.Nodes(j));
-        if (!oldTidy || HoldsForbidden(check, aNew, start + 1, i, forbidden) ||
-            HoldsForbidden(check, aOld, start + 1, oldEnd, forbidden))
+            oldTidy = !oldCheck.BadInside(j);
+        if (!oldTidy || HoldsForbidden(check, start + 1, i, forbidden) ||
+            HoldsForbidden(oldCheck, start + 1, oldEnd, forbidden))
             continue;
 
         THtmlBodyPatch patch;
         patch.BaseSerial = aOld.BodySerial;
         patch.Serial = aNew.BodySerial;
         patch.ElementId = element.UID;
-        patch.TagName = std::string(TagNameOf(element));
+        patch.TagName = std::string(TagNameOf(*aNew.Nodes(start)));
         const std::size_t from = spans[std::size_t(start)].To;
         patch.InnerHtml = std::string(newText.substr(from, spans[std::size_t(i)].From - from));
         return patch;

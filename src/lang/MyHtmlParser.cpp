@@ -209,6 +209,7 @@ struct TMyHtmlParser::TLevel
     {
         TZoHtmlNode* Node;
         std::uint32_t TagId;
+        int Index; // in the model
     };
     // Open elements (model only), and per tag name how many are open, so that an end tag
     // with no open element of its name is known at once.
@@ -402,6 +403,8 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
         const std::size_t processedFrom = writer.Size();
         std::unique_ptr<TZoHtmlNode> node;
         TZoHtmlNode* parent = level.Stack.empty() ? nullptr : level.Stack.back().Node;
+        int parentIndex = level.Stack.empty() ? -1 : level.Stack.back().Index;
+        int partnerIndex = -1;
         if (list) {
             node = list->TakeNode(aFileName);
             node->FParentFile = aParentFileNode;
@@ -452,13 +455,15 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             }
             if (tagType != ttEndTag) {
                 if (node && tagType == ttStartTag && !IsHtmlVoidTagId(tagId)) {
-                    level.Stack.push_back({node.get(), tagId});
+                    // Nothing is added to the model before the tag itself.
+                    level.Stack.push_back({node.get(), tagId, list->Count()});
                     ++level.OpenCount(tagId, *node);
                 }
                 if (tagType == ttStartTag && tagId == HtmlTagIdHead && aDepth == 0)
                     aParse.Head.Start(reader.StartByte());
             } else if (node) {
                 node->FParent = nullptr;
+                parentIndex = -1;
                 // An end tag that matches no open element is ignored: it must not close
                 // the elements that are open.
                 if (level.OpenCount(tagId, *node) > 0) {
@@ -474,6 +479,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                     node->FPartner = match.Node;
                     node->FPartnerIsStart = true;
                     match.Node->FPartner = node.get();
+                    partnerIndex = match.Index;
                 }
             }
             if (tagType == ttEndTag && tagId == HtmlTagIdHead && aDepth == 0)
@@ -526,7 +532,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             break;
         }
         if (node) {
-            list->AddParsed(std::move(node));
+            list->AddParsed(std::move(node), parentIndex, partnerIndex);
             if (reader.EndByte() - source.Copied >= SourceCopyStep)
                 list->CopySource(source, reader.EndByte());
         }

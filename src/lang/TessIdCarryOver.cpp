@@ -38,6 +38,7 @@ TTessIdCarryOver::TTessIdCarryOver(const TZoHtmlNodeList* aPrevious, std::string
 {
     if (!FPrevious)
         return;
+    FFacts = &FPrevious->NodeFacts(FFactsScratch);
     const std::string_view old = FPrevious->OwnSourceText();
     FOldSize = old.size();
     FPrefix = CommonPrefixLength(old, aText);
@@ -62,20 +63,21 @@ std::int64_t TTessIdCarryOver::Find(std::size_t aStart, std::size_t aEnd)
     } else {
         return 0;
     }
-    const int count = FPrevious->Count();
+    const std::vector<TZoHtmlNodeList::TNodeFacts>& facts = *FFacts;
+    const int count = static_cast<int>(facts.size());
     // The last parse's own pieces ascend in the list; an included file's pieces stand
     // between them and are passed over.
     while (FCursor < count) {
-        const TZoHtmlNode* node = FPrevious->Nodes(FCursor);
-        if (node->ParentFile() != nullptr || node->ByteStart() < oldStart) {
+        const TZoHtmlNodeList::TNodeFacts& node = facts[std::size_t(FCursor)];
+        if (!(node.Flags & TZoHtmlNodeList::nfOwnPiece) || node.ByteStart < oldStart) {
             ++FCursor;
             continue;
         }
-        if (node->ByteStart() > oldStart)
+        if (node.ByteStart > oldStart)
             return 0;
         ++FCursor;
-        if (node->ByteEnd() == oldEnd && node->UID > 0)
-            return node->UID;
+        if (node.ByteEnd == oldEnd && node.UID > 0)
+            return node.UID;
         return 0;
     }
     return 0;

@@ -4,11 +4,12 @@
 // same tag as in the last parse and keeps its id there, so that the processed page around
 // the change reads the same as before and the preview can replace only what changed.
 
+#include "lang/ZoHtmlNodeList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-class TZoHtmlNodeList;
+#include <vector>
 
 class TTessIdCarryOver
 {
@@ -24,6 +25,8 @@ public:
 
 private:
     const TZoHtmlNodeList* FPrevious = nullptr;
+    std::vector<TZoHtmlNodeList::TNodeFacts> FFactsScratch;
+    const std::vector<TZoHtmlNodeList::TNodeFacts>* FFacts = nullptr; // FPrevious's
     std::size_t FPrefix = 0;
     std::size_t FSuffix = 0;
     std::size_t FNewSize = 0;

@@ -5,6 +5,7 @@
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
 
@@ -25,6 +26,7 @@ std::unique_ptr<TZoToken> TZoHtmlNodeList::Extract(int aIdx)
 void TZoHtmlNodeList::ClearForReuse()
 {
     FIndexedCount = -1;
+    FFacts.clear();
     ProcessedBodyInnerHtml.clear();
     HeadOuterHtml.clear();
     BodyPatch.reset();
@@ -184,13 +186,69 @@ void TZoHtmlNodeList::IndexPosition(const TZoHtmlNode& aNode, int aIdx) const
     FOwnPiecesMaxEnd.push_back(maxEnd);
 }
 
-void TZoHtmlNodeList::AddParsed(std::unique_ptr<TZoHtmlNode> aNode)
+void TZoHtmlNodeList::AddParsed(std::unique_ptr<TZoHtmlNode> aNode, int aParent, int aPartner)
 {
     if (FIndexedCount != Count())
         IndexPositions();
-    IndexPosition(*aNode, Count());
+    const int index = Count();
+    IndexPosition(*aNode, index);
+    if (FFacts.size() == static_cast<std::size_t>(index)) {
+        TNodeFacts& facts = FFacts.emplace_back(FactsOf(*aNode));
+        facts.Parent = aParent;
+        if (aPartner >= 0) {
+            facts.Partner = aPartner;
+            FFacts[std::size_t(aPartner)].Partner = index;
+        }
+    }
     Add(std::move(aNode));
     FIndexedCount = Count();
+}
+
+TZoHtmlNodeList::TNodeFacts TZoHtmlNodeList::FactsOf(const TZoHtmlNode& aNode)
+{
+    TNodeFacts facts;
+    facts.UID = aNode.UID;
+    facts.ByteStart = aNode.FByteStart;
+    facts.ByteEnd = aNode.FByteEnd;
+    facts.PieceType = aNode.FPieceType;
+    if (aNode.FHasTag) {
+        facts.TagId = aNode.StoredTagId();
+        facts.TagType = aNode.FStored.TagType;
+        facts.Flags |= nfHasTag;
+        const std::string_view name = aNode.StoredTagName();
+        if (name == "svg" || name == "math")
+            facts.Flags |= nfForeignRoot;
+    }
+    if (aNode.IsHtmlTag())
+        facts.Flags |= nfHtmlTag;
+    if (!aNode.FParentFile)
+        facts.Flags |= nfOwnPiece;
+    return facts;
+}
+
+const std::vector<TZoHtmlNodeList::TNodeFacts>&
+TZoHtmlNodeList::NodeFacts(std::vector<TNodeFacts>& aScratch) const
+{
+    const int count = Count();
+    if (FFacts.size() == static_cast<std::size_t>(count))
+        return FFacts;
+    // A list not filled by a parse alone: from the nodes, slowly.
+    aScratch.clear();
+    aScratch.reserve(static_cast<std::size_t>(count));
+    std::unordered_map<const TZoHtmlNode*, int> indexes;
+    for (int i = 0; i < count; ++i)
+        indexes.emplace(Nodes(i), i);
+    const auto indexOf = [&indexes](const TZoHtmlNode* aNode) {
+        const auto found = aNode ? indexes.find(aNode) : indexes.end();
+        return found == indexes.end() ? -1 : found->second;
+    };
+    for (int i = 0; i < count; ++i) {
+        const TZoHtmlNode& node = *Nodes(i);
+        TNodeFacts& facts = aScratch.emplace_back(FactsOf(node));
+        facts.Parent = indexOf(node.Parent());
+        facts.Partner = indexOf(node.FPartner);
+    }
+    return aScratch;
 }
 
 TZoHtmlNode* TZoHtmlNodeList::FindOwnPieceByPos(int aPos) const

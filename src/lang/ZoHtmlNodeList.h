@@ -52,6 +52,36 @@ public:
 
     TZoHtmlNode* Nodes(int aIdx) const { return static_cast<TZoHtmlNode*>(Items(aIdx)); }
 
+    // What walks over every node of the last parse read of each node (the id carry-over and
+    // the body patch), by node index, kept apart from the nodes: on a large page the nodes
+    // are long out of the caches when such a walk comes, and it reads these in sequence.
+    // Indexes are node indexes; -1 for none.
+    struct TNodeFacts
+    {
+        std::int64_t UID = 0;
+        std::uint32_t ByteStart = 0;
+        std::uint32_t ByteEnd = 0;
+        std::uint32_t TagId = 0; // 0 for a piece without a tag
+        std::int32_t Parent = -1;
+        // The end tag of a start tag closed by its own end tag, the start tag of such an
+        // end tag: the one before is the start tag.
+        std::int32_t Partner = -1;
+        TDIHtmlPieceType PieceType = ptUndefined;
+        TDITagType TagType = ttStartTag; // ttStartTag for a piece without a tag
+        std::uint8_t Flags = 0;
+        int EndIdx(int aIdx) const { return Partner > aIdx ? Partner : -1; }
+        int StartIdx(int aIdx) const { return Partner >= 0 && Partner < aIdx ? Partner : -1; }
+    };
+    enum : std::uint8_t {
+        nfHasTag = 1,
+        nfHtmlTag = 2, // TZoHtmlNode::IsHtmlTag
+        nfOwnPiece = 4, // not a piece of an included file
+        nfForeignRoot = 8, // an svg or math tag
+    };
+    // The facts of every node, in list order: the list's own when a parse added all its
+    // nodes, else aScratch filled from the nodes.
+    const std::vector<TNodeFacts>& NodeFacts(std::vector<TNodeFacts>& aScratch) const;
+
     // As the base's, with the node's tag and content built from the store first.
     std::unique_ptr<TZoToken> Extract(int aIdx);
 
@@ -144,8 +174,10 @@ private:
     TZoHtmlNode* FindOwnPieceByPos(int aPos) const;
     // Adds aNode, at aIdx, the last one indexed so far plus one, to the index.
     void IndexPosition(const TZoHtmlNode& aNode, int aIdx) const;
-    // Adds a node the parse has filled, and indexes it.
-    void AddParsed(std::unique_ptr<TZoHtmlNode> aNode);
+    // Adds a node the parse has filled, and indexes it; aParent is its parent's index, and
+    // for an end tag closing its start tag aPartner is the start tag's (-1 for none).
+    void AddParsed(std::unique_ptr<TZoHtmlNode> aNode, int aParent, int aPartner);
+    static TNodeFacts FactsOf(const TZoHtmlNode& aNode);
 
     std::uint32_t FOwnSourceOffset = 0;
     std::uint32_t FOwnSourceSize = 0;
@@ -158,6 +190,8 @@ private:
     mutable int FIndexedCount = -1;
     mutable int FOwnPiecesLastStart = 0; // PosStart of FOwnPieces.back()
     mutable bool FOwnPiecesAscend = false;
+
+    std::vector<TNodeFacts> FFacts;
 
     // Nodes of earlier parses, owned by the list until FSpareNext takes them in order.
     std::vector<TZoToken*> FSpare;

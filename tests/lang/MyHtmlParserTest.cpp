@@ -928,3 +928,83 @@ TEST(MyHtmlParser, AListParsedIntoAgainIsLookedUpByItsNewPieces)
     ASSERT_EQ(list.Count(), count);
     ExpectLookupsLikeTheWalk(list, 24, {""});
 }
+
+namespace {
+
+// Every node's facts in aFacts say what the node itself says.
+void ExpectFactsOfTheNodes(const TZoHtmlNodeList& aList,
+                           const std::vector<TZoHtmlNodeList::TNodeFacts>& aFacts)
+{
+    ASSERT_EQ(aFacts.size(), static_cast<std::size_t>(aList.Count()));
+    const auto indexOf = [&aList](const TZoHtmlNode* aNode) {
+        for (int i = 0; i < aList.Count(); ++i)
+            if (aList.Nodes(i) == aNode)
+                return i;
+        return -1;
+    };
+    for (int i = 0; i < aList.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const TZoHtmlNode& node = *aList.Nodes(i);
+        const TZoHtmlNodeList::TNodeFacts& facts = aFacts[std::size_t(i)];
+        EXPECT_EQ(facts.UID, node.UID);
+        EXPECT_EQ(facts.ByteStart, node.ByteStart());
+        EXPECT_EQ(facts.ByteEnd, node.ByteEnd());
+        EXPECT_EQ(facts.PieceType, node.PieceType());
+        EXPECT_EQ(facts.Parent, indexOf(node.Parent()));
+        EXPECT_EQ(facts.EndIdx(i), indexOf(node.EndNode()));
+        EXPECT_EQ(facts.StartIdx(i), indexOf(node.StartNode()));
+        EXPECT_EQ(bool(facts.Flags & TZoHtmlNodeList::nfHtmlTag), node.IsHtmlTag());
+        EXPECT_EQ(bool(facts.Flags & TZoHtmlNodeList::nfOwnPiece), node.ParentFile() == nullptr);
+        const TDIHtmlTag* tag = node.DiHtmlTag();
+        EXPECT_EQ(bool(facts.Flags & TZoHtmlNodeList::nfHasTag), tag != nullptr);
+        EXPECT_EQ(facts.TagId, tag ? tag->TagID() : 0u);
+        EXPECT_EQ(facts.TagType, tag ? tag->TagType() : ttStartTag);
+        EXPECT_EQ(bool(facts.Flags & TZoHtmlNodeList::nfForeignRoot),
+                  tag && (tag->TagName() == "svg" || tag->TagName() == "math"));
+    }
+}
+
+} // namespace
+
+TEST(MyHtmlParser, TheNodeFactsAParseKeepsAreThoseOfItsNodes)
+{
+    TTempDir dir;
+    const std::string page = dir.Write("site/index.php", "");
+    dir.Write("site/part.php", "<b>\xF0\x9F\x98\x80<i>x</b></i><p>open<svg><g/></svg>");
+    TDiskSource source;
+    // Nesting, stray and crossing end tags, unclosed and void elements, foreign elements
+    // with "<x/>", unknown names, a comment, and an included file between the page's pieces.
+    const std::string pages[] = {
+        "<div id=a><p>\xC3\xA9<span>x</div></p><br><math><mi/></math>"
+        "<svg><rect/><my-el>t</my-el></svg><!-- c --><td>cell<td>x</b>end",
+        "<ul><li>a<li>b</ul><?php include('part.php'); ?><x-y><i>z</i></x-y></body>",
+        "",
+    };
+    TMyHtmlParser parser;
+    TZoHtmlNodeList list(true);
+    std::string html;
+    for (const std::string& text : pages) {
+        SCOPED_TRACE(text);
+        // Parsed into the same list again: the facts are those of the new parse.
+        ASSERT_TRUE(parser.ParseHtml(page, text, html, &list, nullptr, nullptr, &source));
+        std::vector<TZoHtmlNodeList::TNodeFacts> scratch;
+        const auto& facts = list.NodeFacts(scratch);
+        EXPECT_TRUE(scratch.empty()); // kept as the parse went, not gathered afterwards
+        ExpectFactsOfTheNodes(list, facts);
+    }
+}
+
+TEST(MyHtmlParser, NodeFactsOfAListBuiltByHandAreGatheredFromItsNodes)
+{
+    TZoHtmlNodeList list(true);
+    std::string html;
+    TMyHtmlParser parser;
+    ASSERT_TRUE(parser.ParseHtml({}, "<div><p>a</p></div>", html, &list, nullptr, nullptr, nullptr));
+    // Grown after the parse: the facts kept no longer cover every node.
+    TZoHtmlNode* added = list.Add(std::make_unique<TZoHtmlNode>(&list));
+    added->UID = 77;
+    std::vector<TZoHtmlNodeList::TNodeFacts> scratch;
+    const auto& facts = list.NodeFacts(scratch);
+    EXPECT_EQ(&facts, &scratch);
+    ExpectFactsOfTheNodes(list, facts);
+}
