@@ -204,14 +204,39 @@ private:
     {
         if (!(Kind(aIdx) & tkImplied))
             return false;
-        int p = Facts(aIdx).Parent;
-        while (p >= 0 && EndIdx(p) < 0)
-            p = Facts(p).Parent;
+        const int p = NearestClosed(Facts(aIdx).Parent);
         return p < 0 || (Kind(p) & tkCloser);
     }
 
+    // The nearest of aIdx and its ancestors that its own end tag closes; -1 for none.
+    // Remembered for every piece passed: below a long run of elements left open (a list of
+    // "<dt>" and "<dd>" without end tags), each would walk the whole run again.
+    int NearestClosed(int aIdx) const
+    {
+        if (FNearestClosed.empty())
+            FNearestClosed.assign(FFacts.size(), NotYetKnown);
+        FPath.clear();
+        int p = aIdx;
+        while (p >= 0 && FNearestClosed[std::size_t(p)] == NotYetKnown) {
+            if (EndIdx(p) >= 0) {
+                FNearestClosed[std::size_t(p)] = p;
+                break;
+            }
+            FPath.push_back(p);
+            p = Facts(p).Parent;
+        }
+        const int found = p < 0 ? -1 : FNearestClosed[std::size_t(p)];
+        for (const int q : FPath)
+            FNearestClosed[std::size_t(q)] = found;
+        return found;
+    }
+
+    static constexpr int NotYetKnown = -2;
+
     const TZoHtmlNodeList& FList;
     const std::vector<TFacts>& FFacts;
+    mutable std::vector<int> FNearestClosed; // by piece index, filled as asked
+    mutable std::vector<int> FPath;
     const TTagKinds& FKinds = TTagKinds::Get();
 };
 
