@@ -227,6 +227,10 @@ void TfrmCodeCompList::HandleNewCodeCompleteContext(const TCodeCompContext& aNew
         return;
     }
     SelectTopmost();
+    // Painted now, with the key's own paint, not at the next update request: the editor's
+    // idle work (wrapping the lines below an edit in a large text) runs first and kept the
+    // list a slice of that work behind the typing.
+    repaint();
 }
 
 void TfrmCodeCompList::MoveSelection(int aKey)

@@ -85,6 +85,7 @@ bool TEditorCompletion::ShowWindow(bool aForceShow)
     if (!TCodeCompMgr::Inst().QueryCodeCompItems(context, nullptr, items, true))
         return false;
     FShownByMe = true;
+    HandedToList(context);
     list->ShowListWindow(context, items, FEditor.GetCurrentPoint_LineBottom(true), this);
     return list->IsDisplaying();
 }
@@ -107,10 +108,12 @@ void TEditorCompletion::UpdateList()
         return;
     ICodeCompListWindow* list = List();
     TCodeCompContext context;
-    if (GetCodeCompleteContextAtCursor(context))
+    if (GetCodeCompleteContextAtCursor(context)) {
+        HandedToList(context);
         list->HandleNewCodeCompleteContext(context);
-    else
+    } else {
         list->HideListWindow();
+    }
 }
 
 void TEditorCompletion::FollowTyping()
@@ -119,8 +122,48 @@ void TEditorCompletion::FollowTyping()
     if (!IsListShowingForMe() || !FEditor.isVisible())
         return;
     TCodeCompContext context;
-    if (GetCodeCompleteContextAtCursor(context))
+    if (GetCodeCompleteContextAtCursor(context) || FollowWithinTarget(context)) {
+        HandedToList(context);
         List()->HandleNewCodeCompleteContext(context);
+    }
+}
+
+void TEditorCompletion::HandedToList(const TCodeCompContext& aContext)
+{
+    FListContext = aContext;
+    FListEditCount = FEditCount;
+}
+
+bool TEditorCompletion::FollowWithinTarget(TCodeCompContext& aContext) const
+{
+    const int start = FListContext.TargetStart - 1; // 0-based
+    const int caret = FEditor.GetCurrentPos_Char();
+    if (start < 0 || caret < start || FEditCount - FListEditCount > qint64(FEditStarts.size()))
+        return false;
+    for (qint64 i = FListEditCount; i < FEditCount; ++i)
+        if (FEditStarts[static_cast<std::size_t>(i % qint64(FEditStarts.size()))] < start)
+            return false;
+    const std::string& ends = FListContext.TerminatingChars;
+    const auto inTarget = [&ends](QChar aChar) {
+        return !aChar.isSpace() &&
+               (aChar.unicode() > 0x7f || ends.find(char(aChar.unicode())) == std::string::npos);
+    };
+    const QString typed = FEditor.GetTextRange_CharPos(start, caret);
+    if (!std::all_of(typed.begin(), typed.end(), inTarget))
+        return false;
+    // The rest of the target after the caret, as far as a character that ends it.
+    constexpr int MaxTargetTail = 256;
+    const QString after =
+        FEditor.GetTextRange_CharPos(caret, std::min(caret + MaxTargetTail, FEditor.GetCharCount()));
+    const qsizetype tail = std::find_if_not(after.begin(), after.end(), inTarget) - after.begin();
+    aContext = FListContext;
+    aContext.MatchStr = typed.toStdString();
+    aContext.TargetToken = aContext.MatchStr + after.left(tail).toStdString();
+    aContext.TargetEnd = caret + int(after.left(tail).toUcs4().size());
+    // Erased back to where the target starts: the showing list offers everything again.
+    if (typed.isEmpty())
+        aContext.AllowBlankToken = true;
+    return true;
 }
 
 void TEditorCompletion::NoteEdit(int aBytePos)

@@ -70,9 +70,17 @@ public:
 
 private:
     ICodeCompListWindow* List() const;
-    // Typed into the showing list: it refilters at once when the language reads the context
-    // of the text as it stands, and otherwise waits for the parse of it.
+    // Typed into the showing list: it refilters at once, from the context of the text as it
+    // stands where the language reads one, else from its own context while the keys stay
+    // within its target; anything else waits for the parse of the text.
     void FollowTyping();
+    // The showing list's context carried over keys that only typed or erased characters of
+    // its target since the list last had it: the context the next parse will give, read
+    // from the text now. False when any edit since began before the target, or the text
+    // from the target's start to the caret holds a blank or a character that ends it.
+    bool FollowWithinTarget(TCodeCompContext& aContext) const;
+    // What the list was last given, and the edits there were then.
+    void HandedToList(const TCodeCompContext& aContext);
     void NoteEdit(int aBytePos);
 
     TzoCodeEditor& FEditor;
@@ -86,4 +94,6 @@ private:
     std::array<int, 64> FEditStarts{};
     qint64 FEditCount = 0;
     bool FFollowTypingQueued = false;
+    TCodeCompContext FListContext;
+    qint64 FListEditCount = 0;
 };

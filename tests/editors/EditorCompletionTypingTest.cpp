@@ -1,7 +1,8 @@
 // Typing into the open completion list: an HTML tag's list refilters on the keystroke
 // itself, from the text as it stands, while the element model is still of the text before
-// it.
+// it; a style sheet's list follows keys that stay within its target the same way.
 #include "editors/CodeCompListForm.h"
+#include "editors/CssEditorFrame.h"
 #include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
@@ -36,12 +37,15 @@ protected:
     }
 
     // A new frame holding aText, parsed, the caret at the end.
-    void Open(const QString& aText)
+    void Open(const QString& aText, bool aCss = false)
     {
         FList->HideListWindow();
         TEditorServices services;
         services.CompletionList = [this]() -> ICodeCompListWindow* { return FList.get(); };
-        FFrame = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), services);
+        if (aCss)
+            FFrame = std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), services);
+        else
+            FFrame = std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), services);
         FFrame->resize(600, 400);
         FFrame->show();
         QApplication::setActiveWindow(FFrame.get());
@@ -66,27 +70,32 @@ protected:
     TzoCodeEditor& Editor() const { return *FFrame->Editor(); }
 
     std::unique_ptr<TfrmCodeCompList> FList = std::make_unique<TfrmCodeCompList>();
-    std::unique_ptr<TfraHtmlEditor> FFrame;
+    std::unique_ptr<TfraBaseEditor> FFrame;
 };
 
 } // namespace
 
-TEST_F(EditorCompletionTypingTest, TagNamesRefilterOnTheKeystroke)
+TEST_F(EditorCompletionTypingTest, TheListRefiltersOnTheKeystroke)
 {
     struct TRow
     {
         QString Text;
         const char* Typed;
         const char* Part; // every name shown holds it once the keys are in
+        bool Css = false;
     };
     const TRow rows[] = {
         {QStringLiteral("<p>\u00e9\u20ac\U0001F600</p>\n<d"), "i", "di"},
         {QStringLiteral("<p>\u00e9</p>\n<img s"), "r", "sr"},
         {QStringLiteral("<p>\u00e9</p>\n<"), "ta", "ta"},
+        // Property names and a value, the sheet's tokens still of the text before the keys.
+        {QStringLiteral("/* \u00e9\U0001F600 */ a { co"), "l", "col", true},
+        {QStringLiteral("a { b: 1 }\nb { "), "bor", "bor", true},
+        {QStringLiteral("a { display: i"), "nl", "inl", true},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Typed);
-        Open(row.Text); // a fresh frame: the last one parses no more
+        Open(row.Text, row.Css); // a fresh frame: the last one parses no more
         ASSERT_TRUE(FFrame->ShowCodeCompletionWindow(/*aForceShow*/ true));
         ASSERT_FALSE(AllContain(FList->VisibleNames(), row.Part));
         // Seen in the control's own notice of the edit, after the completion has had it: the
