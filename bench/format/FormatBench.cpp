@@ -19,6 +19,7 @@
 #include "editors/JavaScriptEditorFrame.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/JsStringLiteral.h"
 #include "foundation/ProcQueue.h"
 #include "lang/ZoJsParser.h"
 #include "preview/BrowserJsEngine.h"
