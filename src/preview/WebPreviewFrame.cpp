@@ -104,6 +104,9 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FLblUnprocessed->hide();
     connect(FActAbortLoading, &QAction::triggered, this, [this] {
         FPage->HungWatch().UserAsked();
+        // No load of ours runs any more: the next edit loads the page at once.
+        FOwnLoadRunning = false;
+        FReloadWhenLoaded = false;
         FPage->triggerAction(QWebEnginePage::Stop);
     });
 
@@ -277,6 +280,8 @@ void TfraWebPreview::SetSourceHtmlCodeEditor(ICodeEditor* aEditor)
 {
     FSourceHtmlCodeEditor = aEditor;
     FSourceEditorObject = dynamic_cast<QObject*>(aEditor);
+    // An edit of the editor shown before is no reason to load this one's page twice.
+    FReloadWhenLoaded = false;
     // Once the workspace has wired and shown the preview.
     ProcQueue::Enqueue([this] { LoadPageNoParseWillLoad(); }, this);
 }
@@ -408,6 +413,11 @@ void TfraWebPreview::HandleProcessMessage(const TVaProcessMessage& aMessage)
 void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason)
 {
     FLoadReason = aReason;
+    // Qt reports the start later: a body sent meanwhile would go into the page that is
+    // leaving, and a patch would follow it there.
+    FMainFrameLoaded = false;
+    FShownBodySerial = 0;
+    FOwnLoadRunning = true;
     SetIsLoadingPage(true);
     FPage->load(QUrl(PreviewLoadUrl(aAddress), QUrl::TolerantMode));
 }
@@ -495,6 +505,14 @@ void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
 
 void TfraWebPreview::HandleMainFrameLoadEnd()
 {
+    // The page may have been read before the edit that came in while it loaded: the text as
+    // it is now loads next, before anyone is told that this page is ready.
+    FOwnLoadRunning = false;
+    if (std::exchange(FReloadWhenLoaded, false) && SourceEditor()) {
+        FLoadEndedOnce = true;
+        LoadSourceEditorPage(lrEdit);
+        return;
+    }
     FMainFrameLoaded = true;
     SetIsLoadingPage(false);
     if (FScrollX > 0 || FScrollY > 0)
@@ -523,8 +541,11 @@ void TfraWebPreview::HandleMainFrameLoadError(bool aAborted)
 {
     SetIsLoadingPage(false);
     FMainFrameLoaded = false;
+    // Aborted by a newer load, whose end does it; a page that failed would fail again.
     if (aAborted)
         return;
+    FOwnLoadRunning = false;
+    FReloadWhenLoaded = false;
     if (FLoadEndedOnce)
         RunPrelude();
     FLoadEndedOnce = true;
@@ -548,6 +569,9 @@ void TfraWebPreview::HandleRenderProcessTerminated()
     if (FClosing)
         return;
     FMainFrameLoaded = false;
+    // Its load, if any, ends here; a recovery loads the page anew.
+    FOwnLoadRunning = false;
+    FReloadWhenLoaded = false;
     // Their renderer is gone.
     FJsReplyHandlers.clear();
     // Not from inside the engine's report: a load started there never gets a new renderer.
@@ -634,6 +658,13 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
         const TVaBodyUpdate* update = aEvent.BodyUpdate();
         if ((update && PatchBody(*update)) || SwapBody(bodyId, update))
             return;
+    }
+    // Stopping a load to start the same page again leaves Qt's reports of the two loads
+    // unreliable (the second may never report its end), and the page would be read twice
+    // anyway: it loads again once this load is over.
+    if (FOwnLoadRunning) {
+        FReloadWhenLoaded = true;
+        return;
     }
     LoadSourceEditorPage(lrEdit);
 }

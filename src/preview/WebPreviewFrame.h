@@ -195,6 +195,10 @@ private:
     // A hung renderer was ended: its end reloads the page.
     bool FReloadWhenRendererEnds = false;
     bool FShowsUnprocessed = false;
+    // A load this frame asked for has not ended yet (Qt may report its start later).
+    bool FOwnLoadRunning = false;
+    // An edit came in during that load: the page loads again when it ends.
+    bool FReloadWhenLoaded = false;
     // The serial of the body last sent to the page (TVaBodyUpdate); 0 after a load, whose
     // body no patch follows.
     qint64 FShownBodySerial = 0;
