@@ -76,6 +76,23 @@ QString TVaPageScripts::ReselectScript(qint64 aSelectedNodeId)
         .arg(aSelectedNodeId);
 }
 
+QString TVaPageScripts::SelectAfterBodyChangeScript(qint64 aSelectedNodeId)
+{
+    // A patch keeps every element outside the patched one, so the element selected before
+    // may still be there, highlighted, while the caret has gone elsewhere.
+    return QStringLiteral(
+               "tessReady(function() {"
+               "  var node = %2 > 0 ? getElementsByAttribute(document.body, \"*\", %1, %2) : null;"
+               "  if (typeof node === \"undefined\") node = null;"
+               "  var previous = window.tessSelectedNode;"
+               "  if (previous && previous !== node) tessRestoreOldBoxShadow(previous);"
+               "  window.tessSelectedNode = node;"
+               "  if (node) TessHighlightSelectedNode();"
+               "});")
+        .arg(JsQuote(QStringLiteral("tessid")))
+        .arg(aSelectedNodeId);
+}
+
 QString TVaPageScripts::Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle,
                                 bool aInspectOn, qint64 aSelectedNodeId)
 {

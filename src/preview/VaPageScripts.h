@@ -38,6 +38,10 @@ public:
     // Selects and highlights the element again after a load; empty for no element (ids
     // below 1: -1 also marks the stand-ins of PHP pieces).
     static QString ReselectScript(qint64 aSelectedNodeId);
+    // After the body or an element of it took new content: the element aSelectedNodeId
+    // (none below 1) is the selected one and alone highlighted; an element selected before
+    // that is still in the page loses its highlight.
+    static QString SelectAfterBodyChangeScript(qint64 aSelectedNodeId);
     static QString Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle, bool aInspectOn,
                            qint64 aSelectedNodeId);
 

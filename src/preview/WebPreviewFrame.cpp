@@ -618,8 +618,19 @@ bool TfraWebPreview::SwapBody(qint64 aBodyId, const TVaBodyUpdate* aUpdate)
     if (body.isEmpty())
         return false;
     FShownBodySerial = aUpdate ? aUpdate->Serial : 0;
-    RunPageScript(TVaPageScripts::BodySwapScript(body, FShownBodySerial));
+    SendWholeBody(body, FShownBodySerial);
     return true;
+}
+
+void TfraWebPreview::SendWholeBody(const QString& aBodyHtml, qint64 aSerial)
+{
+    RunPageScript(TVaPageScripts::BodySwapScript(aBodyHtml, aSerial));
+    SelectAfterBodyChange();
+}
+
+void TfraWebPreview::SelectAfterBodyChange()
+{
+    RunPageScript(TVaPageScripts::SelectAfterBodyChangeScript(FInspector->SelectedHtmlNodeId()));
 }
 
 bool TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
@@ -641,8 +652,10 @@ bool TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
             if (!self || self->FClosing || aPatched.toBool() || !self->FMainFrameLoaded ||
                 self->FShownBodySerial != serial)
                 return;
-            self->RunPageScript(TVaPageScripts::BodySwapScript(QString::fromUtf8(body), serial));
+            self->SendWholeBody(QString::fromUtf8(body), serial);
         });
+    // Runs after the patch; when the page takes the whole body instead, it selects again.
+    SelectAfterBodyChange();
     return true;
 }
 

@@ -153,6 +153,9 @@ private:
     // Only the element aUpdate's patch names, when the page shows the body it was made
     // from; the page takes the whole body when it finds that it cannot.
     bool PatchBody(const TVaBodyUpdate& aUpdate);
+    void SendWholeBody(const QString& aBodyHtml, qint64 aSerial);
+    // The caret's element, remembered before the change, is selected in the changed body.
+    void SelectAfterBodyChange();
     void RunPrelude();
     void RestoreScrollbarPositions();
     void ShowExternalFileList();

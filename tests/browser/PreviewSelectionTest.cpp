@@ -160,3 +160,71 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
     QApplication::processEvents();
     EXPECT_EQ(cntr.ActivePage(), rulesTab);
 }
+
+// After an edit of the body, whether it reached the page as a patch of one element or as the
+// whole body, the element at the caret is the selected and only highlighted one: an element
+// selected before, outside the patched one, keeps no highlight.
+TEST(PreviewSelection, AfterABodyEditOnlyTheCaretElementIsHighlighted)
+{
+    struct TRow
+    {
+        const char* Name;
+        bool Patches;
+        const char* CaretElement; // empty: the caret is in no element
+        const char* Selected;     // what stays selected and highlighted
+    };
+    const TRow rows[] = {
+        {"patch, caret in the patched element", true, "first", "first"},
+        {"patch, caret where the selection was", true, "last", "last"},
+        // With no element at the caret the element selected last stays so.
+        {"patch, caret in no element", true, "", "last"},
+        {"whole body, caret in the edited element", false, "first", "first"},
+        {"whole body, caret where the selection was", false, "last", "last"},
+    };
+    const QString highlighted =
+        U("Array.from(document.querySelectorAll('[tessid]'))"
+          ".filter(function(e) { return e.style.boxShadow.indexOf('red') >= 0; })"
+          ".map(function(e) { return e.id; }).join(',')");
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TPreviewSession s;
+        // The edited paragraph in a box of its own, which a patch replaces the content of.
+        QString text = ReadUtf8File(PagePath());
+        text.replace(U("<p id=\"first\">é€😀 First paragraph</p>"),
+                     U("<div id=\"box\"><p id=\"first\">é€😀 First paragraph</p></div>"));
+        TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
+        page.SetPatches(row.Patches);
+        TfraWebPreview& preview = s.ShowPreview(page);
+        // No patch follows a load: a first edit sends the whole body that patches build on.
+        text.replace(U("First paragraph"), U("First paragraph,"));
+        page.Edit(text);
+        ASSERT_TRUE(WaitFor([&] {
+            return s.Page(U("document.getElementById('first').textContent"))
+                .toString()
+                .endsWith(U(","));
+        }));
+        TVaEventBus::Default().Post(
+            TEventHtmlCodeEditorJumpedToNewNode(&page, page.TessIdOf(U("last"))));
+        ASSERT_TRUE(WaitFor([&] { return s.Isolated(highlighted).toString() == U("last"); }));
+
+        page.SetCaretElement(U(row.CaretElement));
+        const int patchesBefore = page.PatchesMade();
+        text.replace(U("First paragraph,"), U("First paragraph, typed"));
+        s.Page(U("document.getElementById('last').__kept = true; true"));
+        page.Edit(text);
+        EXPECT_EQ(page.PatchesMade() > patchesBefore, row.Patches);
+        ASSERT_TRUE(WaitFor([&] {
+            return s.Page(U("document.getElementById('first').textContent"))
+                .toString()
+                .endsWith(U("typed"));
+        }));
+        // Page scripts run in order: once a later one has run, the selection would have too.
+        preview.RunPageScript(U("window.__afterEdit = true;"));
+        ASSERT_TRUE(WaitFor([&] { return s.Isolated(U("window.__afterEdit === true")).toBool(); }));
+        // Only a patch keeps the elements outside the edited one.
+        EXPECT_EQ(s.Page(U("document.getElementById('last').__kept === true")).toBool(),
+                  row.Patches);
+        EXPECT_EQ(s.Isolated(highlighted).toString(), U(row.Selected));
+        EXPECT_EQ(SelectedId(s), U(row.Selected));
+    }
+}
