@@ -8,9 +8,13 @@
 // Keystroke: one character typed in the middle of the page, parsed as the HTML editor parses
 // (ids kept from the last parse, the change found as a patch of one element); from posting
 // the event to the first mutation anywhere in the body.
-// Reload: from posting the event with -1 to DOMContentLoaded of the new document. Both end
-// marks are wall-clock times taken in the page (performance.timeOrigin + performance.now()),
-// compared with the wall clock here. Before each edit the page renders two frames, so that an
+// Reload: from posting the event with -1 to DOMContentLoaded of the new document, read from
+// its navigation entry once it has loaded (a script run during the load would queue in the
+// renderer between the page's pieces, and a DocumentReady script runs only after the first
+// layout). Its counters split the time into phases and add the time until the first frame
+// after DOMContentLoaded is painted (shown_after_ms), and from the event to then (shown_ms):
+// what the user waits for. The end marks are wall-clock times taken in the page
+// (performance.timeOrigin + performance.now()), compared with the wall clock here. Before each edit the page renders two frames, so that an
 // edit is not charged with the layout and painting its predecessor left.
 #include "../support/BrowserBench.h"
 #include "FakeCodeEditor.h"
@@ -77,10 +81,14 @@ public:
         FWorkSpace.SetActiveWebPreview(FPreview);
         FPreview->show();
         QWebEngineScript ready;
-        ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+        // The first frame after DOMContentLoaded has been laid out and painted when a task
+        // queued from that frame's animation callback runs.
+        ready.setInjectionPoint(QWebEngineScript::DocumentCreation);
         ready.setWorldId(QWebEngineScript::MainWorld);
-        ready.setSourceCode(
-            QStringLiteral("window.__readyAt = performance.timeOrigin + performance.now();"));
+        ready.setSourceCode(QStringLiteral(
+            "document.addEventListener('DOMContentLoaded', function () {"
+            "  requestAnimationFrame(function () { setTimeout(function () {"
+            "    window.__shownAt = performance.timeOrigin + performance.now(); }); }); });"));
         FPreview->Page()->scripts().insert(ready);
     }
     ~TBenchPreview() { TVaBrowserEngine::SetEditorContentService(nullptr); }
@@ -208,24 +216,59 @@ public:
     // One full reload; its latency in milliseconds.
     double Reload()
     {
-        RunJs(FPreview->Page(), QStringLiteral("window.__readyAt = 0; window.__old = true; 1"));
+        RunJs(FPreview->Page(), QStringLiteral("window.__old = true; 1"));
         Settle();
+        // Nothing asks the page anything until it has loaded: a script run in the renderer
+        // while it reads the page would be charged to the reload.
+        int loads = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            FPreview->Page(), &QWebEnginePage::loadFinished, [&loads](bool) { ++loads; });
         const double start = WallClockMs();
         TVaEventBus::Default().Post(
             TEventHtmlEditorContentParsed(FEditor.get(), FEditor->GetFileName(), -1));
-        double end = 0;
-        if (!WaitFor([&] {
-                const QVariantList state =
-                    RunJs(FPreview->Page(),
-                          QStringLiteral("[window.__old === true, window.__readyAt || 0]"))
-                        .toList();
-                return state.size() == 2 && !state[0].toBool() && (end = state[1].toDouble()) > 0;
-            }))
+        const bool loaded = WaitFor([&] { return loads > 0; });
+        QObject::disconnect(counting);
+        if (!loaded || !WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
             throw std::runtime_error("the page did not reload");
-        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
-            throw std::runtime_error("the page did not finish loading");
-        return end - start;
+        const QVariantList marks =
+            RunJs(FPreview->Page(),
+                  QStringLiteral("(function () { var n = performance.getEntriesByType("
+                                 "'navigation')[0]; return [window.__old === true, "
+                                 "performance.timeOrigin, n.responseStart, n.responseEnd, "
+                                 "n.domInteractive, n.domContentLoadedEventStart]; })()"))
+                .toList();
+        if (marks.size() != 6 || marks[0].toBool())
+            throw std::runtime_error("the page did not reload");
+        if (!WaitFor([&] {
+                return RunJs(FPreview->Page(), QStringLiteral("window.__shownAt || 0")).toDouble() >
+                       0;
+            }))
+            throw std::runtime_error("the reloaded page was not shown");
+        const double origin = marks[1].toDouble();
+        const double contentLoaded = origin + marks[5].toDouble();
+        FLastPhases = {origin - start, marks[2].toDouble(),
+                       marks[3].toDouble() - marks[2].toDouble(),
+                       marks[4].toDouble() - marks[3].toDouble(),
+                       RunJs(FPreview->Page(), QStringLiteral("window.__shownAt")).toDouble() -
+                           contentLoaded};
+        FLastReloadMs = contentLoaded - start;
+        return FLastReloadMs;
     }
+
+    double LastReloadMs() const { return FLastReloadMs; }
+
+    // The last reload's phases in milliseconds: event to navigation start, to the first
+    // byte, the body's transfer (the renderer parses as it reads), from its end to the parsed
+    // document, and from DOMContentLoaded to the first frame laid out and painted.
+    struct TReloadPhases
+    {
+        double ToNavigation = 0;
+        double ToFirstByte = 0;
+        double Transfer = 0;
+        double ToInteractive = 0;
+        double ToShown = 0;
+    };
+    const TReloadPhases& LastPhases() const { return FLastPhases; }
 
 private:
     QTemporaryDir FDir;
@@ -240,6 +283,8 @@ private:
     std::unique_ptr<TZoHtmlNodeList> FLastModel;
     bool FTyped = false;
     qsizetype FOpenBytes = 0;
+    TReloadPhases FLastPhases;
+    double FLastReloadMs = 0;
 };
 
 // Made in main once the application exists, and gone before it: the profile's pages must be
@@ -268,8 +313,16 @@ void BM_Keystroke(benchmark::State& aState)
 void BM_FullReload(benchmark::State& aState)
 {
     Bench().Open(aState.range(0));
-    for (auto _ : aState)
+    for (auto _ : aState) {
         aState.SetIterationTime(Bench().Reload() / 1000.0);
+        const auto& phases = Bench().LastPhases();
+        aState.counters["navigation_ms"] = phases.ToNavigation;
+        aState.counters["first_byte_ms"] = phases.ToFirstByte;
+        aState.counters["transfer_ms"] = phases.Transfer;
+        aState.counters["to_interactive_ms"] = phases.ToInteractive;
+        aState.counters["shown_after_ms"] = phases.ToShown;
+        aState.counters["shown_ms"] = phases.ToShown + Bench().LastReloadMs();
+    }
 }
 
 } // namespace
