@@ -8,6 +8,7 @@
 #include "editors/HtmlEditorFrame.h"
 #include "editors/HtmlPathBar.h"
 #include "editors/ZoCodeEditor.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,11 +157,5 @@ BENCHMARK(BM_PathBarRefreshOnCaretMove)->DenseRange(0, 1)->Iterations(2000)->Uni
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

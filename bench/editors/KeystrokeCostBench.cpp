@@ -12,6 +12,7 @@
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaEventBus.h"
 #include "preview/EditorContentServiceImpl.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -267,11 +268,5 @@ BENCHMARK(BM_UiThreadCost)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

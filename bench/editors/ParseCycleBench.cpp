@@ -9,6 +9,7 @@
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "interfaces/IEditorContentService.h"
+#include "../support/WidgetBenchMain.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -129,11 +130,5 @@ BENCHMARK(BM_KeystrokeToPublishedBody)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,10 +1,10 @@
 #include "lang/HtmlBodyPatch.h"
 
+#include "lang/CommonTextEnds.h"
 #include "lang/DIHtmlNameIds.h"
 #include "lang/ZoHtmlNodeList.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -107,29 +107,6 @@ private:
     std::vector<std::uint8_t> FKinds;
     std::vector<std::pair<std::string_view, std::uint8_t>> FUnknownNames;
 };
-
-std::size_t CommonPrefixLength(std::string_view aA, std::string_view aB)
-{
-    const std::size_t limit = std::min(aA.size(), aB.size());
-    std::size_t i = 0;
-    while (i + 8 <= limit && std::memcmp(aA.data() + i, aB.data() + i, 8) == 0)
-        i += 8;
-    while (i < limit && aA[i] == aB[i])
-        ++i;
-    return i;
-}
-
-std::size_t CommonSuffixLength(std::string_view aA, std::string_view aB, std::size_t aLimit)
-{
-    const char* a = aA.data() + aA.size();
-    const char* b = aB.data() + aB.size();
-    std::size_t i = 0;
-    while (i + 8 <= aLimit && std::memcmp(a - i - 8, b - i - 8, 8) == 0)
-        i += 8;
-    while (i < aLimit && *(a - i - 1) == *(b - i - 1))
-        ++i;
-    return i;
-}
 
 using TFacts = TZoHtmlNodeList::TNodeFacts;
 

@@ -1,37 +1,9 @@
 #include "lang/TessIdCarryOver.h"
 
+#include "lang/CommonTextEnds.h"
 #include "lang/ZoHtmlNodeList.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-std::size_t CommonPrefixLength(std::string_view aA, std::string_view aB)
-{
-    const std::size_t limit = std::min(aA.size(), aB.size());
-    std::size_t i = 0;
-    // Word steps first: a 1 MB page's head is compared in well under a millisecond.
-    while (i + 8 <= limit && std::memcmp(aA.data() + i, aB.data() + i, 8) == 0)
-        i += 8;
-    while (i < limit && aA[i] == aB[i])
-        ++i;
-    return i;
-}
-
-std::size_t CommonSuffixLength(std::string_view aA, std::string_view aB, std::size_t aLimit)
-{
-    std::size_t i = 0;
-    const char* a = aA.data() + aA.size();
-    const char* b = aB.data() + aB.size();
-    while (i + 8 <= aLimit && std::memcmp(a - i - 8, b - i - 8, 8) == 0)
-        i += 8;
-    while (i < aLimit && a[-1 - static_cast<std::ptrdiff_t>(i)] == b[-1 - static_cast<std::ptrdiff_t>(i)])
-        ++i;
-    return i;
-}
-
-} // namespace
 
 TTessIdCarryOver::TTessIdCarryOver(const TZoHtmlNodeList* aPrevious, std::string_view aText)
     : FPrevious(aPrevious), FNewSize(aText.size())

@@ -1,6 +1,6 @@
 #include "lang/HtmlBodyPatch.h"
 
-#include "lang/MyHtmlParser.h"
+#include "lang/ParseWithPrevious.h"
 #include "lang/ZoHtmlNodeList.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TZoHtmlNodeList> Parse(const std::string& aText,
-                                       const TZoHtmlNodeList* aPrevious = nullptr)
-{
-    auto list = std::make_unique<TZoHtmlNodeList>(true);
-    std::string processed;
-    TMyHtmlParser parser;
-    EXPECT_TRUE(parser.ParseHtml({}, aText, processed, list.get(), nullptr, nullptr, nullptr,
-                                 aPrevious));
-    list->ProcessedSourceCode = std::move(processed);
-    return list;
-}
 
 std::string Page(const std::string& aBody)
 {
@@ -133,8 +121,8 @@ TEST(HtmlBodyPatchTest, TheChangeIsConfinedToTheDeepestSafeElement)
     };
     for (const TPatchCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto old = Parse(Page(c.OldBody));
-        const auto fresh = Parse(Page(c.NewBody), old.get());
+        const auto old = ParseWithPrevious(Page(c.OldBody));
+        const auto fresh = ParseWithPrevious(Page(c.NewBody), old.get());
         const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*old, *fresh);
         if (c.Element.empty()) {
             EXPECT_FALSE(patch) << patch->TagName << ": " << patch->InnerHtml;
@@ -151,16 +139,16 @@ TEST(HtmlBodyPatchTest, TheChangeIsConfinedToTheDeepestSafeElement)
 
 TEST(HtmlBodyPatchTest, APatchComesOnlyFromTheParseItFollows)
 {
-    const auto first = Parse(Page("<div>a</div><div>b</div>"));
-    const auto second = Parse(Page("<div>a</div><div>bc</div>"), first.get());
+    const auto first = ParseWithPrevious(Page("<div>a</div><div>b</div>"));
+    const auto second = ParseWithPrevious(Page("<div>a</div><div>bc</div>"), first.get());
     // A parse made without the last one renumbers the page: nothing outside the change
     // reads the same.
-    const auto unrelated = Parse(Page("<div>a</div><div>bcd</div>"));
+    const auto unrelated = ParseWithPrevious(Page("<div>a</div><div>bcd</div>"));
     EXPECT_FALSE(THtmlBodyPatch::Make(*second, *unrelated));
-    const auto third = Parse(Page("<div>a</div><div>bcd</div>"), second.get());
+    const auto third = ParseWithPrevious(Page("<div>a</div><div>bcd</div>"), second.get());
     EXPECT_TRUE(THtmlBodyPatch::Make(*second, *third));
     // A head edited: the change is outside the body.
-    const auto head = Parse("<!DOCTYPE html><html><head><title>u</title></head><body>\n"
+    const auto head = ParseWithPrevious("<!DOCTYPE html><html><head><title>u</title></head><body>\n"
                             "<div>a</div><div>bcd</div>\n</body></html>",
                             third.get());
     EXPECT_FALSE(THtmlBodyPatch::Make(*third, *head));

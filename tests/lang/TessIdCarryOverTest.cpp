@@ -1,6 +1,6 @@
 #include "lang/TessIdCarryOver.h"
 
-#include "lang/MyHtmlParser.h"
+#include "lang/ParseWithPrevious.h"
 #include "lang/ZoHtmlNodeList.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TZoHtmlNodeList> Parse(const std::string& aText,
-                                       const TZoHtmlNodeList* aPrevious = nullptr)
-{
-    auto list = std::make_unique<TZoHtmlNodeList>(true);
-    std::string processed;
-    TMyHtmlParser parser;
-    EXPECT_TRUE(parser.ParseHtml({}, aText, processed, list.get(), nullptr, nullptr, nullptr,
-                                 aPrevious));
-    list->ProcessedSourceCode = std::move(processed);
-    return list;
-}
 
 // The ids of the text's elements (start and empty-element tags), in page order.
 std::vector<std::int64_t> Ids(const TZoHtmlNodeList& aList)
@@ -75,8 +63,8 @@ TEST(TessIdCarryOverTest, ElementsOutsideTheChangeKeepTheirIds)
     for (const bool wide : {false, true}) {
         for (const TCarryCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (wide ? " (wide)" : ""));
-            const auto old = Parse(wide ? Wide(c.Old) : c.Old);
-            const auto fresh = Parse(wide ? Wide(c.New) : c.New, old.get());
+            const auto old = ParseWithPrevious(wide ? Wide(c.Old) : c.Old);
+            const auto fresh = ParseWithPrevious(wide ? Wide(c.New) : c.New, old.get());
             const std::vector<std::int64_t> oldIds = Ids(*old);
             const std::vector<std::int64_t> newIds = Ids(*fresh);
             ASSERT_EQ(newIds.size(), c.Kept.size());
@@ -93,7 +81,7 @@ TEST(TessIdCarryOverTest, ElementsOutsideTheChangeKeepTheirIds)
 
 TEST(TessIdCarryOverTest, ACarriedIdNeverMeetsTheSameIdWrittenInTheSource)
 {
-    const auto old = Parse("<div></div><p></p><span></span>");
+    const auto old = ParseWithPrevious("<div></div><p></p><span></span>");
     const std::vector<std::int64_t> oldIds = Ids(*old);
     const std::string p = std::to_string(oldIds[1]);
     // The source's id comes before the element that carries it over, and after it.
@@ -101,7 +89,7 @@ TEST(TessIdCarryOverTest, ACarriedIdNeverMeetsTheSameIdWrittenInTheSource)
          {"<div></div><b tessid=\"" + p + "\"></b><p></p><span></span>",
           "<div></div><p></p><b tessid=\"" + p + "\"></b><span></span>"}) {
         SCOPED_TRACE(text);
-        const auto fresh = Parse(text, old.get());
+        const auto fresh = ParseWithPrevious(text, old.get());
         const std::vector<std::int64_t> ids = Ids(*fresh);
         EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
         EXPECT_EQ(ids.front(), oldIds.front()); // the head of the text still carries over
@@ -111,8 +99,8 @@ TEST(TessIdCarryOverTest, ACarriedIdNeverMeetsTheSameIdWrittenInTheSource)
 
 TEST(TessIdCarryOverTest, APreviousParseOfAnotherTextLendsOnlyWhereTheTextsAgree)
 {
-    const auto old = Parse("<p>a</p>");
-    const auto fresh = Parse("<p>a</p><p>a</p>", old.get());
+    const auto old = ParseWithPrevious("<p>a</p>");
+    const auto fresh = ParseWithPrevious("<p>a</p><p>a</p>", old.get());
     const std::vector<std::int64_t> ids = Ids(*fresh);
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0], Ids(*old)[0]);
