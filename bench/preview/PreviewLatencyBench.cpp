@@ -52,7 +52,9 @@ bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMs = 60000)
     return BenchWaitFor(aCondition, aTimeoutMs);
 }
 
-// A page of about aBytes of UTF-8 markup, the body's text varied by aVariant.
+// A page of about aBytes of UTF-8 markup, the body's text varied by aVariant. Every row holds
+// an emoji: on a machine without an emoji font the browser searches for one in each row's
+// layout, which puts seconds into the full reload's first frame at 1 MB (shown_after_ms).
 QString MakePage(qsizetype aBytes, int aVariant)
 {
     const QString row = QString::fromUtf8("<div class=\"row\"><span title=\"é\">Prix %1 € 😀</span>"
