@@ -17,6 +17,9 @@ packages=(
   shared-mime-info iso-codes # large XML and JSON files for the language processors' benchmark
   xvfb xauth dbus-daemon
   qt6-image-formats-plugins adwaita-icon-theme # WebP and real icons for the image editor's tests
+  # Without a colour emoji font Chromium searches every font for each emoji it draws: a page
+  # full of them took seconds to paint, where a desktop with the font paints it at once.
+  fonts-noto-color-emoji
 )
 
 missing=()
