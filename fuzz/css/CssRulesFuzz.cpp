@@ -2,7 +2,7 @@
 // inside the text, rules and declarations in source order and not overlapping, and the
 // lookups the editors make answer within the text.
 
-#include "CssFuzzCheck.h"
+#include "../FuzzCheck.h"
 
 #include "lang/ZoCssRuleList.h"
 #include "lang/ZoStrUtils.h"
@@ -18,49 +18,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     auto inText = [&](int aPos) { return aPos >= 1 && aPos <= endOfText; };
 
     TZoCssRuleList list;
-    CSS_FUZZ_CHECK(list.ParseCSSText(text));
+    FUZZ_CHECK(list.ParseCSSText(text));
     int previousEnd = 0;
     for (int i = 0; i < list.Count(); ++i) {
         const TZoCssRule* rule = list.Rules(i);
-        CSS_FUZZ_CHECK(inText(rule->PosStart) && inText(rule->PosEnd));
-        CSS_FUZZ_CHECK(rule->PosStart > previousEnd); // source order, no overlap
-        CSS_FUZZ_CHECK(rule->PosEnd >= rule->PosStart);
+        FUZZ_CHECK(inText(rule->PosStart) && inText(rule->PosEnd));
+        FUZZ_CHECK(rule->PosStart > previousEnd); // source order, no overlap
+        FUZZ_CHECK(rule->PosEnd >= rule->PosStart);
         previousEnd = rule->PosEnd;
         if (rule->SelectorEndPos() != -1)
-            CSS_FUZZ_CHECK(rule->SelectorEndPos() >= rule->PosStart &&
+            FUZZ_CHECK(rule->SelectorEndPos() >= rule->PosStart &&
                            rule->SelectorEndPos() <= rule->PosEnd);
         int previousProp = rule->SelectorEndPos();
         for (const auto& prop : rule->AttrList()) {
-            CSS_FUZZ_CHECK(prop->PosStart > previousProp && prop->PosStart <= rule->PosEnd);
+            FUZZ_CHECK(prop->PosStart > previousProp && prop->PosStart <= rule->PosEnd);
             previousProp = prop->PosStart;
             if (prop->PosEnd != -1) {
-                CSS_FUZZ_CHECK(prop->PosEnd >= prop->PosStart && prop->PosEnd <= rule->PosEnd);
+                FUZZ_CHECK(prop->PosEnd >= prop->PosStart && prop->PosEnd <= rule->PosEnd);
                 previousProp = prop->PosEnd;
             }
             if (prop->ValueStartPos() != 0) {
-                CSS_FUZZ_CHECK(prop->ValueStartPos() >= prop->PosEnd);
-                CSS_FUZZ_CHECK(prop->ValueEndPos() >= prop->ValueStartPos());
-                CSS_FUZZ_CHECK(prop->ValueEndPos() <= rule->PosEnd);
+                FUZZ_CHECK(prop->ValueStartPos() >= prop->PosEnd);
+                FUZZ_CHECK(prop->ValueEndPos() >= prop->ValueStartPos());
+                FUZZ_CHECK(prop->ValueEndPos() <= rule->PosEnd);
                 previousProp = prop->ValueEndPos();
             }
         }
-        CSS_FUZZ_CHECK(list.FindRuleByPos(rule->PosStart) == rule);
+        FUZZ_CHECK(list.FindRuleByPos(rule->PosStart) == rule);
 
         const std::string normalized = TZoCssRuleList::NormalizeSelector(rule->Name);
-        CSS_FUZZ_CHECK(TZoCssRuleList::NormalizeSelector(normalized) == normalized);
+        FUZZ_CHECK(TZoCssRuleList::NormalizeSelector(normalized) == normalized);
         const TZoCssRule* found = list.FindCssRule(rule->Media(), rule->Name);
-        CSS_FUZZ_CHECK(found != nullptr && found->PosStart <= rule->PosStart);
+        FUZZ_CHECK(found != nullptr && found->PosStart <= rule->PosStart);
         for (const auto& prop : rule->AttrList()) {
             int start = 0;
             int end = 0;
             if (list.FindCssPropPositions(start, end, rule->Media(), rule->Name, prop->AttrName(),
                                           prop->AttrValue()))
-                CSS_FUZZ_CHECK(inText(start) && inText(end) && end >= start);
+                FUZZ_CHECK(inText(start) && inText(end) && end >= start);
         }
     }
     // A second parse with the same list gives the same model.
     const int count = list.Count();
-    CSS_FUZZ_CHECK(list.ParseCSSText(text));
-    CSS_FUZZ_CHECK(list.Count() == count);
+    FUZZ_CHECK(list.ParseCSSText(text));
+    FUZZ_CHECK(list.Count() == count);
     return 0;
 }

@@ -2,7 +2,7 @@
 // the tokens tile the text from the first character after the leading blanks to the end,
 // each position inside the text.
 
-#include "CssFuzzCheck.h"
+#include "../FuzzCheck.h"
 
 #include "lang/CSSTokenizer.h"
 #include "lang/ZoHtmlStartTagTokenizer.h"
@@ -38,15 +38,15 @@ void CheckTiling(TTokenizer& aTokenizer, TGetToken aGetToken, std::string_view a
         if (!more && (aTokenizer.Empty && token.StartPos != expectedStart))
             break; // the end: no new token was read
         ++tokens;
-        CSS_FUZZ_CHECK(tokens <= 2 * length + 2); // empty quoted values take no character
-        CSS_FUZZ_CHECK(token.StartPos == expectedStart);
-        CSS_FUZZ_CHECK(token.EndPos >= token.StartPos - 1 && token.EndPos <= length);
+        FUZZ_CHECK(tokens <= 2 * length + 2); // empty quoted values take no character
+        FUZZ_CHECK(token.StartPos == expectedStart);
+        FUZZ_CHECK(token.EndPos >= token.StartPos - 1 && token.EndPos <= length);
         expectedStart = token.EndPos + 1;
         if (!more)
             break;
     }
-    CSS_FUZZ_CHECK(aTokenizer.Empty);
-    CSS_FUZZ_CHECK(expectedStart == length + 1);
+    FUZZ_CHECK(aTokenizer.Empty);
+    FUZZ_CHECK(expectedStart == length + 1);
 }
 
 } // namespace

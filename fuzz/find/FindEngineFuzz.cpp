@@ -8,6 +8,7 @@
 
 #include "editors/FindEngine.h"
 #include "lang/ZoStrUtils.h"
+#include "../FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,6 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-#define FIND_FUZZ_CHECK(aCond)                                                                     \
-    do {                                                                                           \
-        if (!(aCond)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCond);         \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace {
 
@@ -101,7 +94,7 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
     } catch (const EZoRegexError&) {
         return;
     } catch (const EZoFindError&) {
-        FIND_FUZZ_CHECK(aQuery.empty());
+        FUZZ_CHECK(aQuery.empty());
         return;
     }
     const TReference ref = Reference(aQuery, aOptions, aText);
@@ -109,20 +102,20 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
 
     std::vector<TMatch> found;
     for (const TZoFindLine& line : result.Lines) {
-        FIND_FUZZ_CHECK(line.MatchCount > 0);
-        FIND_FUZZ_CHECK(line.ByteStart >= 0 &&
+        FUZZ_CHECK(line.MatchCount > 0);
+        FUZZ_CHECK(line.ByteStart >= 0 &&
                         line.ByteStart + line.ByteLen <= static_cast<int64_t>(aText.size()));
-        FIND_FUZZ_CHECK(static_cast<std::size_t>(line.LineNo) < ref.LineStarts.size());
-        FIND_FUZZ_CHECK(ref.LineStarts[static_cast<std::size_t>(line.LineNo)] == line.ByteStart);
+        FUZZ_CHECK(static_cast<std::size_t>(line.LineNo) < ref.LineStarts.size());
+        FUZZ_CHECK(ref.LineStarts[static_cast<std::size_t>(line.LineNo)] == line.ByteStart);
         const std::string_view text = result.LineText(aText, line);
         for (int i = 0; i < line.MatchCount; ++i) {
             const TZoFindSpan span = result.Matches[static_cast<std::size_t>(line.FirstMatch + i)];
-            FIND_FUZZ_CHECK(span.BytePos >= 0 && span.ByteLen >= 0 &&
+            FUZZ_CHECK(span.BytePos >= 0 && span.ByteLen >= 0 &&
                             span.BytePos + span.ByteLen <= line.ByteLen);
             const TZoMatchPositions pos = MatchPositions(text, span);
-            FIND_FUZZ_CHECK(pos.CharPos >= 0 && pos.CharLen >= 0 &&
+            FUZZ_CHECK(pos.CharPos >= 0 && pos.CharLen >= 0 &&
                             pos.CharPos + pos.CharLen <= line.ByteLen);
-            FIND_FUZZ_CHECK(pos.Utf16Pos >= pos.CharPos && pos.Utf16Len >= pos.CharLen);
+            FUZZ_CHECK(pos.Utf16Pos >= pos.CharPos && pos.Utf16Len >= pos.CharLen);
             found.emplace_back(line.LineNo, span.BytePos, span.ByteLen);
         }
     }
@@ -130,25 +123,25 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
         // The engine may know without matching that a line cannot match (it lacks a literal
         // every match holds), so it may stop at a later line or not at all; before the
         // reference's limit both agree.
-        FIND_FUZZ_CHECK(
+        FUZZ_CHECK(
             result.Status == TZoFindStatus::Complete ||
             (result.Status == TZoFindStatus::LimitHit && result.LimitLineNo >= ref.LimitLine));
         std::vector<TMatch> before;
         for (const TMatch& m : found)
             if (std::get<0>(m) < ref.LimitLine)
                 before.push_back(m);
-        FIND_FUZZ_CHECK(before == ref.Matches);
+        FUZZ_CHECK(before == ref.Matches);
         return;
     }
-    FIND_FUZZ_CHECK(result.Status == TZoFindStatus::Complete);
-    FIND_FUZZ_CHECK(found == ref.Matches);
+    FUZZ_CHECK(result.Status == TZoFindStatus::Complete);
+    FUZZ_CHECK(found == ref.Matches);
 
     // Find-next from a few places answers the first listed match at or after them.
     for (const std::size_t from :
          {std::size_t{0}, aText.size() / 3, aText.size() / 2, aText.size()}) {
         const TZoFindNextResult next =
             FindNextInText(*pattern, aText, static_cast<int64_t>(from), true);
-        FIND_FUZZ_CHECK(next.Status == TZoFindStatus::Complete);
+        FUZZ_CHECK(next.Status == TZoFindStatus::Complete);
         const TMatch* expected = nullptr;
         for (const TMatch& m : ref.Matches) {
             const int64_t at =
@@ -159,10 +152,10 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
                 break;
             }
         }
-        FIND_FUZZ_CHECK(next.Found == (expected != nullptr));
+        FUZZ_CHECK(next.Found == (expected != nullptr));
         if (expected) {
-            FIND_FUZZ_CHECK(next.LineNo == std::get<0>(*expected));
-            FIND_FUZZ_CHECK(next.BytePos ==
+            FUZZ_CHECK(next.LineNo == std::get<0>(*expected));
+            FUZZ_CHECK(next.BytePos ==
                             ref.LineStarts[static_cast<std::size_t>(std::get<0>(*expected))] +
                                 std::get<1>(*expected));
         }
@@ -170,15 +163,15 @@ void Check(std::string_view aQuery, const TZoFindOptions& aOptions, std::string_
 
     // Replacing plans exactly the listed spans, first to last.
     std::vector<TZoTextEdit> edits;
-    FIND_FUZZ_CHECK(PlanReplacements(*pattern, TZoReplacement(*pattern, "#"), aText, edits) ==
+    FUZZ_CHECK(PlanReplacements(*pattern, TZoReplacement(*pattern, "#"), aText, edits) ==
                     TZoFindStatus::Complete);
-    FIND_FUZZ_CHECK(edits.size() == found.size());
+    FUZZ_CHECK(edits.size() == found.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TMatch& m = found[i];
-        FIND_FUZZ_CHECK(edits[i].BytePos ==
+        FUZZ_CHECK(edits[i].BytePos ==
                         ref.LineStarts[static_cast<std::size_t>(std::get<0>(m))] + std::get<1>(m));
-        FIND_FUZZ_CHECK(edits[i].ByteLen == std::get<2>(m));
-        FIND_FUZZ_CHECK(edits[i].Text == "#");
+        FUZZ_CHECK(edits[i].ByteLen == std::get<2>(m));
+        FUZZ_CHECK(edits[i].Text == "#");
     }
 }
 

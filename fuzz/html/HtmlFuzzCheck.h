@@ -3,19 +3,10 @@
 // libFuzzer and the corpus replay both report.
 
 #include "lang/ZoStrUtils.h"
+#include "../FuzzCheck.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
-
-#define HTML_FUZZ_CHECK(aCondition)                                                              \
-    do {                                                                                         \
-        if (!(aCondition)) {                                                                     \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCondition); \
-            std::abort();                                                                        \
-        }                                                                                        \
-    } while (false)
 
 // 1-based position of every byte offset 0..size, as the editor counts code points.
 inline std::vector<int> HtmlFuzzPositions(std::string_view aText)

@@ -41,33 +41,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     TMyHtmlParser parser;
     TZoHtmlNodeList model(true);
     std::string html;
-    HTML_FUZZ_CHECK(parser.ParseHtml({}, text, html, &model));
+    FUZZ_CHECK(parser.ParseHtml({}, text, html, &model));
 
     const std::vector<int> positions = HtmlFuzzPositions(text);
     std::size_t byte = 0;
     for (int i = 0; i < model.Count(); ++i) {
         const TZoHtmlNode* node = model.Nodes(i);
-        HTML_FUZZ_CHECK(node->ByteStart() == byte);
-        HTML_FUZZ_CHECK(node->ByteEnd() >= node->ByteStart() && node->ByteEnd() <= text.size());
-        HTML_FUZZ_CHECK(node->PosStart == positions[node->ByteStart()]);
-        HTML_FUZZ_CHECK(node->PosEnd == positions[node->ByteEnd()]);
-        HTML_FUZZ_CHECK(1 <= node->PosStart && node->PosEnd <= positions.back());
-        HTML_FUZZ_CHECK(node->DeepLevel() >= 0);
+        FUZZ_CHECK(node->ByteStart() == byte);
+        FUZZ_CHECK(node->ByteEnd() >= node->ByteStart() && node->ByteEnd() <= text.size());
+        FUZZ_CHECK(node->PosStart == positions[node->ByteStart()]);
+        FUZZ_CHECK(node->PosEnd == positions[node->ByteEnd()]);
+        FUZZ_CHECK(1 <= node->PosStart && node->PosEnd <= positions.back());
+        FUZZ_CHECK(node->DeepLevel() >= 0);
         if (node->Parent())
-            HTML_FUZZ_CHECK(node->Parent()->IsStartTag() && node->Parent()->EndNode() != node);
+            FUZZ_CHECK(node->Parent()->IsStartTag() && node->Parent()->EndNode() != node);
         if (node->StartNode())
-            HTML_FUZZ_CHECK(node->StartNode()->EndNode() == node && node->IsHtmlEndTag());
+            FUZZ_CHECK(node->StartNode()->EndNode() == node && node->IsHtmlEndTag());
         if (node->EndNode())
-            HTML_FUZZ_CHECK(node->EndNode()->StartNode() == node &&
+            FUZZ_CHECK(node->EndNode()->StartNode() == node &&
                             node->EndNode()->GetTagName(true) == node->GetTagName(true));
-        HTML_FUZZ_CHECK((node->UID > 0) == (node->IsHtmlTag() && !node->IsHtmlEndTag()));
+        FUZZ_CHECK((node->UID > 0) == (node->IsHtmlTag() && !node->IsHtmlEndTag()));
         byte = node->ByteEnd();
     }
-    HTML_FUZZ_CHECK(byte == text.size());
+    FUZZ_CHECK(byte == text.size());
 
     TZoHtmlNodeList again(true);
     std::string html2;
-    HTML_FUZZ_CHECK(parser.ParseHtml({}, html, html2, &again));
-    HTML_FUZZ_CHECK(Elements(model, false) == Elements(again, true));
+    FUZZ_CHECK(parser.ParseHtml({}, html, html2, &again));
+    FUZZ_CHECK(Elements(model, false) == Elements(again, true));
     return 0;
 }

@@ -31,22 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     std::size_t byte = 0;
     std::size_t pieces = 0;
     while (reader.ParseNextPiece()) {
-        HTML_FUZZ_CHECK(reader.PieceType() != ptUndefined);
-        HTML_FUZZ_CHECK(reader.StartByte() == byte);
-        HTML_FUZZ_CHECK(reader.EndByte() >= reader.StartByte() && reader.EndByte() <= text.size());
+        FUZZ_CHECK(reader.PieceType() != ptUndefined);
+        FUZZ_CHECK(reader.StartByte() == byte);
+        FUZZ_CHECK(reader.EndByte() >= reader.StartByte() && reader.EndByte() <= text.size());
         // Only the body of a script, style or title element can be empty.
-        HTML_FUZZ_CHECK(reader.EndByte() > reader.StartByte() || reader.PieceType() == ptScript ||
+        FUZZ_CHECK(reader.EndByte() > reader.StartByte() || reader.PieceType() == ptScript ||
                         reader.PieceType() == ptStyle || reader.PieceType() == ptTitle);
-        HTML_FUZZ_CHECK(reader.StartPos() == positions[reader.StartByte()]);
-        HTML_FUZZ_CHECK(reader.EndPos() == positions[reader.EndByte()]);
+        FUZZ_CHECK(reader.StartPos() == positions[reader.StartByte()]);
+        FUZZ_CHECK(reader.EndPos() == positions[reader.EndByte()]);
         const std::string_view data = reader.DataAsStrW();
-        HTML_FUZZ_CHECK(data.size() <= 4 * (reader.EndByte() - reader.StartByte()) + 4);
+        FUZZ_CHECK(data.size() <= 4 * (reader.EndByte() - reader.StartByte()) + 4);
         if (reader.PieceType() == ptHtmlTag)
-            HTML_FUZZ_CHECK(!reader.HtmlTag().TagName().empty());
-        HTML_FUZZ_CHECK(reader.StartLine() >= 1 && reader.EndLine() >= reader.StartLine());
+            FUZZ_CHECK(!reader.HtmlTag().TagName().empty());
+        FUZZ_CHECK(reader.StartLine() >= 1 && reader.EndLine() >= reader.StartLine());
         byte = reader.EndByte();
-        HTML_FUZZ_CHECK(++pieces <= 2 * text.size() + 1);
+        FUZZ_CHECK(++pieces <= 2 * text.size() + 1);
     }
-    HTML_FUZZ_CHECK(byte == text.size());
+    FUZZ_CHECK(byte == text.size());
     return 0;
 }

@@ -5,6 +5,7 @@
 // one attribute of that name fewer after a removal).
 
 #include "editors/HtmlTagText.h"
+#include "../FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#define ATTRS_FUZZ_CHECK(aCondition)                                                               \
-    do {                                                                                           \
-        if (!(aCondition)) {                                                                       \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCondition);    \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace {
 
@@ -87,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     const auto edit = HtmlTagText::SetAttrEdit(tag, name, value);
     if (!edit)
         return 0;
-    ATTRS_FUZZ_CHECK(edit->Pos + edit->Len <= tag.size());
+    FUZZ_CHECK(edit->Pos + edit->Len <= tag.size());
     if (target)
-        ATTRS_FUZZ_CHECK(edit->Pos >= target->From && edit->Pos + edit->Len <= target->To);
+        FUZZ_CHECK(edit->Pos >= target->From && edit->Pos + edit->Len <= target->To);
     else
-        ATTRS_FUZZ_CHECK(edit->Len == 0 && edit->Pos == before.InsertPos);
+        FUZZ_CHECK(edit->Len == 0 && edit->Pos == before.InsertPos);
 
     const std::string after = HtmlTagText::Apply(tag, *edit);
     const TTagAttrs reread = HtmlTagText::ScanStartTag(after);
@@ -101,21 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         const std::size_t index = std::size_t(target - before.Attrs.data());
         oldTexts.erase(oldTexts.begin() + std::ptrdiff_t(index));
         if (!value.empty()) {
-            ATTRS_FUZZ_CHECK(newTexts.size() > index);
+            FUZZ_CHECK(newTexts.size() > index);
             newTexts.erase(newTexts.begin() + std::ptrdiff_t(index));
         }
     } else {
         std::size_t added = 0;
         while (added < reread.Attrs.size() && reread.Attrs[added].NameFrom != before.InsertPos + 1)
             ++added;
-        ATTRS_FUZZ_CHECK(added < newTexts.size());
+        FUZZ_CHECK(added < newTexts.size());
         newTexts.erase(newTexts.begin() + std::ptrdiff_t(added));
     }
-    ATTRS_FUZZ_CHECK(oldTexts == newTexts);
+    FUZZ_CHECK(oldTexts == newTexts);
 
     if (value.empty())
-        ATTRS_FUZZ_CHECK(CountNamed(after, reread, name) + 1 == CountNamed(tag, before, name));
+        FUZZ_CHECK(CountNamed(after, reread, name) + 1 == CountNamed(tag, before, name));
     else
-        ATTRS_FUZZ_CHECK(HtmlTagText::AttrValue(after, name) == std::string(value));
+        FUZZ_CHECK(HtmlTagText::AttrValue(after, name) == std::string(value));
     return 0;
 }

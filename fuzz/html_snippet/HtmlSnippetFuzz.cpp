@@ -5,20 +5,13 @@
 // the rest is read as UTF-8 or as raw UTF-16 units (which may hold lone surrogates).
 
 #include "toolkit/ZoHtmlSnippet.h"
+#include "../FuzzCheck.h"
 
 #include <QRegularExpression>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#define SNIPPET_FUZZ_CHECK(aCondition)                                                             \
-    do {                                                                                           \
-        if (!(aCondition)) {                                                                       \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCondition);    \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace {
 
@@ -114,14 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
                                           : QString::fromUtf8(bytes, size);
 
     const TZoHtmlSnippet snippet = ParseSimpleHtml(markup);
-    SNIPPET_FUZZ_CHECK(snippet.Text == PlainReading(markup));
+    FUZZ_CHECK(snippet.Text == PlainReading(markup));
     int end = 0;
     for (const QTextLayout::FormatRange& r : snippet.Formats) {
-        SNIPPET_FUZZ_CHECK(r.start >= end);
-        SNIPPET_FUZZ_CHECK(r.length > 0);
-        SNIPPET_FUZZ_CHECK(r.start + r.length <= snippet.Text.size());
-        SNIPPET_FUZZ_CHECK(!CutsSurrogatePair(snippet.Text, r.start));
-        SNIPPET_FUZZ_CHECK(!CutsSurrogatePair(snippet.Text, r.start + r.length));
+        FUZZ_CHECK(r.start >= end);
+        FUZZ_CHECK(r.length > 0);
+        FUZZ_CHECK(r.start + r.length <= snippet.Text.size());
+        FUZZ_CHECK(!CutsSurrogatePair(snippet.Text, r.start));
+        FUZZ_CHECK(!CutsSurrogatePair(snippet.Text, r.start + r.length));
         end = r.start + r.length;
     }
     return 0;

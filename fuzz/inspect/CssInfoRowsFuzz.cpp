@@ -5,6 +5,7 @@
 // is re-substituted or folded away.
 
 #include "preview/HtmlNodePropsRows.h"
+#include "../FuzzCheck.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -12,14 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#define ROWS_FUZZ_CHECK(aCondition)                                                                \
-    do {                                                                                           \
-        if (!(aCondition)) {                                                                       \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCondition);    \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace {
 
@@ -45,24 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 
     TTreeItemType previous = itClosingBrace;
     for (const TCSSInfoItem& row : rows) {
-        ROWS_FUZZ_CHECK(row.HtmlNodeId == 7);
+        FUZZ_CHECK(row.HtmlNodeId == 7);
         switch (row.ItemType) {
         case itInheritance:
-            ROWS_FUZZ_CHECK(previous == itClosingBrace);
-            ROWS_FUZZ_CHECK(!row.Inheritance.isEmpty());
+            FUZZ_CHECK(previous == itClosingBrace);
+            FUZZ_CHECK(!row.Inheritance.isEmpty());
             break;
         case itSelector:
-            ROWS_FUZZ_CHECK(previous == itClosingBrace || previous == itInheritance);
-            ROWS_FUZZ_CHECK(!row.Selector.isEmpty());
+            FUZZ_CHECK(previous == itClosingBrace || previous == itInheritance);
+            FUZZ_CHECK(!row.Selector.isEmpty());
             break;
         case itCssProp:
-            ROWS_FUZZ_CHECK(previous == itSelector || previous == itCssProp);
+            FUZZ_CHECK(previous == itSelector || previous == itCssProp);
             break;
         case itClosingBrace:
-            ROWS_FUZZ_CHECK(previous == itSelector || previous == itCssProp);
+            FUZZ_CHECK(previous == itSelector || previous == itCssProp);
             break;
         case itNone:
-            ROWS_FUZZ_CHECK(false);
+            FUZZ_CHECK(false);
         }
         previous = row.ItemType;
 
@@ -77,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             std::abort();
         }
     }
-    ROWS_FUZZ_CHECK(rows.empty() || previous == itClosingBrace);
+    FUZZ_CHECK(rows.empty() || previous == itClosingBrace);
     return 0;
 }

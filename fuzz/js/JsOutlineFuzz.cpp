@@ -5,6 +5,7 @@
 
 #include "lang/ZoJsParser.h"
 #include "lang/ZoStrUtils.h"
+#include "../FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +15,16 @@
 
 namespace {
 
-#define JS_FUZZ_CHECK(aCond)                                                                       \
-    do {                                                                                           \
-        if (!(aCond)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #aCond);         \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
 void CheckList(const TZoTokenList& aList, int aLow, int aHigh, int aDepth)
 {
     for (const TZoToken* item : aList) {
-        JS_FUZZ_CHECK(aDepth <= JsOutlineMaxDepth);
+        FUZZ_CHECK(aDepth <= JsOutlineMaxDepth);
         const auto& token = static_cast<const TZoJsToken&>(*item);
-        JS_FUZZ_CHECK(token.PosStart >= aLow);
-        JS_FUZZ_CHECK(token.PosStart <= token.PosEnd);
-        JS_FUZZ_CHECK(token.PosEnd <= token.DefEndPos);
-        JS_FUZZ_CHECK(token.DefEndPos <= aHigh);
-        JS_FUZZ_CHECK(token.Name.compare(0, 4, "_va_") != 0);
+        FUZZ_CHECK(token.PosStart >= aLow);
+        FUZZ_CHECK(token.PosStart <= token.PosEnd);
+        FUZZ_CHECK(token.PosEnd <= token.DefEndPos);
+        FUZZ_CHECK(token.DefEndPos <= aHigh);
+        FUZZ_CHECK(token.Name.compare(0, 4, "_va_") != 0);
         if (token.Children)
             CheckList(*token.Children, token.PosStart, token.DefEndPos, aDepth + 1);
     }
