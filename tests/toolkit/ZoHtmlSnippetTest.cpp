@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString KLineSep(QChar(QChar::LineSeparator));
+const QString KLineSep{QChar(QChar::LineSeparator)};
 
 TEST(ZoHtmlSnippet, TagsAreDroppedAndReferencesDecoded)
 {
