@@ -396,9 +396,14 @@ void TfraFolderView::OpenRecentFile()
     if (FRecentFileChecked)
         return;
     FRecentFileChecked = true;
+    // The load runs on a task and may end after the user has opened a file (Ctrl+O, a drop,
+    // the start-up's own file): the last session's file would open over it and take the
+    // keys, and what the user types and saves would go into a file they did not open.
+    if (!FServices.ReopenRecentFile || !FWorkSpace || FWorkSpace->GetGenericEditorCount() > 0)
+        return;
     const QString recent =
         FServices.ReadSetting ? FServices.ReadSetting(QStringLiteral("confRecentFile")) : QString();
-    if (!recent.isEmpty() && IsExistingFile(recent) && FWorkSpace)
+    if (!recent.isEmpty() && IsExistingFile(recent))
         FWorkSpace->OpenFile(recent, /*aReadOnly*/ false, /*aStartParserThreadAndWait*/ false);
 }
 

@@ -2,7 +2,8 @@
 // filters as the user types, follows the active editor and the disk, and runs the file
 // operations of its context menu (new files from templates, new folder, import, delete to
 // the trash, duplicate, rename in place) without ever replacing or losing a file. On the
-// first load after start it reopens the file that was open last. UI thread only.
+// first load after start it reopens the file that was open last, unless the user has
+// opened something by then. UI thread only.
 #pragma once
 
 #include "app/FolderMgr.h"
@@ -47,6 +48,9 @@ struct TFolderViewServices
     std::function<void()> OpenAnotherFolder;
     // nullptr means the real desktop.
     IDesktopShell* Shell = nullptr;
+    // Whether the first load reopens the file that was open last ("confRecentFile"): not
+    // when the start-up named what to open.
+    bool ReopenRecentFile = true;
 
     static TFolderViewServices ForProgram();
 };

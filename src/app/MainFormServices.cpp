@@ -13,7 +13,11 @@
 TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
 {
     TMainFormServices services;
-    services.Workspace = TWorkspaceServices::ForProgram();
+    if (aArguments.size() > 1)
+        services.StartupFile = aArguments.at(1);
+    // The file the user names is the one to work on: the last session's file stays closed.
+    services.Workspace = TWorkspaceServices::ForProgram(
+        /*aReopenLastFile*/ services.StartupFile.isEmpty());
     services.ContentServerName = ApiServerName();
     services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
     services.Catalogue = [] { return App().GlobalCommands(); };
@@ -40,7 +44,5 @@ TMainFormServices TMainFormServices::ForProgram(const QStringList& aArguments)
         return ShowAskLocalFilenameOfUrlDialog(aFile, aSelector, *workspace, helper,
                                                App().MainFormWidget());
     };
-    if (aArguments.size() > 1)
-        services.StartupFile = aArguments.at(1);
     return services;
 }

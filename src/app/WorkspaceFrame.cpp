@@ -61,7 +61,9 @@ TZoLangType LangTypeOfFileName(const QString& aFileName, TZoLangType aOtherwise)
 TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     : TfraBase(aParent), FServices(std::move(aServices)), FSite(new TWorkspaceSite(this)),
       FTabs(new TWorkspaceTabs(*FSite, this)),
-      FToolPanels(std::make_unique<TWorkspaceToolPanels>(*FSite, FServices, *this)),
+      FToolPanels(std::make_unique<TWorkspaceToolPanels>(
+          *FSite, FServices, *this,
+          [this](const QString& aFileName) { return FTabs->NameOf(aFileName); })),
       FTabMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("fraWorkspace"));
@@ -92,6 +94,8 @@ TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     FTabs->SetOnDiscard([this](QWidget* aFrame) {
         if (FActiveCodeEditor == aFrame)
             FActiveCodeEditor = nullptr;
+        // A file that shared its name with this one may go back to its bare name.
+        FTabs->QueueUpdateCaptions();
         QueueRefreshTitles();
     });
     connect(FSite, &TWorkspaceSite::panelActivated, this, [this] { QueueRefreshTitles(); });
@@ -432,10 +436,10 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     QWidget* frame = panel->InnerCtrl();
     if (ICodeEditor* code = panel->CodeEditor(); code && dynamic_cast<IHtmlEditor*>(frame))
         CreatePreviewFor(code);
-    if (aReadOnly) {
+    if (aReadOnly)
         panel->SetShowsReadOnlyFile(true);
-        FTabs->UpdateCaptions();
-    }
+    // Its name may be one an open file has already: both tabs then name their folders.
+    FTabs->UpdateCaptions();
     QueueRefreshTitles();
     EventBus().Post(TEventFileOpened(frame, editor->GetFileName()));
     ProcQueue::Enqueue(
@@ -499,6 +503,7 @@ ICodeEditor* TfraWorkspace::CreateNewFile(TZoLangType aLangType, const QString& 
         editor->SetRemoteUrl(aRemoteUrl);
 
     QWidget* frame = panel->InnerCtrl();
+    FTabs->UpdateCaptions();
     QueueRefreshTitles();
     EventBus().Post(TEventNewFileCreated(frame, name));
     if (dynamic_cast<IHtmlEditor*>(frame)) {
@@ -639,7 +644,7 @@ void TfraWorkspace::RefreshTitles()
 
 QString TfraWorkspace::ActiveDocumentTitle()
 {
-    return TWorkspaceTabs::TitleOf(TWorkspaceLookup::PanelByEditor(Panels(), GetActiveEditor()));
+    return FTabs->TitleOf(TWorkspaceLookup::PanelByEditor(Panels(), GetActiveEditor()));
 }
 
 void TfraWorkspace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent)

@@ -16,7 +16,7 @@ QString ProgramDefaultTemplateFile(TZoLangType aLangType)
     return TTemplateMgr::EnsureDefaultTemplateFile(aLangType, App().GetAppDataFolder());
 }
 
-TWorkspaceServices TWorkspaceServices::ForProgram()
+TWorkspaceServices TWorkspaceServices::ForProgram(bool aReopenLastFile)
 {
     TWorkspaceServices services;
     services.EditorFactory = &TEditorFactory::Inst();
@@ -25,8 +25,10 @@ TWorkspaceServices TWorkspaceServices::ForProgram()
         return new TPreviewHostAdapter(aParent, aWorkSpace);
     };
     services.CreateWebPreview = &TPreviewHostAdapter::CreateWebPreview;
-    services.CreateFolderPane = [](QWidget* aParent, IWorkSpace* aWorkSpace) -> IFolderPane* {
+    services.CreateFolderPane = [aReopenLastFile](QWidget* aParent,
+                                                  IWorkSpace* aWorkSpace) -> IFolderPane* {
         TFolderViewServices pane = TFolderViewServices::ForProgram();
+        pane.ReopenRecentFile = aReopenLastFile;
         pane.ReadSetting = [](const QString& aKey) {
             return App().AppSettings().ReadStringValue(aKey, QStringLiteral("default"));
         };

@@ -87,8 +87,9 @@ struct TWorkspaceServices
     std::function<void(const QString& aMessage)> ShowErrorMsg;
 
     // Wired to the program's own registry, previews, desktop and settings; the makers of
-    // panes not yet in the program stay empty.
-    static TWorkspaceServices ForProgram();
+    // panes not yet in the program stay empty. aReopenLastFile: the folder pane reopens the
+    // file that was open last (false when the start-up names what to open).
+    static TWorkspaceServices ForProgram(bool aReopenLastFile);
 };
 
 // The language's template in the program's data folder, copied there from the shipped

@@ -1,5 +1,6 @@
 #include "app/WorkspaceTabs.h"
 
+#include "app/DocumentNames.h"
 #include "app/WorkspaceSite.h"
 #include "app/ZoDockPanel.h"
 #include "foundation/ProcQueue.h"
@@ -140,22 +141,46 @@ const QString ReadOnlyMark = QStringLiteral(" [read-only]");
 
 } // namespace
 
-void TWorkspaceTabs::UpdateCaptions()
+QList<TZoDockPanel*> TWorkspaceTabs::DocumentPanels() const
 {
+    QList<TZoDockPanel*> panels;
     for (TZoDockPanel* panel : FSite.Panels())
-        if (IGenericEditor* editor = panel->Editor();
-            editor && panel->ClientKind() == TZoDockClientKind::Document)
-            panel->SetCaption(editor->GetShortFileName() +
-                              (panel->ShowsReadOnlyFile() ? ReadOnlyMark : QString()) +
-                              (editor->GetIsModified() ? QStringLiteral(" *") : QString()));
+        if (panel->Editor() && panel->ClientKind() == TZoDockClientKind::Document)
+            panels.append(panel);
+    return panels;
 }
 
-QString TWorkspaceTabs::TitleOf(const TZoDockPanel* aPanel)
+QStringList TWorkspaceTabs::FileNamesOf(const QList<TZoDockPanel*>& aPanels)
+{
+    QStringList files;
+    files.reserve(aPanels.size());
+    for (const TZoDockPanel* panel : aPanels)
+        files.append(panel->Editor()->GetFileName());
+    return files;
+}
+
+void TWorkspaceTabs::UpdateCaptions()
+{
+    const QList<TZoDockPanel*> panels = DocumentPanels();
+    const QStringList names = TDocumentNames::Of(FileNamesOf(panels));
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        TZoDockPanel* panel = panels.at(i);
+        panel->SetCaption(names.at(i) + (panel->ShowsReadOnlyFile() ? ReadOnlyMark : QString()) +
+                          (panel->Editor()->GetIsModified() ? QStringLiteral(" *") : QString()));
+    }
+}
+
+QString TWorkspaceTabs::NameOf(const QString& aFileName) const
+{
+    return TDocumentNames::OfOne(aFileName, FileNamesOf(DocumentPanels()));
+}
+
+QString TWorkspaceTabs::TitleOf(const TZoDockPanel* aPanel) const
 {
     IGenericEditor* editor = aPanel ? aPanel->Editor() : nullptr;
     if (!editor)
         return QString();
-    return editor->GetShortFileName() +
+    return NameOf(editor->GetFileName()) +
            (editor->GetIsModified() ? QStringLiteral("*") : QString()) +
            (aPanel->ShowsReadOnlyFile() ? ReadOnlyMark : QString());
 }

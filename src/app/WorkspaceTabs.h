@@ -46,15 +46,22 @@ public:
     // Past the last tab means the last tab; aFocus gives its editor the focus.
     void ActivateByIndex(int aIndex, bool aFocus);
 
-    // Every document tab shows its file name, " [read-only]" when its file was opened
+    // Every document tab shows its file's name (TDocumentNames: with the folders that tell
+    // it from another open file of the same name), " [read-only]" when its file was opened
     // read-only, and " *" while its editor has unsaved changes.
     void UpdateCaptions();
-    // What the window title says of a document panel's file: its name, "*" while it has
-    // unsaved changes, " [read-only]" when opened read-only. Empty without an editor.
-    static QString TitleOf(const TZoDockPanel* aPanel);
+    // What the window title says of a document panel's file: its name as its tab shows it,
+    // "*" while it has unsaved changes, " [read-only]" when opened read-only. Empty without
+    // an editor.
+    QString TitleOf(const TZoDockPanel* aPanel) const;
+    // aFileName's name among the open documents' files, as a tab would show it.
+    QString NameOf(const QString& aFileName) const;
     void QueueUpdateCaptions();
 
 private:
+    // The document panels that hold an editor, in walk order.
+    QList<TZoDockPanel*> DocumentPanels() const;
+    static QStringList FileNamesOf(const QList<TZoDockPanel*>& aPanels);
     void PanelActivated(TZoDockPanel* aPanel);
     void FocusMoved(QWidget* aNow);
     // Index of the showing tab of the main area, -1 for none.

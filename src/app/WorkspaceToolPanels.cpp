@@ -6,7 +6,6 @@
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IWebPreview.h"
 
-#include <QFileInfo>
 #include <QLayout>
 #include <QTimer>
 
@@ -17,20 +16,26 @@ const QString PreviewCaptionPrefix = PreviewCaption + QStringLiteral(" - ");
 
 // A preview learns its address only once its page starts loading; its source editor
 // knows the file from the start.
-QString ShownFileName(IWebPreview& aPreview)
+QString ShownFile(IWebPreview& aPreview)
 {
     if (ICodeEditor* source = aPreview.GetSourceHtmlCodeEditor())
-        return source->GetFileNameOnly();
-    return QFileInfo(aPreview.GetFileName()).fileName();
+        return source->GetFileName();
+    return aPreview.GetFileName();
 }
 
 } // namespace
 
 TWorkspaceToolPanels::TWorkspaceToolPanels(TWorkspaceSite& aSite,
                                            const TWorkspaceServices& aServices,
-                                           IWorkSpace& aWorkSpace)
-    : FSite(aSite), FServices(aServices), FWorkSpace(aWorkSpace)
+                                           IWorkSpace& aWorkSpace,
+                                           std::function<QString(const QString&)> aNameOf)
+    : FSite(aSite), FServices(aServices), FWorkSpace(aWorkSpace), FNameOf(std::move(aNameOf))
 {}
+
+QString TWorkspaceToolPanels::PreviewCaptionFor(const QString& aFileName) const
+{
+    return PreviewCaptionPrefix + FNameOf(aFileName);
+}
 
 void TWorkspaceToolPanels::EnsurePreviewPanel(int aPanelHeight)
 {
@@ -66,7 +71,7 @@ void TWorkspaceToolPanels::CreatePreviewFor(ICodeEditor* aEditor, IBrowserJsEngi
     if (!parent)
         return;
     FServices.CreateWebPreview(parent, aEditor, aJsEnv, &FWorkSpace);
-    FPreviewPanel->SetCaption(PreviewCaptionPrefix + aEditor->GetFileNameOnly());
+    FPreviewPanel->SetCaption(PreviewCaptionFor(aEditor->GetFileName()));
 }
 
 IWebPreview* TWorkspaceToolPanels::ActivePreview() const
@@ -87,8 +92,7 @@ void TWorkspaceToolPanels::RefreshPreviewCaption()
         return;
     // With no page showing (the last one closed) the caption names none.
     IWebPreview* preview = ActivePreview();
-    FPreviewPanel->SetCaption(preview ? PreviewCaptionPrefix + ShownFileName(*preview)
-                                      : PreviewCaption);
+    FPreviewPanel->SetCaption(preview ? PreviewCaptionFor(ShownFile(*preview)) : PreviewCaption);
 }
 
 void TWorkspaceToolPanels::FitPreviewToItsShare()

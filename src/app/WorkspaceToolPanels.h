@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class IBrowserJsEngine;
 class ICodeEditor;
 class IFolderPane;
@@ -24,8 +26,10 @@ class TWorkspaceToolPanels
 public:
     // Both must outlive this object.
     // aWorkSpace is the workspace the panels belong to, handed to the previews it hosts.
+    // aNameOf names a file as its document tab does, for the "Preview" panel's caption.
     TWorkspaceToolPanels(TWorkspaceSite& aSite, const TWorkspaceServices& aServices,
-                         IWorkSpace& aWorkSpace);
+                         IWorkSpace& aWorkSpace,
+                         std::function<QString(const QString& aFileName)> aNameOf);
     TWorkspaceToolPanels(const TWorkspaceToolPanels&) = delete;
     TWorkspaceToolPanels& operator=(const TWorkspaceToolPanels&) = delete;
 
@@ -37,7 +41,8 @@ public:
     void CreatePreviewFor(ICodeEditor* aEditor, IBrowserJsEngine* aJsEnv, int aPanelHeight);
     IWebPreview* ActivePreview() const;
     void ActivatePreviewFor(bool aTryUseParentPagePreview, IGenericEditor* aEditor);
-    // "Preview - " and the showing page's file name; "Preview" while no page shows.
+    // "Preview - " and the showing page's name as its tab shows it; "Preview" while no page
+    // shows.
     void RefreshPreviewCaption();
     // A docked "Preview" panel keeps its share of the site, at most half, as the site is
     // resized; what it gave up while the window was small it gets back when it grows.
@@ -51,12 +56,14 @@ public:
 
 private:
     void EnsurePreviewPanel(int aPanelHeight);
+    QString PreviewCaptionFor(const QString& aFileName) const;
     bool HasPreviewHost() const { return !FPreviewHostWidget.isNull(); }
     bool HasFolderPane() const { return !FFolderPaneWidget.isNull(); }
 
     TWorkspaceSite& FSite;
     const TWorkspaceServices& FServices;
     IWorkSpace& FWorkSpace;
+    const std::function<QString(const QString&)> FNameOf;
     QPointer<TZoDockPanel> FPreviewPanel;
     // Valid while FPreviewHostWidget lives: the panel owns the container.
     IPreviewHost* FPreviewHost = nullptr;

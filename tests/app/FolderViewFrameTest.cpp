@@ -71,9 +71,16 @@ protected:
         tpl.close();
         QFile::setPermissions(FTemplate, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
+        MakeWorkspace(PaneServices());
+        ASSERT_NE(FPane, nullptr);
+    }
+
+    TWorkspaceServices PaneServices()
+    {
         TWorkspaceServices services = Services();
         services.CreateFolderPane = [this](QWidget* aParent, IWorkSpace* aWorkSpace) {
             TFolderViewServices pane;
+            pane.ReopenRecentFile = FReopenRecentFile;
             pane.ReadSetting = [this](const QString& aKey) { return FSettings.value(aKey); };
             pane.DefaultTemplateFile = [this](TZoLangType aLang) {
                 return aLang == ltHtml ? FTemplate : QString();
@@ -95,8 +102,7 @@ protected:
             FPane = new TfraFolderView(aParent, aWorkSpace, std::move(pane));
             return FPane;
         };
-        MakeWorkspace(std::move(services));
-        ASSERT_NE(FPane, nullptr);
+        return services;
     }
 
     void TearDown() override
@@ -163,6 +169,7 @@ protected:
     QStringList FAsked;
     QStringList FTold;
     bool FConfirm = true;
+    bool FReopenRecentFile = true;
     QString FInput;
     QStringList FImport;
 };
@@ -205,6 +212,30 @@ TEST_F(TFolderPaneInWorkspace, TheRecentFileReopensOnTheFirstLoadOnly)
     LoadAndWait();
     SettleEvents();
     EXPECT_FALSE(FWorkspace->IsFileOpened(recent));
+}
+
+TEST_F(TFolderPaneInWorkspace, TheRecentFileNeverOpensOverWhatTheUserOpened)
+{
+    const QString recent = WriteFile(S("last/index.html"));
+    FSettings[S("confRecentFile")] = recent;
+    {
+        SCOPED_TRACE("a file opened before the first load ends keeps the keys");
+        auto* mine = Open(WriteFile(S("mine/index.html")));
+        ASSERT_NE(mine, nullptr);
+        LoadAndWait();
+        SettleEvents();
+        EXPECT_FALSE(FWorkspace->IsFileOpened(recent));
+        EXPECT_EQ(FWorkspace->GetActiveEditor(), static_cast<IGenericEditor*>(mine));
+        EXPECT_TRUE(mine->IsFocused());
+    }
+    {
+        SCOPED_TRACE("the start-up named a file: nothing reopens, even before it opened");
+        FReopenRecentFile = false;
+        MakeWorkspace(PaneServices());
+        LoadAndWait();
+        SettleEvents();
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+    }
 }
 
 TEST_F(TFolderPaneInWorkspace, TypingFiltersAtMostOncePer200msAndKeepsFoldersOfMatches)

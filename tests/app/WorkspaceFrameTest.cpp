@@ -1,5 +1,6 @@
 #include "WorkspaceFixture.h"
 
+#include "app/DocumentNames.h"
 #include "foundation/ZoFileUtils.h"
 #include "foundation/ZoNetUtils.h"
 
@@ -227,6 +228,52 @@ TEST_F(TWorkspace, ModifiedTabsCarryAStarUntilSaved)
     SettleEvents();
     EXPECT_EQ(TabCaptions(), (QStringList{QStringLiteral("a.css"), QStringLiteral("b.css")}));
     EXPECT_EQ(FHistory, QStringList{a->GetFileName()});
+}
+
+TEST_F(TWorkspace, FilesOfOneNameShowTheFoldersThatTellThemApartWhereverTheyAreNamed)
+{
+    const auto index = [](const char* aFolders) {
+        return QStringLiteral("index.html") + TDocumentNames::Separator() +
+               QString::fromUtf8(aFolders);
+    };
+    const QString bare = QStringLiteral("index.html");
+    QString title;
+    QObject::connect(FWorkspace, &TfraWorkspace::activeDocumentTitleChanged,
+                     [&](const QString& aTitle) { title = aTitle; });
+    const auto previewCaption = [&] { return FWorkspace->PreviewPanel()->Caption(); };
+    auto* first = Open(WriteFile(QStringLiteral("examples/site/index.html")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TabCaptions(), QStringList{bare});
+    EXPECT_EQ(previewCaption(), QStringLiteral("Preview - ") + bare);
+
+    // The second one renames the first as well, in its tab, the title and the preview's caption.
+    auto* second = Open(WriteFile(QStringLiteral("other/site/index.html")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TabCaptions(), (QStringList{index("examples/site"), index("other/site")}));
+    EXPECT_EQ(title, index("other/site"));
+    EXPECT_EQ(previewCaption(), QStringLiteral("Preview - ") + index("other/site"));
+    first->SetModified(true);
+    FWorkspace->ActivateEditor(first, true);
+    SettleEvents();
+    EXPECT_EQ(TabCaptions().first(), index("examples/site *"));
+    EXPECT_EQ(title, index("examples/site*"));
+
+    // Saved under another name: both go back to their bare names.
+    const QStringList apart = {QStringLiteral("home.html"), bare};
+    first->FileName = FDir.filePath(QStringLiteral("examples/site/home.html"));
+    first->Modified = false;
+    TVaEventBus::Default().Post(TEventCodeEditorSavedToFile(first, first->GetFileName()));
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), apart);
+    EXPECT_EQ(title, QStringLiteral("home.html"));
+
+    // A namesake that closes leaves the other with its bare name.
+    auto* third = Open(WriteFile(QStringLiteral("third/index.html")));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(TabCaptions().mid(1), (QStringList{index("site"), index("third")}));
+    ASSERT_TRUE(FWorkspace->ClosePanel(FWorkspace->GetPanelByFileName(third->GetFileName())));
+    SettleEvents();
+    EXPECT_EQ(TabCaptions(), apart);
 }
 
 TEST_F(TWorkspace, AFileOpenedReadOnlySaysSoInItsTab)
