@@ -212,7 +212,7 @@ TEST_F(ProgramStartupFileTest, AFileOpenedWithCtrlORightAfterStartKeepsTheKeysFr
         asked = true;
         picker->setDirectory(QFileInfo(FNamed).absolutePath());
         picker->selectFile(FNamed);
-        picker->done(QDialog::Accepted);
+        static_cast<QDialog*>(picker)->done(QDialog::Accepted);
     });
     answer.start(20);
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow.get();
