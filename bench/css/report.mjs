@@ -6,7 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 const dir = process.argv[2];
-const read = (name) => JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'));
+// Google Benchmark writes NaN for the spread of a counter that is 0 in every repetition.
+const read = (name) =>
+    JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8').replace(/\b-?nan\b|\bNaN\b/gi, 'null'));
 const peers = read('peers.json');
 
 function medians(file) {
