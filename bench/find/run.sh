@@ -71,13 +71,15 @@ import json, sys
 peers = [l.rstrip('\n').split('\t') for l in open(sys.argv[1])]
 ours = {b['run_name']: b for b in json.load(open(sys.argv[2]))['benchmarks'] if b.get('aggregate_name') == 'median'}
 cpu_ms = lambda r: (r['user'] + r['system']) * 1e3
+def row(name):  # a run's name carries its settings after the benchmark's own name
+    return next(b for key, b in ours.items() if key == name or key.startswith(name + '/'))
 start = json.load(open(sys.argv[4]))['results'][0]
 print(f"ripgrep's start-up (rg on an empty folder): {start['median'] * 1e3:.1f} ms wall, {cpu_ms(start):.1f} ms CPU")
 print(f"\none file in the page cache: {sys.argv[5]}")
 print(f"{'query':20} {'lines':>7} {'rg -c':>7} {'ours':>7} {'ratio':>6} {'rg rows':>8} {'ours':>7} {'ratio':>6} {'wall: rg -c':>11} {'ours':>7} {'rg rows':>8} {'ours':>7}  (ms; ratio = rg CPU / ours)")
 for name, path in (l.rstrip('\n').split('\t') for l in open(sys.argv[3])):
     rc, rr = json.load(open(path))['results']
-    count, rows = ours['File/' + name], ours['FileRows/' + name]
+    count, rows = row('File/' + name), row('FileRows/' + name)
     print(f"{name:20} {int(count['lines']):7} {cpu_ms(rc):7.1f} {count['cpu_time']:7.1f} {cpu_ms(rc) / count['cpu_time']:6.2f} "
           f"{cpu_ms(rr):8.1f} {rows['cpu_time']:7.1f} {cpu_ms(rr) / rows['cpu_time']:6.2f} "
           f"{rc['median'] * 1e3:11.1f} {count['real_time']:7.1f} {rr['median'] * 1e3:8.1f} {rows['real_time']:7.1f}")

@@ -52,7 +52,7 @@ ours = {b['run_name']: b for b in json.load(open(sys.argv[4]))['benchmarks'] if 
 print(f"\nfind's start-up (an empty folder): {start['median'] * 1000:.1f} ms wall, {cpu(start):.1f} ms CPU")
 for name, peers in (('generated', sys.argv[2]), ('system', sys.argv[3])):
     find = json.load(open(peers))['results'][0]
-    ours_list = ours[f'List/{name}']
+    ours_list = next(b for key, b in ours.items() if key.startswith(f'List/{name}/'))
     print(f"{name:10} find > /dev/null {cpu(find):7.1f} ms CPU ({find['median'] * 1000:.1f} wall)  "
           f"List {ours_list['cpu_time']:7.1f} ms CPU ({ours_list['real_time']:.1f} wall)  "
           f"ratio find/ours {cpu(find) / ours_list['cpu_time']:.2f}")
