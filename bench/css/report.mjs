@@ -46,7 +46,7 @@ for (const input of Object.keys(steady)) {
 const widths = rows[0].map((_, c) => Math.max(...rows.map((row) => row[c].length)));
 for (const row of rows)
     console.log(row.map((cell, c) => cell.padStart(widths[c])).join('  '));
-console.log('\nMiB/s (medians of 5, CPU time); Node peers timed in-process after warm-up, their');
+console.log('\nMiB/s (medians of the repetitions, CPU time); Node peers timed in-process after warm-up, their');
 console.log('figures shared by every mode; lightningcss p+p is transform() (parse and print),');
 console.log('css-tree and postcss their parse() alone. faults: page faults per TokenizeCss call.');
 const load = (name) => { try { return fs.readFileSync(path.join(dir, name), 'utf8').trim(); } catch { return '?'; } };
