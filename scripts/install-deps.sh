@@ -15,6 +15,8 @@ packages=(
   libxcb1-dev
   qt6-websockets-dev # benchmarks talk to the browser's DevTools over its remote-debugging port
   shared-mime-info iso-codes # large XML and JSON files for the language processors' benchmark
+  ripgrep fd-find hyperfine # the find and folder benchmarks' peers and the timer of their runs
+  python3.11-doc # the completion benchmark's large pages (bench/completion)
   xvfb xauth dbus-daemon
   qt6-image-formats-plugins adwaita-icon-theme # WebP and real icons for the image editor's tests
   # Without a colour emoji font Chromium searches every font for each emoji it draws: a page

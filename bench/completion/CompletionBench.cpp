@@ -1,16 +1,24 @@
 // Completion per keystroke and on the UI thread, on a 1.1 MB style sheet (Bootstrap's,
 // repeated) and two large pages of Python's documentation (python3.11-doc, installed by
-// setup.sh; left out when absent), with the caret in a name, a value, a url(, a tag name
-// and an attribute name typed on the first and on the last line.
+// setup.sh, read from $VANTLE_PYTHON_DOCS or /usr/share/doc/python3.11/html; left out when
+// absent), with the caret in a name, a value, a url(, a tag name and an attribute name
+// typed on the first and on the last line. Every row times each call on its own; counters
+// p50_us and p99_us (wall clock) and cpu_p50_us (the thread's CPU time) are over every call,
+// and run.sh compares medians with the peer's: CPU time with CPU time, which a loaded
+// machine disturbs far less than the wall clock, and the wall clock beside it.
 //
-//   Keystroke/*: what a keystroke costs completion in all. A sheet: its token list, made
-//                anew, plus the context and the items. A page: the context and the items
-//                alone, read from the text as it stands with the element model of the text
-//                before the keystroke (that parse runs on a worker, off the keystroke's
-//                path); counters p50_us and p99_us.
-//   Call/*:      the context and the items over a model of the text itself, as the UI
-//                thread runs them after a parse; counters p50_us and p99_us over every call.
-//   TokenListMemory: the bytes of the 1.1 MB sheet's token list.
+//   Keystroke/*:       a keystroke with the parse it needs, the same work as the peer's
+//                      keystroke (a new document, its parse and doComplete). A sheet: its
+//                      token list, made anew, plus the context and the items. A page: its
+//                      element model, parsed anew, plus the context and the items.
+//   EditorKeystroke/*: a page as the editor runs it: the context and the items alone, read
+//                      from the text as it stands with the element model of the text before
+//                      the keystroke (that parse runs on a worker, off the keystroke's path).
+//                      The peer has no such row: its parse is always on the keystroke's path.
+//   Call/*:            the context and the items over a model of the text itself, as the UI
+//                      thread runs them after a parse; the peer's doComplete on its cached
+//                      parse of the same text.
+//   TokenListMemory:   the bytes of the 1.1 MB sheet's token list.
 //
 //   completion_bench --write-inputs=DIR   writes every input (the caret marked by U+0001)
 //                                         for peers.mjs, then exits
@@ -26,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -106,7 +117,9 @@ std::vector<TInput> MakeInputs()
         sheet.resize(sheet.rfind('}', 1100 * 1000) + 1);
     const std::pair<const char*, const char*> cssCarets[] = {
         {"col", "a { col"}, {"value", "a { color: re"}, {"url", "a { background: url(a"}};
-    const std::string docs = "/usr/share/doc/python3.11/html/";
+    const char* docsDir = std::getenv("VANTLE_PYTHON_DOCS");
+    const std::string docs =
+        std::string(docsDir && *docsDir ? docsDir : "/usr/share/doc/python3.11/html") + "/";
     const std::pair<const char*, std::string> pages[] = {
         {"cookbook", ReadFile(docs + "howto/logging-cookbook.html")},
         {"genindex", ReadFile(docs + "genindex-all.html")}};
@@ -191,43 +204,77 @@ std::size_t Complete(const TInput& aInput, const TModel& aModel, const TCharInde
     return items.size();
 }
 
-void SetPercentiles(benchmark::State& aState, std::vector<double>& aTimes)
+double ThreadCpuMicroseconds()
 {
-    std::sort(aTimes.begin(), aTimes.end());
-    aState.counters["p50_us"] = aTimes[aTimes.size() / 2];
-    aState.counters["p99_us"] = aTimes[std::min(aTimes.size() - 1, aTimes.size() * 99 / 100)];
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e6 + double(time.tv_nsec) / 1e3;
 }
 
-double MicrosecondsSince(std::chrono::steady_clock::time_point aStart)
+// One call's wall clock and CPU time.
+struct TCallTimes
 {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - aStart)
-        .count();
+    std::vector<double> Wall;
+    std::vector<double> Cpu;
+};
+
+class TCallClock
+{
+public:
+    TCallClock() : FWall(std::chrono::steady_clock::now()), FCpu(ThreadCpuMicroseconds()) {}
+    void Stop(TCallTimes& aTimes) const
+    {
+        aTimes.Cpu.push_back(ThreadCpuMicroseconds() - FCpu);
+        aTimes.Wall.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - FWall)
+                .count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point FWall;
+    double FCpu;
+};
+
+void SetPercentiles(benchmark::State& aState, TCallTimes& aTimes)
+{
+    std::sort(aTimes.Wall.begin(), aTimes.Wall.end());
+    std::sort(aTimes.Cpu.begin(), aTimes.Cpu.end());
+    const std::size_t n = aTimes.Wall.size();
+    aState.counters["p50_us"] = aTimes.Wall[n / 2];
+    aState.counters["p99_us"] = aTimes.Wall[std::min(n - 1, n * 99 / 100)];
+    aState.counters["cpu_p50_us"] = aTimes.Cpu[n / 2];
 }
 
 void BM_Keystroke(benchmark::State& aState, const TInput* aInput)
 {
     THtmlCodeCompContextParser html;
-    std::vector<double> times;
+    TCallTimes times;
     std::size_t items = 0;
-    if (aInput->Css) {
-        for (auto _ : aState) {
-            const auto t0 = std::chrono::steady_clock::now();
-            const TCharIndex index(aInput->Text);
-            const TModel model = MakeModel(true, aInput->Text);
-            items = Complete(*aInput, model, index, html);
-            times.push_back(MicrosecondsSince(t0));
-            benchmark::DoNotOptimize(items);
-        }
-    } else {
-        // The editor keeps its character index as it edits; the model is the last parse's.
+    for (auto _ : aState) {
+        const TCallClock clock;
         const TCharIndex index(aInput->Text);
-        const TModel before = MakeModel(false, TextBeforeKeystroke(*aInput));
-        for (auto _ : aState) {
-            const auto t0 = std::chrono::steady_clock::now();
-            items = Complete(*aInput, before, index, html, aInput->Caret - 1);
-            times.push_back(MicrosecondsSince(t0));
-            benchmark::DoNotOptimize(items);
-        }
+        const TModel model = MakeModel(aInput->Css, aInput->Text);
+        items = Complete(*aInput, model, index, html);
+        clock.Stop(times);
+        benchmark::DoNotOptimize(items);
+    }
+    aState.counters["items"] = double(items);
+    SetPercentiles(aState, times);
+}
+
+void BM_EditorKeystroke(benchmark::State& aState, const TInput* aInput)
+{
+    THtmlCodeCompContextParser html;
+    TCallTimes times;
+    std::size_t items = 0;
+    // The editor keeps its character index as it edits; the model is the last parse's.
+    const TCharIndex index(aInput->Text);
+    const TModel before = MakeModel(false, TextBeforeKeystroke(*aInput));
+    for (auto _ : aState) {
+        const TCallClock clock;
+        items = Complete(*aInput, before, index, html, aInput->Caret - 1);
+        clock.Stop(times);
+        benchmark::DoNotOptimize(items);
     }
     aState.counters["items"] = double(items);
     SetPercentiles(aState, times);
@@ -238,12 +285,12 @@ void BM_Call(benchmark::State& aState, const TInput* aInput)
     THtmlCodeCompContextParser html;
     const TCharIndex index(aInput->Text);
     const TModel model = MakeModel(aInput->Css, aInput->Text);
-    std::vector<double> times;
+    TCallTimes times;
     std::size_t items = 0;
     for (auto _ : aState) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const TCallClock clock;
         items = Complete(*aInput, model, index, html);
-        times.push_back(MicrosecondsSince(t0));
+        clock.Stop(times);
         benchmark::DoNotOptimize(items);
     }
     aState.counters["items"] = double(items);
@@ -288,7 +335,11 @@ int main(int argc, char** argv)
         }
     for (const TInput& input : inputs) {
         benchmark::RegisterBenchmark(("Keystroke/" + input.Name).c_str(), BM_Keystroke, &input)
-            ->Unit(input.Css ? benchmark::kMillisecond : benchmark::kMicrosecond);
+            ->Unit(benchmark::kMillisecond);
+        if (!input.Css)
+            benchmark::RegisterBenchmark(("EditorKeystroke/" + input.Name).c_str(),
+                                         BM_EditorKeystroke, &input)
+                ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Call/" + input.Name).c_str(), BM_Call, &input)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -16,15 +16,21 @@ const html = getHTMLLanguageService();
 function measure(fn) {
     for (let i = 0; i < 3; ++i) fn(); // warm-up: JIT and caches
     const times = [];
+    const cpu = [];
     const started = process.hrtime.bigint();
     while (times.length < 5 || (times.length < 300 && Number(process.hrtime.bigint() - started) < 2e9)) {
+        const c0 = process.cpuUsage();
         const t0 = process.hrtime.bigint();
         fn();
         times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+        const c = process.cpuUsage(c0);
+        cpu.push((c.user + c.system) / 1e3);
     }
     times.sort((a, b) => a - b);
+    cpu.sort((a, b) => a - b);
     return { median: times[Math.floor(times.length / 2)],
-             p99: times[Math.min(times.length - 1, Math.floor(times.length * 0.99))] };
+             p99: times[Math.min(times.length - 1, Math.floor(times.length * 0.99))],
+             cpuMedian: cpu[Math.floor(cpu.length / 2)] };
 }
 
 const dir = process.argv[2];

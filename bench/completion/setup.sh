@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
-# The two large pages of the completion benchmark: Python's documentation in HTML.
+# The two large pages of the completion benchmark come from python3.11-doc, which
+# scripts/install-deps.sh installs with the rest.
 set -euo pipefail
-apt-get install -y python3.11-doc
+exec "$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"

@@ -3,6 +3,19 @@
 // (libmodest) in the same process. The Node peers (lightningcss, css-tree, postcss) are
 // measured on the same files by peers.mjs; run.sh runs both and prints the ratios.
 //
+// What each row does (every row reads the sheet from memory and keeps its result):
+//   ParseCSSText         one rule list parsing again and again (parser and storage reused)
+//   ParseCSSTextNewList  a new rule list per parse, freed afterwards (the CSS editor's task)
+//   CSSTokenizer         every token read, none kept
+//   CSSTokenizerToList   every token kept whole (with its text) in a list whose memory an
+//                        untimed pass has already written, so every sheet is timed alike
+//   TokenizeCss          the editor's token list (kind and span per token), a new one per
+//                        parse, as the CSS editor's parse task makes it
+//   mycss                mycss_parse into a new entry per parse, destroyed afterwards
+// The counter "faults" is the page faults per iteration (minor faults, getrusage): a sheet's
+// first write of fresh memory costs one per 4 KiB, which on a virtual machine can cost more
+// than the tokenizing. A list that grows by copying itself shows here first.
+//
 // Extra modes before the benchmark flags:
 //   --write-inputs=DIR  write the input sheets to DIR (for the Node peers) and exit
 //   --count=FILE        print the rule model's counts for FILE as JSON and exit
@@ -10,9 +23,11 @@
 #include "CssBenchInputs.h"
 
 #include "lang/CSSTokenizer.h"
+#include "lang/HclCSSTokenList.h"
 #include "lang/ZoCssRuleList.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #ifdef VANTLE_HAVE_MYCSS
 #include <mycss/mycss.h>
@@ -25,9 +40,24 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Page faults per iteration since aStart (MinorFaults() before the timing loop).
+void SetFaults(benchmark::State& aState, long aStart)
+{
+    aState.counters["faults"] =
+        static_cast<double>(MinorFaults() - aStart) / static_cast<double>(aState.iterations());
+}
 
 // One rule list parsing again and again, as its parser and storage are meant to be reused.
 void ParseCssText(benchmark::State& aState, const TCssBenchInput* aInput)
@@ -70,19 +100,46 @@ void Tokenize(benchmark::State& aState, const TCssBenchInput* aInput)
     aState.counters["tokens"] = static_cast<double>(tokens);
 }
 
-// As the CSS editor's parse task uses it: every token kept in a list.
+void FillTokenList(std::vector<TCSSToken>& aList, std::string_view aText)
+{
+    aList.clear();
+    TCSSTokenizer tokenizer(aText, false);
+    while (tokenizer.NextToken())
+        aList.push_back(tokenizer.Token);
+}
+
+// Every token kept whole. The pass before the timing writes the list's memory once: a large
+// sheet runs a single iteration, which would otherwise be timed writing fresh memory where a
+// small sheet's hundreds of iterations reuse it (the 5 MB sheet read tens of times slower so).
 void TokenizeToList(benchmark::State& aState, const TCssBenchInput* aInput)
 {
     std::vector<TCSSToken> list;
+    FillTokenList(list, aInput->Text);
+    const long faults = MinorFaults();
     for (auto _ : aState) {
-        list.clear();
-        TCSSTokenizer tokenizer(aInput->Text, false);
-        while (tokenizer.NextToken())
-            list.push_back(tokenizer.Token);
+        FillTokenList(list, aInput->Text);
         benchmark::DoNotOptimize(list.data());
     }
+    SetFaults(aState, faults);
     aState.SetBytesProcessed(static_cast<int64_t>(aState.iterations()) *
                              static_cast<int64_t>(aInput->Text.size()));
+}
+
+// The CSS editor's token list, a new one per parse and freed afterwards, as its parse task
+// makes it after every edit.
+void TokenizeCssList(benchmark::State& aState, const TCssBenchInput* aInput)
+{
+    const long faults = MinorFaults();
+    std::size_t tokens = 0;
+    for (auto _ : aState) {
+        const auto list = TokenizeCss(aInput->Text, 1);
+        tokens = list->Tokens.size();
+        benchmark::DoNotOptimize(list->Tokens.data());
+    }
+    SetFaults(aState, faults);
+    aState.SetBytesProcessed(static_cast<int64_t>(aState.iterations()) *
+                             static_cast<int64_t>(aInput->Text.size()));
+    aState.counters["tokens"] = static_cast<double>(tokens);
 }
 
 #ifdef VANTLE_HAVE_MYCSS
@@ -166,6 +223,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("CSSTokenizer/" + input.Name).c_str(), Tokenize, &input)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("CSSTokenizerToList/" + input.Name).c_str(), TokenizeToList,
+                                     &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TokenizeCss/" + input.Name).c_str(), TokenizeCssList,
                                      &input)
             ->Unit(benchmark::kMillisecond);
 #ifdef VANTLE_HAVE_MYCSS

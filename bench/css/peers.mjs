@@ -5,8 +5,12 @@
 //   node peers.mjs DIR            timings of every peer on every *.css file of DIR, as JSON
 //   node peers.mjs --count FILE   css-tree's count of style rules and declarations
 //
-// lightningcss offers no parse-only call from JavaScript: its transform() parses and prints
-// the sheet, so its figure overstates the cost of its parse.
+// css-tree and postcss are timed on their parse() alone (css-tree with positions, as our
+// rule model keeps them). lightningcss offers no parse-only call from JavaScript: its
+// transform() parses and prints the sheet, so its row is parse + print and overstates the
+// cost of its parse. Each figure is the median of the runs, in wall time and in the
+// process's CPU time (process.cpuUsage: the main thread and the collector's helpers); the
+// report compares CPU time with css_bench's, which stays meaningful on a loaded machine.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -28,15 +32,19 @@ const peers = {
 function measure(fn, text, buffer) {
     for (let i = 0; i < 3; ++i) fn(text, buffer); // warm-up: JIT and caches
     const times = [];
+    const cpu = [];
     const started = process.hrtime.bigint();
     while (times.length < 5 || (times.length < 200 &&
            Number(process.hrtime.bigint() - started) < 2e9)) {
+        const c0 = process.cpuUsage();
         const t0 = process.hrtime.bigint();
         fn(text, buffer);
         times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+        const c = process.cpuUsage(c0);
+        cpu.push((c.user + c.system) / 1e3);
     }
-    times.sort((a, b) => a - b);
-    return times[Math.floor(times.length / 2)]; // median milliseconds
+    const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
+    return { ms: median(times), cpuMs: median(cpu) }; // median milliseconds
 }
 
 function countRules(file) {
@@ -69,9 +77,10 @@ if (args[0] === '--count') {
         const buffer = fs.readFileSync(path.join(dir, name));
         const text = buffer.toString('utf8');
         for (const [peer, fn] of Object.entries(peers)) {
-            const ms = measure(fn, text, buffer);
-            results.push({ peer, input: name, bytes: buffer.length, ms,
-                           mbPerSec: buffer.length / 1048576 / (ms / 1000) });
+            const { ms, cpuMs } = measure(fn, text, buffer);
+            results.push({ peer, input: name, bytes: buffer.length, ms, cpuMs,
+                           mbPerSec: buffer.length / 1048576 / (cpuMs / 1000),
+                           mbPerSecWall: buffer.length / 1048576 / (ms / 1000) });
         }
     }
     console.log(JSON.stringify(results, null, 1));

@@ -1,18 +1,34 @@
-// Find and replace's search over many open files, as the find window runs it: each file's
-// snapshot (UTF-8 bytes in memory) searched by the core, one task per file on the shared
-// pool, every result posted back to the UI thread. One worker and eight; counters give the
-// matching lines (compare with `rg -c`) and the matches. run.sh times ripgrep on the same
-// files and prints the ratios.
+// Find and replace's search, beside ripgrep (run.sh times ripgrep and prints the ratios).
+//
+//   Find1/*, FindPool/*  the find window's search over the 200 files of a corpus: each
+//                        file's snapshot (UTF-8 bytes already in memory) searched by the
+//                        core, one worker (Find1) or one task per file on the shared pool
+//                        with every result posted back to the UI thread (FindPool, eight
+//                        workers). Nothing is formatted. The peer row in run.sh is ripgrep
+//                        as a process over the same files (reading them from the page cache,
+//                        printing every matching line): a different job, start-up included.
+//   File/*               one large file (VANTLE_FIND_FILE, run.sh picks the corpus's largest)
+//                        searched in memory, its matching lines counted; beside
+//                        `rg --count PATTERN FILE`, the file in the page cache.
+//   FileRows/*           the same search with every result row formatted as the window
+//                        draws it (line number, the first match's column, the row's markup
+//                        with the matches in bold); beside `rg -n --column PATTERN FILE`
+//                        writing its lines to /dev/null. The window only formats the rows it
+//                        shows; formatting all of them is the like of ripgrep's output.
+// Counters give the matching lines (compare with `rg -c`) and the matches. run.sh also
+// times ripgrep's start-up on its own (an empty folder), which is in each of its figures.
 //
 // The corpus folder comes from VANTLE_FIND_CORPUS (laid out by corpus.sh): main/ holds the
 // large pages and scripts, intl/ the translated pages.
 #include "editors/FindEngine.h"
+#include "editors/FindResults.h"
 #include "foundation/ZoTask.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -150,6 +167,51 @@ void BM_TooComplex(benchmark::State& aState, const char* aQuery)
     aState.counters["files_limited"] = static_cast<double>(limited);
 }
 
+const std::string& LoadFile()
+{
+    static const std::string text = [] {
+        const char* path = std::getenv("VANTLE_FIND_FILE");
+        if (!path) {
+            std::fprintf(stderr, "VANTLE_FIND_FILE is not set (see bench/find/run.sh)\n");
+            std::exit(2);
+        }
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
+// One file in memory; with aRows, every matching line's row formatted as the window draws it.
+void BM_FindFile(benchmark::State& aState, const TQuery& aQuery, bool aRows)
+{
+    const std::string& text = LoadFile();
+    const TZoFindPattern pattern(aQuery.Text, aQuery.Options);
+    TTotals totals;
+    int64_t rowChars = 0;
+    for (auto _ : aState) {
+        const TZoFindResult result = FindInText(pattern, text);
+        totals = {static_cast<int64_t>(text.size()), static_cast<int64_t>(result.Lines.size()),
+                  static_cast<int64_t>(result.Matches.size())};
+        if (aRows) {
+            rowChars = 0;
+            for (const TZoFindLine& line : result.Lines) {
+                const std::string_view lineText = result.LineText(text, line);
+                const TZoFindSpan* matches = &result.Matches[std::size_t(line.FirstMatch)];
+                const int column = MatchPositions(lineText, matches[0]).CharPos + 1;
+                const QString row = QString::number(line.LineNo + 1) + QLatin1Char(':') +
+                                    QString::number(column) + QLatin1Char(':') +
+                                    FindLineRowHtml(lineText, matches, line.MatchCount, {});
+                rowChars += row.size();
+                benchmark::DoNotOptimize(row.constData());
+            }
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    Report(aState, totals);
+    if (aRows)
+        aState.counters["row_chars"] = static_cast<double>(rowChars);
+}
+
 void RegisterAll()
 {
     for (const TQuery& query : kQueries) {
@@ -164,6 +226,19 @@ void RegisterAll()
             ->MinTime(1.0)
             ->UseRealTime();
     }
+    if (std::getenv("VANTLE_FIND_FILE"))
+        for (const TQuery& query : kQueries) {
+            if (std::string(query.Corpus) != "main")
+                continue;
+            benchmark::RegisterBenchmark((std::string("File/") + query.Name).c_str(), BM_FindFile,
+                                         query, false)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+            benchmark::RegisterBenchmark((std::string("FileRows/") + query.Name).c_str(),
+                                         BM_FindFile, query, true)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+        }
     for (const char* query : {"(a+)+$", "(\\w+\\s?)+$"})
         benchmark::RegisterBenchmark((std::string("TooComplex/") + query).c_str(), BM_TooComplex,
                                      query)

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # The find benchmark beside ripgrep, on the same files in the page cache:
 #   bench/find/run.sh [path/to/find_bench]   (default: build/bench/bench/find/find_bench)
+# Three tables (FindBench.cpp says what each of our rows does):
+#   ripgrep's start-up   rg on an empty folder: the cost in every ripgrep figure below
+#   one file             the corpus's largest file: ours searching it in memory (lines
+#                        counted; then every result row formatted) against `rg --count` and
+#                        `rg -n --column` with its output to /dev/null; the like-for-like pair
+#   corpus               the 200 files: ours in memory, formatting nothing, against ripgrep as a
+#                        process reading and printing them (start-up, reading and output in)
+# Times are medians; ratios are of CPU time (ripgrep's user + system, our thread's), which a
+# loaded machine disturbs less than the wall clock; the wall clock is printed beside them.
 # Lays out the corpus (corpus.sh) under ${VANTLE_FIND_CORPUS:-/tmp/vantle-find-corpus},
-# outside any git work tree, so that ripgrep's ignore files do not hide it. Installs the
-# peers (ripgrep, hyperfine) when they are missing: they serve this script only.
+# outside any git work tree, so that ripgrep's ignore files do not hide it. ripgrep and
+# hyperfine come from scripts/install-deps.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -13,12 +22,19 @@ export VANTLE_FIND_CORPUS=$corpus
 
 [ -d "$corpus/main" ] && [ -d "$corpus/intl" ] || bash "$here/corpus.sh" "$corpus"
 if ! command -v rg >/dev/null || ! command -v hyperfine >/dev/null; then
-    apt-get install -y -q ripgrep hyperfine >/dev/null
+    echo "ripgrep and hyperfine are missing: run scripts/install-deps.sh" >&2
+    exit 2
 fi
 cat "$corpus"/main/* "$corpus"/intl/* >/dev/null # into the page cache
+file=$(ls -S "$corpus"/main/* | head -1)
+export VANTLE_FIND_FILE=$file
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+load_start=$(cat /proc/loadavg)
+mkdir "$out/empty"
+hyperfine -N --ignore-failure --warmup 3 --min-runs 30 --output=null --export-json "$out/startup.json" \
+    "rg zqxwv $out/empty" >/dev/null
 # name|corpus|ripgrep's arguments (the same table as FindBench.cpp)
 queries=(
     "function|main|function"
@@ -40,14 +56,34 @@ for row in "${queries[@]}"; do
     cmdN="rg -n --column --no-heading $(printf '%q ' "${argv[@]}") $dir"
     hyperfine -N --ignore-failure --warmup 2 --min-runs 10 --output=pipe --export-json "$out/rg$i.json" "$cmd1" "$cmdN" >/dev/null
     printf '%s\t%s\t%s\t%s\n' "$name" "$lines" "$bytes" "$out/rg$i.json" >>"$out/peers.tsv"
+    if [ "$sub" = main ]; then
+        cmdC="rg --count $(printf '%q ' "${argv[@]}") $file"
+        cmdR="rg -n --column $(printf '%q ' "${argv[@]}") $file"
+        hyperfine -N --ignore-failure --warmup 2 --min-runs 10 --output=null --export-json "$out/file$i.json" "$cmdC" "$cmdR" >/dev/null
+        printf '%s\t%s\n' "$name" "$out/file$i.json" >>"$out/file.tsv"
+    fi
     i=$((i + 1))
 done
 "$bench" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     >"$out/ours.json" 2>/dev/null
-python3 - "$out/peers.tsv" "$out/ours.json" <<'PY'
+python3 - "$out/peers.tsv" "$out/ours.json" "$out/file.tsv" "$out/startup.json" "$file" "$load_start" "$(cat /proc/loadavg)" <<'PY'
 import json, sys
 peers = [l.rstrip('\n').split('\t') for l in open(sys.argv[1])]
 ours = {b['run_name']: b for b in json.load(open(sys.argv[2]))['benchmarks'] if b.get('aggregate_name') == 'median'}
+cpu_ms = lambda r: (r['user'] + r['system']) * 1e3
+def row(name):  # a run's name carries its settings after the benchmark's own name
+    return next(b for key, b in ours.items() if key == name or key.startswith(name + '/'))
+start = json.load(open(sys.argv[4]))['results'][0]
+print(f"ripgrep's start-up (rg on an empty folder): {start['median'] * 1e3:.1f} ms wall, {cpu_ms(start):.1f} ms CPU")
+print(f"\none file in the page cache: {sys.argv[5]}")
+print(f"{'query':20} {'lines':>7} {'rg -c':>7} {'ours':>7} {'ratio':>6} {'rg rows':>8} {'ours':>7} {'ratio':>6} {'wall: rg -c':>11} {'ours':>7} {'rg rows':>8} {'ours':>7}  (ms; ratio = rg CPU / ours)")
+for name, path in (l.rstrip('\n').split('\t') for l in open(sys.argv[3])):
+    rc, rr = json.load(open(path))['results']
+    count, rows = row('File/' + name), row('FileRows/' + name)
+    print(f"{name:20} {int(count['lines']):7} {cpu_ms(rc):7.1f} {count['cpu_time']:7.1f} {cpu_ms(rc) / count['cpu_time']:6.2f} "
+          f"{cpu_ms(rr):8.1f} {rows['cpu_time']:7.1f} {cpu_ms(rr) / rows['cpu_time']:6.2f} "
+          f"{rc['median'] * 1e3:11.1f} {count['real_time']:7.1f} {rr['median'] * 1e3:8.1f} {rows['real_time']:7.1f}")
+print("\ncorpus of 200 files: ripgrep as a process (start-up, reading, printing) against ours in memory, formatting nothing")
 def ms(name):
     for key, b in ours.items():
         if key.startswith(name + '/'):
@@ -64,4 +100,5 @@ for name, lines, size, path in peers:
 for key, b in ours.items():
     if key.startswith('TooComplex/'):
         print(f"{key}: {b['real_time']:.0f} ms for all files, {b.get('files_limited', 0):.0f} files stopped at a limit")
+print(f"\nload average: {sys.argv[6]} at the start, {sys.argv[7]} at the end")
 PY

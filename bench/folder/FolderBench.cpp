@@ -1,7 +1,11 @@
 // The folder pane on large folders; run.sh times find and fdfind on the same folders.
 //
+//   List/<dir>         the like of `find DIR` with its output to /dev/null: the walk, every
+//                      entry's full path written to /dev/null through stdio, the tree freed;
+//                      no sort, as find does none. run.sh times find and its start-up alone.
 //   Load/<dir>/<sort>  the worker's part: the walk and the recursive sort (by name, or by
-//                      time with one stat per file), no pane
+//                      time with one stat per file), no pane; the tree is freed untimed (the
+//                      UI thread frees it, long after it shows) and nothing is printed
 //   Pane/<dir>         the real pane, shown offscreen: LoadFolderTree until the first rows
 //                      are painted (FirstRowsMs) and until the whole sorted tree shows
 //                      (FullTreeMs)
@@ -35,6 +39,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <memory>
 #include <functional>
 #include <random>
 
@@ -146,6 +151,27 @@ void BM_Load(benchmark::State& aState)
         aState.PauseTiming();
         root.reset();
         aState.ResumeTiming();
+    }
+    aState.counters["entries"] = double(entries);
+}
+
+void BM_List(benchmark::State& aState)
+{
+    const QString dir = DirOf(int(aState.range(0)));
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen("/dev/null", "w"), &std::fclose);
+    qint64 entries = 0;
+    for (auto _ : aState) {
+        auto root = std::make_unique<TFileSysObj>();
+        entries = TFolderMgr::LoadFolderAsTree(dir, *root).Entries;
+        root->VisitChildren(
+            [&](TFileSysObj& aObj) {
+                const QByteArray path = aObj.GetFullPath().toUtf8();
+                std::fwrite(path.constData(), 1, std::size_t(path.size()), out.get());
+                std::fputc('\n', out.get());
+            },
+            true);
+        std::fflush(out.get());
+        root.reset();
     }
     aState.counters["entries"] = double(entries);
 }
@@ -320,6 +346,10 @@ void Register()
 {
     for (int which : {0, 1}) {
         const char* dirName = which == 0 ? "generated" : "system";
+        benchmark::RegisterBenchmark((std::string("List/") + dirName).c_str(), BM_List)
+            ->Arg(which)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
         for (const auto& [sort, sortName] :
              {std::pair{fskSortByFileName, "name"}, std::pair{fskSortByModTime, "time"}})
             benchmark::RegisterBenchmark((std::string("Load/") + dirName + "/" + sortName).c_str(),

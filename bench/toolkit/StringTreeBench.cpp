@@ -3,7 +3,15 @@
 // roots and as a flat list of whole paths (StringTreeBenchInputs.h).
 //
 //   Build          building the nodes, the view attached; heap bytes per node (glibc's
-//                  mallinfo2 before and after, texts shared with the input, as both keep them)
+//                  mallinfo2 before and after, texts shared with the input, as both keep them).
+//                  The first build of a process writes fresh memory, later ones reuse what
+//                  the last one freed, and on a virtual machine a page fault can cost more
+//                  than the work on the page: the counters give the first build's wall
+//                  time (first_ms), the UI thread's CPU time per build (cpu_ms) and the
+//                  page faults per build (faults). run each side in a process of its own
+//                  (--benchmark_filter) to compare first builds; the ratio of cpu_ms is
+//                  the steadier one on a loaded machine, and callgrind's instruction count
+//                  the steadiest (--toggle-collect='*TOurs::Build*' or '*TPeer::Build*').
 //   FirstFrame     showing the view with the flat list until its first paint ends
 //   ScrollPage     paging down and repainting, 200 pages: p50 / p95 / max
 //   Filter         typing c, co, con, conf, confi into the filter box, each keystroke timed
@@ -32,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -131,7 +140,8 @@ struct TOurs
         };
         Tree->Events().OnGetTextIsThreadSafe = qEnvironmentVariableIsEmpty("BENCH_ONE_THREAD");
     }
-    void Build()
+    // Out of line, so that callgrind --toggle-collect can count it alone.
+    [[gnu::noinline]] void Build()
     {
         std::vector<TZoNodeId> ids(Nodes.size());
         Tree->BeginUpdate();
@@ -154,7 +164,8 @@ struct TPeer
     {
         Tree->setModel(Model.get());
     }
-    void Build()
+    // Out of line, so that callgrind --toggle-collect can count it alone.
+    [[gnu::noinline]] void Build()
     {
         // Its fastest way: items are made and joined detached, the top level added at once.
         std::vector<QStandardItem*> items(Nodes.size());
@@ -177,21 +188,42 @@ struct TPeer
 
 // ---- Benchmarks -----------------------------------------------------------------------------
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 template <typename TSide> void Build(benchmark::State& aState, TInput aKind)
 {
     const auto& nodes = Input(aKind, Million);
     double heapPerNode = 0;
+    double firstMs = -1;
+    double cpuMs = 0;
+    long faults = 0;
     for (auto _ : aState) {
         auto side = std::make_unique<TSide>(nodes);
         const std::size_t heapBefore = HeapInUse();
+        const long faultsBefore = MinorFaults();
+        const double cpuBefore = ThreadCpuMs();
         QElapsedTimer timer;
         timer.start();
         side->Build();
-        aState.SetIterationTime(Ms(timer) / 1000);
+        const double ms = Ms(timer);
+        cpuMs += ThreadCpuMs() - cpuBefore;
+        faults += MinorFaults() - faultsBefore;
+        aState.SetIterationTime(ms / 1000);
+        if (firstMs < 0)
+            firstMs = ms;
         heapPerNode = double(HeapInUse() - heapBefore) / double(nodes.size());
     }
+    const double builds = double(aState.iterations());
     aState.counters["heap_B_per_node"] = heapPerNode;
     aState.counters["nodes"] = double(nodes.size());
+    aState.counters["first_ms"] = firstMs;
+    aState.counters["cpu_ms"] = cpuMs / builds;
+    aState.counters["faults"] = double(faults) / builds;
 }
 
 template <typename TSide> void FirstFrameAndScroll(benchmark::State& aState, TInput aKind)

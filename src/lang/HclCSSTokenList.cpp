@@ -17,6 +17,11 @@ std::unique_ptr<THclCSSTokenList> TokenizeCss(std::string_view aText, std::int64
 {
     auto list = std::make_unique<THclCSSTokenList>();
     list->Revision = aRevision;
+    // Real sheets hold a token per 3.5 to 5 bytes. Room for one per 3 bytes up front spares
+    // the growth steps, each of which copied the list into fresh memory: on a 5 MB sheet the
+    // page faults of those copies and of a final shrink cost ten times the tokenizing itself.
+    // Fresh room that is never written is never backed by memory.
+    list->Tokens.reserve(aText.size() / 3 + 16);
     TCSSTokenizer tokenizer(aText, /*aConvertNumbers*/ false);
     for (;;) {
         const bool more = tokenizer.NextToken();
@@ -28,8 +33,11 @@ std::unique_ptr<THclCSSTokenList> TokenizeCss(std::string_view aText, std::int64
         if (aCancel && aCancel->load(std::memory_order_relaxed))
             return nullptr;
         if (!more) {
-            // Growth left up to twice the room; a sheet's list lives as long as its text.
-            list->Tokens.shrink_to_fit();
+            // A sheet's list lives as long as its text. On a sparse sheet (long comments, data
+            // URLs) most of the room stays unused, and room reused from freed lists is backed
+            // though unwritten here: it goes, at the cost of one copy.
+            if (list->Tokens.capacity() - list->Tokens.size() > list->Tokens.size() / 2)
+                list->Tokens.shrink_to_fit();
             return list;
         }
     }

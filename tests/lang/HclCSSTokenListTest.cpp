@@ -43,6 +43,16 @@ TEST(HclCSSTokenList, KeepsEveryTokenAndStopsWhenCancelled)
     EXPECT_EQ(list->Tokens.front().CType, ctIdent);
     EXPECT_EQ(list->Tokens.back().CType, ctSpace);
 
+    // Denser than the room the list reserves up front (a token per three bytes): it grows.
+    const std::string dense = std::string(30000, ';') + "a";
+    const auto grown = TokenizeCss(dense, 1);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_EQ(grown->Tokens.size(), dense.size());
+    EXPECT_EQ(grown->Tokens[29999].CType, ctSemicolon);
+    EXPECT_EQ(grown->Tokens[29999].StartPos, 30000);
+    EXPECT_EQ(grown->Tokens.back().CType, ctIdent);
+    EXPECT_EQ(grown->Tokens.back().EndPos, 30001);
+
     std::atomic<bool> cancel{true};
     EXPECT_EQ(TokenizeCss(std::string(100000, 'a') + " {}", 2, &cancel), nullptr);
 }
