@@ -163,6 +163,15 @@ TEST(CodeEditorCommandsTest, EditingCommands)
              });
          },
          "x\r\n\r\n/*\r\nab\r\ncd\r\n*/\r\n|\r\ny"},
+        {"uncomment the comment's own lines, CRLF", "x\r\n\r\n/[*\r\nab\r\ncd\r\n*]/\r\n\r\ny",
+         [](auto& e) {
+             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
+                 aStart = U("/*");
+                 aEnd = U("*/");
+                 return true;
+             });
+         },
+         "x\r\n[ab\r\ncd]\r\ny"},
         {"comment a blank line without selection", "x\n  |\ny",
          [](auto& e) {
              Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
@@ -291,6 +300,15 @@ TEST(CodeEditorCommandsTest, FrameCommands)
          "aé[€😀]b"},
         {"comment with the base delimiters", "a[b]c", [](auto& f) { f.CommentSelectedLines(); },
          "\n/*\nabc\n*/\n|"},
+        // The comment the command made is taken away again, its blank lines too, never nested.
+        {"uncomment the comment lines", "x\n\n[/*\nab\né€😀\n*/]\n\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\né€😀]\ny"},
+        {"uncomment with the blank lines selected", "x\n[\n/*\nab\n*/\n]\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab]\ny"},
+        {"uncomment a selection of the comment made", "\n[/*\nabc\n*/]\n",
+         [](auto& f) { f.CommentSelectedLines(); }, "[abc]"},
+        {"a comment on one line is wrapped", "[/* a */]", [](auto& f) { f.CommentSelectedLines(); },
+         "\n/*\n/* a */\n*/\n|"},
         // The caret goes one byte into the line, never into a character.
         {"go to line 0", "a\nb\nc|", gotoLine("0"), "a|\nb\nc"},
         {"go to line 2", "a\nbc\nd|", gotoLine("2"), "a\nb|c\nd"},
