@@ -263,7 +263,7 @@ TEST_F(CssEditorFrameTest, OpeningASheetTellsNoPreviewAndABurstOfTypingTellsThem
     QStringList told;
     TVaEventBus::Default().Subscribe<TEventCSSEditorContentModified>(
         &listener, [&told](const TEventCSSEditorContentModified& aEvent) {
-            told << aEvent.FilePath;
+            told << aEvent.FilePath();
         });
     TfraCssEditor& editor = Open(QStringLiteral("s.css"), Sheet);
     auto* timer = editor.findChild<QTimer*>(QStringLiteral("timerNotifyWebPrv"));
