@@ -386,6 +386,10 @@ bool TfraSearchableMenu::eventFilter(QObject* aWatched, QEvent* aEvent)
         lblNoMatch->setGeometry(treeItems->viewport()->geometry());
     if (aWatched == treeItems->viewport() && aEvent->type() == QEvent::Leave)
         SetHotItem(ZoNoNode);
+    // Entering the box selects its text: typing after the menu opens again starts a new
+    // search instead of adding to the last one.
+    if (aWatched == edtSearch && aEvent->type() == QEvent::FocusIn)
+        edtSearch->selectAll();
     if (aEvent->type() != QEvent::KeyPress)
         return TfraBase::eventFilter(aWatched, aEvent);
     const auto& key = static_cast<const QKeyEvent&>(*aEvent);
