@@ -170,7 +170,7 @@ bool TfraCssEditor::IsSheetOf(const TCSSInfoItem& aItem) const
         return GetRemoteUrl() == link;
     try {
         const QString path = FileUrlToPath(link);
-        return !path.isEmpty() && path == GetFileName();
+        return SamePath(path, GetFileName());
     } catch (const EZoUrlDecodeError&) {
         return false;
     }
