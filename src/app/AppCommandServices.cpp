@@ -34,10 +34,10 @@ TCatalogueServices ProgramCatalogueServices()
             return App().ViewWebPageInGoogleChrome(aUrl);
         case TZoBrowserKind::Firefox:
             return App().ViewWebPageInFirefox(aUrl);
-        case TZoBrowserKind::InternetExplorer:
+        case TZoBrowserKind::DefaultBrowser:
             return App().ViewWebPageInIE(aUrl);
         }
-        return false;
+        return TZoBrowserStart::NotInstalled;
     };
     services.ShowFindReplaceForm = [] { App().ShowFindReplaceForm(); };
     services.VisitFeedbackWebForm = [] { App().VisitFeedbackWebForm(); };

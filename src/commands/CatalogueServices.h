@@ -34,7 +34,7 @@ struct TCatalogueServices
     // A transient tip; sizes in pixels, the time in milliseconds.
     std::function<void(const QString& aText, int aWidth, int aHeight, int aShowTimeMs)> ShowTip;
     // Opens aUrl in that installed browser; false when there is none to open it.
-    std::function<bool(TZoBrowserKind aKind, const QString& aUrl)> ViewInBrowser;
+    std::function<TZoBrowserStart(TZoBrowserKind aKind, const QString& aUrl)> ViewInBrowser;
     std::function<void()> ShowFindReplaceForm;
     std::function<void()> VisitFeedbackWebForm;
     std::function<void()> VisitWebsite;

@@ -37,7 +37,7 @@ protected:
     QString FLinkHref;
     QString FLinkTarget;
     bool FLinkDialogAccepts = true;
-    bool FHasBrowser = false;
+    TZoBrowserStart FBrowserStart = TZoBrowserStart::NotInstalled;
     std::unique_ptr<TdmAppMainMenuDataProviderImpl> FCatalogue;
 
     void SetUp() override
@@ -53,7 +53,7 @@ protected:
         };
         services.ViewInBrowser = [this](TZoBrowserKind, const QString& aUrl) {
             FServiceCalls.append(S("view ") + aUrl);
-            return FHasBrowser;
+            return FBrowserStart;
         };
         services.ShowFindReplaceForm = [this] { FServiceCalls.append(S("find form")); };
         services.DefaultTemplateFile = [](TZoLangType aLang) {
@@ -278,15 +278,26 @@ TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)
                                            S("ToggleHtmlNodePropsPane"), S("ReloadWebPage")}));
     Run("ViewInIe");
     ASSERT_EQ(FTips.size(), 1) << "a missing browser went unmentioned";
-    EXPECT_TRUE(FTips.at(0).contains(S("Internet Explorer")));
-    FHasBrowser = true;
+    EXPECT_TRUE(FTips.at(0).contains(S("No default browser"))) << FTips.at(0).toStdString();
+    // Each way of failing is told as it is, never always as "not installed".
+    FBrowserStart = TZoBrowserStart::UrlRefused;
+    Run("ViewInChrome");
+    ASSERT_EQ(FTips.size(), 2);
+    EXPECT_TRUE(FTips.at(1).contains(S("file:///site/page.html"))) << FTips.at(1).toStdString();
+    EXPECT_FALSE(FTips.at(1).contains(S("not installed")));
+    FBrowserStart = TZoBrowserStart::StartFailed;
     Run("ViewInFF");
-    EXPECT_EQ(FTips.size(), 1);
+    ASSERT_EQ(FTips.size(), 3);
+    EXPECT_EQ(FTips.at(2), S("Firefox could not be started, so the page cannot be shown in it."));
+    FTips.clear();
+    FServiceCalls.clear();
+    FBrowserStart = TZoBrowserStart::Started;
+    Run("ViewInFF");
+    EXPECT_EQ(FTips.size(), 0);
     FPreview.Url.clear();
     Run("ViewInChrome");
-    EXPECT_EQ(FServiceCalls,
-              (QStringList{S("view file:///site/page.html"), S("view file:///site/page.html")}));
-    EXPECT_EQ(FTips.size(), 1);
+    EXPECT_EQ(FServiceCalls, QStringList{S("view file:///site/page.html")});
+    EXPECT_EQ(FTips.size(), 0);
 }
 
 TEST_F(CatalogueCommandsTest, InplaceEditingThatCannotStartSaysSo)

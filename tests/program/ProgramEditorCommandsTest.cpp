@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -433,6 +434,23 @@ TEST_F(ProgramEditorCommandsTest, FindWindowOpenedAgainReplacesAndTakesF3)
     EXPECT_EQ(question, S("Confirm to replace in all files?"));
     EXPECT_EQ(css.Editor()->GetText(), S("a { colour: red; }\nb { colour: blue; }\n"));
     form.close();
+}
+
+TEST_F(ProgramEditorCommandsTest, NoCaptionNamesAWindowsProgram)
+{
+    QStringList captions;
+    for (const TZoCmd* command : *App().GetCmdList())
+        captions << command->Caption();
+    for (const QMenu* menu : FWindow->findChildren<QMenu*>())
+        for (const QAction* action : menu->actions())
+            captions << action->text();
+    ASSERT_GT(captions.size(), 50);
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(caption.contains(S("Explorer"))) << caption.toStdString();
+        EXPECT_FALSE(caption.contains(S("Internet Explorer"))) << caption.toStdString();
+    }
+    EXPECT_TRUE(captions.contains(S("View in Default Browser")));
+    EXPECT_TRUE(captions.contains(S("&Locate In File Manager")));
 }
 
 TEST_F(ProgramEditorCommandsTest, TypedTagNameIsCompletedWithTheNameBeingSpelled)
