@@ -19,8 +19,9 @@ TCatalogueServices ProgramCatalogueServices()
     services.BrowseForFolder = [](QString& aFolder, const QString& aTitle) {
         return BrowseForFolder(aFolder, aTitle, App().MainFormWidget());
     };
-    services.OpenFileDialog = [](QString& aFileName, const QString& aFilter) {
-        return ExecOpenFileDialog(aFileName, QString(), aFilter, /*aAllowNonExisting*/ false);
+    services.OpenFileDialog = [](QString& aFileName, const QString& aFilter,
+                                 const QString& aInitialDir) {
+        return ExecOpenFileDialog(aFileName, aInitialDir, aFilter, /*aAllowNonExisting*/ false);
     };
     services.SupportedFiles = [](const QString& aSeparator) {
         return TVaApp::GetSupportedFiles(aSeparator);

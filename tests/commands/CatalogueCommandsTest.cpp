@@ -59,12 +59,14 @@ protected:
         services.DefaultTemplateFile = [](TZoLangType aLang) {
             return QStringLiteral("/templates/%1").arg(int(aLang));
         };
-        services.BrowseForFolder = [](QString& aFolder, const QString& aTitle) {
+        services.BrowseForFolder = [this](QString& aFolder, const QString& aTitle) {
+            FServiceCalls.append(S("folder dialog in ") + aFolder);
             aFolder = S("/picked ") + aTitle;
             return true;
         };
-        services.OpenFileDialog = [this](QString& aFile, const QString& aFilter) {
-            FServiceCalls.append(S("open dialog ") + aFilter);
+        services.OpenFileDialog = [this](QString& aFile, const QString& aFilter,
+                                         const QString& aInitialDir) {
+            FServiceCalls.append(S("open dialog in ") + aInitialDir + S(" ") + aFilter);
             aFile = S("/picked.html");
             return true;
         };
@@ -263,7 +265,10 @@ TEST_F(CatalogueCommandsTest, FileCommandsReachTheWorkspace)
                            S("OpenFolder /picked Select a folder"), S("OpenFile /picked.html"),
                            S("CloseActiveEditor"), S("CopyPath"), S("ShowInFileManager"),
                            S("JumpToFolderViewPane"), S("ShellMenu")}));
-    EXPECT_EQ(FServiceCalls, QStringList{S("open dialog Supported files (*.html *.htm *.css)")});
+    // Both dialogs start in the working folder.
+    EXPECT_EQ(FServiceCalls,
+              (QStringList{S("folder dialog in /site"),
+                           S("open dialog in /site Supported files (*.html *.htm *.css)")}));
 }
 
 TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)

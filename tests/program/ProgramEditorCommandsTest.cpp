@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/VaStartup.h"
 #include "app/WorkspaceFrame.h"
+#include "app/WorkspaceSite.h"
 #include "app/ZoDockPanel.h"
 #include "commands/AppMainMenuForm.h"
 #include "commands/ZoCmd.h"
@@ -451,6 +452,32 @@ TEST_F(ProgramEditorCommandsTest, NoCaptionNamesAWindowsProgram)
     }
     EXPECT_TRUE(captions.contains(S("View in Default Browser")));
     EXPECT_TRUE(captions.contains(S("&Locate In File Manager")));
+}
+
+TEST_F(ProgramEditorCommandsTest, AReloadedTabLosesItsStar)
+{
+    TfraBaseEditor& css = Activate(FCss, S("a { color: red; }\n"));
+    const auto caption = [&] {
+        for (TZoDockPanel* panel : FWorkspace->MainSite()->MainTabs())
+            if (panel->Caption().startsWith(S("style.css")))
+                return panel->Caption();
+        return QString();
+    };
+    QTest::keyClicks(css.Editor(), S("x"));
+    ASSERT_TRUE(WaitUntil([&] { return caption() == S("style.css *"); })) << caption().toStdString();
+    QFile file(FCss);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("b { color: blue; }\n");
+    file.close();
+    // The question about the unsaved edit is answered yes.
+    EXPECT_TRUE(WithModalDialog([&] { css.ReloadFromDisk(); },
+                                [&](QDialog& aDialog) {
+                                    auto* box = qobject_cast<QMessageBox*>(&aDialog);
+                                    ASSERT_NE(box, nullptr);
+                                    box->button(QMessageBox::Ok)->click();
+                                }));
+    ASSERT_TRUE(WaitUntil([&] { return css.Editor()->GetText() == S("b { color: blue; }\n"); }));
+    EXPECT_TRUE(WaitUntil([&] { return caption() == S("style.css"); })) << caption().toStdString();
 }
 
 TEST_F(ProgramEditorCommandsTest, TypedTagNameIsCompletedWithTheNameBeingSpelled)
