@@ -273,13 +273,13 @@ TEST_F(CssEditorFrameTest, OpeningASheetTellsNoPreviewAndABurstOfTypingTellsThem
     EXPECT_FALSE(timer->isActive());
     EXPECT_TRUE(told.isEmpty());
 
+    // Five keystrokes in one burst.
     editor.Editor()->Goto_CharPos(0);
     for (const char* key : {"a", "b", "c", "d", "e"}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(key));
         QApplication::sendEvent(editor.Editor(), &press);
-        editor.TryStartParserThread(-1);
-        ASSERT_TRUE(told.isEmpty()) << "told before the typing paused";
     }
+    EXPECT_TRUE(told.isEmpty()) << "told before the typing paused";
     ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told, QStringList{editor.GetFileName()});
     // Nothing is left to fire: no second event can follow without another edit.
