@@ -13,6 +13,9 @@ bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, TfraBaseEditor& aCo
                                  QWidget* aParent)
 {
     if (!aCodeEditor.ParseResultIsCurrent())
+        aCodeEditor.TryStartParserThread(-1);
+    // Pages too long for the parse cycle are parsed on the spot.
+    if (!aCodeEditor.ParseResultIsCurrent())
         aCodeEditor.ForceParseSourceCode();
     if (!aCodeEditor.ParseResultIsCurrent())
         return false;
