@@ -73,7 +73,7 @@ TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     actCloseTab = FTabMenu->addAction(QStringLiteral("&Close"));
     actCloseOtherTabs = FTabMenu->addAction(QStringLiteral("Close &Other Tabs"));
     actCopyFilePath = FTabMenu->addAction(QStringLiteral("Copy &File Path"));
-    actShowInExplorer = FTabMenu->addAction(QStringLiteral("Show In File QStringLiteral("Show In &File Manager")Manager"));
+    actShowInExplorer = FTabMenu->addAction(QStringLiteral("Show In File &Manager"));
     const QString menuBoundary = QStringLiteral("tab menu");
     connect(actCloseTab, &QAction::triggered, this, [this, menuBoundary] {
         RunGuarded(menuBoundary, [this] { FTabs->ClosePanel(FLastPopupMenuPanel); });
