@@ -230,8 +230,12 @@ TZoCmd* TfraSearchableMenu::ShownItem(int aRow) const
 
 void TfraSearchableMenu::FocusSearchBox()
 {
-    if (window()->isVisible() && edtSearch->isEnabled() && !edtSearch->hasFocus())
+    if (!window()->isVisible() || !edtSearch->isEnabled())
+        return;
+    // The box may have kept the focus while the menu was closed: it is entered all the same.
+    if (!edtSearch->hasFocus())
         edtSearch->setFocus(Qt::OtherFocusReason);
+    edtSearch->selectAll();
 }
 
 void TfraSearchableMenu::SelectFirstCategory()
