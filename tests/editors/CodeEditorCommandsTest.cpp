@@ -123,6 +123,13 @@ TEST(CodeEditorCommandsTest, SelectLineTwiceAnswersFalseAndKeepsTheSelection)
 TEST(CodeEditorCommandsTest, EditingCommands)
 {
     using namespace std::placeholders;
+    const auto commentSlashStar = [](TzoCodeEditor& e) {
+        Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
+            aStart = U("/*");
+            aEnd = U("*/");
+            return true;
+        });
+    };
     RunCases({
         // ReplaceLine writes the file's dominant line end.
         {"replace a middle line, CRLF", "|a\r\nb\r\nc",
@@ -155,31 +162,13 @@ TEST(CodeEditorCommandsTest, EditingCommands)
          "[ab]abc"},
 
         {"comment lines, CRLF", "x\r\na[b\r\nc]d\r\ny",
-         [](auto& e) {
-             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
-                 aStart = U("/*");
-                 aEnd = U("*/");
-                 return true;
-             });
-         },
+         commentSlashStar,
          "x\r\n\r\n/*\r\nab\r\ncd\r\n*/\r\n|\r\ny"},
         {"uncomment the comment's own lines, CRLF", "x\r\n\r\n/[*\r\nab\r\ncd\r\n*]/\r\n\r\ny",
-         [](auto& e) {
-             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
-                 aStart = U("/*");
-                 aEnd = U("*/");
-                 return true;
-             });
-         },
+         commentSlashStar,
          "x\r\n[ab\r\ncd]\r\ny"},
         {"comment a blank line without selection", "x\n  |\ny",
-         [](auto& e) {
-             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
-                 aStart = U("/*");
-                 aEnd = U("*/");
-                 return true;
-             });
-         },
+         commentSlashStar,
          "x\n  |\ny"},
     });
 }
