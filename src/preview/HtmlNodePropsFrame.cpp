@@ -147,7 +147,8 @@ void TfraHtmlNodeProps::ScrollByWheel(const QWheelEvent& aEvent)
     // By lines: sideways with Shift (or a sideways wheel), else up and down; a wheel turned
     // towards the user scrolls down (right).
     const QPoint angle = aEvent.angleDelta();
-    const bool sideways = (aEvent.modifiers() & Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
+    const bool sideways =
+        (aEvent.modifiers() & Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     FWheelRemainder += delta * QApplication::wheelScrollLines();
     const int lines = FWheelRemainder / 120;

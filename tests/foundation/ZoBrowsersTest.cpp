@@ -74,10 +74,9 @@ TEST_F(BrowsersTest, MissingBrowserDoesNothingAndSaysWhy)
 {
     TScopedEnv emptyPath("PATH", QFile::encodeName(FBin.path()) + "/none");
     EXPECT_TRUE(FindInstalledBrowser(TZoBrowserKind::DefaultBrowser).isEmpty());
-    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, QStringLiteral("http://example.org/")),
-              TZoBrowserStart::NotInstalled);
-    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Chrome, QStringLiteral("http://example.org/")),
-              TZoBrowserStart::NotInstalled);
+    const QString url = QStringLiteral("http://example.org/");
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, url), TZoBrowserStart::NotInstalled);
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Chrome, url), TZoBrowserStart::NotInstalled);
 }
 
 TEST_F(BrowsersTest, TheDefaultBrowserIsTheDesktopsAndAFailedStartIsToldApart)
@@ -86,15 +85,14 @@ TEST_F(BrowsersTest, TheDefaultBrowserIsTheDesktopsAndAFailedStartIsToldApart)
     WriteTestFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.args\"\n");
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(FindInstalledBrowser(TZoBrowserKind::DefaultBrowser), opener);
-    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, QStringLiteral("http://example.org/")),
-              TZoBrowserStart::Started);
+    const QString url = QStringLiteral("http://example.org/");
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, url), TZoBrowserStart::Started);
     EXPECT_TRUE(WaitUntil([&] { return QFileInfo(opener + QStringLiteral(".args")).size() > 0; }));
     EXPECT_EQ(ReadTestFile(opener + QStringLiteral(".args")), QByteArray("http://example.org/\n"));
 
     // Found but unable to run: not "not installed".
     WriteTestFile(FScript, "#!/no/such/interpreter\n");
-    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Firefox, QStringLiteral("http://example.org/")),
-              TZoBrowserStart::StartFailed);
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Firefox, url), TZoBrowserStart::StartFailed);
 }
 
 } // namespace

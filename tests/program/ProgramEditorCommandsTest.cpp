@@ -410,7 +410,8 @@ TEST_F(ProgramEditorCommandsTest, FindWindowOpenedAgainReplacesAndTakesF3)
     QApplication::setActiveWindow(&form);
     form.FindEdit()->setFocus();
     form.FindEdit()->setText(S("color"));
-    ASSERT_TRUE(WaitUntil([&] { return form.IsSearchSettled() && form.Results().FileCount() == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form.IsSearchSettled() && form.Results().FileCount() == 1; }));
 
     // F3 typed into the find window moves the active editor to the next match.
     css.Editor()->SetSel_CharPos(0, 0, false);
@@ -464,7 +465,8 @@ TEST_F(ProgramEditorCommandsTest, AReloadedTabLosesItsStar)
         return QString();
     };
     QTest::keyClicks(css.Editor(), S("x"));
-    ASSERT_TRUE(WaitUntil([&] { return caption() == S("style.css *"); })) << caption().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return caption() == S("style.css *"); }))
+        << caption().toStdString();
     QFile file(FCss);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("b { color: blue; }\n");
