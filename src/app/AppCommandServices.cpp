@@ -19,8 +19,9 @@ TCatalogueServices ProgramCatalogueServices()
     services.BrowseForFolder = [](QString& aFolder, const QString& aTitle) {
         return BrowseForFolder(aFolder, aTitle, App().MainFormWidget());
     };
-    services.OpenFileDialog = [](QString& aFileName, const QString& aFilter) {
-        return ExecOpenFileDialog(aFileName, QString(), aFilter, /*aAllowNonExisting*/ false);
+    services.OpenFileDialog = [](QString& aFileName, const QString& aFilter,
+                                 const QString& aInitialDir) {
+        return ExecOpenFileDialog(aFileName, aInitialDir, aFilter, /*aAllowNonExisting*/ false);
     };
     services.SupportedFiles = [](const QString& aSeparator) {
         return TVaApp::GetSupportedFiles(aSeparator);
@@ -34,10 +35,10 @@ TCatalogueServices ProgramCatalogueServices()
             return App().ViewWebPageInGoogleChrome(aUrl);
         case TZoBrowserKind::Firefox:
             return App().ViewWebPageInFirefox(aUrl);
-        case TZoBrowserKind::InternetExplorer:
+        case TZoBrowserKind::DefaultBrowser:
             return App().ViewWebPageInIE(aUrl);
         }
-        return false;
+        return TZoBrowserStart::NotInstalled;
     };
     services.ShowFindReplaceForm = [] { App().ShowFindReplaceForm(); };
     services.VisitFeedbackWebForm = [] { App().VisitFeedbackWebForm(); };

@@ -228,7 +228,7 @@ void TfraFolderView::BuildContextMenu()
         if (const TFileSysObj* obj = FocusedObj())
             QGuiApplication::clipboard()->setText(obj->GetFullPath());
     });
-    add(QStringLiteral("&Locate In Explorer"), [this] {
+    add(QStringLiteral("&Locate In File Manager"), [this] {
         const TFileSysObj* obj = FocusedObj();
         const QString path = obj ? obj->GetFullPath() : GetRootFolder();
         if (!path.isEmpty())

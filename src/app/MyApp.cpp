@@ -132,19 +132,19 @@ QString TVaApp::ReadStringResource(const QString& aResName, const QString& aResT
     return QString::fromUtf8(resource.readAll());
 }
 
-bool TVaApp::ViewWebPageInGoogleChrome(const QString& aUrl)
+TZoBrowserStart TVaApp::ViewWebPageInGoogleChrome(const QString& aUrl)
 {
     return OpenUrlInBrowser(TZoBrowserKind::Chrome, aUrl);
 }
 
-bool TVaApp::ViewWebPageInFirefox(const QString& aUrl)
+TZoBrowserStart TVaApp::ViewWebPageInFirefox(const QString& aUrl)
 {
     return OpenUrlInBrowser(TZoBrowserKind::Firefox, aUrl);
 }
 
-bool TVaApp::ViewWebPageInIE(const QString& aUrl)
+TZoBrowserStart TVaApp::ViewWebPageInIE(const QString& aUrl)
 {
-    return OpenUrlInBrowser(TZoBrowserKind::InternetExplorer, aUrl);
+    return OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, aUrl);
 }
 
 void TVaApp::VisitFeedbackWebForm()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/MyAppSettings.h"
+#include "foundation/ZoBrowsers.h"
 #include "foundation/ZoSerialQueue.h"
 
 #include <QPointer>
@@ -71,11 +72,12 @@ public:
     // EVaAppError when there is no such resource.
     static QString ReadStringResource(const QString& aResName, const QString& aResType);
 
-    // Open aUrl in an installed browser; nothing (false) when none is installed or the URL
-    // is not an http, https or file URL. There is no Internet Explorer here.
-    bool ViewWebPageInGoogleChrome(const QString& aUrl);
-    bool ViewWebPageInFirefox(const QString& aUrl);
-    bool ViewWebPageInIE(const QString& aUrl);
+    // Open aUrl in an installed browser; nothing when none is installed or the URL is not
+    // an http, https or file URL, as the outcome says. Internet Explorer's place is taken
+    // by the desktop's default browser.
+    TZoBrowserStart ViewWebPageInGoogleChrome(const QString& aUrl);
+    TZoBrowserStart ViewWebPageInFirefox(const QString& aUrl);
+    TZoBrowserStart ViewWebPageInIE(const QString& aUrl);
 
     // The product's feedback page and web site, opened by the desktop.
     static constexpr const char* FeedbackUrl = "https://vantle.example/feedback";

@@ -75,7 +75,7 @@ TfraWorkspace::TfraWorkspace(TWorkspaceServices aServices, QWidget* aParent)
     actCloseTab = FTabMenu->addAction(QStringLiteral("&Close"));
     actCloseOtherTabs = FTabMenu->addAction(QStringLiteral("Close &Other Tabs"));
     actCopyFilePath = FTabMenu->addAction(QStringLiteral("Copy &File Path"));
-    actShowInExplorer = FTabMenu->addAction(QStringLiteral("Show In &Explorer"));
+    actShowInExplorer = FTabMenu->addAction(QStringLiteral("Show In File &Manager"));
     const QString menuBoundary = QStringLiteral("tab menu");
     connect(actCloseTab, &QAction::triggered, this, [this, menuBoundary] {
         RunGuarded(menuBoundary, [this] { FTabs->ClosePanel(FLastPopupMenuPanel); });

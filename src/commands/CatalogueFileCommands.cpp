@@ -64,7 +64,9 @@ void SetupFileCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
         aList, CmdId::FileOpenFolder, cat, "Open Folder...",
         [&c](TZoCmd&, bool&) -> QVariant {
             const TCatalogueServices& services = c.Services();
-            QString folder;
+            // The working folder, never the folder the program happened to start in.
+            IWorkSpace* shown = c.Workspace();
+            QString folder = shown ? shown->GetCurrentWorkingFolder() : QString();
             if (!services.BrowseForFolder ||
                 !services.BrowseForFolder(folder, QStringLiteral("Select a folder")))
                 return {};
@@ -78,8 +80,10 @@ void SetupFileCommands(TZoCmdList& aList, const TCatalogueContext& aContext)
         [&c](TZoCmd&, bool&) -> QVariant {
             const TCatalogueServices& services = c.Services();
             QString fileName;
+            IWorkSpace* shown = c.Workspace();
+            const QString workingFolder = shown ? shown->GetCurrentWorkingFolder() : QString();
             if (!services.OpenFileDialog ||
-                !services.OpenFileDialog(fileName, OpenDialogFilter(services)))
+                !services.OpenFileDialog(fileName, OpenDialogFilter(services), workingFolder))
                 return {};
             if (IWorkSpace* workspace = c.Workspace())
                 workspace->OpenFile(fileName, /*aReadOnly*/ false,

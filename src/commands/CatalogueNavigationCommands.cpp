@@ -20,17 +20,40 @@ TAnonAction PreviewOp(const TCatalogueContext& aContext, void (*aOp)(IWebPreview
     };
 }
 
-const char* BrowserName(TZoBrowserKind aKind)
+QString BrowserName(TZoBrowserKind aKind)
 {
     switch (aKind) {
     case TZoBrowserKind::Chrome:
-        return "Chrome";
+        return QStringLiteral("Chrome");
     case TZoBrowserKind::Firefox:
-        return "Firefox";
-    case TZoBrowserKind::InternetExplorer:
-        return "Internet Explorer";
+        return QStringLiteral("Firefox");
+    case TZoBrowserKind::DefaultBrowser:
+        return QStringLiteral("The default browser");
     }
-    return "";
+    return {};
+}
+
+// Why the page did not reach the browser; empty when it did.
+QString BrowserStartProblem(TZoBrowserKind aKind, TZoBrowserStart aStart, const QString& aUrl)
+{
+    switch (aStart) {
+    case TZoBrowserStart::Started:
+        return {};
+    case TZoBrowserStart::NotInstalled:
+        if (aKind == TZoBrowserKind::DefaultBrowser)
+            return QStringLiteral("No default browser is set up on this desktop (xdg-open was not "
+                                  "found), so the page cannot be shown in it.");
+        return QStringLiteral("%1 is not installed, so the page cannot be shown in it.")
+            .arg(BrowserName(aKind));
+    case TZoBrowserStart::UrlRefused:
+        return QStringLiteral("The page's address is not one a browser is given (only http, "
+                              "https and file addresses are): %1")
+            .arg(aUrl);
+    case TZoBrowserStart::StartFailed:
+        return QStringLiteral("%1 could not be started, so the page cannot be shown in it.")
+            .arg(BrowserName(aKind));
+    }
+    return {};
 }
 
 TAnonAction ViewIn(const TCatalogueContext& aContext, TZoBrowserKind aKind)
@@ -41,10 +64,10 @@ TAnonAction ViewIn(const TCatalogueContext& aContext, TZoBrowserKind aKind)
         if (url.isEmpty())
             return {};
         const TCatalogueServices& services = aContext.Services();
-        if (!services.ViewInBrowser || !services.ViewInBrowser(aKind, url))
-            aContext.ShowTip(
-                QStringLiteral("%1 is not installed, so the page cannot be shown in it.")
-                    .arg(QLatin1String(BrowserName(aKind))));
+        const TZoBrowserStart start = services.ViewInBrowser ? services.ViewInBrowser(aKind, url)
+                                                             : TZoBrowserStart::NotInstalled;
+        if (const QString problem = BrowserStartProblem(aKind, start, url); !problem.isEmpty())
+            aContext.ShowTip(problem);
         return {};
     };
 }
@@ -172,8 +195,8 @@ void SetupWebPreviewCommands(TZoCmdList& aList, const TCatalogueContext& aContex
     AddCmd(aList, CmdId::WebTogAppliedCss, cat, "Toggle CSS Inspector Pane",
            PreviewOp(c, [](IWebPreview& p) { p.ToggleHtmlNodePropsPane(false); }),
            Key(Qt::Key_P, Ctrl));
-    AddCmd(aList, CmdId::ViewInIe, cat, "View in Internet Explorer",
-           ViewIn(c, TZoBrowserKind::InternetExplorer), Key(Qt::Key_I, Ctrl | Alt));
+    AddCmd(aList, CmdId::ViewInIe, cat, "View in Default Browser",
+           ViewIn(c, TZoBrowserKind::DefaultBrowser), Key(Qt::Key_I, Ctrl | Alt));
     AddCmd(aList, CmdId::ViewInFF, cat, "View in Firefox", ViewIn(c, TZoBrowserKind::Firefox),
            Key(Qt::Key_F, Shift | Ctrl));
     AddCmd(aList, CmdId::ViewInChrome, cat, "View in Chrome", ViewIn(c, TZoBrowserKind::Chrome),

@@ -19,11 +19,13 @@ struct TCatalogueServices
     std::function<IWorkSpace*()> Workspace;
     // The main window; nullptr while there is none.
     std::function<QWidget*()> MainWindow;
-    // The folder picker titled aTitle; false when the user cancels.
+    // The folder picker titled aTitle, showing aFolder first when it is given; false when the
+    // user cancels.
     std::function<bool(QString& aFolder, const QString& aTitle)> BrowseForFolder;
-    // The open dialog for one existing file with a Qt filter ("Web files (*.html *.css)");
-    // false when cancelled.
-    std::function<bool(QString& aFileName, const QString& aFilter)> OpenFileDialog;
+    // The open dialog for one existing file with a Qt filter ("Web files (*.html *.css)"),
+    // showing aInitialDir first (the dialog's own choice when empty); false when cancelled.
+    std::function<bool(QString& aFileName, const QString& aFilter, const QString& aInitialDir)>
+        OpenFileDialog;
     // The extensions the editors open (".html", ".css", ...), joined with aSeparator.
     std::function<QString(const QString& aSeparator)> SupportedFiles;
     // The language's default template file; empty for none.
@@ -34,7 +36,7 @@ struct TCatalogueServices
     // A transient tip; sizes in pixels, the time in milliseconds.
     std::function<void(const QString& aText, int aWidth, int aHeight, int aShowTimeMs)> ShowTip;
     // Opens aUrl in that installed browser; false when there is none to open it.
-    std::function<bool(TZoBrowserKind aKind, const QString& aUrl)> ViewInBrowser;
+    std::function<TZoBrowserStart(TZoBrowserKind aKind, const QString& aUrl)> ViewInBrowser;
     std::function<void()> ShowFindReplaceForm;
     std::function<void()> VisitFeedbackWebForm;
     std::function<void()> VisitWebsite;

@@ -230,8 +230,12 @@ TZoCmd* TfraSearchableMenu::ShownItem(int aRow) const
 
 void TfraSearchableMenu::FocusSearchBox()
 {
-    if (window()->isVisible() && edtSearch->isEnabled() && !edtSearch->hasFocus())
+    if (!window()->isVisible() || !edtSearch->isEnabled())
+        return;
+    // The box may have kept the focus while the menu was closed: it is entered all the same.
+    if (!edtSearch->hasFocus())
         edtSearch->setFocus(Qt::OtherFocusReason);
+    edtSearch->selectAll();
 }
 
 void TfraSearchableMenu::SelectFirstCategory()
@@ -386,6 +390,10 @@ bool TfraSearchableMenu::eventFilter(QObject* aWatched, QEvent* aEvent)
         lblNoMatch->setGeometry(treeItems->viewport()->geometry());
     if (aWatched == treeItems->viewport() && aEvent->type() == QEvent::Leave)
         SetHotItem(ZoNoNode);
+    // Entering the box selects its text: typing after the menu opens again starts a new
+    // search instead of adding to the last one.
+    if (aWatched == edtSearch && aEvent->type() == QEvent::FocusIn)
+        edtSearch->selectAll();
     if (aEvent->type() != QEvent::KeyPress)
         return TfraBase::eventFilter(aWatched, aEvent);
     const auto& key = static_cast<const QKeyEvent&>(*aEvent);

@@ -31,6 +31,7 @@ public:
     TfraSearchableMenu(IMenuDataProvider* aMenuDataProvider, QWidget* aParent);
     ~TfraSearchableMenu() override;
 
+    // Gives the search box the focus, its text selected (the menu is opening).
     void FocusSearchBox();
     void SelectFirstCategory();
     void ShowAllMenuCategory();

@@ -696,7 +696,7 @@ void TfraBaseEditor::DuplicateSelection()
 bool TfraBaseEditor::TryShowNodeEditorForCurrentToken()
 {
     const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
-    return mgr && ShowNodeEditorForCaretToken(*mgr, *this, *FEditor, this);
+    return mgr && ShowNodeEditorForCaretToken(*mgr, *this, this);
 }
 
 void TfraBaseEditor::SelectTextByToken(const TZoToken& aToken, bool aBackward)

@@ -80,7 +80,8 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             [this](bool aDeleted) { NoticeOutsideChange(aDeleted); },
             [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); },
             [this](const QString& aMessage) { ShowSaveRefused(aMessage); },
-            [this] { ShowReloadNotice(); }});
+            [this] { ShowReloadNotice(); },
+            [this] { EventBus().Post(TEventCodeEditorModified(this, FFileName)); }});
     FContextMenu = std::make_unique<TEditorContextMenu>(
         *FEditor, TEditorContextMenu::THandlers{
                       [this] {

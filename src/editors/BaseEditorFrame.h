@@ -285,6 +285,8 @@ protected:
     virtual void EditorMouseUp();
     // An insert or delete (TzoCodeEditor::TextModified), as it begins.
     virtual void EditorModified(int aModificationType, int aPosition, int aLength);
+    // A file's text is going in (opening or reloading it), not the user's edits.
+    bool IsLoadingFile() const;
     // Returns true when the key is consumed and must not reach the control.
     virtual bool EditorKeyDown(QKeyEvent* aEvent);
     virtual void EditorKeyUp(QKeyEvent* aEvent);

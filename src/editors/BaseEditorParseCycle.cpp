@@ -68,6 +68,11 @@ void TfraBaseEditor::EditorModified(int aModificationType, int /*aPosition*/, in
     EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
 
+bool TfraBaseEditor::IsLoadingFile() const
+{
+    return FFile->IsLoading();
+}
+
 bool TfraBaseEditor::IsParseIdle() const
 {
     // A closing frame owes nothing: it starts no parse any more.

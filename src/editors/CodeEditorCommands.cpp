@@ -170,17 +170,76 @@ void DuplicateSelection(TzoCodeEditor& aEditor)
     aEditor.SetSel(anchor, caret);
 }
 
+namespace {
+
+enum class TUncomment
+{
+    NotAComment,
+    Done,
+    Refused
+};
+
+// Gives back the lines of the comment CommentSelectedLines made when the selected whole
+// lines are exactly that comment: running the command again must not nest it (a nested HTML
+// comment shows its inner "-->" on the page).
+TUncomment Uncomment(TzoCodeEditor& aEditor, const QString& aSelected, const QString& aBr,
+                     const TCommentDelimiters& aDelimiters)
+{
+    QString lines = aSelected;
+    const bool blanksSelected = lines.size() > 2 * aBr.size() && lines.startsWith(aBr) &&
+                                lines.endsWith(aBr);
+    if (blanksSelected)
+        lines = lines.mid(aBr.size(), lines.size() - 2 * aBr.size());
+    const qsizetype firstEnd = lines.indexOf(aBr);
+    const qsizetype lastStart = lines.lastIndexOf(aBr);
+    if (firstEnd <= 0 || lastStart <= firstEnd || lastStart + aBr.size() >= lines.size())
+        return TUncomment::NotAComment;
+    const QString first = lines.left(firstEnd);
+    const QString last = lines.mid(lastStart + aBr.size());
+    const QString body = lines.mid(firstEnd + aBr.size(), lastStart - firstEnd - aBr.size());
+    QString start;
+    QString end;
+    if (!aDelimiters(body, start, end))
+        return TUncomment::Refused;
+    if (first != start || last != end)
+        return TUncomment::NotAComment;
+    int from = aEditor.GetSelectionStart();
+    int to = aEditor.GetSelectionEnd();
+    if (!blanksSelected) {
+        // The blank lines the command put around the comment go with it.
+        const int br = Utf8Length(aBr);
+        const auto isBreak = [&](int aPos) {
+            return aPos >= 0 && aPos + br <= aEditor.GetLength() &&
+                   aEditor.GetTextRange(aPos, aPos + br) == aBr;
+        };
+        if (isBreak(from - br) && (from - br == 0 || isBreak(from - 2 * br)))
+            from -= br;
+        if (isBreak(to) && (to + br == aEditor.GetLength() || isBreak(to + br)))
+            to += br;
+    }
+    aEditor.SetSel(from, to);
+    aEditor.ReplaceSel(body);
+    aEditor.SetSel(from, from + Utf8Length(body));
+    return TUncomment::Done;
+}
+
+} // namespace
+
 void CommentSelectedLines(TzoCodeEditor& aEditor, const TCommentDelimiters& aDelimiters)
 {
     if (aEditor.GetSelectionEmpty() && IsBlank(WithoutLineEnd(aEditor.GetCurLine())))
         return;
+    if (!aDelimiters)
+        return;
     aEditor.ExtendSelectionToFullLine();
     const QString selected = aEditor.GetSelText();
+    const QString br = LineBreak(aEditor);
+    if (Uncomment(aEditor, selected, br, aDelimiters) != TUncomment::NotAComment)
+        return;
     QString start;
     QString end;
-    if (!aDelimiters || !aDelimiters(selected, start, end))
+    if (!aDelimiters(selected, start, end))
         return;
-    const QString br = LineBreak(aEditor);
     aEditor.ReplaceSel(br + start + br + selected + br + end + br);
 }
 

@@ -56,7 +56,9 @@ void DuplicateSelection(TzoCodeEditor& aEditor);
 using TCommentDelimiters =
     std::function<bool(const QString& aSelText, QString& aStart, QString& aEnd)>;
 // Widens the selection to whole lines and wraps them in a comment on lines of their own.
-// Nothing when nothing is selected and the caret's line is blank.
+// Lines that are exactly such a comment (its delimiter lines, with or without the blank
+// lines put around them) get their lines back instead, selected. Nothing when nothing is
+// selected and the caret's line is blank.
 void CommentSelectedLines(TzoCodeEditor& aEditor, const TCommentDelimiters& aDelimiters);
 
 // What Enter with indentation inserts: a line break, then nothing at a line start, else

@@ -58,6 +58,7 @@ TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const Q
     SetParseFunction(&ParseSheet);
     // Also the lexer's folding of rules ("fold.css").
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Css);
+    FNotifyPreviewTimer->setObjectName(QStringLiteral("timerNotifyWebPrv"));
     FNotifyPreviewTimer->setSingleShot(true);
     FNotifyPreviewTimer->setInterval(NotifyPreviewDelayMs);
     connect(FNotifyPreviewTimer, &QTimer::timeout, this,
@@ -122,6 +123,14 @@ void TfraCssEditor::SetClonedPendingCssStyleToLocate(const TCSSInfoItem* aValue)
         FPendingCssStyle.reset();
 }
 
+void TfraCssEditor::EditorModified(int aModificationType, int aPosition, int aLength)
+{
+    const qint64 before = TextRevision();
+    TfraBaseEditor::EditorModified(aModificationType, aPosition, aLength);
+    if (TextRevision() != before && (!IsLoadingFile() || FPublishedOnce))
+        FPreviewOwed = true;
+}
+
 bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
     const bool installed = TfraBaseEditor::HandleParseResult(aResult);
@@ -131,7 +140,11 @@ bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
     // Before the outline rebuilds from the new rules, which happens on a later turn.
     SetOutlineLanguage(CssRules() ? CssRules()->Count() : 0);
     // Told only once the newest text is published, so a reload never reads an older one.
-    FNotifyPreviewTimer->start();
+    FPublishedOnce = true;
+    if (FPreviewOwed) {
+        FPreviewOwed = false;
+        FNotifyPreviewTimer->start();
+    }
     // The rule an editor was opened for is looked for once, found or not.
     if (FPendingCssStyle) {
         const TCSSInfoItem pending = std::move(*FPendingCssStyle);
@@ -157,7 +170,7 @@ bool TfraCssEditor::IsSheetOf(const TCSSInfoItem& aItem) const
         return GetRemoteUrl() == link;
     try {
         const QString path = FileUrlToPath(link);
-        return !path.isEmpty() && path == GetFileName();
+        return SamePath(path, GetFileName());
     } catch (const EZoUrlDecodeError&) {
         return false;
     }

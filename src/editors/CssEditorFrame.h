@@ -79,6 +79,7 @@ protected:
     bool HandleParseResult(const TParseResultPtr& aResult) override;
     void ClearParseResults() override;
     void HandleCharAdded(int aChar) override;
+    void EditorModified(int aModificationType, int aPosition, int aLength) override;
     // From the token list of the current text only (CssEditorCompletion.cpp).
     bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
     void TryAutoShowCodeCompletion() override;
@@ -88,6 +89,10 @@ private:
     void SetOutlineLanguage(int aRuleCount);
 
     QTimer* FNotifyPreviewTimer;
+    // The text changed since the previews last had it: by the user, or by a reload of a text
+    // that was published before. Opening a sheet changes nothing a preview shows.
+    bool FPreviewOwed = false;
+    bool FPublishedOnce = false;
     std::shared_ptr<const THclCSSTokenList> FCssTokens;
     std::optional<TCSSInfoItem> FPendingCssStyle;
 };

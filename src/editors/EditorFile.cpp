@@ -94,6 +94,7 @@ void TEditorFile::ReloadFromDisk()
         LoadFromFile(FileName(), false, FControl.GetReadOnly(), false);
         FControl.SetFirstVisibleLine(firstLine);
         HideReloadNotice();
+        FHandlers.Reloaded();
     });
 }
 

@@ -49,6 +49,9 @@ public:
         std::function<bool(const QString& aQuestion)> AskSaveAsUtf8;
         std::function<void(const QString& aMessage)> ShowSaveRefused;
         std::function<void()> ShowReloadNotice;
+        // The file's text replaced the editor's at the user's request: what shows its
+        // state (the tab's "*", find results) is told, as for an edit.
+        std::function<void()> Reloaded;
     };
 
     // aFrame carries the reload notice; aControl holds the text. Both and aServices outlive

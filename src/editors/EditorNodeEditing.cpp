@@ -1,5 +1,6 @@
 #include "editors/EditorNodeEditing.h"
 
+#include "editors/BaseEditorFrame.h"
 #include "editors/BaseNodeEditorForm.h"
 #include "editors/CodeEditorCommands.h"
 #include "editors/NodeEditorMgr.h"
@@ -8,9 +9,17 @@
 
 #include <QPointer>
 
-bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeEditor,
-                                 TzoCodeEditor& aControl, QWidget* aParent)
+bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, TfraBaseEditor& aCodeEditor,
+                                 QWidget* aParent)
 {
+    if (!aCodeEditor.ParseResultIsCurrent())
+        aCodeEditor.TryStartParserThread(-1);
+    // Pages too long for the parse cycle are parsed on the spot.
+    if (!aCodeEditor.ParseResultIsCurrent())
+        aCodeEditor.ForceParseSourceCode();
+    if (!aCodeEditor.ParseResultIsCurrent())
+        return false;
+    TzoCodeEditor& sci = *aCodeEditor.Editor();
     TZoToken* token = nullptr;
     TTextRange range;
     QPointer<TfrmBaseNodeEditor> editor =
@@ -23,15 +32,15 @@ bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeE
     // The range: a 1-based start and an end one past the last character, as the models
     // give their tokens; valid only while the node editor runs.
     TTextRange current = range;
-    const auto select = [&aControl](const TTextRange& aRange) {
-        CodeEditorCommands::SelectText(aControl, aRange.StartPos, aRange.EndPos - aRange.StartPos,
+    const auto select = [&sci](const TTextRange& aRange) {
+        CodeEditorCommands::SelectText(sci, aRange.StartPos, aRange.EndPos - aRange.StartPos,
                                        /*aCenterLineVertically*/ true, /*aBackward*/ true);
     };
     select(current);
-    const QString text = aControl.GetSelText();
-    QPointer<TzoCodeEditor> control(&aControl);
+    const QString text = sci.GetSelText();
+    QPointer<TzoCodeEditor> control(&sci);
     // One opening of the form, Cancel included, is one undo step.
-    aControl.BeginUndoAction();
+    sci.BeginUndoAction();
     editor->ShowNodeEditor(
         text, token,
         [control, &current, &select](const QString& aNewText, const QString&, bool) {

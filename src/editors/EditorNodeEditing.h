@@ -3,12 +3,12 @@
 // replaces the range (which then covers the new text, for the next report).
 #pragma once
 
-class ICodeEditor;
 class QWidget;
 class TNodeEditorMgr;
-class TzoCodeEditor;
+class TfraBaseEditor;
 
-// False when no node editor takes the token at the caret. aParent owns the node editor
-// while it runs.
-bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, ICodeEditor& aCodeEditor,
-                                 TzoCodeEditor& aControl, QWidget* aParent);
+// False when no node editor takes the token at the caret, or when the text cannot be parsed
+// as it stands (a token of an older model would rewrite the wrong span). aParent owns the
+// node editor while it runs.
+bool ShowNodeEditorForCaretToken(const TNodeEditorMgr& aMgr, TfraBaseEditor& aCodeEditor,
+                                 QWidget* aParent);

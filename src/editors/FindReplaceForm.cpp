@@ -64,6 +64,14 @@ QPointer<TfrmFindReplace>& InstWindow()
     return window;
 }
 
+// A service left out is the program's own: the modal question for Confirm.
+TfrmFindReplace::TServices WithDefaults(TfrmFindReplace::TServices aServices)
+{
+    if (!aServices.Confirm)
+        aServices.Confirm = [](const QString& aQuestion) { return ConfirmWarning(aQuestion); };
+    return aServices;
+}
+
 } // namespace
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -78,16 +86,14 @@ TfrmFindReplace& TfrmFindReplace::Inst()
 
 void TfrmFindReplace::SetInstServices(TServices aServices)
 {
-    InstServices() = aServices;
+    InstServices() = WithDefaults(std::move(aServices));
     if (InstWindow())
-        InstWindow()->FServices = std::move(aServices);
+        InstWindow()->FServices = InstServices();
 }
 
 TfrmFindReplace::TfrmFindReplace(QWidget* aParent, TServices aServices)
-    : TfrmBase(aParent, Qt::Tool), FServices(std::move(aServices))
+    : TfrmBase(aParent, Qt::Tool), FServices(WithDefaults(std::move(aServices)))
 {
-    if (!FServices.Confirm)
-        FServices.Confirm = [](const QString& aQuestion) { return ConfirmWarning(aQuestion); };
     setWindowTitle(QStringLiteral("Find & Replace"));
     resize(560, 480);
     CreateControls();
@@ -489,6 +495,14 @@ void TfrmFindReplace::keyPressEvent(QKeyEvent* aEvent)
 {
     if (aEvent->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    // The main window's F3 does not reach this window; find-next runs in the active editor
+    // all the same, the query just typed here being its pattern.
+    if (aEvent->key() == Qt::Key_F3 && aEvent->modifiers() == Qt::NoModifier) {
+        IWorkSpace* workspace = Workspace();
+        if (ICodeEditor* editor = workspace ? workspace->GetActiveCodeEditor() : nullptr)
+            editor->FindNextMatch();
         return;
     }
     TfrmBase::keyPressEvent(aEvent);

@@ -35,7 +35,9 @@ void TfrmFindReplace::UpdateReplaceState()
     const TZoNodeId focused = FTree->FocusedNode();
     const bool selected = focused != ZoNoNode && FTree->IsSelected(focused);
     FActReplaceSelected->setEnabled(hasReplacement && selected && IsLineNode(focused));
-    FActReplaceFile->setEnabled(hasReplacement && selected);
+    // Offered while there is something to replace, so that a click with no row selected
+    // is told why nothing happened instead of meeting a button that seems dead.
+    FActReplaceFile->setEnabled(hasReplacement && FResults.MatchingLineCount() > 0);
     FActReplaceAll->setEnabled(hasReplacement && FResults.MatchingLineCount() > 0);
     QPalette palette = FLblConfirmReplace->palette();
     palette.setColor(QPalette::WindowText, hasReplacement
@@ -81,9 +83,15 @@ void TfrmFindReplace::ReplaceSelected()
 
 void TfrmFindReplace::ReplaceSelectedFile()
 {
-    const qint64 id = EditorOfNode(FTree->FocusedNode());
+    const TZoNodeId focused = FTree->FocusedNode();
+    const qint64 id = focused != ZoNoNode && FTree->IsSelected(focused) ? EditorOfNode(focused) : 0;
     const TZoFileResults* file = FResults.ByEditorId(id);
-    if (!file || !FServices.Confirm(QStringLiteral("Confirm to replace in ") + file->FileNameOrUrl +
+    if (!file) {
+        ShowMessage(QStringLiteral("Nothing was replaced: select a file or one of its lines in "
+                                   "the list first."));
+        return;
+    }
+    if (!FServices.Confirm(QStringLiteral("Confirm to replace in ") + file->FileNameOrUrl +
                                     QStringLiteral("?")))
         return;
     ReplaceInFile(id);

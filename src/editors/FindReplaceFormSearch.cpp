@@ -263,9 +263,13 @@ QString TfrmFindReplace::RowHtml(TZoNodeId aNode) const
     const QString preview = FChkPreviewReplace->isChecked() && !FEdtReplace->text().isEmpty()
                                 ? FEdtReplace->text()
                                 : QString();
+    // The first match lands in the row's first half, however long the line before it is.
+    const int rowWidth = FTree->viewport()->width() - 2 * FTree->indentation();
+    const int contextBytes =
+        std::max(8, rowWidth / 2 / std::max(1, FTree->fontMetrics().averageCharWidth()));
     return FindLineRowHtml(file->LineText(index),
                            &file->Result.Matches[static_cast<std::size_t>(line.FirstMatch)],
-                           line.MatchCount, preview);
+                           line.MatchCount, preview, /*aMaxBytes*/ 600, contextBytes);
 }
 
 // ---- Walking the results

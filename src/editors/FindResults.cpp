@@ -84,7 +84,7 @@ QString Escaped(std::string_view aBytes)
 } // namespace
 
 QString FindLineRowHtml(std::string_view aLine, const TZoFindSpan* aMatches, int aMatchCount,
-                        const QString& aPreviewReplacement, int aMaxBytes)
+                        const QString& aPreviewReplacement, int aMaxBytes, int aContextBytes)
 {
     std::size_t indent = 0;
     while (indent < aLine.size() && (aLine[indent] == '\t' || aLine[indent] == ' '))
@@ -99,10 +99,10 @@ QString FindLineRowHtml(std::string_view aLine, const TZoFindSpan* aMatches, int
     };
 
     // Some context before the first match, and no more than aMaxBytes in all.
-    constexpr std::size_t kContext = 60;
+    const std::size_t context = static_cast<std::size_t>(std::max(aContextBytes, 1));
     std::size_t from = 0;
-    if (aMatchCount > 0 && spanOf(0).first > kContext + 20)
-        from = Utf8SnapToCharStart(line, spanOf(0).first - kContext);
+    if (aMatchCount > 0 && spanOf(0).first > context + context / 4)
+        from = Utf8SnapToCharStart(line, spanOf(0).first - context);
     std::size_t to = line.size();
     if (to - from > static_cast<std::size_t>(aMaxBytes))
         to = Utf8SnapToCharStart(line, from + static_cast<std::size_t>(aMaxBytes));

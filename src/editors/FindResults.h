@@ -75,9 +75,11 @@ private:
 // A line row: the line without its leading tabs and blanks, cut to a bounded excerpt around
 // its first matches (a minified line may hold megabytes), every match bold, or, with a
 // non-empty aPreviewReplacement, that text in bold blue in place of each match. The line's
-// text is escaped; aMaxBytes bounds the excerpt's UTF-8 length.
+// text is escaped; aMaxBytes bounds the excerpt's UTF-8 length, and no more than about
+// aContextBytes of the line come before the first match.
 QString FindLineRowHtml(std::string_view aLine, const TZoFindSpan* aMatches, int aMatchCount,
-                        const QString& aPreviewReplacement, int aMaxBytes = 600);
+                        const QString& aPreviewReplacement, int aMaxBytes = 600,
+                        int aContextBytes = 60);
 // A file row: the (already shortened) name with its folder and extension grey, then the
 // number of matching lines, all escaped.
 QString FindFileRowHtml(const QString& aShownName, int aLineCount);

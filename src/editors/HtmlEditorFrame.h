@@ -109,6 +109,8 @@ protected:
     // "</" closes the open element, "=" after an attribute name adds the quotes
     // (HtmlTypingAids.cpp).
     void HandleCharAdded(int aChar) override;
+    // '"' right after the quotes "=" added steps over the closing one (HtmlTypingAids.cpp).
+    bool EditorKeyDown(QKeyEvent* aEvent) override;
     // Follows what is typed since the installed model's text (HtmlTypingAids.cpp).
     void EditorModified(int aModificationType, int aPosition, int aLength) override;
     // The page's colours, or in text-edit mode the dimmed set: the markup light grey, so
@@ -180,4 +182,11 @@ private:
         int End = 0;
     };
     TTypedRun FTypedRun;
+    // The quotes "=" put in last: the text revision just after, and the caret between them.
+    struct TAutoQuote
+    {
+        qint64 Revision = -1;
+        int CaretByte = -1;
+    };
+    TAutoQuote FAutoQuote;
 };

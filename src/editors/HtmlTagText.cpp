@@ -274,4 +274,97 @@ std::string Apply(std::string_view aTag, const TTagTextEdit& aEdit)
     return result;
 }
 
+bool EndsInCodeOrComment(std::string_view aBefore)
+{
+    // The closing text of the piece the scan is in; empty in text or a tag.
+    std::string_view closing;
+    // After a script or style start tag's ">": its code runs to the matching end tag.
+    std::string_view rawEnd;
+    bool inTag = false;
+    char quote = 0;
+    std::size_t i = 0;
+    const auto startsWith = [&aBefore](std::size_t aAt, std::string_view aText) {
+        return aAt + aText.size() <= aBefore.size() &&
+               SameAsciiText(aBefore.substr(aAt, aText.size()), aText);
+    };
+    const auto nameEndsAt = [&aBefore](std::size_t aAt) {
+        return aAt >= aBefore.size() || IsBlank(aBefore[aAt]) || aBefore[aAt] == '>' ||
+               aBefore[aAt] == '/';
+    };
+    while (i < aBefore.size()) {
+        if (!closing.empty()) {
+            const std::size_t end = aBefore.find(closing, i);
+            if (end == npos)
+                return true;
+            i = end + closing.size();
+            closing = {};
+            continue;
+        }
+        // Server pieces open anywhere: in text, in a tag, in a value, in code.
+        if (aBefore[i] == '<' && i + 1 < aBefore.size() &&
+            (aBefore[i + 1] == '?' || aBefore[i + 1] == '%')) {
+            closing = aBefore[i + 1] == '?' ? std::string_view("?>") : std::string_view("%>");
+            i += 2;
+            continue;
+        }
+        if (!rawEnd.empty()) {
+            if (startsWith(i, rawEnd) && nameEndsAt(i + rawEnd.size())) {
+                rawEnd = {};
+                inTag = true;
+                i += 2;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        const char c = aBefore[i];
+        if (inTag) {
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                inTag = false;
+            }
+            ++i;
+            continue;
+        }
+        if (c != '<') {
+            ++i;
+            continue;
+        }
+        if (startsWith(i, "<!--")) {
+            closing = "-->";
+            i += 4;
+            continue;
+        }
+        const bool script = startsWith(i, "<script") && nameEndsAt(i + 7);
+        const bool style = startsWith(i, "<style") && nameEndsAt(i + 6);
+        if (script || style) {
+            // The start tag is read to its ">", then the code begins.
+            std::size_t at = i + (script ? 7 : 6);
+            char q = 0;
+            while (at < aBefore.size() && (q || aBefore[at] != '>')) {
+                if (q && aBefore[at] == q)
+                    q = 0;
+                else if (!q && (aBefore[at] == '"' || aBefore[at] == '\''))
+                    q = aBefore[at];
+                ++at;
+            }
+            if (at >= aBefore.size())
+                return false; // still in the start tag
+            rawEnd = script ? std::string_view("</script") : std::string_view("</style");
+            i = at + 1;
+            continue;
+        }
+        inTag = i + 1 < aBefore.size() &&
+                ((aBefore[i + 1] >= 'a' && aBefore[i + 1] <= 'z') ||
+                 (aBefore[i + 1] >= 'A' && aBefore[i + 1] <= 'Z') || aBefore[i + 1] == '/' ||
+                 aBefore[i + 1] == '!');
+        ++i;
+    }
+    return !rawEnd.empty();
+}
+
 } // namespace HtmlTagText

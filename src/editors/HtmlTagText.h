@@ -65,5 +65,9 @@ std::optional<TTagTextEdit> SetAttrEdit(std::string_view aTag, std::string_view 
                                         std::string_view aValue);
 // aTag with aEdit applied.
 std::string Apply(std::string_view aTag, const TTagTextEdit& aEdit);
+// Whether the end of aBefore (a page's text from its start, or from a point outside any
+// tag) lies in a comment, a server piece ("<?...?>", "<%...%>"), or the code of a script or
+// style element: there a "<" is code, not the start of a tag.
+bool EndsInCodeOrComment(std::string_view aBefore);
 
 } // namespace HtmlTagText

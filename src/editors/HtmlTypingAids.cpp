@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -29,15 +30,24 @@ constexpr int TagLookAheadBytes = 16 * 1024;
 constexpr int MaxNameBytes = 1024;
 // Longer stretches typed since the last parse are read again (a paste, not typing).
 constexpr int TypedStretchBytes = 64 * 1024;
+// How far back "=" reads to tell code and comments from markup: pages far longer are read
+// from that point, as if it were outside any tag.
+constexpr int CodeLookBehindBytes = 4 * 1024 * 1024;
 
-// The text's bytes aStart to aEnd, read in place, without a copy of the whole text.
-std::string ByteRange(const TzoCodeEditor& aEditor, int aStart, int aEnd)
+// The text's bytes aStart to aEnd, in place; valid until the text changes.
+std::string_view ByteView(const TzoCodeEditor& aEditor, int aStart, int aEnd)
 {
     if (aEnd <= aStart)
         return {};
     const auto* bytes = reinterpret_cast<const char*>(
         aEditor.Call(QsciScintillaBase::SCI_GETRANGEPOINTER, aStart, aEnd - aStart));
-    return bytes ? std::string(bytes, std::size_t(aEnd - aStart)) : std::string();
+    return bytes ? std::string_view(bytes, std::size_t(aEnd - aStart)) : std::string_view();
+}
+
+// The same bytes copied, without a copy of the whole text.
+std::string ByteRange(const TzoCodeEditor& aEditor, int aStart, int aEnd)
+{
+    return std::string(ByteView(aEditor, aStart, aEnd));
 }
 
 bool IsAsciiLetter(char aChar)
@@ -221,6 +231,11 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
         return;
     if (const int next = editor.GetCharAt(caretByte); next == '"' || next == '\'')
         return;
+    // In a script's or style sheet's code, a comment or a server piece, "<" starts no tag
+    // ("i<n; x=" is code). The page is read from its start, in place.
+    const int scanFrom = std::max(0, caretByte - 1 - CodeLookBehindBytes);
+    if (HtmlTagText::EndsInCodeOrComment(ByteView(editor, scanFrom, caretByte - 1)))
+        return;
     const int lowest = std::max(0, caretByte - TagLookBehindBytes);
     const std::string behind = ByteRange(editor, lowest, caretByte);
     std::size_t lt = std::string::npos;
@@ -241,6 +256,23 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
         return;
     editor.ReplaceSel(QStringLiteral("\"\""));
     editor.SetSel_CharPos(caret + 1, caret + 1, false);
+    FAutoQuote = {TextRevision(), caretByte + 1};
+}
+
+bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
+{
+    // '"' typed right after the aid's '="' steps over the quote it put in, instead of
+    // opening a new string that runs to the next quote of the page.
+    TzoCodeEditor& editor = *Editor();
+    if (aEvent->text() == QStringLiteral("\"") && FAutoQuote.Revision == TextRevision() &&
+        editor.GetSelectionEmpty() && editor.GetCurrentPos() == FAutoQuote.CaretByte &&
+        editor.GetCharAt(FAutoQuote.CaretByte) == '"') {
+        FAutoQuote = {};
+        const int after = editor.GetCurrentPos_Char() + 1;
+        editor.SetSel_CharPos(after, after, false);
+        return true;
+    }
+    return TfraBaseEditor::EditorKeyDown(aEvent);
 }
 
 bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd)

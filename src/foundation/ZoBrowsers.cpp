@@ -12,8 +12,8 @@ QStringList BrowserProgramNames(TZoBrowserKind aKind)
                 QStringLiteral("chromium"), QStringLiteral("chromium-browser")};
     case TZoBrowserKind::Firefox:
         return {QStringLiteral("firefox"), QStringLiteral("firefox-esr")};
-    case TZoBrowserKind::InternetExplorer:
-        break;
+    case TZoBrowserKind::DefaultBrowser:
+        return {QStringLiteral("xdg-open")};
     }
     return {};
 }
@@ -44,12 +44,13 @@ bool IsLaunchableUrl(const QString& aUrl)
            || scheme == QLatin1String("file");
 }
 
-bool OpenUrlInBrowser(TZoBrowserKind aKind, const QString& aUrl)
+TZoBrowserStart OpenUrlInBrowser(TZoBrowserKind aKind, const QString& aUrl)
 {
     if (!IsLaunchableUrl(aUrl))
-        return false;
+        return TZoBrowserStart::UrlRefused;
     const QString program = FindInstalledBrowser(aKind);
     if (program.isEmpty())
-        return false;
-    return QProcess::startDetached(program, {aUrl});
+        return TZoBrowserStart::NotInstalled;
+    return QProcess::startDetached(program, {aUrl}) ? TZoBrowserStart::Started
+                                                    : TZoBrowserStart::StartFailed;
 }

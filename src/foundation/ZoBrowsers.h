@@ -6,9 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-enum class TZoBrowserKind { Chrome, Firefox, InternetExplorer };
+// DefaultBrowser is whatever the desktop opens a web address with (xdg-open).
+enum class TZoBrowserKind { Chrome, Firefox, DefaultBrowser };
 
-// The program names tried for a kind, in order of preference; none for Internet Explorer.
+// How handing a page to a browser went.
+enum class TZoBrowserStart { Started, NotInstalled, UrlRefused, StartFailed };
+
+// The program names tried for a kind, in order of preference.
 QStringList BrowserProgramNames(TZoBrowserKind aKind);
 
 // The absolute path of the first of those programs found on PATH; empty when none is.
@@ -18,6 +22,6 @@ QString FindInstalledBrowser(TZoBrowserKind aKind);
 // could take for an option or a second argument.
 bool IsLaunchableUrl(const QString& aUrl);
 
-// Starts the browser detached with aUrl as its only argument; false, starting nothing,
-// when no such browser is installed, the URL is not launchable or the start failed.
-bool OpenUrlInBrowser(TZoBrowserKind aKind, const QString& aUrl);
+// Starts the browser detached with aUrl as its only argument; anything but Started means
+// nothing was started, and says why.
+TZoBrowserStart OpenUrlInBrowser(TZoBrowserKind aKind, const QString& aUrl);

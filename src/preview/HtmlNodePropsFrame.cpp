@@ -7,10 +7,12 @@
 #include "toolkit/ZoHtmlLabel.h"
 #include "toolkit/ZoUiUtils.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -36,7 +38,8 @@ TfraHtmlNodeProps::TfraHtmlNodeProps(IWebPreview* aWebPreview, QWidget* aParent)
     setObjectName(QStringLiteral("fraHtmlNodeProps"));
     FSbMain->setObjectName(QStringLiteral("sbMain"));
     FSbMain->setFrameShape(QFrame::NoFrame);
-    FSbMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long selector or value is read by scrolling sideways, not only in its tooltip.
+    FSbMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FSbMain->setWidgetResizable(false);
     FSbMain->setBackgroundRole(QPalette::Base);
     QPalette white = FSbMain->palette();
@@ -47,6 +50,7 @@ TfraHtmlNodeProps::TfraHtmlNodeProps(IWebPreview* aWebPreview, QWidget* aParent)
     FContent->setAutoFillBackground(true);
     FSbMain->setWidget(FContent);
     FSbMain->verticalScrollBar()->setSingleStep(RowHeight);
+    FSbMain->horizontalScrollBar()->setSingleStep(RowHeight);
     FSbMain->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -123,15 +127,34 @@ void TfraHtmlNodeProps::SetupLabel(TZoHtmlLabel& aLabel, int aRow)
 
 void TfraHtmlNodeProps::LayoutLabels()
 {
-    const int width = FSbMain->viewport()->width();
+    // Every row as wide as the widest line needs, and at least as the box: the content
+    // scrolls under the box, so rows lie against its horizontal position.
     const int rows = int(FItemList.size());
-    FContent->resize(width, rows * RowHeight + 2 * Margin);
+    int width = FSbMain->viewport()->width() - 2 * Margin;
+    for (int i = 0; i < rows; ++i)
+        width = std::max(width, FHtmlLabels.at(i)->sizeHint().width());
+    width = std::max(width, 1);
+    FContent->resize(width + 2 * Margin, rows * RowHeight + 2 * Margin);
     for (int i = 0; i < rows; ++i) {
         TZoHtmlLabel* label = FHtmlLabels.at(i);
-        label->setGeometry(Margin, Margin + i * RowHeight, std::max(width - 2 * Margin, 1),
-                           RowHeight);
+        label->setGeometry(Margin, Margin + i * RowHeight, width, RowHeight);
         label->show();
     }
+}
+
+void TfraHtmlNodeProps::ScrollByWheel(const QWheelEvent& aEvent)
+{
+    // By lines: sideways with Shift (or a sideways wheel), else up and down; a wheel turned
+    // towards the user scrolls down (right).
+    const QPoint angle = aEvent.angleDelta();
+    const bool sideways =
+        (aEvent.modifiers() & Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    FWheelRemainder += delta * QApplication::wheelScrollLines();
+    const int lines = FWheelRemainder / 120;
+    FWheelRemainder -= lines * 120;
+    QScrollBar* bar = sideways ? FSbMain->horizontalScrollBar() : FSbMain->verticalScrollBar();
+    bar->setValue(bar->value() - lines * bar->singleStep());
 }
 
 void TfraHtmlNodeProps::LabelClicked(TZoHtmlLabel* aLabel)
@@ -148,5 +171,9 @@ bool TfraHtmlNodeProps::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (aWatched == FSbMain->viewport() && aEvent->type() == QEvent::Resize)
         LayoutLabels();
+    if (aWatched == FSbMain->viewport() && aEvent->type() == QEvent::Wheel) {
+        ScrollByWheel(static_cast<const QWheelEvent&>(*aEvent));
+        return true;
+    }
     return TfraBase::eventFilter(aWatched, aEvent);
 }

@@ -18,6 +18,7 @@
 
 class IWebPreview;
 class QScrollArea;
+class QWheelEvent;
 class TZoHtmlLabel;
 
 class TfraHtmlNodeProps final : public TfraBase
@@ -52,10 +53,13 @@ private:
     void SetupLabel(TZoHtmlLabel& aLabel, int aRow);
     void LayoutLabels();
     void LabelClicked(TZoHtmlLabel* aLabel);
+    void ScrollByWheel(const QWheelEvent& aEvent);
 
     QScrollArea* FSbMain;
     QWidget* FContent;
     std::vector<TCSSInfoItem> FItemList;
     QList<TZoHtmlLabel*> FHtmlLabels; // children of FContent
     IWebPreview* FWebPreview;
+    // What a touchpad's small wheel steps add up to, short of a whole line.
+    int FWheelRemainder = 0;
 };

@@ -265,4 +265,52 @@ TEST_F(FindReplaceForm, FindNextSelectsFromTheSelectionsEnd)
     EXPECT_EQ(FForm->FindNext(text, 43, false, match), TfrmFindReplace::TFindNextOutcome::NotFound);
 }
 
+TEST_F(FindReplaceForm, ReplaceSelectedFileWithNoRowSelectedSaysWhy)
+{
+    FForm->Show();
+    FForm->OpenFilesButton()->setChecked(true);
+    FForm->FindEdit()->setText(QStringLiteral("function"));
+    WaitSettled();
+    FForm->ReplaceEdit()->setText(QStringLiteral("fn"));
+    FForm->ResultsTree()->clearSelection();
+    SettleEvents();
+    const QByteArray one = TextOf(FOne);
+    FForm->ReplaceFileAction()->trigger();
+    EXPECT_TRUE(FForm->Message().contains(QStringLiteral("select a file")))
+        << FForm->Message().toStdString();
+    EXPECT_TRUE(FQuestions.isEmpty());
+    EXPECT_EQ(TextOf(FOne), one);
+
+    // With the file's row selected it asks and replaces.
+    FForm->ResultsTree()->ScrollIntoViewAndSelectNode(FForm->FileNode(FOne->GetEditorId()),
+                                                       false);
+    SettleEvents();
+    FForm->ReplaceFileAction()->trigger();
+    EXPECT_EQ(FQuestions.value(0), QStringLiteral("Confirm to replace in ") +
+                                       FOne->GetFileNameOrUrl() + QStringLiteral("?"));
+    EXPECT_EQ(TextOf(FOne), QByteArray("alpha fn x\n\tfn é😀 fn\r\nnone\n"));
+}
+
+TEST_F(FindReplaceForm, AMatchFarIntoALongLineIsShownWithTheTextAroundIt)
+{
+    // The match starts a little past the fixed excerpt's old margin.
+    const QByteArray before(78, 'x');
+    FTwo->SetSelectionPos(0, 0);
+    FTwo->ReplaceSelectedText(QString::fromLatin1(before) + QStringLiteral(" needle tail\n"),
+                              false);
+    FWorkspace->ActivateEditor(FTwo, false);
+    SettleEvents();
+    FForm->Show();
+    FForm->FindEdit()->setText(QStringLiteral("needle"));
+    WaitSettled();
+    ASSERT_EQ(FForm->Results().FileCount(), 1);
+    const QString html = FForm->RowHtml(LineRow(FTwo, 0));
+    const QString shownBefore = html.left(html.indexOf(QStringLiteral("<b>")));
+    TzoStringTree* tree = FForm->ResultsTree();
+    // The match is drawn in the row's visible part, not past its right edge.
+    EXPECT_LT(tree->fontMetrics().horizontalAdvance(shownBefore), tree->viewport()->width() * 3 / 4)
+        << html.toStdString();
+    EXPECT_TRUE(shownBefore.startsWith(QStringLiteral("…"))) << html.toStdString();
+}
+
 } // namespace

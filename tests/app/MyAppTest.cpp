@@ -5,6 +5,7 @@
 #include "commands/AppMainMenuDataProviderImpl.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IMainForm.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,8 +174,15 @@ TEST_F(MyAppTest, MissingResourceRaisesAndInternetExplorerIsNeverThere)
     EXPECT_THROW(TVaApp::ReadStringResource(QStringLiteral("NO_SUCH"), QStringLiteral("TEXT")),
                  EVaAppError);
     TVaApp app(AppFolder());
-    EXPECT_FALSE(app.ViewWebPageInIE(QStringLiteral("http://example.org/")));
-    EXPECT_FALSE(app.ViewWebPageInFirefox(QStringLiteral("javascript:alert(1)")));
+    // Internet Explorer's command opens the desktop's default browser, which needs xdg-open.
+    QTemporaryDir emptyBin;
+    {
+        TScopedEnv path("PATH", QFile::encodeName(emptyBin.path()));
+        EXPECT_EQ(app.ViewWebPageInIE(QStringLiteral("http://example.org/")),
+                  TZoBrowserStart::NotInstalled);
+    }
+    EXPECT_EQ(app.ViewWebPageInFirefox(QStringLiteral("javascript:alert(1)")),
+              TZoBrowserStart::UrlRefused);
 }
 
 TEST(MyAppCatalogueTest, SupportedFilesListHtmlCssJavaScriptThenTextAndTheCatalogueIsOwned)

@@ -121,7 +121,7 @@ TEST(ImageChooserPreview, AChosenImageShowsInASubFolderPagesPreview)
         }
         dialog->accept();
     });
-    ASSERT_TRUE(ShowNodeEditorForCaretToken(registry, editor, *editor.Editor(), &editor));
+    ASSERT_TRUE(ShowNodeEditorForCaretToken(registry, editor, &editor));
     TfrmFileChooser::ReleaseInstance();
 
     const QStringList srcs = {

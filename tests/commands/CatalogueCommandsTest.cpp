@@ -37,7 +37,7 @@ protected:
     QString FLinkHref;
     QString FLinkTarget;
     bool FLinkDialogAccepts = true;
-    bool FHasBrowser = false;
+    TZoBrowserStart FBrowserStart = TZoBrowserStart::NotInstalled;
     std::unique_ptr<TdmAppMainMenuDataProviderImpl> FCatalogue;
 
     void SetUp() override
@@ -53,18 +53,20 @@ protected:
         };
         services.ViewInBrowser = [this](TZoBrowserKind, const QString& aUrl) {
             FServiceCalls.append(S("view ") + aUrl);
-            return FHasBrowser;
+            return FBrowserStart;
         };
         services.ShowFindReplaceForm = [this] { FServiceCalls.append(S("find form")); };
         services.DefaultTemplateFile = [](TZoLangType aLang) {
             return QStringLiteral("/templates/%1").arg(int(aLang));
         };
-        services.BrowseForFolder = [](QString& aFolder, const QString& aTitle) {
+        services.BrowseForFolder = [this](QString& aFolder, const QString& aTitle) {
+            FServiceCalls.append(S("folder dialog in ") + aFolder);
             aFolder = S("/picked ") + aTitle;
             return true;
         };
-        services.OpenFileDialog = [this](QString& aFile, const QString& aFilter) {
-            FServiceCalls.append(S("open dialog ") + aFilter);
+        services.OpenFileDialog = [this](QString& aFile, const QString& aFilter,
+                                         const QString& aInitialDir) {
+            FServiceCalls.append(S("open dialog in ") + aInitialDir + S(" ") + aFilter);
             aFile = S("/picked.html");
             return true;
         };
@@ -263,7 +265,10 @@ TEST_F(CatalogueCommandsTest, FileCommandsReachTheWorkspace)
                            S("OpenFolder /picked Select a folder"), S("OpenFile /picked.html"),
                            S("CloseActiveEditor"), S("CopyPath"), S("ShowInFileManager"),
                            S("JumpToFolderViewPane"), S("ShellMenu")}));
-    EXPECT_EQ(FServiceCalls, QStringList{S("open dialog Supported files (*.html *.htm *.css)")});
+    // Both dialogs start in the working folder.
+    EXPECT_EQ(FServiceCalls,
+              (QStringList{S("folder dialog in /site"),
+                           S("open dialog in /site Supported files (*.html *.htm *.css)")}));
 }
 
 TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)
@@ -278,15 +283,26 @@ TEST_F(CatalogueCommandsTest, PreviewCommandsAndBrowsersThatAreMissing)
                                            S("ToggleHtmlNodePropsPane"), S("ReloadWebPage")}));
     Run("ViewInIe");
     ASSERT_EQ(FTips.size(), 1) << "a missing browser went unmentioned";
-    EXPECT_TRUE(FTips.at(0).contains(S("Internet Explorer")));
-    FHasBrowser = true;
+    EXPECT_TRUE(FTips.at(0).contains(S("No default browser"))) << FTips.at(0).toStdString();
+    // Each way of failing is told as it is, never always as "not installed".
+    FBrowserStart = TZoBrowserStart::UrlRefused;
+    Run("ViewInChrome");
+    ASSERT_EQ(FTips.size(), 2);
+    EXPECT_TRUE(FTips.at(1).contains(S("file:///site/page.html"))) << FTips.at(1).toStdString();
+    EXPECT_FALSE(FTips.at(1).contains(S("not installed")));
+    FBrowserStart = TZoBrowserStart::StartFailed;
     Run("ViewInFF");
-    EXPECT_EQ(FTips.size(), 1);
+    ASSERT_EQ(FTips.size(), 3);
+    EXPECT_EQ(FTips.at(2), S("Firefox could not be started, so the page cannot be shown in it."));
+    FTips.clear();
+    FServiceCalls.clear();
+    FBrowserStart = TZoBrowserStart::Started;
+    Run("ViewInFF");
+    EXPECT_EQ(FTips.size(), 0);
     FPreview.Url.clear();
     Run("ViewInChrome");
-    EXPECT_EQ(FServiceCalls,
-              (QStringList{S("view file:///site/page.html"), S("view file:///site/page.html")}));
-    EXPECT_EQ(FTips.size(), 1);
+    EXPECT_EQ(FServiceCalls, QStringList{S("view file:///site/page.html")});
+    EXPECT_EQ(FTips.size(), 0);
 }
 
 TEST_F(CatalogueCommandsTest, InplaceEditingThatCannotStartSaysSo)

@@ -93,7 +93,7 @@ const TRow Catalogue[] = {
     {"Preview", "WebZoomOut", "Zoom Preview Out", "Shift+Ctrl+Num -", ""},
     {"Preview", "WebZoomDef", "Preview Zoom (100%)", "Shift+Ctrl+Num /", ""},
     {"Preview", "WebTogAppliedCss", "Toggle CSS Inspector Pane", "Ctrl+P", ""},
-    {"Preview", "ViewInIe", "View in Internet Explorer", "Ctrl+Alt+I", ""},
+    {"Preview", "ViewInIe", "View in Default Browser", "Ctrl+Alt+I", ""},
     {"Preview", "ViewInFF", "View in Firefox", "Shift+Ctrl+F", ""},
     {"Preview", "ViewInChrome", "View in Chrome", "Shift+Ctrl+M", ""},
     {"Preview", "WebReload", "Reload Web Preview", "F5", ""},

@@ -218,7 +218,10 @@ public:
     ICodeEditor* Focused = nullptr;
     bool Visible = true;
 
+    QString WorkingFolder = QStringLiteral("/site");
+
     ICodeEditor* GetFocusedCodeEditor() const override { return Focused; }
+    QString GetCurrentWorkingFolder() const override { return WorkingFolder; }
     bool IsVisible() const override { return Visible; }
     void CloseActiveEditor() override { Calls.append(QStringLiteral("CloseActiveEditor")); }
     void CopyActiveFileFullPathToClipboard() override { Calls.append(QStringLiteral("CopyPath")); }

@@ -237,6 +237,21 @@ TEST_F(SearchableMenuTest, KeysMoveBetweenTheBoxAndTheLists)
     EXPECT_TRUE(Box()->text().isEmpty());
 }
 
+TEST_F(SearchableMenuTest, TheLastSearchIsSelectedWhenTheMenuOpensAgain)
+{
+    Open(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }));
+    Type("upper");
+    Press(Box(), Qt::Key_Escape);
+    ASSERT_FALSE(Menu().IsDroppedDown());
+    Open(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }));
+    EXPECT_EQ(Box()->selectedText(), S("upper"));
+    // What is typed now replaces it.
+    Press(Box(), Qt::Key_L, Qt::NoModifier, S("l"));
+    EXPECT_EQ(Box()->text(), S("l"));
+}
+
 TEST_F(SearchableMenuTest, EscClosesAndArrowsInTheEmptyBoxAskForTheNextMenu)
 {
     Open("Edit");

@@ -123,6 +123,13 @@ TEST(CodeEditorCommandsTest, SelectLineTwiceAnswersFalseAndKeepsTheSelection)
 TEST(CodeEditorCommandsTest, EditingCommands)
 {
     using namespace std::placeholders;
+    const auto commentSlashStar = [](TzoCodeEditor& e) {
+        Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
+            aStart = U("/*");
+            aEnd = U("*/");
+            return true;
+        });
+    };
     RunCases({
         // ReplaceLine writes the file's dominant line end.
         {"replace a middle line, CRLF", "|a\r\nb\r\nc",
@@ -155,22 +162,13 @@ TEST(CodeEditorCommandsTest, EditingCommands)
          "[ab]abc"},
 
         {"comment lines, CRLF", "x\r\na[b\r\nc]d\r\ny",
-         [](auto& e) {
-             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
-                 aStart = U("/*");
-                 aEnd = U("*/");
-                 return true;
-             });
-         },
+         commentSlashStar,
          "x\r\n\r\n/*\r\nab\r\ncd\r\n*/\r\n|\r\ny"},
+        {"uncomment the comment's own lines, CRLF", "x\r\n\r\n/[*\r\nab\r\ncd\r\n*]/\r\n\r\ny",
+         commentSlashStar,
+         "x\r\n[ab\r\ncd]\r\ny"},
         {"comment a blank line without selection", "x\n  |\ny",
-         [](auto& e) {
-             Cmd::CommentSelectedLines(e, [](const QString&, QString& aStart, QString& aEnd) {
-                 aStart = U("/*");
-                 aEnd = U("*/");
-                 return true;
-             });
-         },
+         commentSlashStar,
          "x\n  |\ny"},
     });
 }
@@ -291,6 +289,15 @@ TEST(CodeEditorCommandsTest, FrameCommands)
          "aé[€😀]b"},
         {"comment with the base delimiters", "a[b]c", [](auto& f) { f.CommentSelectedLines(); },
          "\n/*\nabc\n*/\n|"},
+        // The comment the command made is taken away again, its blank lines too, never nested.
+        {"uncomment the comment lines", "x\n\n[/*\nab\né€😀\n*/]\n\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\né€😀]\ny"},
+        {"uncomment with the blank lines selected", "x\n[\n/*\nab\n*/\n]\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab]\ny"},
+        {"uncomment a selection of the comment made", "\n[/*\nabc\n*/]\n",
+         [](auto& f) { f.CommentSelectedLines(); }, "[abc]"},
+        {"a comment on one line is wrapped", "[/* a */]", [](auto& f) { f.CommentSelectedLines(); },
+         "\n/*\n/* a */\n*/\n|"},
         // The caret goes one byte into the line, never into a character.
         {"go to line 0", "a\nb\nc|", gotoLine("0"), "a|\nb\nc"},
         {"go to line 2", "a\nbc\nd|", gotoLine("2"), "a\nb|c\nd"},

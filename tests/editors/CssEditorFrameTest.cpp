@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,36 @@ TEST_F(CssEditorFrameTest, TheOutlineListsTheRulesFollowsTheCaretAndPicksSelecto
     editor.SetEditorText(QStringLiteral(" "), false);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(editor.Outline().Header()->Caption(), QStringLiteral(" Selectors (0)"));
+}
+
+TEST_F(CssEditorFrameTest, OpeningASheetTellsNoPreviewAndABurstOfTypingTellsThemOnce)
+{
+    QObject listener;
+    QStringList told;
+    TVaEventBus::Default().Subscribe<TEventCSSEditorContentModified>(
+        &listener, [&told](const TEventCSSEditorContentModified& aEvent) {
+            told << aEvent.FilePath();
+        });
+    TfraCssEditor& editor = Open(QStringLiteral("s.css"), Sheet);
+    auto* timer = editor.findChild<QTimer*>(QStringLiteral("timerNotifyWebPrv"));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(Settled());
+    // Parsed and published, and nothing owed: the previews have this text from the disk.
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(told.isEmpty());
+
+    // Five keystrokes in one burst.
+    editor.Editor()->Goto_CharPos(0);
+    for (const char* key : {"a", "b", "c", "d", "e"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(editor.Editor(), &press);
+    }
+    EXPECT_TRUE(told.isEmpty()) << "told before the typing paused";
+    ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{editor.GetFileName()});
+    // Nothing is left to fire: no second event can follow without another edit.
+    EXPECT_FALSE(timer->isActive());
+    TVaEventBus::Default().Unregister(&listener);
 }
 
 TEST_F(CssEditorFrameTest, SheetSetUp)

@@ -4,6 +4,7 @@
 
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoFileUtils.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,8 @@ protected:
                 },
                 [](const QString&) { return true; },
                 [this](const QString& aMessage) { Record(QStringLiteral("Refused ") + aMessage); },
-                [this] { Record(QStringLiteral("ReloadNotice")); }});
+                [this] { Record(QStringLiteral("ReloadNotice")); },
+                [this] { Record(QStringLiteral("Reloaded")); }});
     }
 
     void Record(const QString& aCall)
@@ -108,6 +110,23 @@ TEST_F(EditorFileTest, ALoadTellsTheFrameInOrder)
         EXPECT_EQ(FControl->GetText(), QString::fromUtf8(c.Bytes));
         EXPECT_FALSE(FFile->IsModified());
     }
+}
+
+// A reload replaces the text on a later turn (the click that asked is still being handled)
+// and then tells the frame, which is not told of the loading's own edits.
+TEST_F(EditorFileTest, AReloadTellsTheFrameOnceTheFilesTextIsIn)
+{
+    const QString file = Path(QStringLiteral("page.html"));
+    WriteBytes(file, "<p>old</p>");
+    ASSERT_TRUE(FFile->LoadFromFile(file, false, false, false));
+    WriteBytes(file, "<p>new é</p>");
+    Calls.clear();
+    FFile->ReloadFromDisk();
+    EXPECT_TRUE(Calls.isEmpty());
+    ASSERT_TRUE(WaitUntil([this] { return Calls.contains(QStringLiteral("Reloaded")); }));
+    EXPECT_EQ(Calls.last(), QStringLiteral("Reloaded"));
+    EXPECT_EQ(FControl->GetText(), QStringLiteral("<p>new é</p>"));
+    EXPECT_FALSE(FFile->IsModified());
 }
 
 // A folder or a missing file is no file: nothing is loaded and the frame hears nothing.

@@ -72,6 +72,16 @@ const TRow Rows[] = {
     {"html", "<a href|\"x\">x</a>", TOp::Type, "=", "", "<a href=|\"x\">x</a>"},
     {"html", "<a href=x|>x</a>", TOp::Type, "=", "", "<a href=x=|>x</a>"},
     {"html", "<a title=\"a|\">x</a>", TOp::Type, "=", "", "<a title=\"a=|\">x</a>"},
+    // ...nor in a script's or style sheet's code, a comment or a server piece, where "<" is
+    // no tag; a tag after them is quoted again.
+    {"html", "<script>for (i = 0; i<n; i++) x|\n</script>", TOp::Type, "=", "",
+     "<script>for (i = 0; i<n; i++) x=|\n</script>"},
+    {"html", "<style>p::after { content: '<a b|' }</style>", TOp::Type, "=", "",
+     "<style>p::after { content: '<a b=|' }</style>"},
+    {"html", "<p><!-- <a b| --></p>", TOp::Type, "=", "", "<p><!-- <a b=| --></p>"},
+    {"php", "<p><?php $s = '<a b|'; ?></p>", TOp::Type, "=", "", "<p><?php $s = '<a b=|'; ?></p>"},
+    {"html", "<SCRIPT>if (a<b) c();</SCRIPT><!-- <x -->\n<a href|>x</a>", TOp::Type, "=", "",
+     "<SCRIPT>if (a<b) c();</SCRIPT><!-- <x -->\n<a href=\"|\">x</a>"},
     // A completed tag name is closed only when nothing of its tag follows.
     {"html", "<p>\n<di|\n</p>", TOp::Complete, "div", "", "<p>\n<div>|</div>\n</p>"},
     {"html", "<p>\n<im|\n</p>", TOp::Complete, "img", "", "<p>\n<img>|\n</p>"},
@@ -185,6 +195,32 @@ TEST_F(HtmlElementOpsTest, EachRowGivesItsTextAndOneUndoRestoresTheTextBefore)
                 editor.Undo();
                 EXPECT_EQ(editor.Editor()->GetText().toStdString(), undone.toStdString());
             }
+        }
+    }
+}
+
+TEST_F(HtmlElementOpsTest, AQuoteTypedAfterTheAddedQuotesStepsOverTheClosingOne)
+{
+    const struct
+    {
+        const char* Before;
+        const char* Typed;
+        const char* After;
+    } rows[] = {
+        {"<p>\n<a href|>x</a>", "=\"", "<p>\n<a href=\"\"|>x</a>"},
+        {"<p>\n<a href|>x</a>", "=\"\"", "<p>\n<a href=\"\"\"|>x</a>"},
+        // Quotes the user typed are the user's: no step over them.
+        {"<a href=\"|\">x</a>", "\"", "<a href=\"\"|\">x</a>"},
+        // Typing between the quotes first: the quote typed then is a character of the value.
+        {"<p>\n<a href|>x</a>", "=a\"", "<p>\n<a href=\"a\"|\">x</a>"},
+    };
+    for (const auto& row : rows) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(std::string(row.Before) + " + " + row.Typed + " variant " +
+                         std::to_string(variant));
+            Open(QStringLiteral("html"), Variant(row.Before, variant));
+            TypeText(QString::fromUtf8(row.Typed));
+            EXPECT_EQ(Shown().toStdString(), Variant(row.After, variant).toStdString());
         }
     }
 }

@@ -96,7 +96,7 @@ protected:
             }
             aSteps(*form, *dialog);
         });
-        return ShowNodeEditorForCaretToken(FRegistry, *FEditor, *FEditor->Editor(), FEditor.get());
+        return ShowNodeEditorForCaretToken(FRegistry, *FEditor, FEditor.get());
     }
     QString Text() const { return FEditor->Editor()->GetText(); }
     QString WithTag(const QString& aTag) const { return QString(FOriginal).replace(Tag, aTag); }
@@ -144,6 +144,22 @@ TEST_F(ImageNodeEditorTest, EditsSrcAndAltLiveAndOneUndoRestoresTheTag)
     EXPECT_EQ(Text(), seen[5]);
     FEditor->Undo();
     EXPECT_EQ(Text(), FOriginal);
+}
+
+TEST_F(ImageNodeEditorTest, TextTypedSinceTheLastParseMovesTheTagThatIsRewritten)
+{
+    // Typed before the tag and not yet parsed: the last model's span of the tag is 3 early.
+    FEditor->Editor()->SetSel_CharPos(0, 0, false);
+    FEditor->Editor()->ReplaceSel(QStringLiteral("new"));
+    ASSERT_FALSE(FEditor->ParseResultIsCurrent());
+    FEditor->Editor()->Goto_CharPos(int(Text().indexOf(QStringLiteral("class"))));
+    ASSERT_TRUE(Run([&](THtmlImgNodeEditor& aForm, QDialog& aDialog) {
+        aForm.AltEdit()->setText(QStringLiteral("y"));
+        aDialog.accept();
+    }));
+    EXPECT_EQ(Text(), QStringLiteral("new") +
+                          WithTag(QStringLiteral(
+                              "<IMG class=c SRC=\"a.png\"  alt='y' <?php echo $w; ?>>")));
 }
 
 TEST_F(ImageNodeEditorTest, CancelRestoresTheBytesAndNoWorkingFolderNotifies)

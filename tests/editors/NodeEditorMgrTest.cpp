@@ -115,7 +115,7 @@ TEST(NodeEditorMgr, ReportsReplaceTheRangeAndCancelRestoresIt)
     });
     TNodeEditorMgr mgr;
     mgr.RegisterEditorClass(kind);
-    ASSERT_TRUE(ShowNodeEditorForCaretToken(mgr, frame, control, &frame));
+    ASSERT_TRUE(ShowNodeEditorForCaretToken(mgr, frame, &frame));
     EXPECT_EQ(seen, QStringLiteral("<img src=a>"));
     EXPECT_EQ(control.GetText(), QStringLiteral("\u00e9 <img src=a> x"));
 
@@ -125,6 +125,6 @@ TEST(NodeEditorMgr, ReportsReplaceTheRangeAndCancelRestoresIt)
     });
     TNodeEditorMgr other;
     other.RegisterEditorClass(keeps);
-    ASSERT_TRUE(ShowNodeEditorForCaretToken(other, frame, control, &frame));
+    ASSERT_TRUE(ShowNodeEditorForCaretToken(other, frame, &frame));
     EXPECT_EQ(control.GetText(), QStringLiteral("\u00e9 <img alt=\"\"> x"));
 }

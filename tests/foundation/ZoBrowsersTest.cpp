@@ -41,7 +41,7 @@ TEST_F(BrowsersTest, UrlArrivesAsOneArgumentOfItsOwn)
     EXPECT_EQ(FindInstalledBrowser(TZoBrowserKind::Firefox), FScript);
     // Quotes, blanks and shell characters once reached a command string.
     const QString url = QStringLiteral("file:///site/a b\" --new-window;x=$(id)&y=`z`.html");
-    ASSERT_TRUE(OpenUrlInBrowser(TZoBrowserKind::Firefox, url));
+    ASSERT_EQ(OpenUrlInBrowser(TZoBrowserKind::Firefox, url), TZoBrowserStart::Started);
     EXPECT_EQ(ArgsReceived(), QStringList{url});
 }
 
@@ -65,16 +65,34 @@ TEST_F(BrowsersTest, OnlyHttpHttpsAndFileUrlsAreHandedOver)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsLaunchableUrl(QString::fromUtf8(c.Url)), c.Launchable) << c.Url;
-    EXPECT_FALSE(OpenUrlInBrowser(TZoBrowserKind::Firefox, QStringLiteral("javascript:alert(1)")));
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Firefox, QStringLiteral("javascript:alert(1)")),
+              TZoBrowserStart::UrlRefused);
     EXPECT_FALSE(QFileInfo::exists(FScript + QStringLiteral(".args")));
 }
 
-TEST_F(BrowsersTest, MissingBrowserDoesNothing)
+TEST_F(BrowsersTest, MissingBrowserDoesNothingAndSaysWhy)
 {
-    EXPECT_TRUE(FindInstalledBrowser(TZoBrowserKind::InternetExplorer).isEmpty());
-    EXPECT_FALSE(OpenUrlInBrowser(TZoBrowserKind::InternetExplorer, QStringLiteral("http://example.org/")));
     TScopedEnv emptyPath("PATH", QFile::encodeName(FBin.path()) + "/none");
-    EXPECT_FALSE(OpenUrlInBrowser(TZoBrowserKind::Chrome, QStringLiteral("http://example.org/")));
+    EXPECT_TRUE(FindInstalledBrowser(TZoBrowserKind::DefaultBrowser).isEmpty());
+    const QString url = QStringLiteral("http://example.org/");
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, url), TZoBrowserStart::NotInstalled);
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Chrome, url), TZoBrowserStart::NotInstalled);
+}
+
+TEST_F(BrowsersTest, TheDefaultBrowserIsTheDesktopsAndAFailedStartIsToldApart)
+{
+    const QString opener = FBin.filePath(QStringLiteral("xdg-open"));
+    WriteTestFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.args\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(FindInstalledBrowser(TZoBrowserKind::DefaultBrowser), opener);
+    const QString url = QStringLiteral("http://example.org/");
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::DefaultBrowser, url), TZoBrowserStart::Started);
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(opener + QStringLiteral(".args")).size() > 0; }));
+    EXPECT_EQ(ReadTestFile(opener + QStringLiteral(".args")), QByteArray("http://example.org/\n"));
+
+    // Found but unable to run: not "not installed".
+    WriteTestFile(FScript, "#!/no/such/interpreter\n");
+    EXPECT_EQ(OpenUrlInBrowser(TZoBrowserKind::Firefox, url), TZoBrowserStart::StartFailed);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/VaStartup.h"
 #include "app/WorkspaceFrame.h"
+#include "app/WorkspaceSite.h"
 #include "app/ZoDockPanel.h"
 #include "commands/AppMainMenuForm.h"
 #include "commands/ZoCmd.h"
@@ -15,6 +16,7 @@
 #include "editors/CodeCompListForm.h"
 #include "editors/EditorInplaceEdit.h"
 #include "editors/EditorOutline.h"
+#include "editors/FindReplaceForm.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoTask.h"
 #include "interfaces/IMenuDataProvider.h"
@@ -28,6 +30,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -380,6 +387,99 @@ TEST_F(ProgramEditorCommandsTest, EditorCommandsReachTheirFeatures)
         control.Colourise(0, -1);
         EXPECT_EQ(control.StyleGetFore(control.GetStyleAt(1)), normal);
     }
+}
+
+TEST_F(ProgramEditorCommandsTest, FindWindowOpenedAgainReplacesAndTakesF3)
+{
+    TfraBaseEditor& css = Activate(FCss, S("a { color: red; }\nb { color: blue; }\n"));
+    const auto findWindow = []() -> TfrmFindReplace* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmFindReplace*>(window); form && form->isVisible())
+                return form;
+        return nullptr;
+    };
+    // Opened, closed and opened again, as a user does with Ctrl+F.
+    ASSERT_TRUE(Run("Find"));
+    ASSERT_TRUE(WaitUntil([&] { return findWindow() != nullptr; }));
+    findWindow()->close();
+    QApplication::setActiveWindow(FWindow.get());
+    css.FocusEditor();
+    ASSERT_TRUE(Run("Find"));
+    ASSERT_TRUE(WaitUntil([&] { return findWindow() != nullptr; }));
+    TfrmFindReplace& form = *findWindow();
+    QApplication::setActiveWindow(&form);
+    form.FindEdit()->setFocus();
+    form.FindEdit()->setText(S("color"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form.IsSearchSettled() && form.Results().FileCount() == 1; }));
+
+    // F3 typed into the find window moves the active editor to the next match.
+    css.Editor()->SetSel_CharPos(0, 0, false);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == form.FindEdit(); }));
+    QTest::keyClick(form.FindEdit(), Qt::Key_F3);
+    EXPECT_TRUE(WaitUntil([&] { return css.GetSelectedText() == S("color"); }));
+    const long first = css.Editor()->Call(Sci::SCI_GETSELECTIONSTART);
+    EXPECT_EQ(first, 4);
+    QTest::keyClick(form.FindEdit(), Qt::Key_F3);
+    EXPECT_TRUE(WaitUntil([&] { return css.Editor()->Call(Sci::SCI_GETSELECTIONSTART) == 22; }));
+
+    // Replace in All Files asks and replaces.
+    form.ReplaceEdit()->setText(S("colour"));
+    QString question;
+    EXPECT_TRUE(WithModalDialog([&] { form.ReplaceAllAction()->trigger(); },
+                                [&](QDialog& aDialog) {
+                                    auto* box = qobject_cast<QMessageBox*>(&aDialog);
+                                    ASSERT_NE(box, nullptr);
+                                    question = box->text();
+                                    box->button(QMessageBox::Ok)->click();
+                                }));
+    EXPECT_EQ(question, S("Confirm to replace in all files?"));
+    EXPECT_EQ(css.Editor()->GetText(), S("a { colour: red; }\nb { colour: blue; }\n"));
+    form.close();
+}
+
+TEST_F(ProgramEditorCommandsTest, NoCaptionNamesAWindowsProgram)
+{
+    QStringList captions;
+    for (const TZoCmd* command : *App().GetCmdList())
+        captions << command->Caption();
+    for (const QMenu* menu : FWindow->findChildren<QMenu*>())
+        for (const QAction* action : menu->actions())
+            captions << action->text();
+    ASSERT_GT(captions.size(), 50);
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(caption.contains(S("Explorer"))) << caption.toStdString();
+        EXPECT_FALSE(caption.contains(S("Internet Explorer"))) << caption.toStdString();
+    }
+    EXPECT_TRUE(captions.contains(S("View in Default Browser")));
+    EXPECT_TRUE(captions.contains(S("&Locate In File Manager")));
+}
+
+TEST_F(ProgramEditorCommandsTest, AReloadedTabLosesItsStar)
+{
+    TfraBaseEditor& css = Activate(FCss, S("a { color: red; }\n"));
+    const auto caption = [&] {
+        for (TZoDockPanel* panel : FWorkspace->MainSite()->MainTabs())
+            if (panel->Caption().startsWith(S("style.css")))
+                return panel->Caption();
+        return QString();
+    };
+    QTest::keyClicks(css.Editor(), S("x"));
+    ASSERT_TRUE(WaitUntil([&] { return caption() == S("style.css *"); }))
+        << caption().toStdString();
+    QFile file(FCss);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("b { color: blue; }\n");
+    file.close();
+    // The question about the unsaved edit is answered yes.
+    EXPECT_TRUE(WithModalDialog([&] { css.ReloadFromDisk(); },
+                                [&](QDialog& aDialog) {
+                                    auto* box = qobject_cast<QMessageBox*>(&aDialog);
+                                    ASSERT_NE(box, nullptr);
+                                    box->button(QMessageBox::Ok)->click();
+                                }));
+    ASSERT_TRUE(WaitUntil([&] { return css.Editor()->GetText() == S("b { color: blue; }\n"); }));
+    EXPECT_TRUE(WaitUntil([&] { return caption() == S("style.css"); })) << caption().toStdString();
 }
 
 TEST_F(ProgramEditorCommandsTest, TypedTagNameIsCompletedWithTheNameBeingSpelled)
