@@ -92,7 +92,7 @@ void ChooseFile(QDialog& aDialog, const QString& aFile)
     auto* dialog = qobject_cast<QFileDialog*>(&aDialog);
     ASSERT_NE(dialog, nullptr) << "a file dialog was expected, not " << aDialog.metaObject()->className();
     dialog->selectFile(aFile);
-    dialog->accept();
+    aDialog.accept(); // QFileDialog::accept, which takes the selected name
 }
 
 class ProgramErrorsTest : public ::testing::Test
