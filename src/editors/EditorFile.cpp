@@ -138,9 +138,8 @@ bool TEditorFile::SaveOrOfferSaveAs(const QString& aFile)
         return SaveToFile(aFile);
     } catch (const EZoFileError& error) {
         const QString message =
-            error.Message() +
-            QStringLiteral("\r\n\r\nThe text is still in the editor, unsaved. "
-                           "Save it under another name?");
+            error.Message() + QStringLiteral("\r\n\r\nThe text is still in the editor, unsaved. "
+                                             "Save it under another name?");
         if (!FHandlers.OfferSaveAs(message))
             return false;
     }

@@ -274,8 +274,7 @@ TZoEncodedText EncodeText(const QString& aText, const rCharsetInfo& aCharset)
 {
     const TZoTextEncoding encoding = CharsetToEncoding(aCharset);
     const bool rawBytes = aCharset.KeepsRawBytes && IsUtf8Name(aCharset.Name);
-    const QByteArray body =
-        rawBytes ? EncodeUtf8RestoringRawBytes(aText) : encoding.Encode(aText);
+    const QByteArray body = rawBytes ? EncodeUtf8RestoringRawBytes(aText) : encoding.Encode(aText);
 
     TZoEncodedText result;
     if (aCharset.HasBom)

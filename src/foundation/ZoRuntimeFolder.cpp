@@ -56,7 +56,7 @@ QString UserCacheFolder()
 void MakeFolderPath(const QString& aPath)
 {
     const QByteArray path = QFile::encodeName(aPath);
-    for (qsizetype slash = path.indexOf('/', 1); ; slash = path.indexOf('/', slash + 1)) {
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? path : path.left(slash);
         if (!part.isEmpty() && ::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
             throw EZoRuntimeFolderError(QStringLiteral("Cannot create the folder %1: %2")
@@ -92,8 +92,8 @@ void WriteRecord(const QByteArray& aFile, const QByteArray& aFolder)
 {
     const QByteArray temporary = aFile + ".new";
     ::unlink(temporary.constData());
-    const TUniqueFd fd(::open(temporary.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const TUniqueFd fd(
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     const QByteArray line = aFolder + '\n';
     if (!fd.IsValid() || ::write(fd.Get(), line.constData(), size_t(line.size())) != line.size() ||
         ::rename(temporary.constData(), aFile.constData()) != 0)

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
@@ -123,8 +123,7 @@ TZoAskResult AskYesNoCancel(const QString& aText)
 bool ShowErrorOfferingAction(const QString& aText, const QString& aActionCaption)
 {
     return ShowBox(QMessageBox::Critical, aText, QMessageBox::Save | QMessageBox::Cancel,
-                   QMessageBox::Cancel, aActionCaption)
-           == QMessageBox::Save;
+                   QMessageBox::Cancel, aActionCaption) == QMessageBox::Save;
 }
 
 bool AskYesNo(const QString& aText)

@@ -163,17 +163,21 @@ TEST_F(MainFormTest, AStartupAddressOpensItsFileOrIsToldPlainly)
         {encoded, page, {}},
         {QStringLiteral("FILE:") + encoded.mid(5), page, {}},
         {QStringLiteral("file://localhost") + encoded.mid(7), page, {}},
-        {QStringLiteral("https://example.com/index.html"), {},
+        {QStringLiteral("https://example.com/index.html"),
+         {},
          QStringLiteral("Cannot open \"https://example.com/index.html\": it is a web address, "
                         "and Vantle edits files on this computer; save the page to a file and "
                         "open that.")},
-        {QStringLiteral("http://example.com/"), {},
+        {QStringLiteral("http://example.com/"),
+         {},
          QStringLiteral("Cannot open \"http://example.com/\": it is a web address, and Vantle "
                         "edits files on this computer; save the page to a file and open that.")},
-        {QStringLiteral("file://server/share/a.html"), {},
+        {QStringLiteral("file://server/share/a.html"),
+         {},
          QStringLiteral("Cannot open \"file://server/share/a.html\": it is not the address of "
                         "a file on this computer.")},
-        {QStringLiteral("ftp://example.com/a.html"), {},
+        {QStringLiteral("ftp://example.com/a.html"),
+         {},
          QStringLiteral("Cannot open \"ftp://example.com/a.html\": it is an address, not a "
                         "file.")},
     };

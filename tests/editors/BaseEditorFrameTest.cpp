@@ -262,8 +262,8 @@ static void ExpectFailedSaveOffersAnotherName(const QString& aFolder, TUnwritabl
     }
     bool saved = true;
     EXPECT_NO_THROW(saved = frame.Save(false));
-    QFile::setPermissions(aFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(aFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(saved);
     ASSERT_EQ(frame.SaveAsOffers.size(), 1);
     const QString message = frame.SaveAsOffers.constFirst();

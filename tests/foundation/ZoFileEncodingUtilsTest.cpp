@@ -61,8 +61,9 @@ static std::vector<TFixtureCase> FixtureCases()
          U("<p>Café – 5 €</p>\n<p>broken ") + QChar(0xEFFF) + U(" byte</p>\n")},
         {"utf8-meta-invalid-bytes.html", "UTF-8", 65001, false,
          U("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Menu</title></head>\n"
-           "<body><p>Café cr") + QChar(0xEFE8) + U("me br") + QChar(0xEFFB) + U("l") +
-             QChar(0xEFE9) + U("e €</p></body></html>\n")},
+           "<body><p>Café cr") +
+             QChar(0xEFE8) + U("me br") + QChar(0xEFFB) + U("l") + QChar(0xEFE9) +
+             U("e €</p></body></html>\n")},
         {"utf8-bom-invalid-bytes.txt", "UTF-8", 65001, true,
          U("<p>Café € 😀 broken ") + QChar(0xEFFF) + QChar(0xEFE2) + QChar(0xEF82) +
              U(" bytes</p>\n")},
@@ -113,8 +114,8 @@ TEST(ZoFileEncodingUtils, Utf8WithAFewInvalidBytesKeepsThemAndItsCharacters)
          U("<p>café ") + raw(0xFF) + U("</p>")},
         {"a sequence cut off at the end", "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82", "UTF-8", true,
          U("café €") + raw(0xE2) + raw(0x82)},
-        {"a meta charset over code-page letters",
-         "<meta charset=\"UTF-8\"><p>caf\xE9 cr\xE8me</p>", "UTF-8", true,
+        {"a meta charset over code-page letters", "<meta charset=\"UTF-8\"><p>caf\xE9 cr\xE8me</p>",
+         "UTF-8", true,
          U("<meta charset=\"UTF-8\"><p>caf") + raw(0xE9) + U(" cr") + raw(0xE8) + U("me</p>")},
         {"an http-equiv content type",
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xE9\xE8", "UTF-8",
@@ -123,18 +124,22 @@ TEST(ZoFileEncodingUtils, Utf8WithAFewInvalidBytesKeepsThemAndItsCharacters)
              raw(0xE8)},
         {"a CSS @charset", "@charset \"utf-8\";\na::after { content: \"\x80\"; }", "UTF-8", true,
          U("@charset \"utf-8\";\na::after { content: \"") + raw(0x80) + U("\"; }")},
-        {"a UTF-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9 \xC0\xAF", "UTF-8", true,
-         U("café ") + raw(0xC0) + raw(0xAF)},
+        {"a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9 \xC0\xAF",
+         "UTF-8", true, U("café ") + raw(0xC0) + raw(0xAF)},
         {"an encoded surrogate", "\xC3\xA9\xC3\xA9\xC3\xA9 \xED\xA0\x80", "UTF-8", true,
          U("ééé ") + raw(0xED) + raw(0xA0) + raw(0x80)},
-        {"code-page text that declares nothing", "Caf\xE9 cr\xE8me br\xFBl\xE9" "e \xE0 la carte.",
+        {"code-page text that declares nothing",
+         "Caf\xE9 cr\xE8me br\xFBl\xE9"
+         "e \xE0 la carte.",
          "ISO-8859-1", false, U("Café crème brûlée à la carte.")},
         {"a declaration of another charset", "<meta charset=\"utf-16\"><p>caf\xE9 cr\xE8me</p>",
          "ISO-8859-1", false, U("<meta charset=\"utf-16\"><p>café crème</p>")},
         // The private-use character itself among stray bytes: the scheme could not tell
         // them apart, so the lossless code page reads it.
-        {"the private-use character itself", "\xEE\xBF\xBF\xC3\xA9\xC3\xA9 \xFF",
-         "WINDOWS-1252", false, U("î¿¿Ã©Ã© ÿ")},
+        {"the private-use character itself", "\xEE\xBF\xBF\xC3\xA9\xC3\xA9 \xFF", "WINDOWS-1252",
+         false, U("î¿¿Ã©Ã© ÿ")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

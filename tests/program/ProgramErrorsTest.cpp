@@ -82,7 +82,8 @@ private:
 void ClickBoxButton(QDialog& aDialog, QMessageBox::StandardButton aButton)
 {
     auto* box = qobject_cast<QMessageBox*>(&aDialog);
-    ASSERT_NE(box, nullptr) << "a message box was expected, not " << aDialog.metaObject()->className();
+    ASSERT_NE(box, nullptr) << "a message box was expected, not "
+                            << aDialog.metaObject()->className();
     ASSERT_NE(box->button(aButton), nullptr);
     box->button(aButton)->click();
 }
@@ -90,7 +91,8 @@ void ClickBoxButton(QDialog& aDialog, QMessageBox::StandardButton aButton)
 void ChooseFile(QDialog& aDialog, const QString& aFile)
 {
     auto* dialog = qobject_cast<QFileDialog*>(&aDialog);
-    ASSERT_NE(dialog, nullptr) << "a file dialog was expected, not " << aDialog.metaObject()->className();
+    ASSERT_NE(dialog, nullptr) << "a file dialog was expected, not "
+                               << aDialog.metaObject()->className();
     dialog->selectFile(aFile);
     aDialog.accept(); // QFileDialog::accept, which takes the selected name
 }
@@ -140,7 +142,8 @@ protected:
         FWindow->resize(1000, 700);
         FWindow->show();
         QApplication::setActiveWindow(FWindow.get());
-        ASSERT_TRUE(WaitUntil([&] { return (FWorkspace = FWindow->Workspace()) != nullptr; }, 20000));
+        ASSERT_TRUE(
+            WaitUntil([&] { return (FWorkspace = FWindow->Workspace()) != nullptr; }, 20000));
         SettleEvents();
     }
 
@@ -181,7 +184,8 @@ TEST_F(ProgramErrorsTest, ASaveThatCannotWriteOffersSaveAsAndLosesNothing)
         ASSERT_TRUE(WaitUntil([&] { return answers.AllAnswered(); }));
         SettleEvents();
         ASSERT_EQ(answers.Boxes.size(), 1);
-        EXPECT_TRUE(answers.Boxes.constFirst().contains(file)) << answers.Boxes.constFirst().toStdString();
+        EXPECT_TRUE(answers.Boxes.constFirst().contains(file))
+            << answers.Boxes.constFirst().toStdString();
         EXPECT_TRUE(answers.Boxes.constFirst().contains(S("directory")))
             << answers.Boxes.constFirst().toStdString();
         EXPECT_EQ(editor.GetEditorText(false), edited);
