@@ -7,6 +7,7 @@
 #include "app/MainToolbarFrame.h"
 #include "app/MyApp.h"
 #include "app/OpenFileCheck.h"
+#include "app/StartupArgument.h"
 #include "app/WorkspaceFrame.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
@@ -111,8 +112,10 @@ void TfrmMainCustom::OpenStartupFile()
 {
     if (FServices.StartupFile.isEmpty() || !FWorkspace)
         return;
-    const QString file = QFileInfo(FServices.StartupFile).absoluteFilePath();
-    const QString reason = TOpenFileCheck::WhyNot(file);
+    const TStartupArgument argument = ResolveStartupArgument(FServices.StartupFile);
+    const QString file =
+        argument.Error.isEmpty() ? QFileInfo(argument.Path).absoluteFilePath() : QString();
+    const QString reason = argument.Error.isEmpty() ? TOpenFileCheck::WhyNot(file) : argument.Error;
     if (reason.isEmpty()) {
         FWorkspace->OpenFile(file, IsFileReadOnly(file), false);
         return;
@@ -120,7 +123,8 @@ void TfrmMainCustom::OpenStartupFile()
     // A folder becomes the working folder where the program has a folder pane.
     if (IsExistingDirectory(file) && FWorkspace->OpenFolder(file))
         return;
-    const QString message = TOpenFileCheck::Message(file, reason);
+    const QString message =
+        TOpenFileCheck::Message(file.isEmpty() ? FServices.StartupFile : file, reason);
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (FServices.Workspace.ShowErrorMsg)
         FServices.Workspace.ShowErrorMsg(message);

@@ -408,8 +408,11 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     QByteArray readBytes;
     TZoDockPanel* panel = CreateEditorTab(fileName, &tabFrame, &readBytes);
     if (!panel) {
-        if (aShellFallback)
-            ShellOf(FServices).OpenWithDefaultApp(fileName);
+        // Without a program of the desktop either, the user would otherwise see nothing.
+        if (aShellFallback && !ShellOf(FServices).OpenWithDefaultApp(fileName))
+            TellOpenError(TOpenFileCheck::Message(
+                fileName, QStringLiteral("no editor here takes this kind of file, and the "
+                                         "desktop has no program set to open it")));
         return nullptr;
     }
     IGenericEditor* editor = panel->Editor();

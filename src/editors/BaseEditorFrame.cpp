@@ -80,6 +80,7 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             [this](bool aDeleted) { NoticeOutsideChange(aDeleted); },
             [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); },
             [this](const QString& aMessage) { ShowSaveRefused(aMessage); },
+            [this](const QString& aMessage) { return OfferSaveAs(aMessage); },
             [this] { ShowReloadNotice(); },
             [this] { EventBus().Post(TEventCodeEditorModified(this, FFileName)); }});
     FContextMenu = std::make_unique<TEditorContextMenu>(
@@ -252,6 +253,11 @@ bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
 void TfraBaseEditor::ShowSaveRefused(const QString& aMessage)
 {
     ShowErrorMsg(aMessage);
+}
+
+bool TfraBaseEditor::OfferSaveAs(const QString& aMessage)
+{
+    return ShowErrorOfferingAction(aMessage, QStringLiteral("Save As..."));
 }
 
 bool TfraBaseEditor::SaveToFile(const QString& aFile)

@@ -67,7 +67,8 @@ public:
     bool Close() override;
     void SetFocus() override;
 
-    // Without aForceSave, writes only when there is something to save.
+    // Without aForceSave, writes only when there is something to save. A write that fails
+    // is told to the user, who is offered another name (false when none was written).
     bool Save(bool aForceSave) override;
     // Writes the text to aFile, which becomes the editor's file. False when nothing was
     // written because the user declined or the file is open in another tab. Raises
@@ -321,6 +322,8 @@ protected:
     // user can answer them. True saves the text as UTF-8 instead.
     virtual bool AskSaveAsUtf8(const QString& aQuestion);
     virtual void ShowSaveRefused(const QString& aMessage);
+    // A write failed with aMessage; true to choose another name for the text.
+    virtual bool OfferSaveAs(const QString& aMessage);
     virtual void ShowReloadNotice();
 
 private:

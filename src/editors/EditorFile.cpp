@@ -114,7 +114,7 @@ bool TEditorFile::Save(bool aForceSave)
         return false;
     if (IsUnsavedNewFile())
         return SaveAsUsingDlg();
-    return SaveToFile(FileName());
+    return SaveOrOfferSaveAs(FileName());
 }
 
 bool TEditorFile::SaveAsUsingDlg()
@@ -124,10 +124,27 @@ bool TEditorFile::SaveAsUsingDlg()
         return false;
     if (SamePath(fileName, FileName()))
         return false;
-    if (!SaveToFile(fileName))
+    if (!SaveOrOfferSaveAs(fileName))
         return false;
     FHandlers.Focus();
     return true;
+}
+
+bool TEditorFile::SaveOrOfferSaveAs(const QString& aFile)
+{
+    // A folder that became read-only, a full disk or a file replaced by a folder is
+    // something the user can act on: the text stays unsaved in the editor and another name
+    // is offered, as often as the user wants to try one.
+    try {
+        return SaveToFile(aFile);
+    } catch (const EZoFileError& error) {
+        const QString message =
+            error.Message() + QStringLiteral("\r\n\r\nThe text is still in the editor, unsaved. "
+                                             "Save it under another name?");
+        if (!FHandlers.OfferSaveAs(message))
+            return false;
+    }
+    return SaveAsUsingDlg();
 }
 
 bool TEditorFile::SaveToFile(const QString& aFile)
@@ -190,12 +207,7 @@ bool TEditorFile::QueryClose()
         }
         switch (AskYesNoCancel(question)) {
         case arYes:
-            try {
-                result = Save(false);
-            } catch (const EZoFileError& error) {
-                ShowErrorMsg(error.Message());
-                result = false;
-            }
+            result = Save(false);
             break;
         case arNo:
             result = true;

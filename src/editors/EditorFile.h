@@ -48,6 +48,8 @@ public:
         // The questions and messages of saving and reloading; see TfraBaseEditor.
         std::function<bool(const QString& aQuestion)> AskSaveAsUtf8;
         std::function<void(const QString& aMessage)> ShowSaveRefused;
+        // A write failed with aMessage: true when the user wants to save under another name.
+        std::function<bool(const QString& aMessage)> OfferSaveAs;
         std::function<void()> ShowReloadNotice;
         // The file's text replaced the editor's at the user's request: what shows its
         // state (the tab's "*", find results) is told, as for an edit.
@@ -72,6 +74,8 @@ public:
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 
+    // Save and SaveAsUsingDlg tell the user about a write that fails and offer another name;
+    // SaveToFile raises EZoFileError for it. A failed write changes nothing of the editor.
     bool Save(bool aForceSave);
     bool SaveToFile(const QString& aFile);
     bool SaveAsUsingDlg();
@@ -94,6 +98,7 @@ public:
 private:
     bool Load(const QString& aFile, const QByteArray& aBytes, bool aIsTemplateFile,
               bool aReadOnly, bool aStartParserThreadAndWait);
+    bool SaveOrOfferSaveAs(const QString& aFile);
     void Adopt(const QString& aFile, const QString& aText);
     void ModifiedOutside();
     void DeletedOutside();

@@ -1,7 +1,9 @@
 #include "foundation/ZoFileEncodingUtils.h"
 
 #include "foundation/ZoFileUtils.h"
+#include "foundation/ZoUtf8RawBytes.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -102,6 +104,30 @@ static bool IsValidUtf8(QByteArrayView aBytes)
     return !decoder.hasError();
 }
 
+static bool IsUtf8Name(const QString& aName)
+{
+    return aName == u"UTF-8";
+}
+
+// What a browser would believe: a declaration near the start of the file. The first 1024
+// bytes are what a browser's own pre-scan reads.
+static bool DeclaresUtf8(const QByteArray& aBytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"((?:\bcharset\s*=|@charset\s|\bencoding\s*=)\s*["']?\s*utf-?8(?![\w-]))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return declaration.match(QString::fromLatin1(aBytes.left(1024))).hasMatch();
+}
+
+// A UTF-8 text with a few stray bytes in it, rather than a single-byte code page whose
+// letters happen to form a UTF-8 sequence here and there: in such a code page the bytes
+// that do not form one far outnumber those that do.
+static bool IsMostlyUtf8(const QByteArray& aBytes)
+{
+    const TZoUtf8Census census = CountUtf8(aBytes);
+    return census.MultiByteSequences > 0 && census.InvalidBytes <= census.MultiByteSequences;
+}
+
 struct TDetectorDeleter
 {
     void operator()(uchardet_t aDetector) const { uchardet_delete(aDetector); }
@@ -150,7 +176,8 @@ rCharsetInfo DetectCharset(const QByteArray& aBytes)
         return CharsetInfoForName(QLatin1String(bom.Charset), true);
     if (aBytes.contains('\0'))
         return {};
-    if (!IsSevenBit(aBytes) && IsValidUtf8(aBytes))
+    if (!IsSevenBit(aBytes) &&
+        (IsValidUtf8(aBytes) || DeclaresUtf8(aBytes) || IsMostlyUtf8(aBytes)))
         return CharsetInfoForName(QStringLiteral("UTF-8"));
 
     QString name = RunDetector(aBytes).toUpper();
@@ -202,6 +229,15 @@ TZoDecodedText DecodeText(const QByteArray& aBytes, const std::optional<rCharset
     result.Text = encoding.Decode(payload);
     result.Charset = charset;
     result.Reversible = encoding.Encode(result.Text) == payload;
+    if (!result.Reversible && IsUtf8Name(charset.Name)) {
+        QString kept = DecodeUtf8KeepingRawBytes(payload);
+        // Fails only for a text that already holds the private-use code points themselves.
+        if (EncodeUtf8RestoringRawBytes(kept) == payload) {
+            result.Text = std::move(kept);
+            result.Charset.KeepsRawBytes = true;
+            result.Reversible = true;
+        }
+    }
     // A guessed charset that cannot reproduce the bytes (UTF-8 with a stray invalid byte)
     // would make an unchanged file come back altered from its first save. Reading it as
     // the fallback code page shows some characters wrongly but loses nothing. A mark or a
@@ -237,7 +273,8 @@ bool IsTextBytes(const QByteArray& aBytes)
 TZoEncodedText EncodeText(const QString& aText, const rCharsetInfo& aCharset)
 {
     const TZoTextEncoding encoding = CharsetToEncoding(aCharset);
-    const QByteArray body = encoding.Encode(aText);
+    const bool rawBytes = aCharset.KeepsRawBytes && IsUtf8Name(aCharset.Name);
+    const QByteArray body = rawBytes ? EncodeUtf8RestoringRawBytes(aText) : encoding.Encode(aText);
 
     TZoEncodedText result;
     if (aCharset.HasBom)
@@ -245,7 +282,7 @@ TZoEncodedText EncodeText(const QString& aText, const rCharsetInfo& aCharset)
     result.Bytes += body;
 
     // Converters substitute silently; reading the bytes back shows where they did.
-    const QString back = encoding.Decode(body);
+    const QString back = rawBytes ? DecodeUtf8KeepingRawBytes(body) : encoding.Decode(body);
     if (back != aText) {
         const auto [textAt, backAt] =
             std::mismatch(aText.cbegin(), aText.cend(), back.cbegin(), back.cend());

@@ -29,6 +29,9 @@ struct rCharsetInfo
     // Whether the text was preceded by the byte-order mark of its encoding; a save writes
     // the mark back exactly when this is set.
     bool HasBom = false;
+    // UTF-8 only: the text holds the bytes that were not valid UTF-8 as private-use code
+    // points (ZoUtf8RawBytes.h), and writing turns them back into those bytes.
+    bool KeepsRawBytes = false;
 
     bool IsRecognised() const { return !Name.isEmpty(); }
     bool operator==(const rCharsetInfo& aOther) const = default;
@@ -46,7 +49,9 @@ rCharsetInfo CharsetInfoForName(const QString& aName, bool aHasBom = false);
 //   FF FE 00 00 is taken for UTF-32LE when the length is a multiple of 4, else for UTF-16LE;
 // - a NUL byte without such a mark means binary: nothing recognised;
 // - valid UTF-8 with any byte above 0x7F is UTF-8 (the detector misreads short UTF-8
-//   texts as single-byte code pages);
+//   texts as single-byte code pages), and so is text that declares UTF-8 in its first
+//   1024 bytes (an HTML meta charset, a CSS @charset, an XML encoding) or that is valid
+//   UTF-8 but for fewer stray bytes than it has valid multi-byte sequences;
 // - anything else is the detector's verdict, ASCII for plain 7-bit text; a verdict that
 //   no converter can decode counts as nothing recognised.
 // Empty bytes recognise nothing.
@@ -69,10 +74,11 @@ struct TZoDecodedText
 
 // Decodes aBytes with aCharset, or with the detected charset when none is given. A
 // byte-order mark found in the bytes wins over a given charset and is never part of the
-// text. Bytes in which nothing was recognised are decoded as UTF-8 when they are valid
-// UTF-8, else as windows-1252; so are bytes that the detected charset cannot reproduce
-// exactly (a UTF-8 text with one invalid byte), so that an unchanged file is saved back
-// byte for byte. Empty bytes give an empty text in UTF-8.
+// text. UTF-8 with bytes that are not UTF-8 keeps those bytes (KeepsRawBytes), so that
+// its characters read right and an unchanged file is saved back byte for byte. Bytes in
+// which nothing was recognised are decoded as UTF-8 when they are valid UTF-8, else as
+// windows-1252; so are bytes that the detected charset cannot reproduce exactly, for the
+// same reason. Empty bytes give an empty text in UTF-8.
 TZoDecodedText DecodeText(const QByteArray& aBytes,
                           const std::optional<rCharsetInfo>& aCharset = std::nullopt);
 

@@ -1,5 +1,5 @@
 // Named process-wide locks that other processes of the same user see: an exclusive flock
-// on a lock file in $XDG_RUNTIME_DIR (or /tmp/vantle-<uid> when that is unusable). The
+// on a lock file in the private runtime folder (GetPrivateRuntimeFolder). The
 // kernel drops the lock when the holder exits, however it exits, so a lock left behind by
 // a killed process is free again at once: the next holder takes its file over.
 #pragma once

@@ -14,9 +14,16 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// $XDG_RUNTIME_DIR when it is an absolute folder of ours we may write; otherwise
-// /tmp/vantle-<uid>, made private first (EnsurePrivateRuntimeDir). Raises
-// EZoRuntimeFolderError when neither can be trusted.
+// Room kept in the folder's path for the name of a socket inside it: an AF_UNIX address
+// holds at most 107 bytes of path, the folder, a "/" and the name included.
+inline constexpr int RuntimeSocketNameRoom = 32;
+
+// $XDG_RUNTIME_DIR when it is an absolute folder of ours we may write. Otherwise a folder
+// no other user can create before us: "vantle-runtime" in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache), made private first; when that path is too long for a
+// socket address, a private folder of a random name under /tmp, which a file in the cache
+// folder records so that every instance finds the same one. Raises EZoRuntimeFolderError
+// when no folder can be trusted.
 QString GetPrivateRuntimeFolder();
 
 // Creates aDir with mode 0700 when missing. An existing one must be a real folder (not a

@@ -3,11 +3,12 @@
 #include "toolkit/GrayOut.h"
 #include "toolkit/ZoHtmlLayoutCache.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
@@ -45,10 +46,13 @@ QWidget* BoxOwner()
 
 QMessageBox::StandardButton ShowBox(QMessageBox::Icon aIcon, const QString& aText,
                                     QMessageBox::StandardButtons aButtons,
-                                    QMessageBox::StandardButton aEscape)
+                                    QMessageBox::StandardButton aEscape,
+                                    const QString& aSaveCaption = QString())
 {
     RequireUiThread();
     QMessageBox box(aIcon, QGuiApplication::applicationDisplayName(), aText, aButtons, BoxOwner());
+    if (QAbstractButton* save = box.button(QMessageBox::Save); save && !aSaveCaption.isEmpty())
+        save->setText(aSaveCaption);
     box.setObjectName(QStringLiteral("zoMessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(aEscape);
@@ -114,6 +118,12 @@ TZoAskResult AskYesNoCancel(const QString& aText)
     default:
         return arCancel;
     }
+}
+
+bool ShowErrorOfferingAction(const QString& aText, const QString& aActionCaption)
+{
+    return ShowBox(QMessageBox::Critical, aText, QMessageBox::Save | QMessageBox::Cancel,
+                   QMessageBox::Cancel, aActionCaption) == QMessageBox::Save;
 }
 
 bool AskYesNo(const QString& aText)

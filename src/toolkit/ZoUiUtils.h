@@ -34,6 +34,9 @@ void ShowInfoMsgFmt(const QString& aFormat, const QStringList& aArgs);
 // Closing the box any other way than Yes or No answers arCancel.
 TZoAskResult AskYesNoCancel(const QString& aText);
 bool AskYesNo(const QString& aText);
+// An error box with a button captioned aActionCaption beside Cancel: true when the user
+// chose the action (the box's QMessageBox::Save button carries the caption).
+bool ShowErrorOfferingAction(const QString& aText, const QString& aActionCaption);
 
 // ---- Text and rich text ----------------------------------------------------------------------
 

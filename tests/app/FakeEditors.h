@@ -360,11 +360,13 @@ class TFakeShell final : public IDesktopShell
 public:
     QStringList Opened;
     QStringList Shown;
+    // Whether the desktop has a program for the files it is asked to open.
+    bool HasProgram = true;
 
     bool OpenWithDefaultApp(const QString& aFile) override
     {
         Opened.append(aFile);
-        return true;
+        return HasProgram;
     }
     void ShowInFileManager(const QString& aFile) override { Shown.append(aFile); }
     void ShowFileMenu(const QString& aFile, const QPoint& aScreenPos, QWidget* aOwner) override {}

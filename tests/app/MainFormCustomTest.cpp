@@ -148,6 +148,52 @@ TEST_F(MainFormTest, AStartupPathThatCannotBeOpenedIsToldWithItsReason)
     EXPECT_EQ(FFolderPane->Loaded, QStringList{folder});
 }
 
+// A desktop hands over file URLs, a user may paste a web address: a file URL opens its file,
+// a web address is told plainly instead of being read as a relative path.
+TEST_F(MainFormTest, AStartupAddressOpensItsFileOrIsToldPlainly)
+{
+    const QString page = WriteFile(QStringLiteral("my site/a#b é.html"));
+    const QString encoded = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+    const struct
+    {
+        QString Argument;
+        QString Opened;
+        QString Error;
+    } cases[] = {
+        {encoded, page, {}},
+        {QStringLiteral("FILE:") + encoded.mid(5), page, {}},
+        {QStringLiteral("file://localhost") + encoded.mid(7), page, {}},
+        {QStringLiteral("https://example.com/index.html"),
+         {},
+         QStringLiteral("Cannot open \"https://example.com/index.html\": it is a web address, "
+                        "and Vantle edits files on this computer; save the page to a file and "
+                        "open that.")},
+        {QStringLiteral("http://example.com/"),
+         {},
+         QStringLiteral("Cannot open \"http://example.com/\": it is a web address, and Vantle "
+                        "edits files on this computer; save the page to a file and open that.")},
+        {QStringLiteral("file://server/share/a.html"),
+         {},
+         QStringLiteral("Cannot open \"file://server/share/a.html\": it is not the address of "
+                        "a file on this computer.")},
+        {QStringLiteral("ftp://example.com/a.html"),
+         {},
+         QStringLiteral("Cannot open \"ftp://example.com/a.html\": it is an address, not a "
+                        "file.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Argument.toStdString());
+        FErrors.clear();
+        MakeWindow(Services(c.Argument));
+        SettleEvents();
+        EXPECT_EQ(FErrors, c.Error.isEmpty() ? QStringList() : QStringList{c.Error});
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), c.Opened.isEmpty() ? 0 : 1);
+        EXPECT_TRUE(c.Opened.isEmpty() || FWorkspace->IsFileOpened(c.Opened));
+        FWindow.reset();
+        SettleEvents();
+    }
+}
+
 TEST_F(MainFormTest, AFileThatCannotBeReadIsToldOnceAndNeverReachesTheCrashReport)
 {
     int boundaryErrors = 0;

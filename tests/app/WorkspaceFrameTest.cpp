@@ -114,6 +114,34 @@ TEST_F(TWorkspace, WhatCannotBeOpenedLeavesNoTab)
     }
 }
 
+// A file no editor takes goes to the desktop's program for it; where the desktop has none,
+// the user is told so instead of seeing nothing happen.
+TEST_F(TWorkspace, AFileNoEditorTakesIsToldWhenTheDesktopCannotOpenItEither)
+{
+    const QString image = WriteFile(QStringLiteral("image.png"), TestPngBytes());
+    const struct
+    {
+        bool HasProgram;
+        QStringList Errors;
+    } cases[] = {
+        {true, {}},
+        {false,
+         {QStringLiteral("Cannot open \"%1\": no editor here takes this kind of file, and the "
+                         "desktop has no program set to open it.")
+              .arg(image)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.HasProgram);
+        FShell.HasProgram = c.HasProgram;
+        FShell.Opened.clear();
+        FErrors.clear();
+        EXPECT_EQ(FWorkspace->OpenFile(image), nullptr);
+        EXPECT_EQ(FShell.Opened, QStringList{image});
+        EXPECT_EQ(FErrors, c.Errors);
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+    }
+}
+
 TEST_F(TWorkspace, AFileThatCannotBeReadIsToldWithItsReasonAndLeavesNoTab)
 {
     const QString fifo = FDir.filePath(QStringLiteral("pipe.html"));

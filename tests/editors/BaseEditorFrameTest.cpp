@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,7 @@ public:
     int Utf8Questions = 0;
     QString LastQuestion;
     QStringList Refusals;
+    QStringList SaveAsOffers;
     int OutsideNotices = 0;
 
 protected:
@@ -80,6 +82,11 @@ protected:
         return AnswerUtf8;
     }
     void ShowSaveRefused(const QString& aMessage) override { Refusals << aMessage; }
+    bool OfferSaveAs(const QString& aMessage) override
+    {
+        SaveAsOffers << aMessage;
+        return false;
+    }
 };
 
 class BaseEditorFrameTest : public ::testing::Test
@@ -218,6 +225,75 @@ TEST_F(BaseEditorFrameTest, FailedWriteChangesNothing)
         EXPECT_TRUE(frame.Editor()->CanUndo());
         EXPECT_EQ(frame.GetEditorText(false), QStringLiteral("edited"));
         EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(QStringLiteral("utf8.html"))));
+    }
+}
+
+// A save that cannot write raises nothing: the user hears which file and why and is offered
+// another name, and the editor keeps its text, name, modified flag and undo history.
+enum class TUnwritable
+{
+    FileNowAFolder,
+    ReadOnlyFolder,
+    ReadOnlyFile
+};
+
+static void ExpectFailedSaveOffersAnotherName(const QString& aFolder, TUnwritable aWay,
+                                              const char* aReason)
+{
+    ASSERT_TRUE(QDir().mkpath(aFolder));
+    const QString file = aFolder + QStringLiteral("/page.html");
+    WriteBytes(file, "<p>old</p>");
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    frame.Editor()->SetText(QStringLiteral("<p>café € 😀</p>"));
+    ASSERT_TRUE(frame.Editor()->CanUndo());
+
+    switch (aWay) {
+    case TUnwritable::FileNowAFolder:
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkdir(file));
+        break;
+    case TUnwritable::ReadOnlyFolder:
+        ASSERT_TRUE(QFile::setPermissions(aFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    case TUnwritable::ReadOnlyFile:
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        break;
+    }
+    bool saved = true;
+    EXPECT_NO_THROW(saved = frame.Save(false));
+    QFile::setPermissions(aFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(frame.SaveAsOffers.size(), 1);
+    const QString message = frame.SaveAsOffers.constFirst();
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(aReason))) << message.toStdString();
+    EXPECT_EQ(frame.GetFileName(), file);
+    EXPECT_TRUE(frame.GetIsModified());
+    EXPECT_TRUE(frame.Editor()->CanUndo());
+    EXPECT_EQ(frame.GetEditorText(false), QStringLiteral("<p>café € 😀</p>"));
+}
+
+TEST_F(BaseEditorFrameTest, SaveOverAFileNowAFolderTellsTheUserAndOffersAnotherName)
+{
+    ExpectFailedSaveOffersAnotherName(Path(QStringLiteral("site")), TUnwritable::FileNowAFolder,
+                                      "directory");
+}
+
+TEST_F(BaseEditorFrameTest, SaveWithoutWritePermissionTellsTheUserAndOffersAnotherName)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes files and folders whatever their permissions say";
+    {
+        SCOPED_TRACE("read-only folder");
+        ExpectFailedSaveOffersAnotherName(Path(QStringLiteral("folder")),
+                                          TUnwritable::ReadOnlyFolder, "ermission");
+    }
+    {
+        SCOPED_TRACE("read-only file");
+        ExpectFailedSaveOffersAnotherName(Path(QStringLiteral("file")), TUnwritable::ReadOnlyFile,
+                                          "writable");
     }
 }
 

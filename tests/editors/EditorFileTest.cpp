@@ -56,6 +56,10 @@ protected:
                 },
                 [](const QString&) { return true; },
                 [this](const QString& aMessage) { Record(QStringLiteral("Refused ") + aMessage); },
+                [this](const QString&) {
+                    Record(QStringLiteral("OfferSaveAs"));
+                    return false;
+                },
                 [this] { Record(QStringLiteral("ReloadNotice")); },
                 [this] { Record(QStringLiteral("Reloaded")); }});
     }

@@ -56,9 +56,17 @@ static std::vector<TFixtureCase> FixtureCases()
            "Œuvres complètes… “Quoted” and ‘single’ • bullet — dash ™ ‰ † ‡ ˆ ˜ ‹ › š œ ž Ÿ Š "
            "Ž ƒ „ ‚\nFin du fichier.\n")},
         {"ascii.txt", "ASCII", 20127, false, U("plain ASCII text\nsecond line\n")},
-        // The detector calls this UTF-8, which cannot give the 0xFF back; the fallback can.
-        {"utf8-invalid-byte.txt", "WINDOWS-1252", 1252, false,
-         U("<p>CafÃ© â€“ 5 â‚¬</p>\n<p>broken ÿ byte</p>\n")},
+        // UTF-8 but for one byte, which is kept as it is.
+        {"utf8-invalid-byte.txt", "UTF-8", 65001, false,
+         U("<p>Café – 5 €</p>\n<p>broken ") + QChar(0xEFFF) + U(" byte</p>\n")},
+        {"utf8-meta-invalid-bytes.html", "UTF-8", 65001, false,
+         U("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Menu</title></head>\n"
+           "<body><p>Café cr") +
+             QChar(0xEFE8) + U("me br") + QChar(0xEFFB) + U("l") + QChar(0xEFE9) +
+             U("e €</p></body></html>\n")},
+        {"utf8-bom-invalid-bytes.txt", "UTF-8", 65001, true,
+         U("<p>Café € 😀 broken ") + QChar(0xEFFF) + QChar(0xEFE2) + QChar(0xEF82) +
+             U(" bytes</p>\n")},
         {"empty.txt", "UTF-8", 65001, false, QString()},
     };
 }
@@ -83,6 +91,72 @@ TEST(ZoFileEncodingUtils, FixturesDecodeInTheirOwnCharsetAndEncodeBackToTheSameB
 
         EXPECT_EQ(ReadTextFileContent(CharsetFixture(c.File)), c.Text);
         EXPECT_TRUE(IsTextFile(CharsetFixture(c.File)));
+    }
+}
+
+// A text that is UTF-8 (it says so, has a UTF-8 mark, or is valid UTF-8 but for a few
+// bytes) reads as UTF-8 even with bytes UTF-8 does not allow: its characters read right and
+// each stray byte is kept as a private-use code point (U+EF00 + the byte), which writing
+// turns back into the byte, edits around it included. Code-page text stays code-page text.
+TEST(ZoFileEncodingUtils, Utf8WithAFewInvalidBytesKeepsThemAndItsCharacters)
+{
+    const auto raw = [](unsigned char aByte) { return QString(QChar(char16_t(0xEF00 + aByte))); };
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Charset;
+        bool KeepsRawBytes;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"a stray byte among UTF-8", "<p>caf\xC3\xA9 \xFF</p>", "UTF-8", true,
+         U("<p>café ") + raw(0xFF) + U("</p>")},
+        {"a sequence cut off at the end", "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82", "UTF-8", true,
+         U("café €") + raw(0xE2) + raw(0x82)},
+        {"a meta charset over code-page letters", "<meta charset=\"UTF-8\"><p>caf\xE9 cr\xE8me</p>",
+         "UTF-8", true,
+         U("<meta charset=\"UTF-8\"><p>caf") + raw(0xE9) + U(" cr") + raw(0xE8) + U("me</p>")},
+        {"an http-equiv content type",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xE9\xE8", "UTF-8",
+         true,
+         U("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">") + raw(0xE9) +
+             raw(0xE8)},
+        {"a CSS @charset", "@charset \"utf-8\";\na::after { content: \"\x80\"; }", "UTF-8", true,
+         U("@charset \"utf-8\";\na::after { content: \"") + raw(0x80) + U("\"; }")},
+        {"a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9 \xC0\xAF",
+         "UTF-8", true, U("café ") + raw(0xC0) + raw(0xAF)},
+        {"an encoded surrogate", "\xC3\xA9\xC3\xA9\xC3\xA9 \xED\xA0\x80", "UTF-8", true,
+         U("ééé ") + raw(0xED) + raw(0xA0) + raw(0x80)},
+        {"code-page text that declares nothing",
+         "Caf\xE9 cr\xE8me br\xFBl\xE9"
+         "e \xE0 la carte.",
+         "ISO-8859-1", false, U("Café crème brûlée à la carte.")},
+        {"a declaration of another charset", "<meta charset=\"utf-16\"><p>caf\xE9 cr\xE8me</p>",
+         "ISO-8859-1", false, U("<meta charset=\"utf-16\"><p>café crème</p>")},
+        // The private-use character itself among stray bytes: the scheme could not tell
+        // them apart, so the lossless code page reads it.
+        {"the private-use character itself", "\xEE\xBF\xBF\xC3\xA9\xC3\xA9 \xFF", "WINDOWS-1252",
+         false, U("î¿¿Ã©Ã© ÿ")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TZoDecodedText decoded = DecodeText(c.Bytes);
+        EXPECT_EQ(decoded.Charset.Name, QLatin1String(c.Charset));
+        EXPECT_EQ(decoded.Charset.KeepsRawBytes, c.KeepsRawBytes);
+        EXPECT_EQ(decoded.Text, c.Text);
+        EXPECT_TRUE(decoded.Reversible);
+        EXPECT_EQ(EncodeText(decoded.Text, decoded.Charset).Bytes, c.Bytes);
+        EXPECT_EQ(EncodeText(decoded.Text, decoded.Charset).FirstUnrepresentable, -1);
+        // An edit elsewhere in the text keeps the bytes too.
+        const TZoEncodedText edited = EncodeText(U("€ ") + decoded.Text + U(" 😀"), decoded.Charset);
+        if (!c.KeepsRawBytes)
+            continue;
+        const QByteArray mark = decoded.Charset.HasBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        EXPECT_EQ(edited.Bytes, mark + QByteArray("\xE2\x82\xAC ") + c.Bytes.sliced(mark.size()) +
+                                    QByteArray(" \xF0\x9F\x98\x80"));
     }
 }
 

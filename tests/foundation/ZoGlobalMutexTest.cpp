@@ -164,13 +164,18 @@ TEST_F(GlobalMutexTest, LockThatCannotBeMadeIsAFailure)
     }
 }
 
-TEST_F(GlobalMutexTest, UnusableRuntimeFolderFallsBackToPrivateTmpFolder)
+TEST_F(GlobalMutexTest, UnusableRuntimeFolderFallsBackToAPrivateFolderInTheUsersCache)
 {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
     TScopedEnv env("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+    TScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const QString folder = GetPrivateRuntimeFolder();
-    EXPECT_EQ(folder, QStringLiteral("/tmp/vantle-%1").arg(::getuid()));
+    EXPECT_EQ(folder, cache.filePath(QStringLiteral("vantle-runtime")));
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
               QFileDevice::Permissions());
+    TGlobalMutex handle;
+    EXPECT_EQ(TryCreateGlobalMutex(UniqueName(), handle, true), TGlobalMutexResult::Created);
 }
 
 TEST_F(GlobalMutexTest, LockOfAKilledProcessIsFreeAgain)

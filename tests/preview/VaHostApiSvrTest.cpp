@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,40 @@ TEST(VaHostApiSvr, ListensOnAnOwnerOnlySocketNamedAfterTheProcess)
     server.Stop(); // a second stop is harmless
 }
 
-TEST(VaHostApiSvr, RuntimeFolderFallsBackToTmpWithoutXdg)
+// Without XDG_RUNTIME_DIR the socket lies in a private folder of the user's cache, which no
+// other user can create first; a cache folder too deep for a socket address still gives a
+// socket that a client reaches (through a private folder under /tmp).
+TEST(VaHostApiSvr, WithoutXdgTheSocketLiesInAPrivateFolderOfTheUsersOwn)
 {
     TTestRuntimeDir restoreAfterwards;
     qunsetenv("XDG_RUNTIME_DIR");
-    const QString dir = ApiServerRuntimeDir();
-    EXPECT_EQ(dir, QStringLiteral("/tmp/vantle-%1").arg(qint64(::getuid())));
-    EXPECT_EQ(ModeOf(dir) & 07777, mode_t(0700));
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    const bool hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    const QString shallow = cache.path();
+    const QString deep = cache.filePath(QString(120, QLatin1Char('d')));
+    for (const QString& base : {shallow, deep}) {
+        SCOPED_TRACE(base.toStdString());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base));
+        const QString dir = ApiServerRuntimeDir();
+        if (base == shallow)
+            EXPECT_EQ(dir, shallow + QStringLiteral("/vantle-runtime"));
+        else
+            EXPECT_TRUE(dir.startsWith(QStringLiteral("/tmp/vantle-"))) << dir.toStdString();
+        EXPECT_EQ(ModeOf(dir) & 07777, mode_t(0700));
+        {
+            TVaHostApiSvr server;
+            EXPECT_EQ(QFileInfo(server.SocketPath()).absolutePath(), dir);
+            EXPECT_NO_THROW(TVaHostApiCli client(ApiServerName()));
+        }
+        if (base == deep)
+            QDir(dir).removeRecursively();
+    }
+    if (hadCache)
+        qputenv("XDG_CACHE_HOME", oldCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(VaHostApiSvr, ReplacesAStaleSocketButNeitherALiveServerNorAFile)

@@ -1,0 +1,258 @@
+// Errors a user can act on, in the whole program: a save that cannot write, a file no
+// editor takes, a web address on the command line. Each is told in a plain message box
+// (answered here as a user would) and none reaches the crash report.
+#include "app/MainFormCustom.h"
+#include "app/MyApp.h"
+#include "app/VaStartup.h"
+#include "app/WorkspaceFrame.h"
+#include "commands/AppMainMenuForm.h"
+#include "commands/CommandIds.h"
+#include "editors/BaseEditorFrame.h"
+#include "editors/CodeCompListForm.h"
+#include "editors/ZoCodeEditor.h"
+#include "foundation/ZoErrorBoundary.h"
+#include "foundation/ZoTask.h"
+#include "interfaces/IMenuDataProvider.h"
+#include "support/EventLoopTestHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString S(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+QByteArray ReadBytes(const QString& aFile)
+{
+    QFile file(aFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Answers the modal dialogs that open while it lives, one answer each, in order, and
+// records the text of every message box.
+class TModalAnswers
+{
+public:
+    explicit TModalAnswers(std::deque<std::function<void(QDialog&)>> aAnswers)
+        : FAnswers(std::move(aAnswers))
+    {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == FLast || !dialog->isVisible())
+                return;
+            FLast = dialog;
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                Boxes << box->text();
+            if (FAnswers.empty()) {
+                dialog->reject();
+                return;
+            }
+            const auto answer = std::move(FAnswers.front());
+            FAnswers.pop_front();
+            answer(*dialog);
+        });
+        FPoll.start(20);
+    }
+
+    QStringList Boxes;
+    bool AllAnswered() const { return FAnswers.empty(); }
+
+private:
+    std::deque<std::function<void(QDialog&)>> FAnswers;
+    QPointer<QDialog> FLast;
+    QTimer FPoll;
+};
+
+void ClickBoxButton(QDialog& aDialog, QMessageBox::StandardButton aButton)
+{
+    auto* box = qobject_cast<QMessageBox*>(&aDialog);
+    ASSERT_NE(box, nullptr) << "a message box was expected, not "
+                            << aDialog.metaObject()->className();
+    ASSERT_NE(box->button(aButton), nullptr);
+    box->button(aButton)->click();
+}
+
+void ChooseFile(QDialog& aDialog, const QString& aFile)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(&aDialog);
+    ASSERT_NE(dialog, nullptr) << "a file dialog was expected, not "
+                               << aDialog.metaObject()->className();
+    dialog->selectFile(aFile);
+    aDialog.accept(); // QFileDialog::accept, which takes the selected name
+}
+
+class ProgramErrorsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FDir;
+    std::unique_ptr<TfrmMainCustom> FWindow;
+    TfraWorkspace* FWorkspace = nullptr;
+    QStringList FCrashReports;
+    TBoundaryErrorHandler FPreviousHandler;
+
+    void SetUp() override
+    {
+        FPreviousHandler = SetBoundaryErrorHandler([this](const TBoundaryError& aError) {
+            FCrashReports << aError.Where + S(": ") + aError.Message;
+        });
+        TVaStartup::ConfigureGlobalThreadPool();
+    }
+
+    void TearDown() override
+    {
+        TfrmCodeCompList::Inst().HideListWindow();
+        TfrmAppMainMenu::FreeInst();
+        App().SetMainForm(nullptr);
+        FWindow.reset();
+        TZoTaskPool::Inst().WaitForDone(5000);
+        SetBoundaryErrorHandler(FPreviousHandler);
+    }
+
+    QString Write(const QString& aName, const QByteArray& aBytes)
+    {
+        const QString path = FDir.filePath(aName);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aBytes);
+        return path;
+    }
+
+    // The program started as a user starts it, with aArgument on its command line; waits
+    // until the workspace exists and the start-up file had its turn.
+    void Start(const QString& aArgument)
+    {
+        FWindow = TVaStartup::CreateMainWindow({S("vantle"), aArgument});
+        FWindow->resize(1000, 700);
+        FWindow->show();
+        QApplication::setActiveWindow(FWindow.get());
+        ASSERT_TRUE(
+            WaitUntil([&] { return (FWorkspace = FWindow->Workspace()) != nullptr; }, 20000));
+        SettleEvents();
+    }
+
+    TfraBaseEditor* Editor(const QString& aFile)
+    {
+        return dynamic_cast<TfraBaseEditor*>(FWorkspace->GetCodeEditorByFileName(aFile));
+    }
+
+    static bool Run(QLatin1String aCmdId)
+    {
+        return App().GlobalCommands()->ExecMenuItemByCommandId(aCmdId);
+    }
+};
+
+} // namespace
+
+// Ctrl+S on a file that became a folder: a plain message names the file and the reason and
+// offers Save As; declining keeps the text, the modified mark, the name and the undo
+// history; accepting saves the text under the name chosen. The crash report never shows.
+TEST_F(ProgramErrorsTest, ASaveThatCannotWriteOffersSaveAsAndLosesNothing)
+{
+    const QString file = Write(S("site/style.css"), "a { color: red; }\n");
+    Start(file);
+    ASSERT_TRUE(WaitUntil([&] { return Editor(file) != nullptr; }, 20000));
+    TfraBaseEditor& editor = *Editor(file);
+    editor.FocusEditor();
+    ASSERT_TRUE(WaitUntil([&] { return editor.IsFocused(); }));
+    QTest::keyClicks(editor.Editor(), S("b{}"));
+    const QString edited = editor.GetEditorText(false);
+    ASSERT_TRUE(editor.GetIsModified());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    {
+        SCOPED_TRACE("Ctrl+S, then Cancel");
+        TModalAnswers answers({[](QDialog& aBox) { ClickBoxButton(aBox, QMessageBox::Cancel); }});
+        QTest::keyClick(editor.Editor(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(WaitUntil([&] { return answers.AllAnswered(); }));
+        SettleEvents();
+        ASSERT_EQ(answers.Boxes.size(), 1);
+        EXPECT_TRUE(answers.Boxes.constFirst().contains(file))
+            << answers.Boxes.constFirst().toStdString();
+        EXPECT_TRUE(answers.Boxes.constFirst().contains(S("directory")))
+            << answers.Boxes.constFirst().toStdString();
+        EXPECT_EQ(editor.GetEditorText(false), edited);
+        EXPECT_TRUE(editor.GetIsModified());
+        EXPECT_TRUE(editor.Editor()->CanUndo());
+        EXPECT_EQ(editor.GetFileName(), file);
+        EXPECT_TRUE(QFileInfo(file).isDir());
+    }
+    {
+        SCOPED_TRACE("the Save command, then Save As... to another name");
+        const QString other = FDir.filePath(S("saved.css"));
+        TModalAnswers answers({[](QDialog& aBox) { ClickBoxButton(aBox, QMessageBox::Save); },
+                               [&](QDialog& aDialog) { ChooseFile(aDialog, other); }});
+        EXPECT_TRUE(Run(CmdId::FileSave));
+        SettleEvents();
+        EXPECT_TRUE(answers.AllAnswered());
+        ASSERT_EQ(answers.Boxes.size(), 1);
+        EXPECT_EQ(ReadBytes(other), edited.toUtf8());
+        EXPECT_EQ(editor.GetFileName(), other);
+        EXPECT_FALSE(editor.GetIsModified());
+    }
+    EXPECT_TRUE(FCrashReports.isEmpty()) << FCrashReports.join(S("\n")).toStdString();
+}
+
+// A file that no editor takes and that the desktop has no program for, given on the command
+// line or chosen with Open File, is told instead of nothing happening.
+TEST_F(ProgramErrorsTest, AFileNoEditorOrDesktopProgramTakesIsTold)
+{
+    const QByteArray binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20);
+    const QString image = Write(S("picture.png"), binary);
+    // No xdg-open or desktop to hand the file to, whatever the machine has installed.
+    const TScopedEnv path("PATH", QFile::encodeName(FDir.path()));
+    const TScopedEnv desktop("XDG_CURRENT_DESKTOP", "");
+    const QString told = S("Cannot open \"%1\": no editor here takes this kind of file, and the "
+                           "desktop has no program set to open it.")
+                             .arg(image);
+    {
+        SCOPED_TRACE("on the command line");
+        TModalAnswers answers({[](QDialog& aBox) { ClickBoxButton(aBox, QMessageBox::Ok); }});
+        Start(image);
+        ASSERT_TRUE(WaitUntil([&] { return answers.AllAnswered(); }, 20000));
+        EXPECT_EQ(answers.Boxes, QStringList{told});
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+    }
+    {
+        SCOPED_TRACE("with Open File");
+        TModalAnswers answers({[&](QDialog& aDialog) { ChooseFile(aDialog, image); },
+                               [](QDialog& aBox) { ClickBoxButton(aBox, QMessageBox::Ok); }});
+        Run(CmdId::FileOpenFile);
+        SettleEvents();
+        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_EQ(answers.Boxes, QStringList{told});
+        EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+    }
+    EXPECT_TRUE(FCrashReports.isEmpty()) << FCrashReports.join(S("\n")).toStdString();
+}
+
+// A web address on the command line is told plainly, not read as a relative path.
+TEST_F(ProgramErrorsTest, AWebAddressOnTheCommandLineIsTold)
+{
+    TModalAnswers answers({[](QDialog& aBox) { ClickBoxButton(aBox, QMessageBox::Ok); }});
+    Start(S("https://example.com/index.html"));
+    ASSERT_TRUE(WaitUntil([&] { return answers.AllAnswered(); }, 20000));
+    EXPECT_EQ(answers.Boxes,
+              QStringList{S("Cannot open \"https://example.com/index.html\": it is a web address, "
+                            "and Vantle edits files on this computer; save the page to a file and "
+                            "open that.")});
+    EXPECT_EQ(FWorkspace->GetGenericEditorCount(), 0);
+    EXPECT_TRUE(FCrashReports.isEmpty()) << FCrashReports.join(S("\n")).toStdString();
+}
