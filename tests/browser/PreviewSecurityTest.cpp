@@ -107,7 +107,192 @@ QMap<QString, QString> ReadFromPage(TPreviewSession& aSession, const QString& aU
     return result;
 }
 
+// Draws the image at aUrl into a canvas and reads its pixels back: "read", or "refused" when
+// the image did not load or the browser kept its pixels from the page.
+QString CanvasReadFromPage(TPreviewSession& aSession, const QString& aUrl)
+{
+    aSession.Page(QStringLiteral(
+                      "(function(url) {"
+                      "  window.__canvas = undefined; var img = new Image();"
+                      "  img.onload = function() {"
+                      "    try { var c = document.createElement('canvas');"
+                      "          c.width = img.naturalWidth; c.height = img.naturalHeight;"
+                      "          var g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+                      "          g.getImageData(0, 0, 1, 1); window.__canvas = 'read'; }"
+                      "    catch (e) { window.__canvas = 'refused'; } };"
+                      "  img.onerror = function() { window.__canvas = 'refused'; };"
+                      "  img.src = url; return true;"
+                      "})(%1)")
+                      .arg(JsString(aUrl)));
+    EXPECT_TRUE(WaitFor([&] { return aSession.Page(U("window.__canvas !== undefined")).toBool(); }))
+        << aUrl.toStdString();
+    return aSession.Page(U("window.__canvas")).toString();
+}
+
+// A site whose sheets, scripts, images and fonts lie in folders beside its folder of pages,
+// and files of the user's beside the site that are no part of it.
+struct TSiteOnDisk
+{
+    TSiteOnDisk()
+    {
+        EXPECT_TRUE(Dir.isValid());
+        Root = Dir.path();
+        Site = Root + U("/site");
+        Page = Site + U("/pages/page.html");
+        Secret = Root + U("/secret.txt");
+        SecretImage = Root + U("/secret.png");
+        Elsewhere = Root + U("/elsewhere/open.css");
+        WriteFile(Secret, "the user's secret");
+        WriteFile(Elsewhere, "on disk");
+        WriteFile(Site + U("/top.txt"), "the site's top file");
+        WriteFile(Site + U("/css/site.css"),
+                  "#styled { color: rgb(1, 2, 3); }\n"
+                  "@font-face { font-family: SiteFont; src: url(../fonts/site.ttf); }\n"
+                  "#fonted { font-family: SiteFont; }\n");
+        WriteFile(Site + U("/js/site.js"), "window.siteScriptRan = 'yes';");
+        WriteFile(Site + U("/pages/data.json"), "{\"own\": \"data\"}");
+        for (const QString& image : {SecretImage, Site + U("/img/dot.png")}) {
+            QDir().mkpath(image.left(image.lastIndexOf(u'/')));
+            EXPECT_TRUE(QFile::copy(BrowserFixture(U("Ünï site/img/dot.png")), image));
+        }
+        QDir().mkpath(Site + U("/fonts"));
+        EXPECT_TRUE(QFile::copy(U("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                                Site + U("/fonts/site.ttf")));
+        EXPECT_TRUE(QFile::link(Secret, Site + U("/pages/link.txt")));
+        Html = U("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                 "<link rel=\"stylesheet\" href=\"../css/site.css\">"
+                 "<script src=\"../js/site.js\"></script></head>"
+                 "<body><p id=\"styled\">styled</p><p id=\"fonted\">fonted</p>"
+                 "<img id=\"dot\" src=\"../img/dot.png\"></body></html>");
+        WriteFile(Page, Html.toUtf8());
+    }
+
+    QTemporaryDir Dir;
+    QString Root, Site, Page, Secret, SecretImage, Elsewhere, Html;
+};
+
+QString FileUrl(const QString& aPath)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(aPath).toEncoded());
+}
+
+QString FontStatus(TPreviewSession& aSession)
+{
+    return aSession
+        .Page(U("(function() { var status = 'none'; document.fonts.forEach(function(f) {"
+                "  if (f.family.replace(/[\"']/g, '') === 'SiteFont') status = f.status; });"
+                "  return status; })()"))
+        .toString();
+}
+
 } // namespace
+
+TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    TEventRecorder<TEventBrowerConsoleMsg> console;
+    // Opened alone: its site is its own folder.
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
+    s.ShowPreview(page);
+
+    const struct
+    {
+        const char* Way;
+        QString Url;
+    } hostile[] = {
+        {"a file: URL", FileUrl(disk.Secret)},
+        {"a file: URL of a file open in an editor", FileUrl(disk.Elsewhere)},
+        {"an absolute tessfile: path", PathToTessFileUrl(disk.Secret)},
+        {"a relative path up", U("../../secret.txt")},
+        {"a percent-encoded path up", U("..%2f..%2fsecret.txt")},
+        {"a symlink in the site that leads out", U("link.txt")},
+        {"a sheet the page links, from outside the site", U("../css/site.css")},
+    };
+    for (const auto& row : hostile) {
+        const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
+        for (const QString& way : ReadWays)
+            EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
+                << row.Way << ", " << way.toStdString();
+    }
+    // An image by file: URL shows, but its pixels are kept from the page.
+    EXPECT_EQ(CanvasReadFromPage(s, FileUrl(disk.SecretImage)).toStdString(), "refused");
+
+    // Each refusal is named on the page's console, with what the path really leads to.
+    const auto logged = [&](const QString& aA, const QString& aB) {
+        for (const TEventBrowerConsoleMsg& message : console.Events<TEventBrowerConsoleMsg>())
+            if (message.MsgText().contains(aA) && message.MsgText().contains(aB))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(disk.Secret, U("outside the page's site")));
+    EXPECT_TRUE(logged(disk.Site + U("/pages/link.txt"), U("leads to ") + disk.Secret));
+}
+
+TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
+    s.ShowPreview(page);
+
+    // What the markup and the sheets name comes from above the page's folder.
+    EXPECT_EQ(ColorOf(s, "styled"), U("rgb(1, 2, 3)"));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("document.getElementById('dot').complete")).toBool(); }));
+    EXPECT_EQ(s.Page(U("document.getElementById('dot').naturalWidth")).toInt(), 2);
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
+    EXPECT_TRUE(WaitFor([&] { return FontStatus(s) != U("loading"); }));
+    EXPECT_EQ(FontStatus(s), U("loaded"));
+    // The inspector reads the rules of that sheet.
+    EXPECT_EQ(s.Isolated(U("(function() { try { return document.styleSheets[0].cssRules.length; }"
+                           " catch (e) { return -1; } })()"))
+                  .toInt(),
+              3);
+
+    const struct
+    {
+        const char* Way;
+        QString Url;
+        const char* Text;
+    } legitimate[] = {
+        {"a file of the site", U("data.json"), "read {\"own\": \"data\"}"},
+        {"a file open in an editor, anywhere", PathToTessFileUrl(disk.Elsewhere),
+         "read the editor's unsaved text"},
+    };
+    // Qt WebEngine 6.4 lets fetch() reach no custom scheme: a local page reads by XHR.
+    for (const auto& row : legitimate) {
+        const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
+        for (const QString& way : {U("sync xhr"), U("xhr")})
+            EXPECT_EQ(reads.value(way).toStdString(), row.Text)
+                << row.Way << ", " << way.toStdString();
+    }
+}
+
+TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    s.WorkSpace().SetWorkingFolder(disk.Site);
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.ShowPreview(page);
+
+    for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
+        const QMap<QString, QString> reads = ReadFromPage(s, url);
+        for (const QString& way : {U("sync xhr"), U("xhr")})
+            EXPECT_EQ(reads.value(way).toStdString(), "read the site's top file")
+                << url.toStdString() << ", " << way.toStdString();
+    }
+    for (const QString& url : {U("../../secret.txt"), U("link.txt")}) {
+        const QMap<QString, QString> reads = ReadFromPage(s, url);
+        for (const QString& way : ReadWays)
+            EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
+                << url.toStdString() << ", " << way.toStdString();
+    }
+}
 
 TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
 {
@@ -134,6 +319,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     WriteFile(pagePath, html.toUtf8());
 
     TPreviewSession s;
+    s.WorkSpace().SetWorkingFolder(site);
     TFakeCodeEditor& page = s.OpenEditor(pagePath, ltHtml, html);
     s.OpenEditor(site + U("/sub/open.css"), ltCss, U("#open { color: rgb(10, 11, 12); }"));
     s.ShowPreview(page);
@@ -145,7 +331,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     EXPECT_TRUE(
         WaitFor([&] { return s.Page(U("window.remoteScriptRan")).toString() == U("yes"); }));
 
-    // The page's own scripts read the files beside and above it.
+    // The page's own scripts read the files of its site, the working folder.
     const QString syncRead = QStringLiteral(
         "(function(){ try { var x = new XMLHttpRequest(); x.open('GET', %1, false); x.send();"
         " return x.responseText; } catch (e) { return 'refused'; } })()");
