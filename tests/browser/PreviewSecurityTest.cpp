@@ -4,6 +4,7 @@
 // user's files, the editors' text or the program's host.
 #include "BrowserTestSupport.h"
 #include "StaticHttpServer.h"
+#include "support/TestFiles.h"
 
 #include "preview/VaTessUrls.h"
 
@@ -19,14 +20,6 @@ namespace {
 QString U(const char* aText)
 {
     return QString::fromUtf8(aText);
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aBytes)
-{
-    ASSERT_TRUE(QDir().mkpath(aPath.left(aPath.lastIndexOf(u'/'))));
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
 }
 
 QString ColorOf(TPreviewSession& aSession, const char* aId)
@@ -142,15 +135,15 @@ struct TSiteOnDisk
         Secret = Root + U("/secret.txt");
         SecretImage = Root + U("/secret.png");
         Elsewhere = Root + U("/elsewhere/open.css");
-        WriteFile(Secret, "the user's secret");
-        WriteFile(Elsewhere, "on disk");
-        WriteFile(Site + U("/top.txt"), "the site's top file");
-        WriteFile(Site + U("/css/site.css"),
+        EXPECT_TRUE(WriteTestFile(Secret, "the user's secret"));
+        EXPECT_TRUE(WriteTestFile(Elsewhere, "on disk"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/top.txt"), "the site's top file"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/css/site.css"),
                   "#styled { color: rgb(1, 2, 3); }\n"
                   "@font-face { font-family: SiteFont; src: url(../fonts/site.ttf); }\n"
-                  "#fonted { font-family: SiteFont; }\n");
-        WriteFile(Site + U("/js/site.js"), "window.siteScriptRan = 'yes';");
-        WriteFile(Site + U("/pages/data.json"), "{\"own\": \"data\"}");
+                  "#fonted { font-family: SiteFont; }\n"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/js/site.js"), "window.siteScriptRan = 'yes';"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/pages/data.json"), "{\"own\": \"data\"}"));
         for (const QString& image : {SecretImage, Site + U("/img/dot.png")}) {
             QDir().mkpath(image.left(image.lastIndexOf(u'/')));
             EXPECT_TRUE(QFile::copy(BrowserFixture(U("Ünï site/img/dot.png")), image));
@@ -164,7 +157,7 @@ struct TSiteOnDisk
                  "<script src=\"../js/site.js\"></script></head>"
                  "<body><p id=\"styled\">styled</p><p id=\"fonted\">fonted</p>"
                  "<img id=\"dot\" src=\"../img/dot.png\"></body></html>");
-        WriteFile(Page, Html.toUtf8());
+        EXPECT_TRUE(WriteTestFile(Page, Html.toUtf8()));
     }
 
     QTemporaryDir Dir;
@@ -302,11 +295,11 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString site = dir.path() + U("/site");
-    WriteFile(site + U("/parent.css"), "#parent { color: rgb(4, 5, 6); }");
-    WriteFile(site + U("/sub/sibling.css"), "#sibling { color: rgb(1, 2, 3); }");
-    WriteFile(site + U("/sub/open.css"), "#open { color: rgb(0, 0, 0); }");
-    WriteFile(site + U("/sub/notes.txt"), "sibling notes");
-    WriteFile(site + U("/shared.txt"), "shared notes");
+    EXPECT_TRUE(WriteTestFile(site + U("/parent.css"), "#parent { color: rgb(4, 5, 6); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/sibling.css"), "#sibling { color: rgb(1, 2, 3); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/open.css"), "#open { color: rgb(0, 0, 0); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/notes.txt"), "sibling notes"));
+    EXPECT_TRUE(WriteTestFile(site + U("/shared.txt"), "shared notes"));
     const QString html = U("<!DOCTYPE html><html><head>"
                            "<link rel=\"stylesheet\" href=\"sibling.css\">"
                            "<link rel=\"stylesheet\" href=\"../parent.css\">"
@@ -316,7 +309,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
                          U("\"></script></head><body><p id=\"sibling\">s</p><p id=\"parent\">p</p>"
                            "<p id=\"open\">o</p><p id=\"remote\">r</p></body></html>");
     const QString pagePath = site + U("/sub/page.html");
-    WriteFile(pagePath, html.toUtf8());
+    EXPECT_TRUE(WriteTestFile(pagePath, html.toUtf8()));
 
     TPreviewSession s;
     s.WorkSpace().SetWorkingFolder(site);
@@ -348,9 +341,9 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString secretPath = dir.path() + U("/secret.txt");
-    WriteFile(secretPath, "the user's secret");
+    EXPECT_TRUE(WriteTestFile(secretPath, "the user's secret"));
     const QString openPath = dir.path() + U("/open.css");
-    WriteFile(openPath, "on disk");
+    EXPECT_TRUE(WriteTestFile(openPath, "on disk"));
 
     TStaticHttpServer web;
     const QByteArray html = "<!DOCTYPE html><html><head><title>Web</title></head>"

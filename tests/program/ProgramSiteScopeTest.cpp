@@ -8,6 +8,7 @@
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/PageScriptRunner.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +26,6 @@ constexpr int ProgramWaitMs = 30000;
 QString S(const char* aText)
 {
     return QString::fromUtf8(aText);
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aBytes)
-{
-    ASSERT_TRUE(QDir().mkpath(aPath.left(aPath.lastIndexOf(u'/'))));
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
 }
 
 // What a synchronous read of aUrl gave the page's own script.
@@ -55,9 +48,9 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     ASSERT_TRUE(root.isValid());
     const QString site = root.filePath(S("site"));
     const QString pagePath = site + S("/pages/page.html");
-    WriteFile(root.filePath(S("secret.txt")), "the user's secret");
-    WriteFile(site + S("/top.txt"), "the site's top file");
-    WriteFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>");
+    EXPECT_TRUE(WriteTestFile(root.filePath(S("secret.txt")), "the user's secret"));
+    EXPECT_TRUE(WriteTestFile(site + S("/top.txt"), "the site's top file"));
+    EXPECT_TRUE(WriteTestFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>"));
 
     TVaStartup::ConfigureGlobalThreadPool();
     std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
@@ -71,10 +64,15 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
         return preview && preview->IsMainFrameLoaded();
     }, ProgramWaitMs)) << "the preview did not show the page";
 
-    // The page's own folder was the working folder: the file above it is beyond its site.
+    // The folder of the first file opened is the working folder: the file above the page
+    // is beyond its site.
+    const auto workingFolder = [&] { return QDir::cleanPath(workspace->GetCurrentWorkingFolder()); };
+    ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site + S("/pages"); }, ProgramWaitMs))
+        << workingFolder().toStdString();
     EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("refused"));
     ASSERT_TRUE(workspace->OpenFolder(site));
-    ASSERT_EQ(workspace->GetCurrentWorkingFolder(), site);
+    ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site; }, ProgramWaitMs))
+        << workingFolder().toStdString();
     EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("read the site's top file"));
     EXPECT_EQ(ReadSync(preview->Page(), S("../../secret.txt")), S("refused"));
     EXPECT_EQ(ReadSync(preview->Page(), S("file://") + root.filePath(S("secret.txt"))),
