@@ -22,8 +22,8 @@ QString TVaSiteScope::ResolvedPath(const QString& aPath)
     const QString name = aPath.mid(slash + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    const QString folder = QFileInfo(slash == 0 ? QStringLiteral("/") : aPath.left(slash))
-                               .canonicalFilePath();
+    const QString folder =
+        QFileInfo(slash == 0 ? QStringLiteral("/") : aPath.left(slash)).canonicalFilePath();
     if (folder.isEmpty())
         return QString();
     return folder == QLatin1String("/") ? folder + name : folder + u'/' + name;
@@ -35,8 +35,8 @@ bool TVaSiteScope::IsInside(const QString& aResolvedPath, const QString& aResolv
         return false;
     if (aResolvedRoot == QLatin1String("/"))
         return true;
-    return aResolvedPath == aResolvedRoot ||
-           (aResolvedPath.startsWith(aResolvedRoot) && aResolvedPath.at(aResolvedRoot.size()) == u'/');
+    return aResolvedPath == aResolvedRoot || (aResolvedPath.startsWith(aResolvedRoot) &&
+                                              aResolvedPath.at(aResolvedRoot.size()) == u'/');
 }
 
 QString TVaSiteScope::SiteRoot(const QString& aPagePath, const QString& aWorkingFolder)

@@ -57,7 +57,7 @@ TEST_F(VaSiteScopeTest, TheSiteIsTheWorkingFolderHoldingThePageElseThePagesFolde
         {"site/pages/page.html", "site2", "site/pages"},
         {"site/pages/page.html", "site/css", "site/pages"},
         {"site/pages/page.html", "sit", "site/pages"}, // a name's prefix is no folder of it
-        {"site-link/pages/page.html", "site", "site"},  // both resolved before they compare
+        {"site-link/pages/page.html", "site", "site"}, // both resolved before they compare
         {"site/pages/page.html", "site-link", "site"},
         {"site/pages/new page.html", "", "site/pages"}, // not saved yet
     };
@@ -85,7 +85,7 @@ TEST_F(VaSiteScopeTest, AReadCountsWhereTheSystemWouldOpenIt)
     } cases[] = {
         {"site/pages/data.json", true, ""},
         {"site/pages/./data.json", true, ""},
-        {"site/pages/missing.json", true, ""}, // nothing to read, nothing kept from the page
+        {"site/pages/missing.json", true, ""},    // nothing to read, nothing kept from the page
         {"site/pages/in.css", false, "leads to"}, // into the site, but not the page's folder
         {"site/pages/../css/a.css", false, "outside the page's site"},
         {"site/pages/../../secret.txt", false, "outside the page's site"},
@@ -102,8 +102,8 @@ TEST_F(VaSiteScopeTest, AReadCountsWhereTheSystemWouldOpenIt)
         const TVaScopeVerdict verdict =
             TVaSiteScope::CheckScriptRead(FRoot + u'/' + U(c.Path), site, &editors);
         EXPECT_EQ(verdict.Allowed, c.Allowed) << c.Path;
-        EXPECT_TRUE(verdict.Reason.contains(U(c.Reason))) << c.Path << ": "
-                                                          << verdict.Reason.toStdString();
+        EXPECT_TRUE(verdict.Reason.contains(U(c.Reason)))
+            << c.Path << ": " << verdict.Reason.toStdString();
     }
     // The page's site is the working folder: the sheet above the page is in it.
     EXPECT_TRUE(TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/../css/a.css"),
@@ -113,9 +113,9 @@ TEST_F(VaSiteScopeTest, AReadCountsWhereTheSystemWouldOpenIt)
         TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/in.css"), FRoot + U("/site"), nullptr)
             .Allowed);
     // No site (a page from the web): only the editors' files.
-    EXPECT_FALSE(TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/data.json"), QString(),
-                                               &editors)
-                     .Allowed);
+    EXPECT_FALSE(
+        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/data.json"), QString(), &editors)
+            .Allowed);
     EXPECT_TRUE(
         TVaSiteScope::CheckScriptRead(FRoot + U("/outside/open.css"), QString(), &editors).Allowed);
 }

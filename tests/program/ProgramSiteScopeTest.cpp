@@ -57,16 +57,21 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     window->show();
     IWorkSpace* workspace = nullptr;
     TfraWebPreview* preview = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        workspace = window->GetWorkSpace();
-        preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
-                            : nullptr;
-        return preview && preview->IsMainFrameLoaded();
-    }, ProgramWaitMs)) << "the preview did not show the page";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            workspace = window->GetWorkSpace();
+            preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
+                                : nullptr;
+            return preview && preview->IsMainFrameLoaded();
+        },
+        ProgramWaitMs))
+        << "the preview did not show the page";
 
     // The folder of the first file opened is the working folder: the file above the page
     // is beyond its site.
-    const auto workingFolder = [&] { return QDir::cleanPath(workspace->GetCurrentWorkingFolder()); };
+    const auto workingFolder = [&] {
+        return QDir::cleanPath(workspace->GetCurrentWorkingFolder());
+    };
     ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site + S("/pages"); }, ProgramWaitMs))
         << workingFolder().toStdString();
     EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("refused"));
