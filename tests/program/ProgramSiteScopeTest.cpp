@@ -67,11 +67,11 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
         ProgramWaitMs))
         << "the preview did not show the page";
 
-    // The folder of the first file opened is the working folder: the file above the page
-    // is beyond its site.
+    // With the page's own folder open, the file above the page is beyond its site.
     const auto workingFolder = [&] {
         return QDir::cleanPath(workspace->GetCurrentWorkingFolder());
     };
+    ASSERT_TRUE(workspace->OpenFolder(site + S("/pages")));
     ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site + S("/pages"); }, ProgramWaitMs))
         << workingFolder().toStdString();
     EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("refused"));
