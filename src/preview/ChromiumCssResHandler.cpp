@@ -5,6 +5,7 @@
 #include "preview/VaSchemeRequests.h"
 
 #include <QBuffer>
+#include <QMap>
 #include <QWebEngineUrlRequestJob>
 
 TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSchemeHandler(aParent)
@@ -13,8 +14,9 @@ TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSc
 void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tessfile: request"), [aJob] {
+        const bool passed = TVaSchemeRequests::IsPassed(aJob->requestHeaders());
         Reply(aJob, TVaSchemeRequests::AnswerTessFile(
-                        aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                        aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(), passed,
                         TVaBrowserEngine::EditorContentService()));
     });
     if (!answered)

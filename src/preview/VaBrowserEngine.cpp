@@ -67,8 +67,11 @@ QWebEngineProfile* TVaBrowserEngine::Profile()
 }
 
 // The two "LocalContent" settings reach only local documents (our tessfile: pages): they
-// let such a page's scripts read the files beside it and the web. A web page shown in the
-// same view keeps the browser's ordinary security.
+// let such a page load the web and file: URLs, and read whatever it loads past the
+// browser's origin checks (an image's pixels, a sheet's rules), which the inspector needs.
+// So the preview's request hook decides what a local page may load from the disk at all
+// (TVaPreviewRequestInterceptor). A web page shown in the same view keeps the browser's
+// ordinary security.
 void TVaBrowserEngine::ApplyPreviewSettings(QWebEngineSettings& aSettings)
 {
     aSettings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QUrlQuery>
 
@@ -154,11 +155,31 @@ TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath)
     return answer;
 }
 
+const QByteArray& TVaSchemeRequests::PassToken()
+{
+    static const QByteArray token = [] {
+        QByteArray bytes(16, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                              bytes.size() / int(sizeof(quint32)));
+        return bytes.toHex();
+    }();
+    return token;
+}
+
+bool TVaSchemeRequests::IsPassed(const QMap<QByteArray, QByteArray>& aHeaders)
+{
+    for (auto it = aHeaders.begin(); it != aHeaders.end(); ++it) {
+        if (it.key().compare(PassHeader, Qt::CaseInsensitive) == 0)
+            return it.value() == PassToken();
+    }
+    return false;
+}
+
 TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
-                                                    IEditorContentService* aService)
+                                                    bool aPassed, IEditorContentService* aService)
 {
     TVaResourceAnswer answer;
-    if (IsRefusedInitiator(aInitiator)) {
+    if (!aPassed || IsRefusedInitiator(aInitiator)) {
         answer.Kind = TVaResourceAnswer::akDenied;
         return answer;
     }

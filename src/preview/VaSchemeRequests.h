@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -46,12 +47,21 @@ public:
     // are UTF-8, and otherwise leave the charset to the page.
     static QByteArray DiskFileMimeType(const QString& aPath, const QByteArray& aBytes);
 
-    // aUrl as the browser asked for it (percent-encoded). aService may be null: then every
-    // file comes from disk. A file open in an editor is served as its processed text, or
+    // The header by which the preview's request hook marks each tessfile: request it lets
+    // pass, and its value, known only to this process. Only marked requests are served: a
+    // request the hook never saw, or a page's script writing the header itself, gets nothing.
+    static constexpr char PassHeader[] = "X-Vantle-Pass";
+    static const QByteArray& PassToken();
+    // Whether a request's headers carry the mark.
+    static bool IsPassed(const QMap<QByteArray, QByteArray>& aHeaders);
+
+    // aUrl as the browser asked for it (percent-encoded). aPassed: the request carries the
+    // hook's mark; otherwise it is refused. aService may be null: then every file comes
+    // from disk. A file open in an editor is served as its processed text, or
     // raw when it is too large to process (a processed text published for it then belongs
     // to an older, smaller text).
     static TVaResourceAnswer AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
-                                            IEditorContentService* aService);
+                                            bool aPassed, IEditorContentService* aService);
     // "tesshost:/GetEditorText?id=<n>" and "tesshost:/JsGetEditorTextByFileName?file=<path>"
     // answer the raw text (empty when nothing is registered); any other path the script
     // engine's empty page. A service that cannot be reached fails the request, so the

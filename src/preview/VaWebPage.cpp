@@ -1,5 +1,6 @@
 #include "preview/VaWebPage.h"
 
+#include "foundation/JsStringLiteral.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaPageScripts.h"
@@ -74,6 +75,11 @@ void TVaWebPage::Detach()
 void TVaWebPage::RunScript(const QString& aJs)
 {
     runJavaScript(aJs, QWebEngineScript::ApplicationWorld);
+}
+
+void TVaWebPage::LogToConsole(const QString& aText)
+{
+    RunScript(QStringLiteral("console.error(%1);").arg(JsStringLiteral(aText)));
 }
 
 bool TVaWebPage::SendProbe(quint64 aTicket)

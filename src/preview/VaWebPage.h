@@ -43,6 +43,8 @@ public:
 
     // Runs aJs in the main frame's isolated script world, later; nothing waits for it.
     void RunScript(const QString& aJs);
+    // Writes aText as an error on the page's console, beside the page's own messages.
+    void LogToConsole(const QString& aText);
     // Not const: the owner drives the watch through it.
     TVaHungPageWatch& HungWatch() { return *FHungWatch; }
     // Ends the render process at once (SIGKILL); false when there is none. Qt reports

@@ -59,7 +59,9 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FPage(new TVaWebPage(
           TVaWebPage::wpPreview,
           [this](const TVaProcessMessage& aMessage) { HandleProcessMessage(aMessage); }, FView)),
-      FInterceptor(new TVaPreviewRequestInterceptor(this, FPage)),
+      FInterceptor(new TVaPreviewRequestInterceptor(
+          this, [this] { return FWorkSpace ? FWorkSpace->GetCurrentWorkingFolder() : QString(); },
+          FPage)),
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
       FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
       FPnlPageDialog(new TVaPageDialogStrip(FPnlWeb)),

@@ -16,6 +16,7 @@ public:
     void AddCodeEditor(ICodeEditor* aEditor) { FEditors.append(aEditor); }
     void SetActiveCodeEditor(ICodeEditor* aEditor) { FActiveEditor = aEditor; }
     void SetActiveWebPreview(IWebPreview* aPreview) { FActivePreview = aPreview; }
+    void SetWorkingFolder(const QString& aFolder) { FWorkingFolder = aFolder; }
 
     ICodeEditor* GetActiveCodeEditor() const override { return FActiveEditor; }
     IWebPreview* GetActiveWebPreview() const override { return FActivePreview; }
@@ -106,10 +107,11 @@ public:
     void FocusWorkspace() override {}
     void JumpToFolderViewPane() override {}
     bool IsFileOpened(const QString& aFileName) const override { return {}; }
-    QString GetCurrentWorkingFolder() const override { return {}; }
+    QString GetCurrentWorkingFolder() const override { return FWorkingFolder; }
 
 private:
     QList<ICodeEditor*> FEditors;
     ICodeEditor* FActiveEditor = nullptr;
     IWebPreview* FActivePreview = nullptr;
+    QString FWorkingFolder;
 };

@@ -4,6 +4,7 @@
 // user's files, the editors' text or the program's host.
 #include "BrowserTestSupport.h"
 #include "StaticHttpServer.h"
+#include "support/TestFiles.h"
 
 #include "preview/VaTessUrls.h"
 
@@ -19,14 +20,6 @@ namespace {
 QString U(const char* aText)
 {
     return QString::fromUtf8(aText);
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aBytes)
-{
-    ASSERT_TRUE(QDir().mkpath(aPath.left(aPath.lastIndexOf(u'/'))));
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
 }
 
 QString ColorOf(TPreviewSession& aSession, const char* aId)
@@ -107,7 +100,192 @@ QMap<QString, QString> ReadFromPage(TPreviewSession& aSession, const QString& aU
     return result;
 }
 
+// Draws the image at aUrl into a canvas and reads its pixels back: "read", or "refused" when
+// the image did not load or the browser kept its pixels from the page.
+QString CanvasReadFromPage(TPreviewSession& aSession, const QString& aUrl)
+{
+    aSession.Page(QStringLiteral(
+                      "(function(url) {"
+                      "  window.__canvas = undefined; var img = new Image();"
+                      "  img.onload = function() {"
+                      "    try { var c = document.createElement('canvas');"
+                      "          c.width = img.naturalWidth; c.height = img.naturalHeight;"
+                      "          var g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+                      "          g.getImageData(0, 0, 1, 1); window.__canvas = 'read'; }"
+                      "    catch (e) { window.__canvas = 'refused'; } };"
+                      "  img.onerror = function() { window.__canvas = 'refused'; };"
+                      "  img.src = url; return true;"
+                      "})(%1)")
+                      .arg(JsString(aUrl)));
+    EXPECT_TRUE(WaitFor([&] { return aSession.Page(U("window.__canvas !== undefined")).toBool(); }))
+        << aUrl.toStdString();
+    return aSession.Page(U("window.__canvas")).toString();
+}
+
+// A site whose sheets, scripts, images and fonts lie in folders beside its folder of pages,
+// and files of the user's beside the site that are no part of it.
+struct TSiteOnDisk
+{
+    TSiteOnDisk()
+    {
+        EXPECT_TRUE(Dir.isValid());
+        Root = Dir.path();
+        Site = Root + U("/site");
+        Page = Site + U("/pages/page.html");
+        Secret = Root + U("/secret.txt");
+        SecretImage = Root + U("/secret.png");
+        Elsewhere = Root + U("/elsewhere/open.css");
+        EXPECT_TRUE(WriteTestFile(Secret, "the user's secret"));
+        EXPECT_TRUE(WriteTestFile(Elsewhere, "on disk"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/top.txt"), "the site's top file"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/css/site.css"),
+                  "#styled { color: rgb(1, 2, 3); }\n"
+                  "@font-face { font-family: SiteFont; src: url(../fonts/site.ttf); }\n"
+                  "#fonted { font-family: SiteFont; }\n"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/js/site.js"), "window.siteScriptRan = 'yes';"));
+        EXPECT_TRUE(WriteTestFile(Site + U("/pages/data.json"), "{\"own\": \"data\"}"));
+        for (const QString& image : {SecretImage, Site + U("/img/dot.png")}) {
+            QDir().mkpath(image.left(image.lastIndexOf(u'/')));
+            EXPECT_TRUE(QFile::copy(BrowserFixture(U("Ünï site/img/dot.png")), image));
+        }
+        QDir().mkpath(Site + U("/fonts"));
+        EXPECT_TRUE(QFile::copy(U("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                                Site + U("/fonts/site.ttf")));
+        EXPECT_TRUE(QFile::link(Secret, Site + U("/pages/link.txt")));
+        Html = U("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                 "<link rel=\"stylesheet\" href=\"../css/site.css\">"
+                 "<script src=\"../js/site.js\"></script></head>"
+                 "<body><p id=\"styled\">styled</p><p id=\"fonted\">fonted</p>"
+                 "<img id=\"dot\" src=\"../img/dot.png\"></body></html>");
+        EXPECT_TRUE(WriteTestFile(Page, Html.toUtf8()));
+    }
+
+    QTemporaryDir Dir;
+    QString Root, Site, Page, Secret, SecretImage, Elsewhere, Html;
+};
+
+QString FileUrl(const QString& aPath)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(aPath).toEncoded());
+}
+
+QString FontStatus(TPreviewSession& aSession)
+{
+    return aSession
+        .Page(U("(function() { var status = 'none'; document.fonts.forEach(function(f) {"
+                "  if (f.family.replace(/[\"']/g, '') === 'SiteFont') status = f.status; });"
+                "  return status; })()"))
+        .toString();
+}
+
 } // namespace
+
+TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    TEventRecorder<TEventBrowerConsoleMsg> console;
+    // Opened alone: its site is its own folder.
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
+    s.ShowPreview(page);
+
+    const struct
+    {
+        const char* Way;
+        QString Url;
+    } hostile[] = {
+        {"a file: URL", FileUrl(disk.Secret)},
+        {"a file: URL of a file open in an editor", FileUrl(disk.Elsewhere)},
+        {"an absolute tessfile: path", PathToTessFileUrl(disk.Secret)},
+        {"a relative path up", U("../../secret.txt")},
+        {"a percent-encoded path up", U("..%2f..%2fsecret.txt")},
+        {"a symlink in the site that leads out", U("link.txt")},
+        {"a sheet the page links, from outside the site", U("../css/site.css")},
+    };
+    for (const auto& row : hostile) {
+        const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
+        for (const QString& way : ReadWays)
+            EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
+                << row.Way << ", " << way.toStdString();
+    }
+    // An image by file: URL shows, but its pixels are kept from the page.
+    EXPECT_EQ(CanvasReadFromPage(s, FileUrl(disk.SecretImage)).toStdString(), "refused");
+
+    // Each refusal is named on the page's console, with what the path really leads to.
+    const auto logged = [&](const QString& aA, const QString& aB) {
+        for (const TEventBrowerConsoleMsg& message : console.Events<TEventBrowerConsoleMsg>())
+            if (message.MsgText().contains(aA) && message.MsgText().contains(aB))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(disk.Secret, U("outside the page's site")));
+    EXPECT_TRUE(logged(disk.Site + U("/pages/link.txt"), U("leads to ") + disk.Secret));
+}
+
+TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
+    s.ShowPreview(page);
+
+    // What the markup and the sheets name comes from above the page's folder.
+    EXPECT_EQ(ColorOf(s, "styled"), U("rgb(1, 2, 3)"));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("document.getElementById('dot').complete")).toBool(); }));
+    EXPECT_EQ(s.Page(U("document.getElementById('dot').naturalWidth")).toInt(), 2);
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
+    EXPECT_TRUE(WaitFor([&] { return FontStatus(s) != U("loading"); }));
+    EXPECT_EQ(FontStatus(s), U("loaded"));
+    // The inspector reads the rules of that sheet.
+    EXPECT_EQ(s.Isolated(U("(function() { try { return document.styleSheets[0].cssRules.length; }"
+                           " catch (e) { return -1; } })()"))
+                  .toInt(),
+              3);
+
+    const struct
+    {
+        const char* Way;
+        QString Url;
+        const char* Text;
+    } legitimate[] = {
+        {"a file of the site", U("data.json"), "read {\"own\": \"data\"}"},
+        {"a file open in an editor, anywhere", PathToTessFileUrl(disk.Elsewhere),
+         "read the editor's unsaved text"},
+    };
+    // Qt WebEngine 6.4 lets fetch() reach no custom scheme: a local page reads by XHR.
+    for (const auto& row : legitimate) {
+        const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
+        for (const QString& way : {U("sync xhr"), U("xhr")})
+            EXPECT_EQ(reads.value(way).toStdString(), row.Text)
+                << row.Way << ", " << way.toStdString();
+    }
+}
+
+TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
+{
+    TSiteOnDisk disk;
+    TPreviewSession s;
+    s.WorkSpace().SetWorkingFolder(disk.Site);
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.ShowPreview(page);
+
+    for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
+        const QMap<QString, QString> reads = ReadFromPage(s, url);
+        for (const QString& way : {U("sync xhr"), U("xhr")})
+            EXPECT_EQ(reads.value(way).toStdString(), "read the site's top file")
+                << url.toStdString() << ", " << way.toStdString();
+    }
+    for (const QString& url : {U("../../secret.txt"), U("link.txt")}) {
+        const QMap<QString, QString> reads = ReadFromPage(s, url);
+        for (const QString& way : ReadWays)
+            EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
+                << url.toStdString() << ", " << way.toStdString();
+    }
+}
 
 TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
 {
@@ -117,11 +295,11 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString site = dir.path() + U("/site");
-    WriteFile(site + U("/parent.css"), "#parent { color: rgb(4, 5, 6); }");
-    WriteFile(site + U("/sub/sibling.css"), "#sibling { color: rgb(1, 2, 3); }");
-    WriteFile(site + U("/sub/open.css"), "#open { color: rgb(0, 0, 0); }");
-    WriteFile(site + U("/sub/notes.txt"), "sibling notes");
-    WriteFile(site + U("/shared.txt"), "shared notes");
+    EXPECT_TRUE(WriteTestFile(site + U("/parent.css"), "#parent { color: rgb(4, 5, 6); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/sibling.css"), "#sibling { color: rgb(1, 2, 3); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/open.css"), "#open { color: rgb(0, 0, 0); }"));
+    EXPECT_TRUE(WriteTestFile(site + U("/sub/notes.txt"), "sibling notes"));
+    EXPECT_TRUE(WriteTestFile(site + U("/shared.txt"), "shared notes"));
     const QString html = U("<!DOCTYPE html><html><head>"
                            "<link rel=\"stylesheet\" href=\"sibling.css\">"
                            "<link rel=\"stylesheet\" href=\"../parent.css\">"
@@ -131,9 +309,10 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
                          U("\"></script></head><body><p id=\"sibling\">s</p><p id=\"parent\">p</p>"
                            "<p id=\"open\">o</p><p id=\"remote\">r</p></body></html>");
     const QString pagePath = site + U("/sub/page.html");
-    WriteFile(pagePath, html.toUtf8());
+    EXPECT_TRUE(WriteTestFile(pagePath, html.toUtf8()));
 
     TPreviewSession s;
+    s.WorkSpace().SetWorkingFolder(site);
     TFakeCodeEditor& page = s.OpenEditor(pagePath, ltHtml, html);
     s.OpenEditor(site + U("/sub/open.css"), ltCss, U("#open { color: rgb(10, 11, 12); }"));
     s.ShowPreview(page);
@@ -145,7 +324,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
     EXPECT_TRUE(
         WaitFor([&] { return s.Page(U("window.remoteScriptRan")).toString() == U("yes"); }));
 
-    // The page's own scripts read the files beside and above it.
+    // The page's own scripts read the files of its site, the working folder.
     const QString syncRead = QStringLiteral(
         "(function(){ try { var x = new XMLHttpRequest(); x.open('GET', %1, false); x.send();"
         " return x.responseText; } catch (e) { return 'refused'; } })()");
@@ -162,9 +341,9 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString secretPath = dir.path() + U("/secret.txt");
-    WriteFile(secretPath, "the user's secret");
+    EXPECT_TRUE(WriteTestFile(secretPath, "the user's secret"));
     const QString openPath = dir.path() + U("/open.css");
-    WriteFile(openPath, "on disk");
+    EXPECT_TRUE(WriteTestFile(openPath, "on disk"));
 
     TStaticHttpServer web;
     const QByteArray html = "<!DOCTYPE html><html><head><title>Web</title></head>"

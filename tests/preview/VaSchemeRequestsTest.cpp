@@ -54,10 +54,11 @@ protected:
     }
 
     TVaResourceAnswer Fetch(const QString& aPath, const QString& aQuery = QString(),
-                            const QUrl& aInitiator = QUrl(QStringLiteral("tessfile:")))
+                            const QUrl& aInitiator = QUrl(QStringLiteral("tessfile:")),
+                            bool aPassed = true)
     {
         return TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(aPath) + aQuery, aInitiator,
-                                                 &FService);
+                                                 aPassed, &FService);
     }
 
     QTemporaryDir FDir;
@@ -131,7 +132,7 @@ TEST_F(VaSchemeRequestsTest, WhatIsNoServableFileIsNotFound)
     EXPECT_EQ(Fetch(FSite + U("/missing.html")).Kind, TVaResourceAnswer::akNotFound);
     EXPECT_EQ(Fetch(FSite + U("/css dir")).Kind, TVaResourceAnswer::akNotFound);
     EXPECT_EQ(
-        TVaSchemeRequests::AnswerTessFile(U("tessfile:///tmp/bad%zz.html"), QUrl(), &FService).Kind,
+        TVaSchemeRequests::AnswerTessFile(U("tessfile:///tmp/bad%zz.html"), QUrl(), true, &FService).Kind,
         TVaResourceAnswer::akNotFound);
 }
 
@@ -187,15 +188,38 @@ TEST_F(VaSchemeRequestsTest, RemotePagesAreRefusedByBothSchemes)
     }
 }
 
+// The preview's request hook marks what it lets pass; a request it never saw (or one whose
+// mark a page's script forged) reaches neither the disk nor the editors.
+TEST_F(VaSchemeRequestsTest, RequestsWithoutThePreviewsMarkAreRefused)
+{
+    const QString page = WriteFile(U("p.html"), "<p>disk</p>");
+    const QString open = WriteFile(U("open.css"), "on disk");
+    FService.RegisterEditorContent(10, U("unsaved"), open, QString());
+    for (const QString& path : {page, open}) {
+        const TVaResourceAnswer answer = Fetch(path, QString(), QUrl(U("tessfile:")), false);
+        EXPECT_EQ(answer.Kind, TVaResourceAnswer::akDenied) << path.toStdString();
+        EXPECT_TRUE(answer.Body.isEmpty());
+    }
+    // Only the token the hook writes passes, under any case of the header's name.
+    const QByteArray token = TVaSchemeRequests::PassToken();
+    EXPECT_EQ(token.size(), 32);
+    EXPECT_TRUE(TVaSchemeRequests::IsPassed({{"x-vantle-pass", token}}));
+    EXPECT_TRUE(TVaSchemeRequests::IsPassed({{"Accept", "*/*"}, {"X-Vantle-Pass", token}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsPassed({}));
+    EXPECT_FALSE(TVaSchemeRequests::IsPassed({{"X-Vantle-Pass", ""}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsPassed({{"X-Vantle-Pass", QByteArray(32, '0')}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsPassed({{"X-Vantle-Passed", token}}));
+}
+
 TEST_F(VaSchemeRequestsTest, UnreachableRegistryFallsBackToDiskForFilesButFailsTheHostReads)
 {
     const QString page = WriteFile(U("p.html"), "<p>disk</p>");
     TBrokenService broken;
     const TVaResourceAnswer file =
-        TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), &broken);
+        TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), true, &broken);
     ASSERT_EQ(file.Kind, TVaResourceAnswer::akServe);
     EXPECT_EQ(file.Body, "<p>disk</p>");
-    EXPECT_EQ(TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), nullptr).Body,
+    EXPECT_EQ(TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), true, nullptr).Body,
               "<p>disk</p>");
 
     // A read the page script made must fail loudly, not answer an empty text.

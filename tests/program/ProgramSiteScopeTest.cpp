@@ -1,0 +1,89 @@
+// The whole program keeps a page's scripts inside the page's site: the working folder the
+// folder pane shows reaches the preview's judgement of each read the page makes.
+#include "app/MainFormCustom.h"
+#include "app/MyApp.h"
+#include "app/VaStartup.h"
+#include "foundation/ZoTask.h"
+#include "interfaces/IWorkSpace.h"
+#include "preview/WebPreviewFrame.h"
+#include "support/EventLoopTestHelpers.h"
+#include "support/PageScriptRunner.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int ProgramWaitMs = 30000;
+
+QString S(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+// What a synchronous read of aUrl gave the page's own script.
+QString ReadSync(QWebEnginePage* aPage, const QString& aUrl)
+{
+    const std::optional<QVariant> value = RunPageScriptAndWait(
+        aPage,
+        S("(function(){ try { var x = new XMLHttpRequest(); x.open('GET', '") + aUrl +
+            S("', false); x.send(); return x.status === 200 ? 'read ' + x.responseText : "
+              "'refused'; } catch (e) { return 'refused'; } })()"),
+        /*aIsolatedWorld*/ false, ProgramWaitMs);
+    return value.value_or(QVariant()).toString();
+}
+
+} // namespace
+
+TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString site = root.filePath(S("site"));
+    const QString pagePath = site + S("/pages/page.html");
+    EXPECT_TRUE(WriteTestFile(root.filePath(S("secret.txt")), "the user's secret"));
+    EXPECT_TRUE(WriteTestFile(site + S("/top.txt"), "the site's top file"));
+    EXPECT_TRUE(WriteTestFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>"));
+
+    TVaStartup::ConfigureGlobalThreadPool();
+    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
+    window->show();
+    IWorkSpace* workspace = nullptr;
+    TfraWebPreview* preview = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            workspace = window->GetWorkSpace();
+            preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
+                                : nullptr;
+            return preview && preview->IsMainFrameLoaded();
+        },
+        ProgramWaitMs))
+        << "the preview did not show the page";
+
+    // With the page's own folder open, the file above the page is beyond its site.
+    const auto workingFolder = [&] {
+        return QDir::cleanPath(workspace->GetCurrentWorkingFolder());
+    };
+    ASSERT_TRUE(workspace->OpenFolder(site + S("/pages")));
+    ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site + S("/pages"); }, ProgramWaitMs))
+        << workingFolder().toStdString();
+    EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("refused"));
+    ASSERT_TRUE(workspace->OpenFolder(site));
+    ASSERT_TRUE(WaitUntil([&] { return workingFolder() == site; }, ProgramWaitMs))
+        << workingFolder().toStdString();
+    EXPECT_EQ(ReadSync(preview->Page(), S("../top.txt")), S("read the site's top file"));
+    EXPECT_EQ(ReadSync(preview->Page(), S("../../secret.txt")), S("refused"));
+    EXPECT_EQ(ReadSync(preview->Page(), S("file://") + root.filePath(S("secret.txt"))),
+              S("refused"));
+
+    App().SetMainForm(nullptr);
+    window.reset();
+    TZoTaskPool::Inst().WaitForDone(5000);
+}
