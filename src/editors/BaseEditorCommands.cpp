@@ -10,6 +10,7 @@
 #include "editors/EditorInplaceEdit.h"
 #include "editors/EditorNodeEditing.h"
 #include "editors/EditorContextMenu.h"
+#include "editors/EditorToolbar.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
 #include "editors/SourceFormatter.h"
@@ -78,8 +79,10 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
         else if (!FOutline->IsSyncingFromOutline())
             FOutline->QueueSyncToCaret();
     }
-    if (aUpdated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT))
+    if (aUpdated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)) {
         ProcQueue::Enqueue([this] { CodeEditorSetup::HighlightMatchingBrace(*FEditor); }, this);
+        QueuePopupEditorUpdate();
+    }
     // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
     if ((aUpdated &
          (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
@@ -87,10 +90,7 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
         FEditor->SetFocus(true);
 }
 
-void TfraBaseEditor::EditorMouseUp()
-{
-    // The symbol under the caret is read here once editing assistance exists.
-}
+void TfraBaseEditor::EditorMouseUp() {}
 
 bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
@@ -697,6 +697,24 @@ bool TfraBaseEditor::TryShowNodeEditorForCurrentToken()
 {
     const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
     return mgr && ShowNodeEditorForCaretToken(*mgr, *this, *FEditor, this);
+}
+
+bool TfraBaseEditor::HasNodeEditorForCurrentToken() const
+{
+    const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
+    // The registry asks through the interface, which is not const.
+    return mgr && mgr->HasNodeEditorInstanceForCurrentToken(const_cast<TfraBaseEditor*>(this));
+}
+
+void TfraBaseEditor::QueuePopupEditorUpdate()
+{
+    ProcQueue::EnqueueOnce(
+        FPopupEditorUpdateQueued,
+        [this] {
+            if (!FClosing)
+                FToolbar->SetPopupEditorAvailable(HasNodeEditorForCurrentToken());
+        },
+        *this);
 }
 
 void TfraBaseEditor::SelectTextByToken(const TZoToken& aToken, bool aBackward)
