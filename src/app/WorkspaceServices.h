@@ -86,8 +86,7 @@ struct TWorkspaceServices
     // Tells the user why a file could not be opened (a message box in the program).
     std::function<void(const QString& aMessage)> ShowErrorMsg;
 
-    // Wired to the program's own registry, previews, desktop and settings; the makers of
-    // panes not yet in the program stay empty.
+    // Wired to the program's own registry, previews, desktop and settings.
     static TWorkspaceServices ForProgram();
 };
 
