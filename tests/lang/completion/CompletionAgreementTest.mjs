@@ -2,8 +2,8 @@
 // the same carets (both npm devDependencies, run in process): the property names after "{",
 // the attributes of a tag and the elements after "<" exactly; after a property's colon
 // every keyword, CSS-wide keyword, named colour and colour function of the peer's list.
-// Items the peer derives from the document itself, "data-", "!DOCTYPE" and closing tags
-// are left aside.
+// Items the peer derives from the document itself, "data-", "!DOCTYPE", closing tags and
+// vendor-prefixed CSS functions are left aside.
 //
 // node CompletionAgreementTest.mjs --tool <completion_tool> --data <completion data folder>
 import { spawnSync } from 'node:child_process';
@@ -106,6 +106,8 @@ function peerItems(testCase, text, offset) {
             return false;
         if (testCase.lang === 'css' && label.startsWith('--'))
             return false; // custom properties of the document
+        if (testCase.lang === 'css' && item.kind === Kind.Function && /^-(webkit|moz|o)-/.test(label))
+            return false; // vendor-prefixed functions: the program offers the standard ones
         return true;
     }).map((item) => norm(item.label));
 }
@@ -125,7 +127,7 @@ let failures = 0;
 Cases.forEach((c, i) => {
     const ours = new Set(replies[i].items.map(norm));
     const theirs = new Set(peerItems(c, requests[i].text, requests[i].caret));
-    const missing = [...theirs, ...(c.wants ?? [])].filter((n) => !ours.has(n));
+    const missing = [...new Set([...theirs, ...(c.wants ?? [])])].filter((n) => !ours.has(n));
     const extra = c.kind === 'exact'
         ? [...ours].filter((n) => !theirs.has(n) && !(c.lang === 'html' && isAdded(c, n)))
         : [];
