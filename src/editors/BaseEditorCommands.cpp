@@ -13,6 +13,7 @@
 #include "editors/EditorToolbar.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
+#include "editors/NodeEditorMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"

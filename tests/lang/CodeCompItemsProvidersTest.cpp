@@ -137,12 +137,15 @@ TEST(CodeCompItemsProviders, GeneratedDataHasWhatPagesOfTodayWrite)
     EXPECT_TRUE(Has(Names(css, ContextFor(cttCssPropValue, "transform")), "rotateX($1)"));
     EXPECT_TRUE(Has(Names(css, ContextFor(cttCssPropValue, "content")), "counter($1)"));
     // Every function is inserted empty, the caret between its parentheses.
-    for (const std::string& property : Names(css, ContextFor(cttCssPropName)))
-        for (const std::string& value : Names(css, ContextFor(cttCssPropValue, property)))
-            if (value.find('(') != std::string::npos)
-                EXPECT_TRUE(value.size() > 4 && value.ends_with("($1)") &&
-                            value.find('(') == value.size() - 4)
-                    << property << ": " << value;
+    for (const std::string& property : Names(css, ContextFor(cttCssPropName))) {
+        for (const std::string& value : Names(css, ContextFor(cttCssPropValue, property))) {
+            if (value.find('(') == std::string::npos)
+                continue;
+            EXPECT_TRUE(value.size() > 4 && value.ends_with("($1)") &&
+                        value.find('(') == value.size() - 4)
+                << property << ": " << value;
+        }
+    }
 
     const THtmlCodeCompItemsProvider html(ReadData("code_complete_html_elements.json"),
                                           ReadData("code_complete_html_attr_names.json"));

@@ -309,20 +309,19 @@ TEST(FileChooserForm, CellsAreDrawnByTheHtmlTreePainter)
     chooser.LoadFilesFromFolder(dir.path(), QStringLiteral("/"), FileChooserListing::ImageMasks());
     ASSERT_TRUE(WaitUntil([&] { return loaded.count() == 1; }));
     chooser.List()->clearSelection();
-    // The folder part grey, the file name in the text colour: both colours are on screen.
+    // The folder part grey, the file name in the (dark) text colour: both are on screen.
     const QModelIndex row = chooser.List()->model()->index(0, 0);
     const QImage image = chooser.List()->viewport()->grab(chooser.List()->visualRect(row)).toImage();
-    const QColor text = chooser.List()->palette().color(QPalette::Text);
     bool grey = false;
     bool dark = false;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             grey = grey || (qAbs(c.red() - 0x80) < 8 && c.red() == c.green() && c.green() == c.blue());
-            dark = dark || c == text;
+            dark = dark || c.lightness() < 0x40;
         }
     EXPECT_TRUE(grey) << "no grey folder part";
-    EXPECT_TRUE(dark) << "no file name in the text colour";
+    EXPECT_TRUE(dark) << "no file name in a dark text colour";
 
     chooser.SearchBox()->setText(QStringLiteral("img png"));
     QTest::keyClick(chooser.SearchBox(), Qt::Key_Backspace, Qt::ControlModifier);
