@@ -103,5 +103,5 @@ TEST(ZoCodeEditorStyles, JavaScriptKeywordsAreTheLanguagesOfToday)
     for (const char* word : {"instanceof", "with", "const", "let", "class", "extends", "async",
                              "await", "import", "export", "of", "yield", "static"})
         EXPECT_TRUE(words.contains(QString::fromLatin1(word))) << word;
-    EXPECT_EQ(words.removeDuplicates(), 0);
+    EXPECT_EQ(QStringList(words).removeDuplicates(), 0);
 }
