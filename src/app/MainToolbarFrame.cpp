@@ -10,6 +10,7 @@
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "interfaces/IWorkSpace.h"
+#include "toolkit/ZoStyleControlsUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,9 +68,10 @@ TfraMainToolbar::TfraMainToolbar(std::function<IMenuDataProvider*()> aCatalogue,
     separator->setFrameShape(QFrame::VLine);
     lblEncodingTop = new QLabel(this);
     lblEncodingTop->setObjectName(QStringLiteral("lblEncodingTop"));
-    layout->addWidget(lblLineColTop);
-    layout->addWidget(separator);
+    separator->setObjectName(QStringLiteral("SplitEditorInfoTop"));
     layout->addWidget(lblEncodingTop);
+    layout->addWidget(separator);
+    layout->addWidget(lblLineColTop);
 
     Subscribe(&TfraMainToolbar::OnCodeEditorActivated);
     Subscribe(&TfraMainToolbar::OnCodeEditorBeforeClose);
@@ -220,9 +222,7 @@ void TfraMainToolbar::SetMenuButtonDown(int aIndex, bool aDown)
 {
     if (aIndex < 0 || aIndex >= FMenuButtons.size())
         return;
-    // Without running its click handler.
-    QSignalBlocker blocker(FMenuButtons[aIndex]);
-    FMenuButtons[aIndex]->setChecked(aDown);
+    TZoStyleControlsUtil::SetDownWithoutCallingClick(FMenuButtons[aIndex], aDown);
 }
 
 void TfraMainToolbar::OnMainMenuDroppedDown(const TEventMainMenuDroppedDown& aEvent)

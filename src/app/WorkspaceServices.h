@@ -86,9 +86,9 @@ struct TWorkspaceServices
     // Tells the user why a file could not be opened (a message box in the program).
     std::function<void(const QString& aMessage)> ShowErrorMsg;
 
-    // Wired to the program's own registry, previews, desktop and settings; the makers of
-    // panes not yet in the program stay empty. aReopenLastFile: the folder pane reopens the
-    // file that was open last (false when the start-up names what to open).
+    // Wired to the program's own registry, previews, desktop and settings. aReopenLastFile:
+    // the folder pane reopens the file that was open last (false when the start-up names
+    // what to open).
     static TWorkspaceServices ForProgram(bool aReopenLastFile);
 };
 

@@ -10,8 +10,10 @@
 #include "editors/EditorInplaceEdit.h"
 #include "editors/EditorNodeEditing.h"
 #include "editors/EditorContextMenu.h"
+#include "editors/EditorToolbar.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
+#include "editors/NodeEditorMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ProcQueue.h"
@@ -78,8 +80,10 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
         else if (!FOutline->IsSyncingFromOutline())
             FOutline->QueueSyncToCaret();
     }
-    if (aUpdated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT))
+    if (aUpdated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)) {
         ProcQueue::Enqueue([this] { CodeEditorSetup::HighlightMatchingBrace(*FEditor); }, this);
+        QueuePopupEditorUpdate();
+    }
     // Scrolling an editor that lacks the focus (the wheel over it) hands it the focus.
     if ((aUpdated &
          (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) &&
@@ -87,10 +91,7 @@ void TfraBaseEditor::EditorUpdateUI(int aUpdated)
         FEditor->SetFocus(true);
 }
 
-void TfraBaseEditor::EditorMouseUp()
-{
-    // The symbol under the caret is read here once editing assistance exists.
-}
+void TfraBaseEditor::EditorMouseUp() {}
 
 bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
@@ -697,6 +698,24 @@ bool TfraBaseEditor::TryShowNodeEditorForCurrentToken()
 {
     const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
     return mgr && ShowNodeEditorForCaretToken(*mgr, *this, this);
+}
+
+bool TfraBaseEditor::HasNodeEditorForCurrentToken() const
+{
+    const TNodeEditorMgr* mgr = FServices.NodeEditors ? FServices.NodeEditors() : nullptr;
+    // The registry asks through the interface, which is not const.
+    return mgr && mgr->HasNodeEditorInstanceForCurrentToken(const_cast<TfraBaseEditor*>(this));
+}
+
+void TfraBaseEditor::QueuePopupEditorUpdate()
+{
+    ProcQueue::EnqueueOnce(
+        FPopupEditorUpdateQueued,
+        [this] {
+            if (!FClosing)
+                FToolbar->SetPopupEditorAvailable(HasNodeEditorForCurrentToken());
+        },
+        *this);
 }
 
 void TfraBaseEditor::SelectTextByToken(const TZoToken& aToken, bool aBackward)

@@ -7,6 +7,7 @@
 #include "editors/EditorFile.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
+#include "editors/EditorToolbar.h"
 #include "editors/LangProcMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -33,8 +34,14 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    auto* editorSide = new QWidget(this);
+    editorSide->setObjectName(QStringLiteral("pnlCodeEditor"));
+    auto* editorColumn = new QVBoxLayout(editorSide);
+    editorColumn->setContentsMargins(0, 0, 0, 0);
+    editorColumn->setSpacing(0);
+    editorColumn->addWidget(FEditor, 1);
     FOutline = new TEditorOutline(
-        this, FEditor,
+        this, editorSide,
         TEditorOutline::THandlers{
             [this]() -> std::shared_ptr<const TZoTokenList> {
                 return FParseResult ? FParseResult->Model : nullptr;
@@ -97,6 +104,8 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
                       [this] { return GetParsedFileNameAtCursor(); },
                       [this] { TryShowNodeEditorForCurrentToken(); },
                       [this](const QString& aId) { return ExecMenuItemByCommandId(aId); }});
+    FToolbar = new TEditorToolbar(FContextMenu->ShowPopupEditorAction(), editorSide);
+    editorColumn->insertWidget(0, FToolbar);
     FKeys = std::make_unique<TEditorKeys>(
         *FEditor, TEditorKeys::THandlers{[this] { return IsEditorActiveAndFocused(); },
                                          [this] { ShowInplaceFloatingEditControl(); }});

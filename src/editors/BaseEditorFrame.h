@@ -29,6 +29,7 @@ class TEditorContextMenu;
 class TEditorFile;
 class TEditorKeys;
 class TEditorOutline;
+class TEditorToolbar;
 class TSourceFormatter;
 class TzoCodeEditor;
 
@@ -54,6 +55,8 @@ public:
     // The outline pane and the Format Source Code command.
     TEditorOutline& Outline() const { return *FOutline; }
     TSourceFormatter& Formatter() const { return *FFormatter; }
+    // The bar above the text, with "Edit in Popup".
+    TEditorToolbar& Toolbar() const { return *FToolbar; }
 
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
@@ -222,6 +225,8 @@ public:
     void ZoomOut() override;
     void DuplicateSelection() override;
     bool TryShowNodeEditorForCurrentToken() override;
+    // Whether a node editor exists for the token at the caret.
+    bool HasNodeEditorForCurrentToken() const;
     void SelectTextByToken(const TZoToken& aToken, bool aBackward) override;
     TEditorTextSnapshot GetTextSnapshot() const override;
     bool ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& aEdits) override;
@@ -348,6 +353,8 @@ private:
     void ScheduleIdleTurn();
     void IdleTurn();
     void StopParsing();
+    // "Edit in Popup" follows the caret and the model, once per turn of the event loop.
+    void QueuePopupEditorUpdate();
     void InstallResult(TParseResultPtr aResult);
     std::unique_ptr<TEditorParseCycle> NewParseCycle(TParseFunction aParse);
 
@@ -366,6 +373,7 @@ private:
     // Parse cycle.
     bool FNeedsParse = false;
     bool FIdleTurnQueued = false;
+    bool FPopupEditorUpdateQueued = false;
     qint64 FLastModifyTick = 0;
     qint64 FRevision = 0;
     // The last text snapshot handed out: an unchanged text is shared again, not copied.
@@ -388,4 +396,5 @@ private:
     TEditorCompletion* FCompletion;
     TEditorInplaceEdit* FInplaceEdit;
     TSourceFormatter* FFormatter;
+    TEditorToolbar* FToolbar;
 };

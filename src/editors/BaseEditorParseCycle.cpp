@@ -205,6 +205,8 @@ void TfraBaseEditor::InstallResult(TParseResultPtr aResult)
 {
     FInstalledRevision = aResult ? aResult->Revision : FRevision;
     ReleaseInBackground(std::exchange(FParseResult, std::move(aResult)));
+    // The token at the caret comes from the model.
+    QueuePopupEditorUpdate();
 }
 
 void TfraBaseEditor::ClearParseResults()

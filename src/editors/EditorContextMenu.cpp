@@ -30,7 +30,7 @@ TEditorContextMenu::TEditorContextMenu(TzoCodeEditor& aEditor, THandlers aHandle
     FActMaximizeCodeEditor->setVisible(false);
     FActOpenFileAtCursor = add(QStringLiteral("&Go to File at Cursor"),
                                [this, run] { run(FHandlers.OpenFileAtCursor); });
-    // Until the command catalogue runs them, the control does the same itself.
+    // Without the command catalogue (an editor on its own) the control does the same itself.
     auto command = [this](const QString& aId) {
         return FHandlers.RunCommand && FHandlers.RunCommand(aId);
     };
@@ -46,10 +46,10 @@ TEditorContextMenu::TEditorContextMenu(TzoCodeEditor& aEditor, THandlers aHandle
         if (!command(QStringLiteral("EditPaste")))
             FEditor.Paste();
     });
-    FActShowPopupEditor = new QAction(QStringLiteral("Edit in Popup"), this);
+    FMenu->addSeparator();
+    FActShowPopupEditor = add(QStringLiteral("Edit in Popup"),
+                              [this, run] { run(FHandlers.ShowPopupEditor); });
     FActShowPopupEditor->setToolTip(QStringLiteral("Press [Ctrl + E]"));
-    connect(FActShowPopupEditor, &QAction::triggered, this,
-            [this, run] { run(FHandlers.ShowPopupEditor); });
 
     FEditor.Call(QsciScintillaBase::SCI_USEPOPUP, QsciScintillaBase::SC_POPUP_NEVER);
     FEditor.setContextMenuPolicy(Qt::CustomContextMenu);

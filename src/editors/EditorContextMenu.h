@@ -1,7 +1,7 @@
 // The context menu of a code editor's control, with its actions: the searchable menu, the
 // clipboard commands (through the command catalogue), going to the file named at the caret
-// and, on the editor toolbar, the popup editor. The editor that owns it says what each
-// action does; the menu only shows them in the state the moment asks for.
+// and the popup editor, which the editor's toolbar shows too. The editor that owns it says
+// what each action does; the menu only shows them in the state the moment asks for.
 #pragma once
 
 #include <QObject>
@@ -34,7 +34,8 @@ public:
     TEditorContextMenu(TzoCodeEditor& aEditor, THandlers aHandlers, QObject* aParent = nullptr);
     ~TEditorContextMenu() override;
 
-    // The toolbar's button carries it; it is not in the menu.
+    // The toolbar's button carries it too; its owner keeps it enabled only while there is a
+    // node editor for the token at the caret.
     QAction* ShowPopupEditorAction() const { return FActShowPopupEditor; }
     // Shows the menu at the mouse, its entries enabled for the selection and clipboard.
     void Popup();

@@ -33,8 +33,6 @@ bool TEditorKeys::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey)
 
 bool TEditorKeys::KeyDown(QKeyEvent* aEvent)
 {
-    // The completion list's own keys (arrows, Enter, Escape while it shows) are taken from
-    // the control here once the list exists.
     if (aEvent->key() == Qt::Key_Alt && aEvent->modifiers() == Qt::AltModifier &&
         FHandlers.ShowInplaceEditor)
         FHandlers.ShowInplaceEditor();

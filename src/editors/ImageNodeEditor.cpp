@@ -4,6 +4,7 @@
 #include "interfaces/ICodeEditor.h"
 #include "lang/TessCommon.h"
 #include "lang/ZoHtmlNode.h"
+#include "toolkit/EditControlKeyboardEnhancer.h"
 #include "toolkit/FileChooserForm.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ THtmlImgNodeEditor::THtmlImgNodeEditor(QWidget* aParent, TImageEditorServices aS
         FAlt);
     for (QLineEdit* edit : {FSrc, FAlt}) {
         edit->installEventFilter(this);
+        new TEditControlKeyboardEnhancer(edit, this);
         connect(edit, &QLineEdit::textChanged, this, [this] {
             if (!FAssigning)
                 ApplyChange(false, QString());

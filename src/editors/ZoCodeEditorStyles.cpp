@@ -104,7 +104,12 @@ QString JsKeywords()
         QStringLiteral("new"),      QStringLiteral("return"),   QStringLiteral("switch"),
         QStringLiteral("this"),     QStringLiteral("throw"),    QStringLiteral("try"),
         QStringLiteral("typeof"),   QStringLiteral("var"),      QStringLiteral("void"),
-        QStringLiteral("while"),    QStringLiteral("with")};
+        QStringLiteral("while"),    QStringLiteral("with"),
+        // The words the language gained since, which every script of today is full of.
+        QStringLiteral("async"),    QStringLiteral("await"),    QStringLiteral("class"),
+        QStringLiteral("const"),    QStringLiteral("export"),   QStringLiteral("extends"),
+        QStringLiteral("import"),   QStringLiteral("let"),      QStringLiteral("of"),
+        QStringLiteral("static"),   QStringLiteral("super"),    QStringLiteral("yield")};
     return words.join(QStringLiteral("\r\n"));
 }
 

@@ -47,7 +47,7 @@ void ApplyHtmlSyntaxColors(TzoCodeEditor& aEditor);
 // The HTML editor's dimmed look: everything grey but plain text.
 void ApplyDimmedHtmlColors(TzoCodeEditor& aEditor);
 
-// The 26 keywords the JavaScript styling knows, separated by CR LF.
+// The keywords the JavaScript styling knows, separated by CR LF.
 QString JsKeywords();
 
 // Lexer, folding properties and colour set of aLanguage in one step, over a clean slate

@@ -10,6 +10,7 @@
 #include "interfaces/IEditorContentService.h"
 #include "interfaces/IWorkSpace.h"
 #include "preview/VaBrowserEngine.h"
+#include "preview/VaDownloadedSource.h"
 #include "preview/VaLinkedFiles.h"
 #include "preview/VaLoadingStrip.h"
 #include "preview/VaPageDialogStrip.h"
@@ -588,17 +589,11 @@ void TfraWebPreview::HandleRenderProcessTerminated()
 
 void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
 {
-    ICodeEditor* source = SourceEditor();
-    if (!source)
-        return;
-    const QString editorText = source->GetEditorText(false);
-    if (aPageSource == editorText)
-        return;
-    if (editorText.isEmpty() ||
-        FConfirmOverwrite(
-            QStringLiteral("Web browser has been reloaded, overwrite the html code editor's "
-                           "content with the newly downloaded html source?")))
-        source->SetEditorText(aPageSource, true);
+    if (ICodeEditor* source = SourceEditor())
+        VaDownloadedSource::Offer(aPageSource, source->GetEditorText(false), FConfirmOverwrite,
+                                  [source](const QString& aText) {
+                                      source->SetEditorText(aText, /*aEmptyUndoBuffer*/ true);
+                                  });
 }
 
 // ---- Following edits ----------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "toolkit/FileChooserForm.h"
 
-#include "toolkit/ZoHtmlItemDelegate.h"
+#include "lang/TessCommon.h"
+#include "toolkit/EditControlKeyboardEnhancer.h"
+#include "toolkit/ZoHtmlVirtualTreePainter.h"
+#include "toolkit/ZoScreenMetrics.h"
 #include "toolkit/ZoStringTree.h"
 #include "toolkit/ZoTreeFilter.h"
 #include "toolkit/ZoUiUtils.h"
@@ -27,13 +30,10 @@ TfrmFileChooser::TfrmFileChooser(QWidget* aParent)
         const quintptr slot = FTree->GetNodeData(aNode);
         return slot == 0 ? QString() : DisplayedPath(std::size_t(slot - 1));
     };
-    auto* cells = new TZoHtmlItemDelegate(FTree);
-    cells->SetGetCellHtml([this](const QModelIndex& aIndex, bool, QString& aHtml) {
-        aHtml = GetNodeHtmlText(aIndex);
-        return !aHtml.isEmpty();
-    });
-    FTree->setItemDelegateForColumn(0, cells);
+    new TZoHtmlVirtualTreePainter(FTree, this, DefaultHtmlFontSizeInPx(),
+                                  QString::fromStdString(GetGrayTextCss()));
     FFilter = new TVirtualTreeFilterImplementer(FTree, FSearch, {0}, this);
+    new TEditControlKeyboardEnhancer(FSearch, this);
     connect(FTree, &QAbstractItemView::clicked, this, [this] { TryAcceptSelection(); });
     FSearch->installEventFilter(this);
     FTree->installEventFilter(this);
@@ -89,6 +89,13 @@ QString TfrmFileChooser::GetNodeHtmlText(const QModelIndex& aIndex)
     const bool selected = FTree->selectionModel() && FTree->selectionModel()->isSelected(aIndex);
     return FileChooserListing::CellHtml(FFiles[slot - 1].Path, FPathDelim) +
            FileChooserListing::SizeHtml(size, selected);
+}
+
+void TfrmFileChooser::GetNodeHtmlText(const QModelIndex& aNode, QString& aHtmlText,
+                                      bool /*aForDrawing*/, bool& aHandled)
+{
+    aHtmlText = aNode.column() == 0 ? GetNodeHtmlText(aNode) : QString();
+    aHandled = !aHtmlText.isEmpty();
 }
 
 QString TfrmFileChooser::DisplayedPath(std::size_t aIndex) const
@@ -215,10 +222,6 @@ bool TfrmFileChooser::SearchBoxKeyPress(const QKeyEvent& aKey)
         FTree->setFocus();
         QKeyEvent pass(aKey.type(), aKey.key(), aKey.modifiers(), aKey.text());
         QCoreApplication::sendEvent(FTree, &pass);
-        return true;
-    }
-    if (aKey.key() == Qt::Key_Backspace && aKey.modifiers() == Qt::ControlModifier) {
-        FSearch->clear();
         return true;
     }
     return false;

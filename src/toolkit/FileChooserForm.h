@@ -1,5 +1,6 @@
 // The file chooser: a drop-down list of a folder's files, filtered as the user types in its
-// search box, each cell the path with its folder part grey. The folder is listed on a
+// search box, each cell the path with its folder part grey, drawn as HTML with CSS by the
+// tree painter. The folder is listed on a
 // worker; the list fills in when the listing arrives, and a newer load drops an older one.
 // The program shares one chooser (Instance), kept hidden between uses.
 #pragma once
@@ -7,6 +8,7 @@
 #include "foundation/ZoTask.h"
 #include "toolkit/DropDownForm.h"
 #include "toolkit/FileChooserListing.h"
+#include "toolkit/ZoHtmlVirtualTreePainter.h"
 
 #include <QStringList>
 
@@ -16,7 +18,7 @@ class QLineEdit;
 class TVirtualTreeFilterImplementer;
 class TzoStringTree;
 
-class TfrmFileChooser final : public TfrmBaseDropdown
+class TfrmFileChooser final : public TfrmBaseDropdown, public IHtmlTreePainterSupport
 {
     Q_OBJECT
 
@@ -41,6 +43,9 @@ public:
     QString GetSelectedValue() const override;
     // The markup of a row: its path, the folder part grey, then the file's size.
     QString GetNodeHtmlText(const QModelIndex& aIndex);
+    // The painter's question: the markup above for the path column, none for another.
+    void GetNodeHtmlText(const QModelIndex& aNode, QString& aHtmlText, bool aForDrawing,
+                         bool& aHandled) override;
     // The list as shown (filtered rows too), for the curious.
     QStringList ShownPaths() const;
     bool IsLoading() const { return FLoading != nullptr; }

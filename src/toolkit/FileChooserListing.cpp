@@ -59,6 +59,16 @@ TChooserListing ListFiles(const QString& aRoot, const QStringList& aMasks,
     return listing;
 }
 
+namespace {
+
+// The chooser's style sheet (GetGrayTextCss) colours this class.
+QString Gray(const QString& aHtml)
+{
+    return QStringLiteral("<span class=\"grayText\">") + aHtml + QStringLiteral("</span>");
+}
+
+} // namespace
+
 QString CellHtml(const QString& aPath, const QString& aDelimiter)
 {
     const qsizetype last = aPath.lastIndexOf(u'/');
@@ -67,8 +77,7 @@ QString CellHtml(const QString& aPath, const QString& aDelimiter)
     };
     if (last < 0)
         return shown(aPath);
-    return QStringLiteral("<font color=\"#808080\">") + shown(aDelimiter + aPath.left(last + 1)) +
-           QStringLiteral("</font>") + shown(aPath.mid(last + 1));
+    return Gray(shown(aDelimiter + aPath.left(last))) + shown(aDelimiter + aPath.mid(last + 1));
 }
 
 QString SizeHtml(qint64 aSize, bool aSelected)
@@ -76,7 +85,7 @@ QString SizeHtml(qint64 aSize, bool aSelected)
     if (aSize < 0)
         return QString();
     const QString text = QStringLiteral(" (") + EscapeHtml(FormatByteSize(aSize)) + u')';
-    return aSelected ? text : QStringLiteral("<font color=\"#808080\">") + text + QStringLiteral("</font>");
+    return aSelected ? text : Gray(text);
 }
 
 QString RelativeSrc(const QString& aPageFolder, const QString& aFile)

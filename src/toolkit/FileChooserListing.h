@@ -35,10 +35,10 @@ bool MatchesMasks(const QString& aFileName, const QStringList& aMasks);
 // The files under aRoot matching aMasks, at most aMaxFiles; nothing once aCancel is set.
 TChooserListing ListFiles(const QString& aRoot, const QStringList& aMasks,
                           const std::atomic<bool>* aCancel = nullptr, int aMaxFiles = MaxFiles);
-// The markup of a file's cell: the folder part grey, the name plain, every piece of the
-// path escaped.
+// The markup of a file's cell: the folder part in the class "grayText" (GetGrayTextCss),
+// then the last delimiter and the name plain, every piece of the path escaped.
 QString CellHtml(const QString& aPath, const QString& aDelimiter);
-// The size drawn after a file's path: " (12.5 Kb)", grey unless its row is selected, where
+// The size drawn after a file's path: " (12.5 Kb)", "grayText" unless its row is selected, where
 // grey would fade into the highlight. Empty for a file that could not be read (aSize < 0).
 QString SizeHtml(qint64 aSize, bool aSelected);
 // aFile (absolute) as an HTML page in aPageFolder refers to it: relative, "/"-separated,

@@ -57,6 +57,21 @@ TEST_F(MainToolbarFrameTest, CategoryButtonsCarryTheirMnemonicsAndCategories)
     EXPECT_EQ(Button(10)->text(), QStringLiteral("He&lp"));
 }
 
+// The right part reads encoding, separator, line:col from left to right (it had the
+// position first).
+TEST_F(MainToolbarFrameTest, TheRightPartIsEncodingSeparatorThenLineAndColumn)
+{
+    TFakeCodeEditor* editor = Open(WriteFile(QStringLiteral("a.txt")));
+    ASSERT_NE(editor, nullptr);
+    editor->SetFocus();
+    SettleEvents();
+    const QWidget* separator = FToolbar->findChild<QWidget*>(QStringLiteral("SplitEditorInfoTop"));
+    ASSERT_NE(separator, nullptr);
+    const int encoding = FToolbar->EncodingLabel()->geometry().right();
+    EXPECT_LT(encoding, separator->geometry().left());
+    EXPECT_LT(separator->geometry().right(), FToolbar->LineColLabel()->geometry().left());
+}
+
 TEST_F(MainToolbarFrameTest, EditorInfoFollowsTheEditorsAndEmptiesWhenTheLastCloses)
 {
     EXPECT_TRUE(FToolbar->LineColLabel()->text().isEmpty());

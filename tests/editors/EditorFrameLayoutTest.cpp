@@ -1,6 +1,8 @@
 // A code editor's text gets the whole frame but for the rows around it: the HTML path bar
-// above, and the folded outline's narrow strip at the left. Nothing else takes a share.
+// and the editor's toolbar ("Edit in Popup") above, and the folded outline's narrow strip
+// at the left. Nothing else takes a share.
 #include "editors/CssEditorFrame.h"
+#include "editors/EditorToolbar.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/HtmlPathBar.h"
 #include "editors/ZoCodeEditor.h"
@@ -17,7 +19,8 @@ void ExpectTextFillsTheFrame(TfraBaseEditor& aFrame, QWidget* aRowAbove)
     aFrame.resize(900, 600);
     aFrame.show();
     PumpEvents(50);
-    const int aRowsAbove = aRowAbove ? aRowAbove->height() : 0;
+    const int aRowsAbove = (aRowAbove ? aRowAbove->height() : 0) + aFrame.Toolbar().height();
+    EXPECT_EQ(aFrame.Toolbar().height(), 28);
     if (aRowAbove) {
         EXPECT_LE(aRowAbove->height(), 2 * aRowAbove->fontMetrics().height()) << "one row";
     }

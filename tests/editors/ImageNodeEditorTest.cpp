@@ -281,3 +281,26 @@ TEST_F(ImageNodeEditorTest, TheSrcFileIsSelectedWhenListed)
                                    : QString())
             << cases[i].Src;
 }
+
+// Both fields take Ctrl+Backspace as "clear the field" and Ctrl+A as "select all", as the
+// program's other plain edits do; before, Ctrl+Backspace took one word only.
+TEST_F(ImageNodeEditorTest, CtrlBackspaceClearsAFieldAndCtrlASelectsIt)
+{
+    QStringList seen;
+    ASSERT_TRUE(Run([&](THtmlImgNodeEditor& aForm, QDialog& aDialog) {
+        for (QLineEdit* edit : {aForm.SrcEdit(), aForm.AltEdit()}) {
+            edit->setText(QStringLiteral("pics/é b.png"));
+            edit->setFocus();
+            QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(edit, &selectAll);
+            seen << edit->selectedText();
+            QKeyEvent clear(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
+            QCoreApplication::sendEvent(edit, &clear);
+            WaitUntil([&] { return edit->text().isEmpty(); }, 2000);
+            seen << edit->text();
+        }
+        aDialog.reject();
+    }));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("pics/é b.png"), QString(),
+                                 QStringLiteral("pics/é b.png"), QString()}));
+}

@@ -44,6 +44,16 @@ TEST(ZoCodeEditorStyles, EachLanguageGetsItsLexerAndColours)
          orange, false},
         {TzoEditorLanguage::JavaScript, TSci::SCLEX_CPP, "var s = 'é€😀'; function f() {}", 15, 5,
          QColor(0x0A, 0x62, 0x93), true},
+        // The keywords scripts of today are written in (they were plain text).
+        {TzoEditorLanguage::JavaScript, TSci::SCLEX_CPP, "const s = 'é€😀'; class A extends B {}",
+         0, 5, QColor(0x0A, 0x62, 0x93), true},
+        {TzoEditorLanguage::JavaScript, TSci::SCLEX_CPP, "const s = 'é€😀'; class A extends B {}",
+         17, 5, QColor(0x0A, 0x62, 0x93), true},
+        {TzoEditorLanguage::JavaScript, TSci::SCLEX_CPP, "const s = 'é€😀'; class A extends B {}",
+         26, 5, QColor(0x0A, 0x62, 0x93), true},
+        {TzoEditorLanguage::Html, TSci::SCLEX_HTML,
+         "<p>é€😀</p><div class=\"x\"><script>const é;</script>", 33, 47,
+         QColor(0x00, 0x00, 0x80), false},
         {TzoEditorLanguage::Json, TSci::SCLEX_CPP, "{\"k\": \"é€😀\", \"n\": 12}", 8, 6, orange,
          false},
         {TzoEditorLanguage::Json, TSci::SCLEX_CPP, "{\"k\": \"é€😀\", \"n\": 12}", 19, 4,
@@ -86,11 +96,12 @@ TEST(ZoCodeEditorStyles, ResettingLeavesTheSpecialStylesAlone)
         EXPECT_EQ(editor.StyleGetFore(style), dim) << style;
 }
 
-TEST(ZoCodeEditorStyles, JavaScriptKeywordsAreTheTwentySixWords)
+TEST(ZoCodeEditorStyles, JavaScriptKeywordsAreTheLanguagesOfToday)
 {
     const QStringList words = JsKeywords().split(QStringLiteral("\r\n"));
-    EXPECT_EQ(words.size(), 26);
     EXPECT_EQ(words.first(), u"break");
-    EXPECT_EQ(words.last(), u"with");
-    EXPECT_TRUE(words.contains(QStringLiteral("instanceof")));
+    for (const char* word : {"instanceof", "with", "const", "let", "class", "extends", "async",
+                             "await", "import", "export", "of", "yield", "static"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(word))) << word;
+    EXPECT_EQ(QStringList(words).removeDuplicates(), 0);
 }

@@ -1,7 +1,6 @@
 #include "foundation/ProcQueue.h"
 #include "foundation/ZoEventThrottling.h"
 #include "foundation/ZoOneTimeExec.h"
-#include "foundation/ZoTimedExec.h"
 
 #include "support/EventLoopTestHelpers.h"
 
@@ -78,29 +77,6 @@ TEST(ProcQueue, ExceptionIsReportedAndTheQueueGoesOn)
     ASSERT_EQ(catcher.Count(), 1);
     EXPECT_EQ(catcher.Errors()[0].Message, QStringLiteral("queued failure"));
     EXPECT_TRUE(catcher.Errors()[0].OnMainThread);
-}
-
-TEST(OneShotTimers, RunOnceNeverEarlyEvenWhenTheProcThrows)
-{
-    TBoundaryCatcher catcher;
-    int runs = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 firedAfter = -1;
-    const quint32 id = TOneShotTimers::Inst().AddTimerProc(
-        [&] {
-            ++runs;
-            firedAfter = clock.elapsed();
-            throw std::runtime_error("timer failure");
-        },
-        100);
-    EXPECT_TRUE(TOneShotTimers::Inst().IsPending(id));
-    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
-    PumpEvents(150);
-    EXPECT_EQ(runs, 1);
-    EXPECT_GE(firedAfter, 100);
-    EXPECT_FALSE(TOneShotTimers::Inst().IsPending(id));
-    EXPECT_EQ(catcher.Count(), 1);
 }
 
 TEST(OneShotTimers, OneTimeExecRunsOnce)

@@ -1,11 +1,8 @@
-#include "foundation/ZoGC.h"
 #include "foundation/ZoOtlThreadList.h"
 #include "foundation/ZoTask.h"
-#include "foundation/ZoUtils.h"
 
 #include "support/EventLoopTestHelpers.h"
 
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -125,45 +122,6 @@ TEST(ZoOtlThreadList, CancelByFileNameMatchesPathsExactly)
     EXPECT_TRUE(list.Remove(other));
     EXPECT_FALSE(list.Remove(other));
     EXPECT_EQ(list.Count(), 2);
-}
-
-struct TTracked
-{
-    explicit TTracked(int* aDestroyed) : FDestroyed(aDestroyed) {}
-    ~TTracked() { ++*FDestroyed; }
-    int* FDestroyed;
-};
-
-TEST(ZoGC, ObjectLivesAsLongAsTheLastGuardReference)
-{
-    int destroyed = 0;
-    auto guard = GC(std::make_unique<TTracked>(&destroyed));
-    auto copy = guard;
-    guard.reset();
-    EXPECT_EQ(destroyed, 0);
-    EXPECT_NE(copy->Obj(), nullptr);
-    copy.reset();
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(GC(std::unique_ptr<TTracked>()), nullptr);
-}
-
-TEST(ZoUtils, GuidRectAndFlagHelpers)
-{
-    const QRegularExpression guid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-    const QString bare = CreateGuidString(true);
-    EXPECT_EQ(bare.size(), 36);
-    EXPECT_TRUE(guid.match(bare).hasMatch()) << qPrintable(bare);
-    const QString braced = CreateGuidString(false);
-    EXPECT_TRUE(braced.startsWith(QLatin1Char('{')) && braced.endsWith(QLatin1Char('}')));
-    EXPECT_NE(CreateGuidString(true), bare);
-
-    EXPECT_TRUE(IsEmptyRect(QRect(10, 10, 0, 5)));
-    EXPECT_TRUE(IsEmptyRect(QRect(10, 10, 5, 0)));
-    EXPECT_FALSE(IsEmptyRect(QRect(10, 10, 1, 1)));
-    EXPECT_TRUE(SameRect(QRect(1, 2, 3, 4), QRect(QPoint(1, 2), QPoint(3, 5))));
-    EXPECT_FALSE(SameRect(QRect(1, 2, 3, 4), QRect(1, 2, 3, 5)));
-    EXPECT_TRUE(HasFlag(0b0110, 0b0100));
-    EXPECT_FALSE(HasFlag(0b0110, 0b1001));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -119,4 +120,61 @@ TEST(CodeCompItemsProviders, GeneratedData)
         EXPECT_TRUE(Has(img, name)) << name;
     EXPECT_FALSE(Has(img, "href"));
     EXPECT_TRUE(Has(Names(html, ContextFor(cttHtmlStartTagName)), "div"));
+}
+
+// What a web author meets at once: url() for the image properties (mdn-data has no syntax
+// entry for <url>, so the generator dropped it), the svg and math elements, the attributes
+// browsers ship today, and no insert that is not CSS.
+TEST(CodeCompItemsProviders, GeneratedDataHasWhatPagesOfTodayWrite)
+{
+    const TCssCodeCompItemsProvider css(ReadData("code_complete_css.json"));
+    ASSERT_TRUE(css.IsLoaded());
+    for (const char* property :
+         {"background-image", "background", "list-style-image", "border-image-source", "cursor"}) {
+        const std::vector<std::string> values = Names(css, ContextFor(cttCssPropValue, property));
+        EXPECT_EQ(std::count(values.begin(), values.end(), "url($1)"), 1) << property;
+    }
+    EXPECT_TRUE(Has(Names(css, ContextFor(cttCssPropValue, "transform")), "rotateX($1)"));
+    EXPECT_TRUE(Has(Names(css, ContextFor(cttCssPropValue, "content")), "counter($1)"));
+    // Every function is inserted empty, the caret between its parentheses.
+    for (const std::string& property : Names(css, ContextFor(cttCssPropName))) {
+        for (const std::string& value : Names(css, ContextFor(cttCssPropValue, property))) {
+            if (value.find('(') == std::string::npos)
+                continue;
+            EXPECT_TRUE(value.size() > 4 && value.ends_with("($1)") &&
+                        value.find('(') == value.size() - 4)
+                << property << ": " << value;
+        }
+    }
+
+    const THtmlCodeCompItemsProvider html(ReadData("code_complete_html_elements.json"),
+                                          ReadData("code_complete_html_attr_names.json"));
+    ASSERT_TRUE(html.IsLoaded());
+    const std::vector<std::string> elements = Names(html, ContextFor(cttHtmlStartTagName));
+    for (const char* name : {"svg", "math", "search", "dialog"})
+        EXPECT_TRUE(Has(elements, name)) << name;
+    const struct
+    {
+        const char* Tag;
+        std::vector<const char*> Attributes;
+    } rows[] = {
+        {"iframe", {"loading"}},
+        {"link", {"fetchpriority", "blocking", "imagesizes", "imagesrcset"}},
+        {"script", {"fetchpriority", "blocking"}},
+        {"template", {"shadowrootmode"}},
+        {"video", {"playsinline"}},
+        {"dialog", {"closedby"}},
+        {"button", {"command", "commandfor"}},
+        {"source", {"width", "height"}},
+        {"svg", {"viewBox", "width"}},
+        {"div",
+         {"onwheel", "oncopy", "onpaste", "ontoggle", "onanimationend", "ontransitionend",
+          "onbeforeinput", "writingsuggestions"}},
+    };
+    for (const auto& row : rows) {
+        const std::vector<std::string> names = Names(html, ContextFor(cttHtmlTagAttrName, row.Tag));
+        for (const char* attribute : row.Attributes)
+            EXPECT_TRUE(Has(names, attribute)) << row.Tag << " " << attribute;
+        EXPECT_FALSE(Has(names, "onwebkitanimationend")) << row.Tag;
+    }
 }

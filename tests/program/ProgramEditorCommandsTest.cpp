@@ -22,6 +22,7 @@
 #include "interfaces/IMenuDataProvider.h"
 #include "interfaces/IWebPreview.h"
 #include "support/EventLoopTestHelpers.h"
+#include "toolkit/ZoAnimationUtils.h"
 #include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -545,4 +547,38 @@ TEST_F(ProgramEditorCommandsTest, WorkspaceAndPreviewCommandsReachTheirFeatures)
         ASSERT_TRUE(Run("WebTogAppliedCss"));
         EXPECT_EQ(pane->isVisible(), shown);
     }
+}
+
+// "Edit in Popup" sits on the editor's toolbar and in its context menu, enabled only while
+// the caret is in an element a node editor edits; each time it turns enabled its caption
+// flashes. Before, the action was in neither place, so no user could reach it.
+TEST_F(ProgramEditorCommandsTest, EditInPopupFollowsTheCaretOnTheToolbarAndInTheContextMenu)
+{
+    TfraBaseEditor& html = Activate(FHtml, S("<p>text</p>\n<img src=\"pic.png\" alt=\"a\">\n"));
+    html.TryStartParserThread(-1);
+    QToolButton* button = html.findChild<QToolButton*>(S("btnShowPopupEditor"));
+    ASSERT_NE(button, nullptr) << "no button on the editor's toolbar";
+    ASSERT_TRUE(button->isVisible());
+    QAction* action = button->defaultAction();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), S("Edit in Popup"));
+    const QMenu* menu = html.Editor()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions().contains(action)) << "not in the context menu";
+
+    html.Editor()->SetSel_CharPos(1, 1, false); // in <p>
+    EXPECT_TRUE(WaitUntil([&] { return !action->isEnabled(); }));
+    html.Editor()->SetSel_CharPos(16, 16, false); // in <img>
+    ASSERT_TRUE(WaitUntil([&] { return action->isEnabled(); })) << "not enabled on an img";
+    EXPECT_TRUE(TZoAnimationUtils::IsFlashing(button)) << "no flash as it turned enabled";
+    TZoAnimationUtils::FinishFontColor(button);
+
+    bool nodeEditor = false;
+    EXPECT_TRUE(WithModalDialog([&] { button->click(); },
+                                [&](QDialog& aDialog) {
+                                    nodeEditor = aDialog.findChild<TfrmBaseNodeEditor*>() != nullptr;
+                                }));
+    EXPECT_TRUE(nodeEditor);
+    html.Editor()->SetSel_CharPos(1, 1, false);
+    EXPECT_TRUE(WaitUntil([&] { return !action->isEnabled(); }));
 }

@@ -4,12 +4,15 @@
 // shared chooser.
 #include "toolkit/FileChooserForm.h"
 #include "foundation/ZoTask.h"
+#include "toolkit/EditControlKeyboardEnhancer.h"
+#include "toolkit/ZoHtmlVirtualTreePainter.h"
 #include "toolkit/ZoStringTree.h"
 
 #include "support/EventLoopTestHelpers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -76,9 +79,9 @@ TEST(FileChooserForm, ARowShowsItsFilesSize)
     const QModelIndex second = chooser.List()->model()->index(1, 0);
     chooser.List()->selectionModel()->select(second, QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(chooser.GetNodeHtmlText(first),
-              QStringLiteral("a.png<font color=\"#808080\"> (3 Kb)</font>"));
+              QStringLiteral("a.png<span class=\"grayText\"> (3 Kb)</span>"));
     EXPECT_EQ(chooser.GetNodeHtmlText(second),
-              QStringLiteral("<font color=\"#808080\">/img/</font>b.png (10 Bytes)"));
+              QStringLiteral("<span class=\"grayText\">/img</span>/b.png (10 Bytes)"));
 }
 
 TEST(FileChooserForm, AMissingFolderKeepsTheList)
@@ -283,4 +286,44 @@ TEST(FileChooserForm, OneSharedChooserMadeOnFirstUse)
     const std::unique_ptr<TfrmFileChooser> orphan(&TfrmFileChooser::Instance());
     EXPECT_EQ(TfrmFileChooser::AccessInstance(2), nullptr);
     EXPECT_EQ(TfrmFileChooser::AccessInstance(0), nullptr);
+}
+
+// The cells are drawn by the HTML tree painter with the grey-text style sheet (the chooser
+// had a delegate of its own, so the painter and its CSS renderer ran only in tests), and
+// the search box has the keyboard enhancer.
+TEST(FileChooserForm, CellsAreDrawnByTheHtmlTreePainter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("img")));
+    QFile file(dir.filePath(QStringLiteral("img/a.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QLineEdit edit;
+    edit.show();
+    TfrmFileChooser chooser;
+    EXPECT_NE(qobject_cast<TZoHtmlVirtualTreePainter*>(chooser.List()->itemDelegate()), nullptr);
+    EXPECT_NE(chooser.findChild<TEditControlKeyboardEnhancer*>(), nullptr);
+    QSignalSpy loaded(&chooser, &TfrmFileChooser::Loaded);
+    chooser.DropDown(&edit, true, QString());
+    chooser.LoadFilesFromFolder(dir.path(), QStringLiteral("/"), FileChooserListing::ImageMasks());
+    ASSERT_TRUE(WaitUntil([&] { return loaded.count() == 1; }));
+    chooser.List()->clearSelection();
+    // The folder part grey, the file name in the (dark) text colour: both are on screen.
+    const QModelIndex row = chooser.List()->model()->index(0, 0);
+    const QImage image = chooser.List()->viewport()->grab(chooser.List()->visualRect(row)).toImage();
+    bool grey = false;
+    bool dark = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            grey = grey || (qAbs(c.red() - 0x80) < 8 && c.red() == c.green() && c.green() == c.blue());
+            dark = dark || c.lightness() < 0x40;
+        }
+    EXPECT_TRUE(grey) << "no grey folder part";
+    EXPECT_TRUE(dark) << "no file name in a dark text colour";
+
+    chooser.SearchBox()->setText(QStringLiteral("img png"));
+    QTest::keyClick(chooser.SearchBox(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return chooser.SearchBox()->text().isEmpty(); }));
 }

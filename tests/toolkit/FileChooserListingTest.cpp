@@ -53,7 +53,7 @@ TEST(FileChooserListing, ListsImagesOfAnyCaseAndNeverFollowsALinkedFolder)
 TEST(FileChooserListing, CellsAreEscapedWithTheFolderPartGrey)
 {
     EXPECT_EQ(FileChooserListing::CellHtml(QStringLiteral("a<b>/c&d.png"), QStringLiteral("/")),
-              QStringLiteral("<font color=\"#808080\">/a&lt;b&gt;/</font>c&amp;d.png"));
+              QStringLiteral("<span class=\"grayText\">/a&lt;b&gt;</span>/c&amp;d.png"));
     EXPECT_EQ(FileChooserListing::CellHtml(QStringLiteral("top.png"), QStringLiteral("/")),
               QStringLiteral("top.png"));
 }
@@ -61,7 +61,7 @@ TEST(FileChooserListing, CellsAreEscapedWithTheFolderPartGrey)
 TEST(FileChooserListing, TheSizeFollowsThePathGreyUnlessSelected)
 {
     EXPECT_EQ(FileChooserListing::SizeHtml(2048, false),
-              QStringLiteral("<font color=\"#808080\"> (2 Kb)</font>"));
+              QStringLiteral("<span class=\"grayText\"> (2 Kb)</span>"));
     EXPECT_EQ(FileChooserListing::SizeHtml(0, true), QStringLiteral(" (0 Bytes)"));
     // A file removed since the listing shows no size rather than a wrong one.
     EXPECT_EQ(FileChooserListing::SizeHtml(-1, false), QString());
