@@ -112,7 +112,7 @@ function removeUriQueryString(aUrl) {
 // Makes every style sheet linked as aUrl (a file: or web URL without its reload parameter)
 // load again; the program serves it from its editor. Link URLs keep their letter case:
 // file names differ by case on this system.
-function reloadExternalCssFile(aUrl) {
+function reloadExternalCssFile(aUrl, aOnApplied) {
   var links = document.getElementsByTagName('link');
   for (var i = 0; i < links.length; i++) {
     var link = links[i];
@@ -121,6 +121,11 @@ function reloadExternalCssFile(aUrl) {
     var base = tessApp.RemoveCssReloadUrlParam(link.href);
     if (tessToFileUrl(base) !== aUrl)
       continue;
+    // The new rules apply once the sheet has loaded, not when its address changes.
+    if (aOnApplied) {
+      link.addEventListener('load', aOnApplied, {once: true});
+      link.addEventListener('error', aOnApplied, {once: true});
+    }
     link.href = base + (base.indexOf('?') >= 0 ? '&' : '?') + 'tess_reload=' + Date.now();
   }
 }
