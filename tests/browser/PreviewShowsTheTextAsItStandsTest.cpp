@@ -60,14 +60,19 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
             s.ShowPreview(page);
             ASSERT_EQ(s.Page(ParagraphTexts).toString(), U("one|more"));
             s.MarkDocument();
-            QString edited = c.Text;
-            edited.replace(U("<p>one</p>"), U("<p>one two</p>"));
-            page.Edit(edited);
-            ASSERT_TRUE(WaitFor([&] {
-                return s.Page(ParagraphTexts).toString().startsWith(U("one two"));
-            }));
-            EXPECT_EQ(s.Page(ParagraphTexts).toString(), U("one two|more"));
-            EXPECT_TRUE(s.DocumentIsMarked()) << "the edit loaded the page";
+            // The first edit after a load sends the whole body, the next one a patch when
+            // patches are on.
+            for (const QString& typed : {U("one two"), U("one two three")}) {
+                QString edited = c.Text;
+                edited.replace(U("<p>one</p>"), U("<p>") + typed + U("</p>"));
+                page.Edit(edited);
+                ASSERT_TRUE(WaitFor([&] {
+                    return s.Page(ParagraphTexts).toString().startsWith(typed + u'|') ||
+                           s.Page(ParagraphTexts).toString() == typed;
+                }));
+                EXPECT_EQ(s.Page(ParagraphTexts).toString(), typed + U("|more"));
+            }
+            EXPECT_TRUE(s.DocumentIsMarked()) << "an edit loaded the page";
         }
     }
 }

@@ -361,6 +361,36 @@ TEST_F(BaseEditorParseCycleTest, ATextTooLargeToParseIsPublishedAsItStandsAfterE
     EXPECT_TRUE(served.startsWith(QStringLiteral("editedaaa")));
 }
 
+// Its edits leave every reader of its file, the previews included, which must be told so.
+TEST_F(BaseEditorParseCycleTest, ClosingWithUnsavedEditsSaysThatTheFileReadsFromDiskAgain)
+{
+    QObject listener;
+    std::vector<QString> discarded;
+    TVaEventBus::Default().Subscribe<TEventCodeEditorClosedUnsaved>(
+        &listener, [&](const TEventCodeEditorClosedUnsaved& aEvent) {
+            // Told after the service let go of the text.
+            EXPECT_FALSE(FService.IsFileLoadedInEditor(aEvent.FilePath()));
+            discarded.push_back(aEvent.FilePath());
+        },
+        TVaThreadMode::Posting);
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        discarded.clear();
+        TParsingFrame frame(&FService);
+        frame.SetEditorText(QStringLiteral("text"), true);
+        ASSERT_TRUE(Settled(frame));
+        if (modified)
+            frame.Editor()->ReplaceSel(QStringLiteral("x"));
+        ASSERT_EQ(frame.GetIsModified(), modified);
+        ASSERT_TRUE(Settled(frame));
+        EXPECT_TRUE(frame.Close());
+        EXPECT_EQ(discarded.size(), modified ? 1u : 0u);
+        if (modified)
+            EXPECT_EQ(discarded.front(), frame.GetFileName());
+    }
+    TVaEventBus::Default().Unregister(&listener);
+}
+
 // The first task is cancelled by the second; its late result, of an older text, is neither
 // installed nor published over the newer one.
 TEST_F(BaseEditorParseCycleTest, ALateResultOfAnOlderTextIsDropped)
