@@ -121,13 +121,22 @@ function reloadExternalCssFile(aUrl, aOnApplied) {
     var base = tessApp.RemoveCssReloadUrlParam(link.href);
     if (tessToFileUrl(base) !== aUrl)
       continue;
-    // The new rules apply once the sheet has loaded, not when its address changes.
-    if (aOnApplied) {
-      link.addEventListener('load', aOnApplied, {once: true});
-      link.addEventListener('error', aOnApplied, {once: true});
-    }
     link.href = base + (base.indexOf('?') >= 0 ? '&' : '?') + 'tess_reload=' + Date.now();
+    if (aOnApplied)
+      tessWhenSheetApplies(link, aOnApplied);
   }
+}
+
+// The new rules apply once the link's sheet is the one from its new address, not when the
+// address changes; a sheet that never comes is given up after five seconds.
+function tessWhenSheetApplies(aLink, aProc) {
+  var started = Date.now();
+  (function check() {
+    if ((aLink.sheet && aLink.sheet.href === aLink.href) || Date.now() - started > 5000)
+      aProc();
+    else
+      setTimeout(check, 20);
+  })();
 }
 
 // Despite its name, the first element below oElm (of the tag strTagName, "*" for any) whose

@@ -385,8 +385,9 @@ TEST_F(BaseEditorParseCycleTest, ClosingWithUnsavedEditsSaysThatTheFileReadsFrom
         ASSERT_TRUE(Settled(frame));
         EXPECT_TRUE(frame.Close());
         EXPECT_EQ(discarded.size(), modified ? 1u : 0u);
-        if (modified)
+        if (modified) {
             EXPECT_EQ(discarded.front(), frame.GetFileName());
+        }
     }
     TVaEventBus::Default().Unregister(&listener);
 }
