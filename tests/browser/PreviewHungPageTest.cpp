@@ -54,9 +54,10 @@ public:
     {
         return qobject_cast<TVaWebPage*>(aPreview.Page())->HungWatch();
     }
+    // Read in the program's script world: after a recovery the page's own runs no scripts.
     QString Paragraph()
     {
-        return FSession.Page(U("document.getElementById('p').textContent")).toString();
+        return FSession.Isolated(U("document.getElementById('p').textContent")).toString();
     }
     // The editor's text changes, and its page is served so, but the preview is not told.
     void ChangeTextUntold(const QString& aText)
