@@ -94,7 +94,9 @@ TEST(RemoteFileDownload, ABodyPastTheCapIsRefusedWhileItStreams)
     TScriptedHttpServer server;
     server.On("/huge.css",
               {"HTTP/1.1 200 OK\r\nContent-Type: text/css", {}, false, qint64(100) * 1024 * 1024});
-    const TRemoteDownloadResult r = Fetch(server.Url("/huge.css"));
+    // The cap, not the deadline, must end it: a loaded machine under the sanitizers streams
+    // 32 MiB through loopback in more than the usual ten seconds.
+    const TRemoteDownloadResult r = Fetch(server.Url("/huge.css"), /*aTimeoutMs*/ 120'000);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Error.contains(QLatin1String("32 MiB"))) << r.Error.toStdString();
     // The download stopped reading near the cap: the server could not send the rest.
