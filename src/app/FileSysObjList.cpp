@@ -61,8 +61,6 @@ bool LessByModTime(const TFileSysObj& aA, const QString& aNameA, const TFileSysO
     return NaturalCompareText(aNameA, aNameB) < 0;
 }
 
-using TKeyedLess = bool (*)(const TFileSysObj&, const QString&, const TFileSysObj&, const QString&);
-
 } // namespace
 
 bool TFileSysObjList::SortsBefore(TFileSortKind aSortKind, const TFileSysObj& aA,
@@ -99,6 +97,8 @@ void TFileSysObjList::SortList(TFileSortKind aSortKind, bool aRecursive)
 
 namespace {
 
+using TKeyedLess = bool (*)(const TFileSysObj&, const QString&, const TFileSysObj&, const QString&);
+
 // Sorts by a key made once per node (the names are stored as bytes), not once per
 // comparison.
 void SortByKey(std::vector<std::unique_ptr<TFileSysObj>>& aItems, TKeyedLess aLess, bool aFullPath)
@@ -118,31 +118,28 @@ void SortByKey(std::vector<std::unique_ptr<TFileSysObj>>& aItems, TKeyedLess aLe
 
 } // namespace
 
-void TFileSysObjList::SortByFileName(bool aRecursive)
+void TFileSysObjList::SortTree(TKeyedLess aLess, bool aFullPath, bool aRecursive)
 {
-    SortByKey(FItems, LessByFileName, /*aFullPath*/ false);
+    SortByKey(FItems, aLess, aFullPath);
     if (aRecursive)
         for (auto& item : FItems)
             if (item->HasChildren())
-                item->Children().SortByFileName(true);
+                item->Children().SortTree(aLess, aFullPath, true);
+}
+
+void TFileSysObjList::SortByFileName(bool aRecursive)
+{
+    SortTree(LessByFileName, /*aFullPath*/ false, aRecursive);
 }
 
 void TFileSysObjList::SortByFullName(bool aRecursive)
 {
-    SortByKey(FItems, LessByFileName, /*aFullPath*/ true);
-    if (aRecursive)
-        for (auto& item : FItems)
-            if (item->HasChildren())
-                item->Children().SortByFullName(true);
+    SortTree(LessByFileName, /*aFullPath*/ true, aRecursive);
 }
 
 void TFileSysObjList::SortByModificationTme(bool aRecursive)
 {
-    SortByKey(FItems, LessByModTime, /*aFullPath*/ false);
-    if (aRecursive)
-        for (auto& item : FItems)
-            if (item->HasChildren())
-                item->Children().SortByModificationTme(true);
+    SortTree(LessByModTime, /*aFullPath*/ false, aRecursive);
 }
 
 void TFileSysObjList::SortList(

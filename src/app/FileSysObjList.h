@@ -13,6 +13,7 @@ enum TFileSortKind
     fskSortByModTime = 2
 };
 
+class QString;
 class TFileSysObj;
 
 // An owning list of nodes: freeing it frees them and their subtrees.
@@ -43,5 +44,11 @@ public:
                   bool aRecursive);
 
 private:
+    // Compares two nodes by the keys made for them (their names or their full paths).
+    using TKeyedLess = bool (*)(const TFileSysObj& aA, const QString& aKeyA, const TFileSysObj& aB,
+                                const QString& aKeyB);
+    // Sorts by a key made once per node; aRecursive sorts every subtree the same way.
+    void SortTree(TKeyedLess aLess, bool aFullPath, bool aRecursive);
+
     std::vector<std::unique_ptr<TFileSysObj>> FItems;
 };

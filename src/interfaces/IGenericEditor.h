@@ -22,8 +22,8 @@ public:
                               bool aStartParserThreadAndWait) = 0;
     // LoadFromFile for a file whose whole content aBytes the opener has read already, so
     // that opening reads it once; an editor that shows no text may read the file itself.
-    virtual bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes,
-                                   bool aReadOnly, bool aStartParserThreadAndWait) = 0;
+    virtual bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes, bool aReadOnly,
+                                   bool aStartParserThreadAndWait) = 0;
     // May ask the user; false cancels closing and leaves the tab as it was.
     virtual bool QueryClose() = 0;
     virtual void SetFocus() = 0;

@@ -6,6 +6,7 @@
 
 #include "support/EventLoopTestHelpers.h"
 #include "support/ScopedQtMessageFilter.h"
+#include "support/MouseTestHelpers.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -19,17 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-void Click(QWidget* aWidget)
-{
-    const QPointF at = aWidget->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(aWidget, &press);
-    QApplication::sendEvent(aWidget, &release);
-}
 
 void Hover(QWidget* aWidget, bool aIn)
 {
