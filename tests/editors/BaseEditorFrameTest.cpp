@@ -6,8 +6,8 @@
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "support/EventLoopTestHelpers.h"
-#include "support/RecordingContentService.h"
 #include "support/MouseTestHelpers.h"
+#include "support/RecordingContentService.h"
 #include "toolkit/MsgPaneFrame.h"
 #include "toolkit/ZoHtmlLabel.h"
 

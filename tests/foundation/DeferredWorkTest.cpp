@@ -183,7 +183,8 @@ TEST(EventThrottling, TrailingCallDiesWithTheOwner)
     // after the dead one's would have.
     QObject witnessOwner;
     bool witnessed = false;
-    TNotifyEvent witness = TEventThrottling::Wrap([&](QObject*) { witnessed = true; }, 50, &witnessOwner);
+    TNotifyEvent witness =
+        TEventThrottling::Wrap([&](QObject*) { witnessed = true; }, 50, &witnessOwner);
     witness(nullptr);
     witnessed = false;
     witness(nullptr);

@@ -151,7 +151,8 @@ TEST(VaEventBus, QueuedDeliverySkipsSubscribersDestroyedMeanwhile)
     // theirs have had their turn.
     QObject witness;
     bool witnessed = false;
-    bus.Subscribe<TEventBrowserBeforeLoadResource>(&witness, [&](const TEventBrowserBeforeLoadResource&) { witnessed = true; });
+    bus.Subscribe<TEventBrowserBeforeLoadResource>(
+        &witness, [&](const TEventBrowserBeforeLoadResource&) { witnessed = true; });
     std::thread([&] { bus.Post(TEventBrowserBeforeLoadResource(nullptr, QStringLiteral("u"))); }).join();
     // Queued, not yet delivered: one subscriber dies, the other leaves the bus.
     sub.reset();

@@ -80,10 +80,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return FEditor->IsFocused(); }));
     }
 
-    void TearDown() override
-    {
-        CloseMainWindow(FWindow);
-    }
+    void TearDown() override { CloseMainWindow(FWindow); }
 
     TfraMainToolbar& Toolbar() { return *FWindow->Toolbar(); }
     QToolButton* Button(const char* aCategory)

@@ -17,9 +17,8 @@
 // The window start-up makes from aArguments (the program's name first), shown at aSize;
 // aActivate makes it the active window, as the window a user works in. The shared pool is
 // the caller's to configure (a test may hold it back).
-inline std::unique_ptr<TfrmMainCustom> ShowMainWindow(const QStringList& aArguments,
-                                                      QSize aSize = QSize(1200, 800),
-                                                      bool aActivate = true)
+inline std::unique_ptr<TfrmMainCustom>
+ShowMainWindow(const QStringList& aArguments, QSize aSize = QSize(1200, 800), bool aActivate = true)
 {
     std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow(aArguments);
     window->resize(aSize);

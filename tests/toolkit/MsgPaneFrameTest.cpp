@@ -5,8 +5,8 @@
 #include "toolkit/ZoHtmlLabel.h"
 
 #include "support/EventLoopTestHelpers.h"
-#include "support/ScopedQtMessageFilter.h"
 #include "support/MouseTestHelpers.h"
+#include "support/ScopedQtMessageFilter.h"
 
 #include <QApplication>
 #include <QEnterEvent>
