@@ -1,9 +1,13 @@
 #include "app/FolderViewFrame.h"
 
 #include "app/DesktopShell.h"
-#include "app/FolderFileOps.h"
+#include "app/FolderRenameOverlay.h"
 #include "app/FolderTreeBinding.h"
+#include "app/FolderTreeLoader.h"
 #include "app/FolderTreeWatch.h"
+#include "app/FolderViewKeys.h"
+#include "app/FolderViewMenu.h"
+#include "app/FolderViewOps.h"
 #include "app/ZoDockPanel.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/ZoErrorBoundary.h"
@@ -19,19 +23,10 @@
 #include "toolkit/ZoTreeFilter.h"
 #include "toolkit/ZoUiUtils.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,33 +47,48 @@ QString StaticText(const TFileSysObj& aObj, bool aCounted)
     return name.mid(RemoveFileExt(name).size());
 }
 
-struct TLoaded
-{
-    std::unique_ptr<TFileSysObj> Root;
-    bool Truncated = false;
-};
-
 } // namespace
 
 TfraFolderView::TfraFolderView(QWidget* aParent, IWorkSpace* aWorkSpace,
                                TFolderViewServices aServices)
     : TfraBase(aParent), FWorkSpace(aWorkSpace), FServices(std::move(aServices)),
       treeFolder(new TzoStringTree(this)), edtSearch(new QLineEdit(this)),
-      btnShowRecentFilesFirst(new QToolButton(this)), pmFolderTree(new QMenu(this)),
-      FFilterText(new QLineEdit(this)),
+      btnShowRecentFilesFirst(new QToolButton(this)), FFilterText(new QLineEdit(this)),
       FFilter(new TVirtualTreeFilterImplementer(treeFolder, FFilterText, {1}, this)),
       FBinding(std::make_unique<TFolderTreeBinding>(*treeFolder)),
-      FWatch(new TFolderTreeWatch(*FBinding, this))
+      FWatch(new TFolderTreeWatch(*FBinding, this)),
+      FLoader(new TFolderTreeLoader(
+          {.FirstView =
+               [this](std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind) {
+                   ShowFirstView(std::move(aRoot), aSortKind);
+               },
+           .Loaded =
+               [this](std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind, bool aTruncated,
+                      bool aIsRefresh) {
+                   ShowTree(std::move(aRoot), aSortKind, aTruncated, aIsRefresh);
+               }},
+          this)),
+      FRename(new TFolderRenameOverlay(
+          *treeFolder,
+          [this](TFileSysObj* aObj, const QString& aText) {
+              // The object may be gone meanwhile (the disk changed under the edit): look
+              // again.
+              if (aObj == FocusedObj())
+                  RenameFocused(aText);
+          },
+          this)),
+      FOps(std::make_unique<TFolderViewOps>(*this, aWorkSpace, FServices))
 {
     InitControls();
 }
 
 TfraFolderView::~TfraFolderView()
 {
-    if (FLoadCancel)
-        FLoadCancel->store(true);
-    // The watch and the filter reach the tree, and the tree's callbacks reach the
-    // binding: all of them go before the binding.
+    // A load still running is cancelled at once. The watch, the filter and the rename edit
+    // reach the tree, and the tree's callbacks reach the binding: all of them go before the
+    // binding.
+    delete FLoader;
+    delete FRename;
     delete FWatch;
     delete FFilter;
     delete treeFolder;
@@ -102,7 +112,9 @@ void TfraFolderView::InitControls()
 
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("Search..."));
-    edtSearch->installEventFilter(this);
+    new TFolderViewKeys(*edtSearch, *treeFolder,
+                        {.Enter = [this] { EnterOnTree(); }, .Rename = [this] { StartRename(); }},
+                        this);
     new TEditControlKeyboardEnhancer(edtSearch, this);
     FFilterText->hide();
 
@@ -119,7 +131,6 @@ void TfraFolderView::InitControls()
     treeFolder->setExpandsOnDoubleClick(true);
     treeFolder->Model().SetColumns(2);
     treeFolder->hideColumn(1); // the whole name, which the filter reads
-    treeFolder->installEventFilter(this);
     FEmptyMessage = new QLabel(QStringLiteral(" File -> Open Folder..."), treeFolder->viewport());
     FEmptyMessage->setEnabled(false);
     FEmptyMessage->move(8, 8);
@@ -179,7 +190,7 @@ void TfraFolderView::InitControls()
             FRefilterQueued, [this] { FFilter->ForcePerformFilter(); }, *this);
     };
 
-    BuildContextMenu();
+    pmFolderTree = new TFolderViewMenu(*this, *treeFolder, FServices.OpenAnotherFolder);
     Subscribe(&TfraFolderView::OnCodeEditorActivated);
     Subscribe(&TfraFolderView::OnFileOpened);
 
@@ -187,82 +198,6 @@ void TfraFolderView::InitControls()
         if (const QString last = FServices.ReadSetting(QStringLiteral("lastUsedfolder"));
             !last.isEmpty())
             LoadFolderTree(last);
-}
-
-void TfraFolderView::BuildContextMenu()
-{
-    auto add = [this](const QString& aText, auto aSlot) {
-        QAction* action = pmFolderTree->addAction(aText);
-        connect(action, &QAction::triggered, this, [this, aSlot] {
-            RunGuarded(QStringLiteral("folder pane"), [this, aSlot] { aSlot(); });
-        });
-        return action;
-    };
-    add(QStringLiteral("Open Another Folder"), [this] {
-        if (FServices.OpenAnotherFolder)
-            FServices.OpenAnotherFolder();
-    });
-    pmFolderTree->addSeparator();
-    add(QStringLiteral("New &HTML File"), [this] { NewFileFromTemplate(ltHtml); });
-    add(QStringLiteral("New &CSS File"), [this] { NewFileFromTemplate(ltCss); });
-    add(QStringLiteral("New &JavaScript File"), [this] { NewFileFromTemplate(ltJs); });
-    add(QStringLiteral("&New Folder"), [this] { NewFolder(); });
-    add(QStringLiteral("Import File..."), [this] { ImportFiles(); });
-    pmFolderTree->addSeparator();
-    add(QStringLiteral("&Delete"), [this] { DeleteFocused(); });
-    add(QStringLiteral("&Duplicate"), [this] { DuplicateFocused(); });
-    add(QStringLiteral("&Rename"), [this] { StartRename(); });
-    pmFolderTree->addSeparator();
-    add(QStringLiteral("Expand &All"), [this] {
-        treeFolder->EnsureAllNodesAreInitialized();
-        treeFolder->expandAll();
-    });
-    QAction* expandBranch = add(QStringLiteral("Expand &Branch"), [this] {
-        const TZoNodeId node = treeFolder->FirstSelectedNode();
-        treeFolder->EnsureAllNodesAreInitialized();
-        treeFolder->expandRecursively(treeFolder->IndexOf(node));
-    });
-    add(QStringLiteral("&Fold All"), [this] { treeFolder->collapseAll(); });
-    pmFolderTree->addSeparator();
-    add(QStringLiteral("Copy Path to Clipboard"), [this] {
-        if (const TFileSysObj* obj = FocusedObj())
-            QGuiApplication::clipboard()->setText(obj->GetFullPath());
-    });
-    add(QStringLiteral("&Locate In File Manager"), [this] {
-        const TFileSysObj* obj = FocusedObj();
-        const QString path = obj ? obj->GetFullPath() : GetRootFolder();
-        if (!path.isEmpty())
-            Shell().ShowInFileManager(path);
-    });
-    add(QStringLiteral("Show &Shell Menu"), [this] {
-        if (const TFileSysObj* obj = FocusedObj())
-            Shell().ShowFileMenu(obj->GetFullPath(), QCursor::pos(), window());
-    });
-    add(QStringLiteral("Re&fresh"), [this] { Refresh(); });
-    connect(pmFolderTree, &QMenu::aboutToShow, this, [this, expandBranch] {
-        const TFileSysObj* obj = FBinding->ObjAt(treeFolder->FirstSelectedNode());
-        expandBranch->setEnabled(obj && obj->HasChildren());
-    });
-}
-
-TFolderViewServices TFolderViewServices::ForProgram()
-{
-    TFolderViewServices services;
-    services.Confirm = [](const QString& aText) { return ConfirmWarning(aText); };
-    services.Notify = [](const QString& aText, int aType) {
-        ShowNotificationMsg(aText, aType, 5000, /*aStacked*/ true);
-    };
-    services.InputText = [](QString& aAnswer, const QString& aCaption, const QString& aPrompt) {
-        bool ok = false;
-        aAnswer = QInputDialog::getText(GetMessageBoxMainForm(), aCaption, aPrompt,
-                                        QLineEdit::Normal, aAnswer, &ok);
-        return ok;
-    };
-    services.PickFilesToImport = [](QStringList& aFiles) {
-        return ExecOpenFilesDialog(aFiles, QString(), QString(), /*aMultiSelect*/ true,
-                                   /*aAllowNonExisting*/ false);
-    };
-    return services;
 }
 
 IDesktopShell& TfraFolderView::Shell() const
@@ -286,66 +221,14 @@ void TfraFolderView::LoadFolderTree(const QString& aFolder)
 void TfraFolderView::LoadFolderTree(const QString& aPath, std::function<void()> aDone,
                                     bool aIsRefresh)
 {
-    // The newest load wins: an older one still running is cancelled, and its result, should
-    // it arrive anyway, is dropped by its generation.
-    if (FLoadCancel)
-        FLoadCancel->store(true);
-    FLoadCancel = MakeCancelToken();
-    const quint64 generation = ++FLoadGeneration;
     const TFileSortKind sortKind =
         btnShowRecentFilesFirst->isChecked() ? fskSortByModTime : fskSortByFileName;
-    FLoading = true;
-    auto task = TZoTask::Create(
-        QStringLiteral("folder load"), {{QStringLiteral("path"), aPath}},
-        [path = aPath, sortKind, generation, cancel = FLoadCancel, done = std::move(aDone),
-         aIsRefresh, maxEntries = FMaxEntries, self = QPointer<TfraFolderView>(this)](TZoTask&) {
-            auto loaded = std::make_shared<TLoaded>();
-            if (!aIsRefresh && IsExistingDirectory(path)) {
-                // The top level alone shows at once; a large folder takes a while to walk.
-                auto first = std::make_shared<TLoaded>();
-                first->Root = std::make_unique<TFileSysObj>();
-                first->Root->InitAsRoot(path);
-                TFolderLoadOptions options;
-                options.ReadStat = sortKind == fskSortByModTime;
-                for (auto& obj : TFolderMgr::ListFolder(path, options)) {
-                    obj->SetParent(first->Root.get());
-                    first->Root->Children().Add(std::move(obj));
-                }
-                if (first->Root->HasChildren())
-                    first->Root->Children().SortList(sortKind, false);
-                PostToReceiver(QCoreApplication::instance(), [self, first, generation, sortKind] {
-                    if (self && generation == self->FLoadGeneration && self->FLoading)
-                        self->ShowFirstView(std::move(first->Root), sortKind);
-                });
-            }
-            if (IsExistingDirectory(path)) {
-                loaded->Root = std::make_unique<TFileSysObj>();
-                TFolderLoadOptions options;
-                options.ReadStat = sortKind == fskSortByModTime;
-                options.Cancel = cancel;
-                options.MaxEntries = maxEntries;
-                const TFolderLoadResult result =
-                    TFolderMgr::LoadFolderAsTree(path, *loaded->Root, options);
-                if (result.Cancelled)
-                    return;
-                loaded->Truncated = result.Truncated;
-                if (loaded->Root->HasChildren())
-                    loaded->Root->Children().SortList(sortKind, true);
-            }
-            PostToReceiver(QCoreApplication::instance(), [self, loaded, generation, sortKind, done,
-                                                          aIsRefresh] {
-                if (!self || generation != self->FLoadGeneration)
-                    return;
-                self->FLoading = false;
-                if (!loaded->Root)
-                    return; // not an existing folder: nothing shown, nothing said
-                self->ShowTree(std::move(loaded->Root), sortKind, loaded->Truncated, aIsRefresh);
-                if (done)
-                    done();
-            });
-        },
-        FLoadCancel);
-    TZoTaskPool::Inst().Start(task);
+    FLoader->Start(aPath, sortKind, aIsRefresh, FMaxEntries, std::move(aDone));
+}
+
+bool TfraFolderView::IsLoading() const
+{
+    return FLoader->IsLoading();
 }
 
 void TfraFolderView::ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind)
@@ -353,8 +236,7 @@ void TfraFolderView::ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSort
     FinishRename(/*aCommit*/ false);
     FBinding->Install(std::move(aRoot), aSortKind, /*aFirstView*/ true);
     FWatch->Stop();
-    if (!FFilterText->text().trimmed().isEmpty())
-        FFilter->ForcePerformFilter();
+    RefilterIfSearching();
 }
 
 void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind,
@@ -367,8 +249,7 @@ void TfraFolderView::ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind 
         FBinding->IsFirstView() ? PathOf(treeFolder->FocusedNode()) : QString();
     FBinding->Install(std::move(aRoot), aSortKind);
     // A new tree under a search text shows filtered, as the box says.
-    if (!FFilterText->text().trimmed().isEmpty())
-        FFilter->ForcePerformFilter();
+    RefilterIfSearching();
     if (!selected.isEmpty())
         SelectNodeByPath(selected);
     // A cut-off tree is not kept up to date: its rescans would bring back what was cut.
@@ -416,8 +297,7 @@ void TfraFolderView::Refresh()
     LoadFolderTree(
         root->GetFullPath(),
         [this, focused] {
-            if (!FFilterText->text().trimmed().isEmpty())
-                FFilter->ForcePerformFilter();
+            RefilterIfSearching();
             if (focused.isEmpty() || !SelectNodeByPath(focused))
                 treeFolder->SelectTopmostNode();
         },
@@ -426,7 +306,7 @@ void TfraFolderView::Refresh()
 
 QLineEdit* TfraFolderView::RenameEditor() const
 {
-    return FRenameEdit.data();
+    return FRename->Editor();
 }
 
 TFileSysObj* TfraFolderView::Root() const
@@ -451,6 +331,11 @@ QString TfraFolderView::PathOf(TZoNodeId aNode) const
     return obj ? obj->GetFullPath() : QString();
 }
 
+TFileSysObj* TfraFolderView::ObjAt(TZoNodeId aNode) const
+{
+    return FBinding->ObjAt(aNode);
+}
+
 // ---- Selection, filter, following the editor ------------------------------------------------
 
 bool TfraFolderView::SelectNodeByPath(const QString& aPath)
@@ -465,6 +350,12 @@ bool TfraFolderView::SelectNodeByPath(const QString& aPath)
 void TfraFolderView::ApplyFilterText()
 {
     FFilterText->setText(edtSearch->text());
+}
+
+void TfraFolderView::RefilterIfSearching()
+{
+    if (!FFilterText->text().trimmed().isEmpty())
+        FFilter->ForcePerformFilter();
 }
 
 void TfraFolderView::FilterNow(const QString& aText)
@@ -495,7 +386,7 @@ void TfraFolderView::OnCodeEditorActivated(const TEventCodeEditorActivated&)
 
 void TfraFolderView::OnFileOpened(const TEventFileOpened& aEvent)
 {
-    if (!FWorkSpace || (Root() && Root()->HasChildren()) || FLoading)
+    if (!FWorkSpace || (Root() && Root()->HasChildren()) || IsLoading())
         return;
     if (!FWorkSpace->GetCodeEditorByFileName(aEvent.FilePath()))
         return;
@@ -503,68 +394,7 @@ void TfraFolderView::OnFileOpened(const TEventFileOpened& aEvent)
     LoadFolderTree(folder);
 }
 
-// ---- Keys and opening -----------------------------------------------------------------------
-
-bool TfraFolderView::eventFilter(QObject* aWatched, QEvent* aEvent)
-{
-    if (aEvent->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(aEvent);
-        if (aWatched == edtSearch)
-            return SearchBoxKey(key);
-        if (aWatched == treeFolder)
-            return TreeKey(key);
-        if (aWatched == FRenameEdit && key->key() == Qt::Key_Escape) {
-            FinishRename(/*aCommit*/ false);
-            return true;
-        }
-    }
-    if (aWatched == FRenameEdit && aEvent->type() == QEvent::FocusOut)
-        QTimer::singleShot(0, this, [this] { FinishRename(/*aCommit*/ true); });
-    return TfraBase::eventFilter(aWatched, aEvent);
-}
-
-bool TfraFolderView::SearchBoxKey(QKeyEvent* aEvent)
-{
-    if (aEvent->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    switch (aEvent->key()) {
-    case Qt::Key_Down:
-        treeFolder->setFocus();
-        if (treeFolder->SelectedCount() == 0)
-            treeFolder->SelectTopmostNode();
-        return true;
-    case Qt::Key_PageDown:
-        treeFolder->setFocus();
-        QCoreApplication::sendEvent(treeFolder, aEvent);
-        return true;
-    case Qt::Key_Escape:
-        treeFolder->setFocus();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfraFolderView::TreeKey(QKeyEvent* aEvent)
-{
-    const bool plain = (aEvent->modifiers() & ~Qt::KeypadModifier) == 0;
-    if (plain && (aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter)) {
-        EnterOnTree();
-        return true;
-    }
-    const TZoNodeId focused = treeFolder->FocusedNode();
-    const bool onFirst =
-        focused != ZoNoNode && focused == treeFolder->Nodes().ChildAtRow(ZoRootNode, 0);
-    if (plain && (aEvent->key() == Qt::Key_Escape || (aEvent->key() == Qt::Key_Up && onFirst))) {
-        edtSearch->setFocus();
-        return true;
-    }
-    if (plain && aEvent->key() == Qt::Key_F2) {
-        StartRename();
-        return true;
-    }
-    return false;
-}
+// ---- Opening --------------------------------------------------------------------------------
 
 void TfraFolderView::EnterOnTree()
 {
@@ -582,16 +412,7 @@ void TfraFolderView::EnterOnTree()
     OpenFocused();
 }
 
-void TfraFolderView::OpenFocused()
-{
-    const TFileSysObj* obj = FocusedObj();
-    if (!obj || obj->IsFolder() || !FWorkSpace || RefuseBadPath(obj))
-        return;
-    FWorkSpace->OpenFile(obj->GetFullPath(), /*aReadOnly*/ false,
-                         /*aStartParserThreadAndWait*/ false);
-}
-
-// ---- File operations ------------------------------------------------------------------------
+// ---- The focused node, renaming ----------------------------------------------------------------
 
 TFileSysObj* TfraFolderView::FocusedObj() const
 {
@@ -601,207 +422,65 @@ TFileSysObj* TfraFolderView::FocusedObj() const
     return FBinding->ObjAt(node);
 }
 
-QString TfraFolderView::TargetFolder() const
-{
-    const TFileSysObj* obj = FocusedObj();
-    if (!obj)
-        return Root() ? MakePathKey(Root()->GetFullPath()) : QString();
-    return MakePathKey(obj->IsFolder() ? obj->GetFullPath() : obj->GetPath());
-}
-
-bool TfraFolderView::RefuseBadPath(const TFileSysObj* aObj)
-{
-    if (!aObj || !aObj->HasBadPath())
-        return false;
-    Tell(QStringLiteral("\"%1\" has a name that is not valid UTF-8; rename it with another "
-                        "program first.")
-             .arg(aObj->GetName()),
-         ntError);
-    return true;
-}
-
 void TfraFolderView::Applied(const QString& aPath, bool aSelect)
 {
     FWatch->Reconcile(aPath);
-    if (!FFilterText->text().trimmed().isEmpty())
-        FFilter->ForcePerformFilter();
+    RefilterIfSearching();
     if (aSelect)
         SelectNodeByPath(aPath);
-}
-
-bool TfraFolderView::CloseEditorsAtOrBelow(const QString& aPath)
-{
-    if (!FWorkSpace)
-        return true;
-    const QString key = MakePathKey(aPath);
-    QList<ICodeEditor*> editors;
-    FWorkSpace->GetAllCodeEditors(editors);
-    QStringList files{key};
-    for (ICodeEditor* editor : editors) {
-        const QString file = MakePathKey(editor->GetFileName());
-        if (file.startsWith(key + u'/'))
-            files.append(file);
-    }
-    for (const QString& file : files)
-        if (!FWorkSpace->CloseEditorByFileName(file))
-            return false;
-    return true;
-}
-
-void TfraFolderView::NewFileFromTemplate(TZoLangType aLangType)
-{
-    if (!Root() || RefuseBadPath(FocusedObj()))
-        return;
-    const QString tpl =
-        FServices.DefaultTemplateFile ? FServices.DefaultTemplateFile(aLangType) : QString();
-    if (tpl.isEmpty())
-        return;
-    const TFolderOpResult made =
-        TFolderFileOps::NewFileFromTemplate(TargetFolder(), aLangType, tpl);
-    if (!made.Ok) {
-        Tell(made.Error, ntError);
-        return;
-    }
-    Applied(made.Path, /*aSelect*/ true);
-    StartRename();
-}
-
-void TfraFolderView::NewFolder()
-{
-    if (!Root() || RefuseBadPath(FocusedObj()) || !FServices.InputText)
-        return;
-    QString name;
-    if (!FServices.InputText(name, QStringLiteral("New Folder"),
-                             QStringLiteral("Input new folder name")) ||
-        name.isEmpty())
-        return;
-    const TFolderOpResult made = TFolderFileOps::NewFolder(TargetFolder(), name);
-    if (!made.Ok) {
-        Tell(made.Error, ntError);
-        return;
-    }
-    Applied(made.Path, /*aSelect*/ true);
-}
-
-void TfraFolderView::ImportFiles()
-{
-    if (!Root() || RefuseBadPath(FocusedObj()) || !FServices.PickFilesToImport)
-        return;
-    QStringList files;
-    if (!FServices.PickFilesToImport(files))
-        return;
-    const QString folder = TargetFolder();
-    for (const QString& file : files) {
-        const TFolderOpResult copied = TFolderFileOps::ImportFile(file, folder);
-        if (copied.Ok)
-            Applied(copied.Path, /*aSelect*/ false);
-        else
-            Tell(copied.Error, ntError);
-    }
-}
-
-void TfraFolderView::DeleteFocused()
-{
-    TFileSysObj* obj = FocusedObj();
-    if (!obj || RefuseBadPath(obj))
-        return;
-    const QString path = MakePathKey(obj->GetFullPath());
-    if (FServices.Confirm && !FServices.Confirm(QStringLiteral("Delete %1 ?").arg(obj->GetName())))
-        return;
-    if (!CloseEditorsAtOrBelow(path))
-        return;
-    TFolderOpResult deleted = TFolderFileOps::Delete(path);
-    if (deleted.NoTrash && FServices.Confirm &&
-        FServices.Confirm(QStringLiteral("%1\n\nDelete %2 for good? It cannot be restored.")
-                              .arg(deleted.Error, ExtractLastPathPart(path))))
-        deleted = TFolderFileOps::DeleteForGood(path);
-    if (!deleted.Ok) {
-        if (!deleted.NoTrash)
-            Tell(deleted.Error, ntError);
-        return;
-    }
-    Applied(path, /*aSelect*/ false);
-}
-
-void TfraFolderView::DuplicateFocused()
-{
-    TFileSysObj* obj = FocusedObj();
-    if (!obj || RefuseBadPath(obj))
-        return;
-    const TFolderOpResult copied = TFolderFileOps::Duplicate(obj->GetFullPath());
-    if (!copied.Ok) {
-        Tell(copied.Error, ntError);
-        return;
-    }
-    Applied(copied.Path, /*aSelect*/ true);
 }
 
 void TfraFolderView::StartRename()
 {
     TFileSysObj* obj = FocusedObj();
-    if (!obj || RefuseBadPath(obj))
+    if (!obj || FOps->RefuseBadPath(obj))
         return;
     FinishRename(/*aCommit*/ false);
     const QModelIndex index = treeFolder->IndexOf(obj->ViewNode);
     if (!index.isValid())
         return;
     treeFolder->scrollTo(index);
-    FRenaming = obj;
-    FRenameEdit = new QLineEdit(treeFolder->viewport());
-    FRenameEdit->setObjectName(QStringLiteral("edtRename"));
-    FRenameEdit->setText(NameWithoutExt(*obj));
-    FRenameEdit->selectAll();
-    FRenameEdit->setGeometry(treeFolder->visualRect(index));
-    FRenameEdit->installEventFilter(this);
-    connect(FRenameEdit, &QLineEdit::returnPressed, this,
-            [this] { FinishRename(/*aCommit*/ true); });
-    FRenameEdit->show();
-    FRenameEdit->setFocus();
+    FRename->Start(obj, index, NameWithoutExt(*obj));
 }
 
 void TfraFolderView::FinishRename(bool aCommit)
 {
-    if (!FRenameEdit)
-        return;
-    const QString text = FRenameEdit->text();
-    TFileSysObj* obj = FRenaming;
-    FRenaming = nullptr;
-    FRenameEdit->removeEventFilter(this);
-    FRenameEdit->deleteLater();
-    FRenameEdit = nullptr;
-    treeFolder->setFocus();
-    // The object may be gone meanwhile (the disk changed under the edit): look again.
-    if (aCommit && obj && obj == FocusedObj())
-        RenameFocused(text);
+    FRename->Finish(aCommit);
+}
+
+// ---- File operations (TFolderViewOps) -------------------------------------------------------
+
+void TfraFolderView::NewFileFromTemplate(TZoLangType aLangType)
+{
+    FOps->NewFileFromTemplate(aLangType);
+}
+
+void TfraFolderView::NewFolder()
+{
+    FOps->NewFolder();
+}
+
+void TfraFolderView::ImportFiles()
+{
+    FOps->ImportFiles();
+}
+
+void TfraFolderView::DeleteFocused()
+{
+    FOps->DeleteFocused();
+}
+
+void TfraFolderView::DuplicateFocused()
+{
+    FOps->DuplicateFocused();
 }
 
 bool TfraFolderView::RenameFocused(const QString& aEditedText)
 {
-    TFileSysObj* obj = FocusedObj();
-    if (!obj || RefuseBadPath(obj) || !obj->Exists())
-        return false;
-    if (const QString why = TFolderFileOps::CheckNewName(aEditedText); !why.isEmpty()) {
-        Tell(why, ntError);
-        return false;
-    }
-    const QString oldPath = MakePathKey(obj->GetFullPath());
-    const QString oldName = obj->GetName();
-    const QString newName =
-        obj->IsFolder() ? aEditedText : aEditedText + oldName.mid(RemoveFileExt(oldName).size());
-    // A clash or a bad name is refused before any editor is asked to close.
-    const TFolderOpResult checked = TFolderFileOps::CheckRename(oldPath, newName);
-    if (!checked.Ok) {
-        Tell(checked.Error, ntError);
-        return false;
-    }
-    if (checked.Path == oldPath || !CloseEditorsAtOrBelow(oldPath))
-        return false;
-    const TFolderOpResult renamed = TFolderFileOps::Rename(oldPath, newName);
-    if (!renamed.Ok) {
-        Tell(renamed.Error, ntError);
-        return false;
-    }
-    FWatch->ApplyRename(oldPath, renamed.Path);
-    SelectNodeByPath(renamed.Path);
-    return true;
+    return FOps->RenameFocused(aEditedText);
+}
+
+void TfraFolderView::OpenFocused()
+{
+    FOps->OpenFocused();
 }

@@ -3,15 +3,16 @@
 // operations of its context menu (new files from templates, new folder, import, delete to
 // the trash, duplicate, rename in place) without ever replacing or losing a file. On the
 // first load after start it reopens the file that was open last, unless the user has
-// opened something by then. UI thread only.
+// opened something by then. The loading, the keys, the context menu and the rename edit are
+// small units of their own (FolderTreeLoader, FolderViewKeys, FolderViewMenu,
+// FolderRenameOverlay); the pane wires them and runs the file operations. UI thread only.
 #pragma once
 
 #include "app/FolderMgr.h"
+#include "app/FolderViewServices.h"
 #include "app/WorkspaceServices.h"
 #include "toolkit/BaseFrame.h"
 #include "toolkit/ZoStringTreeNodeStore.h"
-
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -23,37 +24,13 @@ class QMenu;
 class QToolButton;
 class TEventCodeEditorActivated;
 class TEventFileOpened;
+class TFolderRenameOverlay;
 class TFolderTreeBinding;
+class TFolderTreeLoader;
 class TFolderTreeWatch;
+class TFolderViewOps;
 class TVirtualTreeFilterImplementer;
 class TzoStringTree;
-
-// What the pane asks of the program around it; tests answer with fakes.
-struct TFolderViewServices
-{
-    // A value of the shared settings store's "default" section.
-    std::function<QString(const QString& aKey)> ReadSetting;
-    // The language's template file; empty for none.
-    std::function<QString(TZoLangType aLangType)> DefaultTemplateFile;
-    // A warning with OK and Cancel; true for OK.
-    std::function<bool(const QString& aText)> Confirm;
-    // A line of text from the user; false when cancelled.
-    std::function<bool(QString& aAnswer, const QString& aCaption, const QString& aPrompt)>
-        InputText;
-    // Files to import; false when cancelled.
-    std::function<bool(QStringList& aFiles)> PickFilesToImport;
-    // A notification of aType (ntInfo ... ntWarning) that closes by itself.
-    std::function<void(const QString& aText, int aType)> Notify;
-    // "Open Another Folder": the catalogue's folder command.
-    std::function<void()> OpenAnotherFolder;
-    // nullptr means the real desktop.
-    IDesktopShell* Shell = nullptr;
-    // Whether the first load reopens the file that was open last ("confRecentFile"): not
-    // when the start-up named what to open.
-    bool ReopenRecentFile = true;
-
-    static TFolderViewServices ForProgram();
-};
 
 class TfraFolderView final : public TfraBase, public IFolderPane
 {
@@ -108,37 +85,33 @@ public:
     TFolderTreeWatch& Watch() const { return *FWatch; }
     TVirtualTreeFilterImplementer& Filter() const { return *FFilter; }
     // Loads started and not yet shown or dropped.
-    bool IsLoading() const { return FLoading; }
+    bool IsLoading() const;
     // The path of a node, empty for none.
     QString PathOf(TZoNodeId aNode) const;
 
-protected:
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    // ---- For the pane's own units (its menu and its file operations) ------------------------
+    // The object a node shows; nullptr for none.
+    TFileSysObj* ObjAt(TZoNodeId aNode) const;
+    // The focused node's object, else the first selected one's; nullptr for none.
+    TFileSysObj* FocusedObj() const;
+    IDesktopShell& Shell() const;
+    // The disk changed at aPath through one of the pane's operations; aSelect selects its
+    // node.
+    void Applied(const QString& aPath, bool aSelect);
 
 private:
     void InitControls();
-    void BuildContextMenu();
     void ShowFirstView(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind);
     void ShowTree(std::unique_ptr<TFileSysObj> aRoot, TFileSortKind aSortKind, bool aTruncated,
                   bool aIsRefresh);
     void OpenRecentFile();
     void ApplyFilterText();
+    // The tree's nodes changed: a search in the box applies to them too.
+    void RefilterIfSearching();
     void OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent);
     void OnFileOpened(const TEventFileOpened& aEvent);
-    bool SearchBoxKey(QKeyEvent* aEvent);
-    bool TreeKey(QKeyEvent* aEvent);
     void EnterOnTree();
-    TFileSysObj* FocusedObj() const;
-    // The folder an operation on the focused node works in.
-    QString TargetFolder() const;
-    // The disk changed at aPath through one of our operations; aSelect selects its node.
-    void Applied(const QString& aPath, bool aSelect);
-    // Asks every editor of aPath, or of a file below it, to close; false on a refusal.
-    bool CloseEditorsAtOrBelow(const QString& aPath);
-    // Refuses (and says why) operations on names that are not UTF-8.
-    bool RefuseBadPath(const TFileSysObj* aObj);
     void Tell(const QString& aText, int aType) const;
-    IDesktopShell& Shell() const;
     void FinishRename(bool aCommit);
 
     IWorkSpace* FWorkSpace;
@@ -146,21 +119,19 @@ private:
     TzoStringTree* treeFolder;
     QLineEdit* edtSearch;
     QToolButton* btnShowRecentFilesFirst;
-    QMenu* pmFolderTree;
+    QMenu* pmFolderTree = nullptr;
     // The filter follows this hidden edit, which takes the search box's text at most once
     // per 200 ms.
     QLineEdit* FFilterText;
     TVirtualTreeFilterImplementer* FFilter;
     std::unique_ptr<TFolderTreeBinding> FBinding;
     TFolderTreeWatch* FWatch;
+    TFolderTreeLoader* FLoader;
+    TFolderRenameOverlay* FRename;
+    std::unique_ptr<TFolderViewOps> FOps;
     // " File -> Open Folder..." over an empty tree.
     QLabel* FEmptyMessage = nullptr;
-    QPointer<QLineEdit> FRenameEdit;
-    TFileSysObj* FRenaming = nullptr;
-    TZoCancelToken FLoadCancel;
-    quint64 FLoadGeneration = 0;
     qint64 FMaxEntries = MaxEntries;
-    bool FLoading = false;
     bool FRecentFileChecked = false;
     bool FFollowQueued = false;
     bool FRefilterQueued = false;

@@ -356,8 +356,7 @@ bool TfraWorkspace::IsVisible() const
 
 // ---- Opening, creating and closing editors --------------------------------------------
 
-TZoDockPanel* TfraWorkspace::CreateEditorTab(const QString& aFileName, TfraGenericEditor** aFrame,
-                                             QByteArray* aReadBytes)
+TZoDockPanel* TfraWorkspace::CreateEditorTab(const QString& aFileName, QByteArray* aReadBytes)
 {
     const TfraGenericEditorClass* kind =
         FServices.EditorFactory ? FServices.EditorFactory->GetEditorClass(aFileName, aReadBytes)
@@ -367,8 +366,6 @@ TZoDockPanel* TfraWorkspace::CreateEditorTab(const QString& aFileName, TfraGener
     TZoDockPanel* panel = AddTabbedMainPanelToTop(QFileInfo(aFileName).fileName(), 0);
     try {
         TfraGenericEditor* frame = kind->Create(panel, JsEngine(), aFileName);
-        if (aFrame)
-            *aFrame = frame;
         panel->SetInnerCtrl(frame);
         FSite->ShowPanel(panel);
         frame->SetFocus();
@@ -404,9 +401,8 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     }
     // The factory may have read the whole file to tell text from binary: it is not read
     // a second time.
-    TfraGenericEditor* tabFrame = nullptr;
     QByteArray readBytes;
-    TZoDockPanel* panel = CreateEditorTab(fileName, &tabFrame, &readBytes);
+    TZoDockPanel* panel = CreateEditorTab(fileName, &readBytes);
     if (!panel) {
         // Without a program of the desktop either, the user would otherwise see nothing.
         if (aShellFallback && !ShellOf(FServices).OpenWithDefaultApp(fileName))
@@ -420,8 +416,8 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     try {
         loaded = readBytes.isEmpty()
                      ? editor->LoadFromFile(fileName, false, aReadOnly, aStartParserThreadAndWait)
-                     : tabFrame->LoadFromFileBytes(fileName, readBytes, aReadOnly,
-                                                   aStartParserThreadAndWait);
+                     : editor->LoadFromFileBytes(fileName, readBytes, aReadOnly,
+                                                 aStartParserThreadAndWait);
     } catch (const EZoFileError& e) {
         // Changed on disk since the check above: the same plain message.
         FTabs->Discard(panel);

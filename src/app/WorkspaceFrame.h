@@ -24,7 +24,6 @@ class TWorkspaceSite;
 class TWorkspaceTabs;
 class TWorkspaceToolPanels;
 class TZoDockPanel;
-class TfraGenericEditor;
 
 class TfraWorkspace final : public TfraBase, public IWorkSpace
 {
@@ -129,10 +128,9 @@ private:
     IGenericEditor* OpenFileImpl(const QString& aFileName, bool aReadOnly,
                                  bool aStartParserThreadAndWait, bool aShellFallback);
     // A document tab with a frame for aFileName; nullptr when no editor kind fits.
-    // aFrame receives the new frame; aReadBytes, when given, the file's content if the
-    // factory had to read it to choose the frame.
-    TZoDockPanel* CreateEditorTab(const QString& aFileName, TfraGenericEditor** aFrame = nullptr,
-                                  QByteArray* aReadBytes = nullptr);
+    // aReadBytes, when given, receives the file's content if the factory had to read it to
+    // choose the frame.
+    TZoDockPanel* CreateEditorTab(const QString& aFileName, QByteArray* aReadBytes = nullptr);
     void CreatePreviewFor(ICodeEditor* aEditor);
     void TellOpenError(const QString& aMessage) const;
     // The "Preview" panel's caption and the active document's title, once per turn.

@@ -336,6 +336,11 @@ bool TfraBaseEditor::IsReloadNoticeShowing() const
     return FFile->IsReloadNoticeShowing();
 }
 
+bool TfraBaseEditor::OutsideChangesSettled() const
+{
+    return FFile->OutsideChangesSettled();
+}
+
 void TfraBaseEditor::ReloadFromDisk()
 {
     FFile->ReloadFromDisk();

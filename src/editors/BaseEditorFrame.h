@@ -83,6 +83,9 @@ public:
     bool CanSaveFile() const override;
     bool IsUnsavedNewFile() const;
     bool IsReloadNoticeShowing() const;
+    // Every change to the file on disk so far has been noticed, own saves told apart: a
+    // barrier before asserting that no (more) notice came.
+    bool OutsideChangesSettled() const;
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 

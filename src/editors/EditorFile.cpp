@@ -25,6 +25,11 @@ TEditorFile::TEditorFile(QWidget& aFrame, TzoCodeEditor& aControl,
 
 TEditorFile::~TEditorFile() = default;
 
+bool TEditorFile::OutsideChangesSettled() const
+{
+    return FOutsideChanges->IsSettled();
+}
+
 bool TEditorFile::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                                bool aStartParserThreadAndWait)
 {

@@ -71,6 +71,8 @@ public:
                            bool aStartParserThreadAndWait);
     // The text is being filled from a file: its changes are no edits.
     bool IsLoading() const { return FLoading; }
+    // Every change other programs made to the file so far has been noticed.
+    bool OutsideChangesSettled() const;
     // Reads the file again, after asking when that would drop unsaved edits.
     void ReloadFromDisk();
 

@@ -47,6 +47,11 @@ void TEditorOutsideChanges::Stop()
     FFolderEvents->SetActive(false);
 }
 
+bool TEditorOutsideChanges::IsSettled() const
+{
+    return FSettling == 0 && FFolderEvents->IsIdle();
+}
+
 void TEditorOutsideChanges::Notify(TShellNotifyEvent aEvent, const QString& aPath1,
                                    const QString& aPath2)
 {
@@ -57,8 +62,11 @@ void TEditorOutsideChanges::Notify(TShellNotifyEvent aEvent, const QString& aPat
         // Programs that save by moving the old file aside, or by deleting it, put the new
         // one in its place at once: only a file still gone a moment later has gone.
         const QString movedTo = aEvent == neRenameItem ? aPath2 : QString();
-        QTimer::singleShot(FileGoneSettleMs, this,
-                           [this, gone = FFileName, movedTo] { GoneOutside(gone, movedTo); });
+        ++FSettling;
+        QTimer::singleShot(FileGoneSettleMs, this, [this, gone = FFileName, movedTo] {
+            --FSettling;
+            GoneOutside(gone, movedTo);
+        });
         return;
     }
     if (aEvent != neUpdateItem || !(SamePath(aPath1, FFileName) || SamePath(aPath1, FWatchedTarget)))

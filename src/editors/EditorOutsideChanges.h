@@ -39,6 +39,9 @@ public:
     void RememberDiskState();
     // Nothing is reported any more: the editor is closing.
     void Stop();
+    // Every change to the disk made so far has been reported (or found to be the editor's
+    // own), and no rename or delete waits to settle.
+    bool IsSettled() const;
 
 private:
     void Notify(TShellNotifyEvent aEvent, const QString& aPath1, const QString& aPath2);
@@ -53,4 +56,6 @@ private:
     QString FWatchedTarget;
     // The file as the editor last read or wrote it.
     rFileStamp FKnownStamp;
+    // Renames and deletes waiting out FileGoneSettleMs.
+    int FSettling = 0;
 };

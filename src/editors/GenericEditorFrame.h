@@ -33,10 +33,9 @@ public:
     // Loads nothing: every frame that is opened from a file has its own.
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
-    // LoadFromFile for a file whose whole content aBytes the opener has read already, so
-    // that opening reads it once; frames that load no bytes read the file themselves.
-    virtual bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes,
-                                   bool aReadOnly, bool aStartParserThreadAndWait);
+    // Frames that load no bytes read the file themselves.
+    bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes, bool aReadOnly,
+                           bool aStartParserThreadAndWait) override;
     bool QueryClose() override;
     void SetFocus() override;
     void SetRemoteUrl(const QString& aValue) override;

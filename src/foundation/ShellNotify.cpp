@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -105,6 +106,16 @@ void TShellNotify::RemovePath(const QString& aPath)
 int TShellNotify::Handle() const
 {
     return FHandle.Get();
+}
+
+bool TShellNotify::IsIdle() const
+{
+    if (!FPendingMoves.empty())
+        return false;
+    if (FHandle.Get() < 0)
+        return true;
+    pollfd unread{FHandle.Get(), POLLIN, 0};
+    return ::poll(&unread, 1, 0) == 0;
 }
 
 void TShellNotify::Open()

@@ -111,6 +111,9 @@ public:
 
     // The inotify descriptor while active, -1 otherwise.
     int Handle() const;
+    // Every notice the system has queued so far has been read and delivered, and no half of
+    // a rename waits for its other half. Only looks: reading is the event loop's.
+    bool IsIdle() const;
 
     // Starts watching every folder of the path list. Raises EZoFileError, leaving the
     // watcher closed, when a folder cannot be watched (missing, not a folder, no access,

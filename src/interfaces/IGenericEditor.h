@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,10 @@ public:
     // aIsTemplateFile loads the text without taking over the file's name.
     virtual bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                               bool aStartParserThreadAndWait) = 0;
+    // LoadFromFile for a file whose whole content aBytes the opener has read already, so
+    // that opening reads it once; an editor that shows no text may read the file itself.
+    virtual bool LoadFromFileBytes(const QString& aFile, const QByteArray& aBytes, bool aReadOnly,
+                                   bool aStartParserThreadAndWait) = 0;
     // May ask the user; false cancels closing and leaves the tab as it was.
     virtual bool QueryClose() = 0;
     virtual void SetFocus() = 0;

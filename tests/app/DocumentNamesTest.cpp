@@ -2,16 +2,13 @@
 // with the shortest end of the folder path that tells it from its namesakes otherwise.
 #include "app/DocumentNames.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace {
-
-QString S(const char* aUtf8)
-{
-    return QString::fromUtf8(aUtf8);
-}
 
 struct TNamesCase
 {

@@ -3,6 +3,8 @@
 #include "foundation/FileTestHelpers.h"
 #include "foundation/ZoTrash.h"
 
+#include "support/TestText.h"
+
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -16,11 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString S(const char* aUtf8)
-{
-    return QString::fromUtf8(aUtf8);
-}
 
 // Every entry below aFolder as raw relative paths ("d/" for folders) with file contents,
 // so that a failed operation can be shown to have changed nothing at all.

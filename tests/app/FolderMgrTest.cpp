@@ -3,6 +3,9 @@
 
 #include "foundation/FileTestHelpers.h"
 
+#include "support/FileTreeShape.h"
+#include "support/TestText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,25 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString S(const char* aUtf8)
-{
-    return QString::fromUtf8(aUtf8);
-}
-
-// Names of aObj's children in list order; folders end in "/", subtrees in brackets.
-QString Shape(const TFileSysObj& aObj)
-{
-    QStringList parts;
-    if (const TFileSysObjList* children = aObj.ChildList())
-        for (const auto& child : *children) {
-            QString part = child->GetName() + (child->IsFolder() ? S("/") : QString());
-            if (child->HasChildren())
-                part += S("[") + Shape(*child) + S("]");
-            parts.append(part);
-        }
-    return parts.join(u' ');
-}
 
 void SetMTime(const QString& aPath, time_t aSeconds)
 {

@@ -11,6 +11,9 @@
 #include "WorkspaceFixture.h"
 #include "foundation/FileTestHelpers.h"
 
+#include "support/FileTreeShape.h"
+#include "support/TestText.h"
+
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,25 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString S(const char* aUtf8)
-{
-    return QString::fromUtf8(aUtf8);
-}
-
-// The tree of objects as text: names in order, folders with their children in brackets.
-QString Shape(const TFileSysObj& aObj)
-{
-    QStringList parts;
-    if (const TFileSysObjList* children = aObj.ChildList())
-        for (const auto& child : *children) {
-            QString part = child->GetName();
-            if (child->IsFolder())
-                part += S("/[") + Shape(*child) + S("]");
-            parts.append(part);
-        }
-    return parts.join(u' ');
-}
 
 QString FreshShape(const QString& aFolder)
 {
@@ -243,16 +227,18 @@ TEST_F(TFolderPaneInWorkspace, TypingFiltersAtMostOncePer200msAndKeepsFoldersOfM
     WriteFile(S("deep/er/match-me.html"));
     WriteFile(S("other/nothing.html"));
     WriteFile(S("top.html"));
+    // Matches every text typed but the last.
+    WriteFile(S("matc.css"));
     LoadAndWait();
     const int before = FPane->Filter().PassCount();
-    QElapsedTimer clock;
-    clock.start();
     for (const char* text : {"m", "ma", "mat", "matc", "match"})
         FPane->SearchBox()->setText(S(text));
-    ASSERT_TRUE(WaitUntil([&] { return !Tree().IsVisible(NodeFor(S("top.html"))); }));
+    // The last text typed is applied: every pass for the texts before it came first.
+    ASSERT_TRUE(WaitUntil([&] { return !Tree().IsVisible(NodeFor(S("matc.css"))); }));
+    RunQueued();
     // A pass at once and the trailing one after the interval; never one per keystroke.
-    PumpEvents(450);
     EXPECT_LE(FPane->Filter().PassCount() - before, 2);
+    EXPECT_FALSE(Tree().IsVisible(NodeFor(S("top.html"))));
     EXPECT_TRUE(Tree().IsVisible(NodeFor(S("deep"))));
     EXPECT_TRUE(Tree().IsVisible(NodeFor(S("deep/er"))));
     EXPECT_TRUE(Tree().IsVisible(NodeFor(S("deep/er/match-me.html"))));
@@ -579,7 +565,8 @@ TEST_F(TFolderPaneInWorkspace, TheNewestLoadWinsAndAClosedPaneIsUntouched)
     FPane->LoadFolderTree(other.path());
     FPane->LoadFolderTree(FDir.path());
     WaitForQuiet();
-    PumpEvents(100);
+    // No load task runs and nothing it posted is pending: the older load cannot come late.
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_EQ(TreeShape(), S("mine.html"));
 
     FPane->LoadFolderTree(other.path());

@@ -5,6 +5,8 @@
 
 #include "foundation/FileTestHelpers.h"
 
+#include "support/TestText.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -16,11 +18,6 @@
 #include <functional>
 
 namespace {
-
-QString S(const char* aUtf8)
-{
-    return QString::fromUtf8(aUtf8);
-}
 
 // Runs ShowInsertLinkDialog and, once its dialog shows, aAct on it.
 bool RunDialog(QString& aUrl, QString& aTarget, const QString& aBase,

@@ -6,25 +6,13 @@
 #include "commands/ZoCmd.h"
 #include "foundation/ProcQueue.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/TestText.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
-
-// Runs every procedure queued so far.
-void RunQueued()
-{
-    bool barrier = false;
-    ProcQueue::Enqueue([&barrier] { barrier = true; });
-    ASSERT_TRUE(WaitUntil([&barrier] { return barrier; }));
-}
 
 class CatalogueCommandsTest : public ::testing::Test
 {

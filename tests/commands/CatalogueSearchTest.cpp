@@ -4,15 +4,11 @@
 #include "commands/ZoCmd.h"
 #include "foundation/ProcQueue.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 QStringList Captions(const TCatInfo& aInfo)
 {

@@ -4,16 +4,13 @@
 #include "commands/AppMainMenuDataProviderImpl.h"
 #include "commands/ZoCmd.h"
 
+#include "support/TestText.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 struct TRow
 {

@@ -3,6 +3,8 @@
 #include "QStringPrinter.h"
 #include "commands/ZoCmd.h"
 
+#include "support/TestText.h"
+
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -10,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 std::unique_ptr<TZoCmd> Cmd(const QString& aCaption, const char* aCategory = "Edit")
 {

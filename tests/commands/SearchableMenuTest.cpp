@@ -8,6 +8,7 @@
 #include "foundation/ProcQueue.h"
 #include "foundation/VaEventBus.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/TestText.h"
 #include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
@@ -24,18 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
-
-void RunQueued()
-{
-    bool barrier = false;
-    ProcQueue::Enqueue([&barrier] { barrier = true; });
-    ASSERT_TRUE(WaitUntil([&barrier] { return barrier; }));
-}
 
 void Press(QWidget* aTarget, int aKey, Qt::KeyboardModifiers aShift = Qt::NoModifier,
            const QString& aText = QString())

@@ -1,5 +1,4 @@
 #include "editors/BaseEditorFrame.h"
-#include "editors/EditorOutsideChanges.h"
 
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
@@ -7,6 +6,7 @@
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MouseTestHelpers.h"
 #include "support/RecordingContentService.h"
 #include "toolkit/MsgPaneFrame.h"
 #include "toolkit/ZoHtmlLabel.h"
@@ -47,6 +47,14 @@ void WriteBytes(const QString& aFile, const QByteArray& aBytes)
 QString Fixture(const QString& aName)
 {
     return QStringLiteral(VANTLE_FIXTURES_DIR "/charsets/") + aName;
+}
+
+// The barrier before asserting that no (more) notice of an outside change came: the
+// notices of a write are queued before the write returns, and this runs the event loop
+// until the frame has read and handled all of them.
+bool OutsideChangesSettle(const TfraBaseEditor& aFrame)
+{
+    return WaitUntil([&] { return aFrame.OutsideChangesSettled(); }, 5000);
 }
 
 TEditorServices PublishingTo(IEditorContentService& aService)
@@ -375,7 +383,7 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
         frame.Editor()->SetText(QStringLiteral("own save %1").arg(i));
         ASSERT_TRUE(frame.Save(false));
     }
-    PumpEvents(400);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.OutsideNotices, 0);
     EXPECT_FALSE(frame.IsReloadNoticeShowing());
 
@@ -383,7 +391,7 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
         SCOPED_TRACE(i);
         WriteBytes(file, QByteArray("outside ") + QByteArray::number(i));
         EXPECT_TRUE(WaitUntil([&] { return frame.OutsideNotices >= i; }, 5000));
-        PumpEvents(300);
+        ASSERT_TRUE(OutsideChangesSettle(frame));
         EXPECT_EQ(frame.OutsideNotices, i);
         EXPECT_TRUE(frame.IsReloadNoticeShowing());
     }
@@ -392,19 +400,8 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
 
     // An own save after outside changes is still no news.
     ASSERT_TRUE(frame.Save(true));
-    PumpEvents(400);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.OutsideNotices, 2);
-}
-
-void Click(QWidget* aWidget)
-{
-    const QPointF at = aWidget->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(aWidget, &press);
-    QApplication::sendEvent(aWidget, &release);
 }
 
 // The reload notice is a message pane: "X" closes and forgets it, so the next outside change
@@ -462,7 +459,8 @@ TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGone
     ASSERT_TRUE(QFile::rename(renamed, renamed + QLatin1Char('~')));
     WriteBytes(renamed, "<p>new</p>");
     EXPECT_TRUE(WaitUntil([&] { return frame.IsReloadNoticeShowing(); }, 5000));
-    PumpEvents(2 * TEditorOutsideChanges::FileGoneSettleMs);
+    // The move aside waits out its settling time before it may count as a rename.
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.GetFileName(), renamed);
     EXPECT_FALSE(frame.GetIsModified());
 
@@ -604,11 +602,11 @@ TEST_F(BaseEditorFrameTest, OutsideChangesOfASymlinkTargetRaiseTheNotice)
     PumpEvents(100);
     frame.Editor()->SetText(QStringLiteral("<p>own</p>"));
     ASSERT_TRUE(frame.Save(false));
-    PumpEvents(400);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.OutsideNotices, 0);
 
     WriteBytes(target, "<p>outside</p>");
     EXPECT_TRUE(WaitUntil([&] { return frame.OutsideNotices >= 1; }, 5000));
-    PumpEvents(300);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.OutsideNotices, 1);
 }

@@ -37,7 +37,8 @@ TEST(ProcQueue, EntryOfADestroyedOwnerIsDropped)
     ProcQueue::Enqueue([&] { ++bRuns; });
     owner.reset();
 
-    PumpEvents(30);
+    // B was queued after A: once B ran, A's turn has passed.
+    ASSERT_TRUE(WaitUntil([&] { return bRuns == 1; }));
     EXPECT_EQ(aRuns, 0);
     EXPECT_EQ(bRuns, 1);
     EXPECT_EQ(ProcQueue::PendingCount(), 0);
@@ -53,7 +54,7 @@ TEST(ProcQueue, EnqueueOnceRunsOncePerWaitingTurnAndNotForADeadOwner)
     EXPECT_TRUE(queued);
     ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
     EXPECT_FALSE(queued);
-    PumpEvents(30);
+    RunQueued();
     EXPECT_EQ(runs, 1);
 
     // Asked again once it ran, it runs again.
@@ -62,7 +63,7 @@ TEST(ProcQueue, EnqueueOnceRunsOncePerWaitingTurnAndNotForADeadOwner)
 
     ProcQueue::EnqueueOnce(queued, [&] { ++runs; }, *owner);
     owner.reset();
-    PumpEvents(30);
+    RunQueued();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(ProcQueue::PendingCount(), 0);
 }
@@ -85,7 +86,10 @@ TEST(OneShotTimers, OneTimeExecRunsOnce)
     OneTimeExec([&] { ++runs; }, 10);
     OneTimeExec([&] { runs += 10; }, 0);
     ASSERT_TRUE(WaitUntil([&] { return runs == 11; }));
-    PumpEvents(30);
+    // Set after both ran, with the longer delay: a second run of either would come first.
+    bool witnessed = false;
+    OneTimeExec([&] { witnessed = true; }, 10);
+    ASSERT_TRUE(WaitUntil([&] { return witnessed; }));
     EXPECT_EQ(runs, 11);
 }
 
@@ -122,8 +126,12 @@ TEST_F(EventThrottlingTest, BurstPassesTheFirstAtOnceAndTheLastOneIntervalLater)
     ASSERT_TRUE(WaitUntil([&] { return FCalls.size() == 2; }));
     EXPECT_EQ(FCalls[1].Sender, &FSenders[9]);
     EXPECT_GE(FCalls[1].At - FCalls[0].At, 200);
-    PumpEvents(250);
-    EXPECT_EQ(FCalls.size(), 2u);
+    // One call more comes through one interval after the trailing one; a repeat of the
+    // burst's calls would come before it.
+    FHandler(&FSenders[0]);
+    ASSERT_TRUE(WaitUntil([&] { return FCalls.size() >= 3; }));
+    EXPECT_EQ(FCalls.size(), 3u);
+    EXPECT_EQ(FCalls[2].Sender, &FSenders[0]);
 }
 
 TEST_F(EventThrottlingTest, CallAfterTheIntervalPassesAtOnce)
@@ -143,7 +151,16 @@ TEST(EventThrottling, TrailingCallDiesWithTheOwner)
     handler(nullptr);
     handler(nullptr);
     owner.reset();
-    PumpEvents(100);
+    // A throttler of the same interval, started after the dead one: its trailing call comes
+    // after the dead one's would have.
+    QObject witnessOwner;
+    bool witnessed = false;
+    TNotifyEvent witness =
+        TEventThrottling::Wrap([&](QObject*) { witnessed = true; }, 50, &witnessOwner);
+    witness(nullptr);
+    witnessed = false;
+    witness(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return witnessed; }));
     EXPECT_EQ(calls, 1);
     handler(nullptr);  // the wrapper outlives its throttler harmlessly
     EXPECT_EQ(calls, 1);

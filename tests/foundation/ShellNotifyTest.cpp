@@ -250,7 +250,9 @@ TEST_F(ShellNotifyTest, AHandlerMayCloseTheWatcherInTheMiddleOfABatch)
     WriteTestFile(Path(QStringLiteral("a")), "x");
     WriteTestFile(Path(QStringLiteral("b")), "y");
     EXPECT_TRUE(WaitUntil([&] { return calls > 0; }));
-    PumpEvents(100);
+    // The watcher's descriptor is closed (checked below): nothing more can be read from it,
+    // and what was read in the batch has run once the loop is settled.
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(FWatcher.GetActive());
     EXPECT_EQ(FWatcher.Handle(), -1);
@@ -262,8 +264,8 @@ TEST_F(ShellNotifyTest, DeactivatingStopsTheNoticesAndANewListNeedsANewActivatio
     EXPECT_FALSE(FWatcher.GetActive());
     EXPECT_EQ(FWatcher.Handle(), -1);
     WriteTestFile(Path(QStringLiteral("unseen")), "x");
-    PumpEvents(50);
     EXPECT_TRUE(FNotices.empty());
+    // The notices are kept until the marker below arrives: one of "unseen" would show there.
 
     FWatcher.SetActive(true);
     EXPECT_GE(FWatcher.Handle(), 0);

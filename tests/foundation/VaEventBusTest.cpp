@@ -147,11 +147,17 @@ TEST(VaEventBus, QueuedDeliverySkipsSubscribersDestroyedMeanwhile)
     int calls = 0;
     bus.Subscribe<TEventBrowserBeforeLoadResource>(sub.get(), [&](const TEventBrowserBeforeLoadResource&) { ++calls; });
     bus.Subscribe<TEventBrowserBeforeLoadResource>(unregistered.get(), [&](const TEventBrowserBeforeLoadResource&) { ++calls; });
+    // Subscribed last, so its delivery is queued after the other two: when it arrives,
+    // theirs have had their turn.
+    QObject witness;
+    bool witnessed = false;
+    bus.Subscribe<TEventBrowserBeforeLoadResource>(
+        &witness, [&](const TEventBrowserBeforeLoadResource&) { witnessed = true; });
     std::thread([&] { bus.Post(TEventBrowserBeforeLoadResource(nullptr, QStringLiteral("u"))); }).join();
     // Queued, not yet delivered: one subscriber dies, the other leaves the bus.
     sub.reset();
     bus.Unregister(unregistered.get());
-    PumpEvents(30);
+    ASSERT_TRUE(WaitUntil([&] { return witnessed; }));
     EXPECT_EQ(calls, 0);
 }
 

@@ -50,7 +50,11 @@ TEST(ZoTask, PostToAReceiverThatDiedRunsNothing)
         QObject receiver;
         PostToReceiver(&receiver, [&] { ran = true; });
     }
-    PumpEvents(20);
+    // Posted after it, to a receiver that lives: its arrival proves the first had its turn.
+    QObject witness;
+    bool witnessed = false;
+    PostToReceiver(&witness, [&] { witnessed = true; });
+    ASSERT_TRUE(WaitUntil([&] { return witnessed; }));
     EXPECT_FALSE(ran);
 }
 

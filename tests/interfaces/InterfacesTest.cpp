@@ -69,6 +69,7 @@ public:
     bool GetIsModified() const override { return false; }
     QString GetRemoteUrl() const override { return {}; }
     bool LoadFromFile(const QString&, bool, bool, bool) override { return false; }
+    bool LoadFromFileBytes(const QString&, const QByteArray&, bool, bool) override { return false; }
     bool QueryClose() override { return true; }
     void SetFocus() override {}
     void SetRemoteUrl(const QString&) override {}

@@ -12,6 +12,8 @@
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoTask.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
+#include "support/TestText.h"
 #include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
@@ -27,11 +29,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 // The keys a control received after key routing was done with them.
 class TKeyRecorder final : public QObject
@@ -67,10 +64,7 @@ protected:
         file.write("body { color: red; }\n");
         file.close();
         TVaStartup::ConfigureGlobalThreadPool();
-        FWindow = TVaStartup::CreateMainWindow({S("vantle"), FFile});
-        FWindow->resize(1200, 800);
-        FWindow->show();
-        QApplication::setActiveWindow(FWindow.get());
+        FWindow = ShowMainWindow({S("vantle"), FFile});
         ASSERT_TRUE(WaitUntil(
             [&] {
                 FWorkspace = FWindow->Workspace();
@@ -86,13 +80,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return FEditor->IsFocused(); }));
     }
 
-    void TearDown() override
-    {
-        TfrmAppMainMenu::FreeInst();
-        App().SetMainForm(nullptr);
-        FWindow.reset();
-        TZoTaskPool::Inst().WaitForDone(5000);
-    }
+    void TearDown() override { CloseMainWindow(FWindow); }
 
     TfraMainToolbar& Toolbar() { return *FWindow->Toolbar(); }
     QToolButton* Button(const char* aCategory)

@@ -22,6 +22,8 @@
 #include "interfaces/IMenuDataProvider.h"
 #include "interfaces/IWebPreview.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
+#include "support/TestText.h"
 #include "toolkit/ZoAnimationUtils.h"
 #include "toolkit/ZoStringTree.h"
 
@@ -52,11 +54,6 @@
 namespace {
 
 using Sci = QsciScintillaBase;
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 // What a key or a command can change in an editor.
 struct TEditorState
@@ -142,10 +139,7 @@ protected:
         FHtml = Write("page.html", "<p>text</p>\n");
         FJs = Write("script.js", "let a = 1;\n");
         TVaStartup::ConfigureGlobalThreadPool();
-        FWindow = TVaStartup::CreateMainWindow({S("vantle"), FCss});
-        FWindow->resize(1200, 800);
-        FWindow->show();
-        QApplication::setActiveWindow(FWindow.get());
+        FWindow = ShowMainWindow({S("vantle"), FCss});
         ASSERT_TRUE(WaitUntil(
             [&] {
                 FWorkspace = FWindow->Workspace();
@@ -162,10 +156,7 @@ protected:
     void TearDown() override
     {
         TfrmCodeCompList::Inst().HideListWindow();
-        TfrmAppMainMenu::FreeInst();
-        App().SetMainForm(nullptr);
-        FWindow.reset();
-        TZoTaskPool::Inst().WaitForDone(5000);
+        CloseMainWindow(FWindow);
     }
 
     QString Write(const char* aName, const char* aText)

@@ -14,6 +14,8 @@
 #include "foundation/ZoTask.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
+#include "support/TestText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,11 +34,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 QByteArray ReadBytes(const QString& aFile)
 {
@@ -117,10 +114,7 @@ protected:
     void TearDown() override
     {
         TfrmCodeCompList::Inst().HideListWindow();
-        TfrmAppMainMenu::FreeInst();
-        App().SetMainForm(nullptr);
-        FWindow.reset();
-        TZoTaskPool::Inst().WaitForDone(5000);
+        CloseMainWindow(FWindow);
         SetBoundaryErrorHandler(FPreviousHandler);
     }
 
@@ -138,10 +132,7 @@ protected:
     // until the workspace exists and the start-up file had its turn.
     void Start(const QString& aArgument)
     {
-        FWindow = TVaStartup::CreateMainWindow({S("vantle"), aArgument});
-        FWindow->resize(1000, 700);
-        FWindow->show();
-        QApplication::setActiveWindow(FWindow.get());
+        FWindow = ShowMainWindow({S("vantle"), aArgument}, QSize(1000, 700));
         ASSERT_TRUE(
             WaitUntil([&] { return (FWorkspace = FWindow->Workspace()) != nullptr; }, 20000));
         SettleEvents();

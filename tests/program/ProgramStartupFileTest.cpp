@@ -15,6 +15,8 @@
 #include "foundation/MyAppSettings.h"
 #include "foundation/ZoTask.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
+#include "support/TestText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,11 +34,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 QByteArray ReadAll(const QString& aPath)
 {
@@ -94,9 +91,7 @@ protected:
 
     void TearDown() override
     {
-        App().SetMainForm(nullptr);
-        FWindow.reset();
-        TZoTaskPool::Inst().WaitForDone(5000);
+        CloseMainWindow(FWindow);
         Remember(QString(), QString());
     }
 
@@ -119,10 +114,7 @@ protected:
 
     void StartProgram(const QStringList& aArguments)
     {
-        FWindow = TVaStartup::CreateMainWindow(aArguments);
-        FWindow->resize(1200, 800);
-        FWindow->show();
-        QApplication::setActiveWindow(FWindow.get());
+        FWindow = ShowMainWindow(aArguments);
         ASSERT_TRUE(WaitUntil([&] { return (FWorkspace = FWindow->Workspace()) != nullptr; }));
     }
 

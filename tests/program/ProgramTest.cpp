@@ -12,7 +12,9 @@
 #include "interfaces/IWorkSpace.h"
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
 #include "support/PageScriptRunner.h"
+#include "support/TestText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,11 +54,6 @@ void CopyFolder(const QString& aFrom, const QString& aTo)
     }
 }
 
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
-
 } // namespace
 
 TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
@@ -68,9 +65,7 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
 
     TVaStartup::ConfigureGlobalThreadPool();
     std::unique_ptr<TfrmMainCustom> window =
-        TVaStartup::CreateMainWindow({S("vantle"), indexFile});
-    window->resize(1400, 900);
-    window->show();
+        ShowMainWindow({S("vantle"), indexFile}, QSize(1400, 900), /*aActivate*/ false);
 
     // The page opens in an HTML editor with its preview beside it.
     IWorkSpace* workspace = nullptr;
@@ -143,7 +138,5 @@ TEST(Program, EditThePageAndItsStyleSheetAndFollowTheSelectionBothWays)
         << "the page still shows " << RunJs(web, colourOf).toString().toStdString();
 
     // The unsaved edits stay unsaved: closing without asking drops them.
-    App().SetMainForm(nullptr);
-    window.reset();
-    TZoTaskPool::Inst().WaitForDone(5000);
+    CloseMainWindow(window);
 }

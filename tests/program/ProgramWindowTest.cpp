@@ -13,7 +13,9 @@
 #include "preview/WebPreviewFrame.h"
 #include "support/DragDropTestHelpers.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
 #include "support/PageScriptRunner.h"
+#include "support/TestText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,11 +33,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 // The program's window on a copy of the sample site, with index.html open and its preview
 // showing the page.
@@ -61,9 +58,8 @@ protected:
             ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
         }
         TVaStartup::ConfigureGlobalThreadPool();
-        FWindow = TVaStartup::CreateMainWindow({S("vantle"), SiteFile("index.html")});
-        FWindow->resize(1400, 900);
-        FWindow->show();
+        FWindow = ShowMainWindow({S("vantle"), SiteFile("index.html")}, QSize(1400, 900),
+                                 /*aActivate*/ false);
         ASSERT_TRUE(WaitUntil(
             [&] {
                 FWorkspace = FWindow->Workspace();
@@ -83,9 +79,7 @@ protected:
     void TearDown() override
     {
         // Closing without asking drops any unsaved edits.
-        App().SetMainForm(nullptr);
-        FWindow.reset();
-        TZoTaskPool::Inst().WaitForDone(5000);
+        CloseMainWindow(FWindow);
     }
 
     QString PreviewCaption() const

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -81,6 +83,15 @@ inline bool WaitUntilSettled(const std::function<bool()>& aIdle = {}, int aTimeo
             return quiet();
         },
         aTimeoutMs);
+}
+
+// Runs every procedure queued so far: one queued after them has run, and the queue runs in
+// order.
+inline void RunQueued()
+{
+    bool barrier = false;
+    ProcQueue::Enqueue([&barrier] { barrier = true; });
+    ASSERT_TRUE(WaitUntil([&barrier] { return barrier; }));
 }
 
 class TScopedEnv

@@ -5,6 +5,7 @@
 #include "toolkit/ZoHtmlLabel.h"
 
 #include "support/EventLoopTestHelpers.h"
+#include "support/MouseTestHelpers.h"
 #include "support/ScopedQtMessageFilter.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-void Click(QWidget* aWidget)
-{
-    const QPointF at = aWidget->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, aWidget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(aWidget, &press);
-    QApplication::sendEvent(aWidget, &release);
-}
 
 void Hover(QWidget* aWidget, bool aIn)
 {

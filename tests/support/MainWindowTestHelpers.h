@@ -1,0 +1,39 @@
+// The program's own main window for the tests that drive the whole program: made by the
+// start-up code from a command line, and closed the way those tests close it.
+#pragma once
+
+#include "app/MainFormCustom.h"
+#include "app/MyApp.h"
+#include "app/VaStartup.h"
+#include "commands/AppMainMenuForm.h"
+#include "foundation/ZoTask.h"
+
+#include <QApplication>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+
+// The window start-up makes from aArguments (the program's name first), shown at aSize;
+// aActivate makes it the active window, as the window a user works in. The shared pool is
+// the caller's to configure (a test may hold it back).
+inline std::unique_ptr<TfrmMainCustom>
+ShowMainWindow(const QStringList& aArguments, QSize aSize = QSize(1200, 800), bool aActivate = true)
+{
+    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow(aArguments);
+    window->resize(aSize);
+    window->show();
+    if (aActivate)
+        QApplication::setActiveWindow(window.get());
+    return window;
+}
+
+// Closes aWindow without asking (unsaved edits are dropped), with the menu window it may
+// have opened, and waits for the tasks it left on the shared pool.
+inline void CloseMainWindow(std::unique_ptr<TfrmMainCustom>& aWindow)
+{
+    TfrmAppMainMenu::FreeInst();
+    App().SetMainForm(nullptr);
+    aWindow.reset();
+    TZoTaskPool::Inst().WaitForDone(5000);
+}
