@@ -3,6 +3,7 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/FindReplaceForm.h"
+#include "interfaces/CommandIds.h"
 #include "editors/ZoCodeEditor.h"
 #include "toolkit/ZoTransientTip.h"
 
@@ -62,7 +63,7 @@ void TfraBaseEditor::FindNextMatch()
 {
     TfrmFindReplace& findWindow = TfrmFindReplace::Inst();
     if (!findWindow.HasQueryString()) {
-        ExecMenuItemByCommandId(QStringLiteral("Find"));
+        ExecMenuItemByCommandId(CmdId::Find);
         return;
     }
     // From the selection's end: the selected match is not found again, an adjacent one is,
