@@ -155,7 +155,7 @@ public:
         TVaBrowserEngine::SetEditorContentService(&FRegistry);
         FHost.resize(1200, 800);
         FHost.show();
-        FPreview = new TfraWebPreview(&FHost, nullptr, QString());
+        FPreview = new TfraWebPreview(&FHost, nullptr, QString(), &FRegistry);
         FPreview->resize(1200, 800);
         FPreview->SetWorkSpace(&FWorkSpace);
         FWorkSpace.SetActiveWebPreview(FPreview);

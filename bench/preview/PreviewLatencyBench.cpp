@@ -78,7 +78,7 @@ public:
         TVaBrowserEngine::SetEditorContentService(&FRegistry);
         FHost.resize(1000, 700);
         FHost.show();
-        FPreview = new TfraWebPreview(&FHost, nullptr, QString());
+        FPreview = new TfraWebPreview(&FHost, nullptr, QString(), &FRegistry);
         FPreview->SetWorkSpace(&FWorkSpace);
         FWorkSpace.SetActiveWebPreview(FPreview);
         FPreview->show();

@@ -252,7 +252,7 @@ public:
             FWorkSpace.AddCodeEditor(FCss);
         }
         if (!FPreview) {
-            FPreview = new TfraWebPreview(FHost, nullptr, QString());
+            FPreview = new TfraWebPreview(FHost, nullptr, QString(), &FRegistry);
             FPreview->SetWorkSpace(&FWorkSpace);
             FWorkSpace.SetActiveWebPreview(FPreview);
             FPreview->resize(FHost->size());

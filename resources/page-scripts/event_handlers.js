@@ -90,6 +90,17 @@ function TessHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
   }
 }
 
+// The selected element's rules again, as they apply after an edit reached the page: the
+// program's pane would otherwise list them as they were when the element was selected.
+function tessReinspectSelected() {
+  var node = window.tessSelectedNode;
+  if (!node || !node.isConnected)
+    return;
+  // Not a repeated selection, which reads nothing.
+  window.tessSelectedNode = null;
+  TessHandleInspectElement(node, -1, -1, false);
+}
+
 function TessOnClick(event) {
   var node = event.target;
   while (node && !(node.nodeType === 1 && node.hasAttribute('tessid')))

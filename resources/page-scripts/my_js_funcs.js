@@ -112,7 +112,7 @@ function removeUriQueryString(aUrl) {
 // Makes every style sheet linked as aUrl (a file: or web URL without its reload parameter)
 // load again; the program serves it from its editor. Link URLs keep their letter case:
 // file names differ by case on this system.
-function reloadExternalCssFile(aUrl) {
+function reloadExternalCssFile(aUrl, aOnApplied) {
   var links = document.getElementsByTagName('link');
   for (var i = 0; i < links.length; i++) {
     var link = links[i];
@@ -122,7 +122,21 @@ function reloadExternalCssFile(aUrl) {
     if (tessToFileUrl(base) !== aUrl)
       continue;
     link.href = base + (base.indexOf('?') >= 0 ? '&' : '?') + 'tess_reload=' + Date.now();
+    if (aOnApplied)
+      tessWhenSheetApplies(link, aOnApplied);
   }
+}
+
+// The new rules apply once the link's sheet is the one from its new address, not when the
+// address changes; a sheet that never comes is given up after five seconds.
+function tessWhenSheetApplies(aLink, aProc) {
+  var started = Date.now();
+  (function check() {
+    if ((aLink.sheet && aLink.sheet.href === aLink.href) || Date.now() - started > 5000)
+      aProc();
+    else
+      setTimeout(check, 20);
+  })();
 }
 
 // Despite its name, the first element below oElm (of the tag strTagName, "*" for any) whose

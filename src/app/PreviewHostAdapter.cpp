@@ -4,6 +4,7 @@
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "preview/PreviewCntrFrame.h"
+#include "preview/VaBrowserEngine.h"
 #include "preview/WebPreviewFrame.h"
 
 #include <QLayout>
@@ -44,7 +45,8 @@ bool TPreviewHostAdapter::OnQueryCloseParentPanel()
 void TPreviewHostAdapter::CreateWebPreview(QWidget* aParentTab, ICodeEditor* aSource,
                                            IBrowserJsEngine* aJsEnv, IWorkSpace* aWorkSpace)
 {
-    auto* preview = new TfraWebPreview(aParentTab, aJsEnv, aSource->GetFileName());
+    auto* preview = new TfraWebPreview(aParentTab, aJsEnv, aSource->GetFileName(),
+                                       TVaBrowserEngine::EditorContentService());
     preview->SetSourceHtmlCodeEditor(aSource);
     preview->SetWorkSpace(aWorkSpace);
     // The catalogue is asked when the menu opens: it may come after the preview.

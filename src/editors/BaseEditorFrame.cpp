@@ -309,9 +309,12 @@ bool TfraBaseEditor::Close()
     FClosing = true;
     StopParsing();
     FFile->StopWatching();
+    const bool discarded = FPublished && GetIsModified();
     if (FPublished && ContentService())
         ContentService()->UnregisterEditorContent(FEditorId, FPublishedFileName);
     FPublished = false;
+    if (discarded)
+        EventBus().Post(TEventCodeEditorClosedUnsaved(this, FPublishedFileName));
     return true;
 }
 

@@ -115,9 +115,13 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
         return;
     // Whatever follows covers the text as it stands: a parse already due would repeat it.
     FNeedsParse = false;
-    // Measured before anything is copied: a text too large to parse is not read at all.
-    if (!CheckSourceSize(FEditor->GetLength()))
+    // Measured before anything is copied: a text too large to parse is not parsed at all.
+    // No parse publishes it then, and the page it is must still reload as it stands (raw),
+    // not as it was opened.
+    if (!CheckSourceSize(FEditor->GetLength())) {
+        PublishEditorContentUtf8(FEditor->GetTextBytes(), QByteArray());
         return;
+    }
     TParseTaskParams params;
     params.paramRawSourceCode = FEditor->GetTextBytes();
     const QByteArray& bytes = params.paramRawSourceCode;

@@ -165,6 +165,7 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
     Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
     Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
+    Subscribe(&TfraHtmlEditor::OnCodeEditorClosedUnsaved);
     Subscribe(&TfraHtmlEditor::OnNeedLocateCSS);
 }
 
@@ -380,6 +381,13 @@ void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent
         return;
     // An include is pasted into this page's text: its unsaved edits show in the preview.
     if (IncludesFile(aEvent.FilePath()))
+        SetNeedsParse(true);
+}
+
+void TfraHtmlEditor::OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent)
+{
+    // The included text this page was parsed with is gone: the file is read from disk now.
+    if (aEvent.Sender() != this && ParsedHtml() && IncludesFile(aEvent.FilePath()))
         SetNeedsParse(true);
 }
 

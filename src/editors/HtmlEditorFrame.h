@@ -123,6 +123,7 @@ private:
     void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
     void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
     void OnCodeEditorModified(const TEventCodeEditorModified& aEvent);
+    void OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent);
     void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
 
     const TZoHtmlNodeList* ParsedHtml() const;

@@ -141,6 +141,9 @@ VA_CODE_EDITOR_PATH_EVENT(TEventCSSEditorContentModified);
 
 VA_FILE_PATH_EVENT(TEventNewFileCreated);
 VA_FILE_PATH_EVENT(TEventFileOpened);
+// An editor closed without saving its edits: its file reads from disk again, and whatever
+// showed the edits must show the file as it is there.
+VA_FILE_PATH_EVENT(TEventCodeEditorClosedUnsaved);
 
 #undef VA_FILE_PATH_EVENT
 

@@ -8,6 +8,7 @@
 #include "lang/ZoHtmlNodeList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -90,12 +91,17 @@ struct TTagSpan
 {
     bool HasStart = false;
     std::size_t Mark = 0;
+    // The first start tag's mark: a browser keeps the first body and puts what later ones
+    // hold into it.
+    std::size_t FirstMark = 0;
     bool Found = false;
     std::size_t From = 0;
     std::size_t To = 0;
 
     void Start(std::size_t aMark)
     {
+        if (!HasStart)
+            FirstMark = aMark;
         HasStart = true;
         Mark = aMark;
     }
@@ -108,6 +114,34 @@ struct TTagSpan
         To = std::max(aEnd, Mark);
     }
 };
+
+// Whether aText from aPos holds nothing but white space and end tags of body and html: then
+// nothing after the body's end tag goes into the body.
+bool NothingAfterBody(std::string_view aText, std::size_t aPos)
+{
+    while (aPos < aText.size()) {
+        const char c = aText[aPos];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            ++aPos;
+            continue;
+        }
+        if (c != '<' || aPos + 1 >= aText.size() || aText[aPos + 1] != '/')
+            return false;
+        std::size_t end = aPos + 2;
+        while (end < aText.size() && std::isalpha(static_cast<unsigned char>(aText[end])))
+            ++end;
+        std::string name(aText.substr(aPos + 2, end - aPos - 2));
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name != "body" && name != "html")
+            return false;
+        const std::size_t close = aText.find('>', end);
+        if (close == std::string_view::npos)
+            return false;
+        aPos = close + 1;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -346,9 +380,16 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
     }
     writer.TakeData(aParsedHtml);
     if (aNodeList) {
-        if (parse.Body.Found)
-            aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, parse.Body.From,
-                                                     parse.Body.To - parse.Body.From);
+        if (parse.Body.Found) {
+            // A browser puts whatever follows the body's end tag into the body too: content
+            // after </html>, a second document's head and body. The body sent to the page
+            // must hold it as a load of the whole text does.
+            const std::size_t from = parse.Body.FirstMark;
+            const std::size_t to = NothingAfterBody(aParsedHtml, parse.Body.To)
+                                       ? std::max(parse.Body.To, from)
+                                       : aParsedHtml.size();
+            aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, from, to - from);
+        }
         if (parse.Head.Found)
             aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,
                                                             parse.Head.To - parse.Head.From));

@@ -176,5 +176,10 @@ QString TVaPageScripts::LinkedFilesScript(const QString& aValueId)
 QString TVaPageScripts::CssReloadScript(const QString& aUrl)
 {
     return QStringLiteral("tessReady(function() {  reloadExternalCssFile(") + JsQuote(aUrl) +
-           QStringLiteral(");});") + CssUtilsSetup();
+           QStringLiteral(", tessReinspectSelected);});") + CssUtilsSetup();
+}
+
+QString TVaPageScripts::ReinspectScript()
+{
+    return QStringLiteral("tessReady(function() {  tessReinspectSelected();});");
 }

@@ -59,6 +59,8 @@ public:
     // [{"fileType": "css" | "js", "link": absolute URL in file: form for local files}].
     static QString LinkedFilesScript(const QString& aValueId);
     // Reloads the style sheet the page links as aUrl (file: form) and sets the CSS
-    // utilities up again.
+    // utilities up again; once the sheet has loaded, the selected element is inspected again.
     static QString CssReloadScript(const QString& aUrl);
+    // Inspects the selected element again: its rules as they apply now reach the styles pane.
+    static QString ReinspectScript();
 };

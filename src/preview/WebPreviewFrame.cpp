@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -50,9 +51,26 @@ QString NewValueId()
     return QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
+// A notice above the page, hidden until it applies.
+QLabel* NewNotice(QWidget* aParent, const char* aObjectName, const QString& aText)
+{
+    auto* label = new QLabel(aText, aParent);
+    label->setObjectName(QLatin1String(aObjectName));
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    label->setMargin(4);
+    label->setAutoFillBackground(true);
+    QPalette notice = label->palette();
+    notice.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    label->setPalette(notice);
+    label->hide();
+    return label;
+}
+
 } // namespace
 
-TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName)
+TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                               IEditorContentService* aContentService)
     : TfraGenericEditor(aParent, aJsEnv, aFileName),
       FSplitRight(new QSplitter(Qt::Horizontal, this)),
       FSplitBottom(new QSplitter(Qt::Vertical, FSplitRight)), FPnlWeb(new QWidget(FSplitBottom)),
@@ -66,7 +84,13 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
       FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
       FPnlPageDialog(new TVaPageDialogStrip(FPnlWeb)),
-      FLblUnprocessed(new QLabel(FPnlWeb)),
+      FLblUnprocessed(NewNotice(
+          FPnlWeb, "lblUnprocessedNotice",
+          QStringLiteral("This page is 2 MB or larger, too large to follow edits live: it is shown "
+                         "unprocessed, without selection. Reload (F5) shows the latest edits."))),
+      FLblScriptsOff(NewNotice(FPnlWeb, "lblScriptsOffNotice",
+                               QStringLiteral("Scripts are off after the page hung; the next edit "
+                                              "turns them on again"))),
       FInput(new TVaPreviewInput(
           FView, [this](double aInc) { ZoomInBy(aInc); },
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
@@ -79,13 +103,10 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
                                          })),
       FActions(new TVaPreviewActions(
           FView, FActAbortLoading,
-          [this] {
-              if (FIsLoadingPage)
-                  FPage->triggerAction(QWebEnginePage::Stop);
-              ReloadWebPage();
-          },
+          [this] { ReloadWebPage(); },
           [this] { ToggleInspectMode(); }, this)),
-      FWindowHandle(NewEditorId()), FConfirmOverwrite(ConfirmWarning)
+      FWindowHandle(NewEditorId()), FContentService(aContentService),
+      FConfirmOverwrite(ConfirmWarning)
 {
     setObjectName(QStringLiteral("fraWebPreview"));
     FSplitRight->setObjectName(QStringLiteral("SplitRight"));
@@ -93,24 +114,9 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FView->setObjectName(QStringLiteral("OSRBrowser"));
     FActAbortLoading->setObjectName(QStringLiteral("actAbortLoading"));
     FActAbortLoading->setEnabled(false);
-    FLblUnprocessed->setObjectName(QStringLiteral("lblUnprocessedNotice"));
-    FLblUnprocessed->setText(
-        QStringLiteral("This page is 2 MB or larger, too large to follow edits live: it is shown "
-                       "unprocessed, without selection. Reload (F5) shows the latest edits."));
-    FLblUnprocessed->setWordWrap(true);
-    FLblUnprocessed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    FLblUnprocessed->setMargin(4);
-    FLblUnprocessed->setAutoFillBackground(true);
-    QPalette notice = FLblUnprocessed->palette();
-    notice.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
-    FLblUnprocessed->setPalette(notice);
-    FLblUnprocessed->hide();
     connect(FActAbortLoading, &QAction::triggered, this, [this] {
         FPage->HungWatch().UserAsked();
-        // No load of ours runs any more: the next edit loads the page at once.
-        FOwnLoadRunning = false;
-        FReloadWhenLoaded = false;
-        FPage->triggerAction(QWebEnginePage::Stop);
+        Perform(FLoadState.Abort());
     });
 
     FPage->setUrlRequestInterceptor(FInterceptor);
@@ -133,6 +139,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     webLayout->setContentsMargins(0, 0, 0, 0);
     webLayout->setSpacing(0);
     webLayout->addWidget(FLblUnprocessed);
+    webLayout->addWidget(FLblScriptsOff);
     webLayout->addWidget(FPnlPageDialog);
     webLayout->addWidget(FView);
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +149,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     Subscribe(&TfraWebPreview::OnHtmlEditorContentParsed);
     Subscribe(&TfraWebPreview::OnCSSEditorContentModified);
     Subscribe(&TfraWebPreview::OnCodeEditorSavedToFile);
+    Subscribe(&TfraWebPreview::OnCodeEditorClosedUnsaved);
     Subscribe(&TfraWebPreview::OnBrowserBeforeLoadResourceEvent);
 
     RunPrelude();
@@ -249,7 +257,7 @@ void TfraWebPreview::ReloadWebPage()
         return;
     FInspector->RememberCaretElement();
     FPage->HungWatch().UserAsked();
-    LoadCurrentPage(lrUser);
+    Perform(FLoadState.Reload());
 }
 
 void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible)
@@ -283,8 +291,7 @@ void TfraWebPreview::SetSourceHtmlCodeEditor(ICodeEditor* aEditor)
 {
     FSourceHtmlCodeEditor = aEditor;
     FSourceEditorObject = dynamic_cast<QObject*>(aEditor);
-    // An edit of the editor shown before is no reason to load this one's page twice.
-    FReloadWhenLoaded = false;
+    FLoadState.SourceChanged();
     // Once the workspace has wired and shown the preview.
     ProcQueue::Enqueue([this] { LoadPageNoParseWillLoad(); }, this);
 }
@@ -413,16 +420,49 @@ void TfraWebPreview::HandleProcessMessage(const TVaProcessMessage& aMessage)
 
 // ---- Loading ------------------------------------------------------------------------------
 
-void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason)
+void TfraWebPreview::Perform(TPreviewLoadState::TAction aAction)
 {
-    FLoadReason = aReason;
-    // Qt reports the start later: a body sent meanwhile would go into the page that is
-    // leaving, and a patch would follow it there.
-    FMainFrameLoaded = false;
-    FShownBodySerial = 0;
-    FOwnLoadRunning = true;
-    SetIsLoadingPage(true);
+    switch (aAction) {
+    case TPreviewLoadState::paNothing:
+    case TPreviewLoadState::paLoadWhenLoaded:
+        break;
+    case TPreviewLoadState::paLoadNow:
+        LoadCurrentPage(FLoadState.LoadReason());
+        break;
+    case TPreviewLoadState::paStop:
+        FPage->triggerAction(QWebEnginePage::Stop);
+        break;
+    case TPreviewLoadState::paShowLoadedPage:
+        ShowLoadedPage();
+        break;
+    case TPreviewLoadState::paPreludeIntoErrorPage:
+        RunPrelude();
+        break;
+    case TPreviewLoadState::paSendPatch:
+    case TPreviewLoadState::paSwapBody:
+    case TPreviewLoadState::paReloadSheet:
+        // They need what the event brought: its handler carries them out.
+        Q_ASSERT(false);
+        break;
+    }
+    ShowLoading();
+}
+
+void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed)
+{
+    FLoadState.LoadRequested(aReason, aShowsUnprocessed);
+    FLblUnprocessed->setVisible(aShowsUnprocessed);
+    // A page that hung loads without its own scripts: the program's still run in their world.
+    const bool scriptsOff = FLoadState.ScriptsOff();
+    FPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !scriptsOff);
+    FLblScriptsOff->setVisible(scriptsOff);
+    ShowLoading();
     FPage->load(QUrl(PreviewLoadUrl(aAddress), QUrl::TolerantMode));
+}
+
+bool TfraWebPreview::ShowsPageWithScriptsOff() const
+{
+    return !FPage->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
 }
 
 void TfraWebPreview::LoadCurrentPage(TLoadReason aReason)
@@ -438,15 +478,16 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
     ICodeEditor* source = SourceEditor();
     if (!source)
         return;
-    if (FIsLoadingPage)
-        FPage->triggerAction(QWebEnginePage::Stop);
+    // No stop first: the new load replaces the running one, and a stopped load's report could
+    // come after the new one's start.
     SetRemoteUrl(source->GetFileNameOrUrl());
+    const TEditorTextSnapshot snapshot = source->GetTextSnapshot();
     // Such a page is served raw (TVaSchemeRequests): the user must learn why it does not
     // follow edits and why nothing in it can be selected.
-    SetShowsUnprocessed(source->IsLocalFile() &&
-                        TVaSchemeRequests::IsTooLargeToProcess(source->GetEditorText(false)));
-    FPage->SetRenderHold(source->GetTextSnapshot().Utf8.size() >= TVaWebPage::RenderHoldMinBytes);
-    LoadPage(GetRemoteUrl(), aReason);
+    const bool unprocessed =
+        source->IsLocalFile() && TVaSchemeRequests::IsTooLargeToProcess(snapshot.Utf8);
+    FPage->SetRenderHold(snapshot.Utf8.size() >= TVaWebPage::RenderHoldMinBytes);
+    LoadPage(GetRemoteUrl(), aReason, unprocessed);
 }
 
 // A parse result loads the page; a text too large for its editor to parse never gets one,
@@ -454,25 +495,21 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
 void TfraWebPreview::LoadPageNoParseWillLoad()
 {
     ICodeEditor* source = SourceEditor();
-    if (FClosing || !source || FMainFrameLoaded || FIsLoadingPage || !source->IsLocalFile())
+    if (FClosing || !source || FLoadState.IsMainFrameLoaded() || FLoadState.IsLoading() ||
+        !source->IsLocalFile())
         return;
-    if (TVaSchemeRequests::IsTooLargeToProcess(source->GetEditorText(false)))
+    if (TVaSchemeRequests::IsTooLargeToProcess(source->GetTextSnapshot().Utf8))
         LoadSourceEditorPage(lrUser);
 }
 
-void TfraWebPreview::SetShowsUnprocessed(bool aValue)
+void TfraWebPreview::ShowLoading()
 {
-    FShowsUnprocessed = aValue;
-    FLblUnprocessed->setVisible(aValue);
-}
-
-void TfraWebPreview::SetIsLoadingPage(bool aValue)
-{
-    if (aValue == FIsLoadingPage)
+    const bool loading = FLoadState.IsLoading();
+    if (loading == FLoadingShown)
         return;
-    FIsLoadingPage = aValue;
-    FActAbortLoading->setEnabled(aValue);
-    if (aValue) {
+    FLoadingShown = loading;
+    FActAbortLoading->setEnabled(loading);
+    if (loading) {
         FPnlLoading->PlaceOverParentBottom();
         FPnlLoading->show();
     } else {
@@ -486,72 +523,45 @@ void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
         return;
     switch (aInfo.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        FMainFrameLoaded = false;
-        FShownBodySerial = 0;
-        SetIsLoadingPage(true);
+        FLoadState.LoadStarted();
+        ShowLoading();
         FPnlPageDialog->Dismiss();
         // Replies from the page that is going will never come.
         FJsReplyHandlers.clear();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         if (aInfo.url().toString().compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0)
-            HandleMainFrameLoadEnd();
+            Perform(FLoadState.LoadFinished());
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        HandleMainFrameLoadError(true);
+        Perform(FLoadState.LoadFailed(true));
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        HandleMainFrameLoadError(aInfo.errorCode() == -3);
+        Perform(FLoadState.LoadFailed(aInfo.errorCode() == -3));
         return;
     }
 }
 
-void TfraWebPreview::HandleMainFrameLoadEnd()
+void TfraWebPreview::ShowLoadedPage()
 {
-    // The page may have been read before the edit that came in while it loaded: the text as
-    // it is now loads next, before anyone is told that this page is ready.
-    FOwnLoadRunning = false;
-    if (std::exchange(FReloadWhenLoaded, false) && SourceEditor()) {
-        FLoadEndedOnce = true;
-        LoadSourceEditorPage(lrEdit);
-        return;
-    }
-    FMainFrameLoaded = true;
-    SetIsLoadingPage(false);
     if (FScrollX > 0 || FScrollY > 0)
         RestoreScrollbarPositions();
     RunPrelude();
     // A reload that an edit caused shows the server's page, which of course differs from
     // the edited text: offering to overwrite the edits would only lose them.
-    if (!IsLocalFile() && FLoadReason != lrEdit) {
+    if (!IsLocalFile() && FLoadState.LoadReason() != lrEdit) {
         FPage->toHtml([self = QPointer<TfraWebPreview>(this)](const QString& aSource) {
             if (self && !self->FClosing)
                 RunGuarded(QStringLiteral("page source"),
                            [&] { self->OfferDownloadedSource(aSource); });
         });
     }
-    FLoadReason = lrUser;
     ProcQueue::Enqueue(
         [this] {
             if (!FClosing && IsActivePreview())
                 ShowExternalFileList();
         },
         this);
-    FLoadEndedOnce = true;
-}
-
-void TfraWebPreview::HandleMainFrameLoadError(bool aAborted)
-{
-    SetIsLoadingPage(false);
-    FMainFrameLoaded = false;
-    // Aborted by a newer load, whose end does it; a page that failed would fail again.
-    if (aAborted)
-        return;
-    FOwnLoadRunning = false;
-    FReloadWhenLoaded = false;
-    if (FLoadEndedOnce)
-        RunPrelude();
-    FLoadEndedOnce = true;
 }
 
 // A renderer that does not answer can be neither stopped nor navigated: only a new one shows
@@ -561,30 +571,27 @@ void TfraWebPreview::RecoverHungPage()
 {
     if (FClosing)
         return;
-    FMainFrameLoaded = false;
-    FReloadWhenRendererEnds = FPage->KillRenderer();
-    if (!FReloadWhenRendererEnds)
-        LoadCurrentPage(lrEdit);
+    Perform(FLoadState.PageHung(FPage->KillRenderer()));
 }
 
 void TfraWebPreview::HandleRenderProcessTerminated()
 {
     if (FClosing)
         return;
-    FMainFrameLoaded = false;
-    // Its load, if any, ends here; a recovery loads the page anew.
-    FOwnLoadRunning = false;
-    FReloadWhenLoaded = false;
     // Their renderer is gone.
     FJsReplyHandlers.clear();
+    if (FLoadState.RendererGone() != TPreviewLoadState::paLoadNow) {
+        ShowLoading();
+        return;
+    }
+    ShowLoading();
     // Not from inside the engine's report: a load started there never gets a new renderer.
-    if (std::exchange(FReloadWhenRendererEnds, false))
-        ProcQueue::Enqueue(
-            [this] {
-                if (!FClosing)
-                    LoadCurrentPage(lrEdit);
-            },
-            this);
+    ProcQueue::Enqueue(
+        [this] {
+            if (!FClosing)
+                LoadCurrentPage(FLoadState.LoadReason());
+        },
+        this);
 }
 
 void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
@@ -598,27 +605,6 @@ void TfraWebPreview::OfferDownloadedSource(const QString& aPageSource)
 
 // ---- Following edits ----------------------------------------------------------------------
 
-bool TfraWebPreview::SwapBody(qint64 aBodyId, const TVaBodyUpdate* aUpdate)
-{
-    QString body;
-    if (aUpdate) {
-        body = QString::fromUtf8(aUpdate->Body);
-    } else if (IEditorContentService* service = TVaBrowserEngine::EditorContentService()) {
-        try {
-            body = service->GetEditorTextContentById(aBodyId, false);
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-    // Nothing is published for a page without a body element, whose content the browser
-    // still shows in one: only a load shows it right.
-    if (body.isEmpty())
-        return false;
-    FShownBodySerial = aUpdate ? aUpdate->Serial : 0;
-    SendWholeBody(body, FShownBodySerial);
-    return true;
-}
-
 void TfraWebPreview::SendWholeBody(const QString& aBodyHtml, qint64 aSerial)
 {
     RunPageScript(TVaPageScripts::BodySwapScript(aBodyHtml, aSerial));
@@ -628,14 +614,12 @@ void TfraWebPreview::SendWholeBody(const QString& aBodyHtml, qint64 aSerial)
 void TfraWebPreview::SelectAfterBodyChange()
 {
     RunPageScript(TVaPageScripts::SelectAfterBodyChangeScript(FInspector->SelectedHtmlNodeId()));
+    // The element's rules may apply otherwise now (its class changed, say).
+    RunPageScript(TVaPageScripts::ReinspectScript());
 }
 
-bool TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
+void TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
 {
-    if (aUpdate.PatchElementId <= 0 || FShownBodySerial == 0 ||
-        aUpdate.PatchBaseSerial != FShownBodySerial)
-        return false;
-    FShownBodySerial = aUpdate.Serial;
     // The page checks the body it shows itself: a script of its own may have replaced it.
     // When it cannot patch, the whole body follows, unless a newer one went out meanwhile.
     FPage->runJavaScript(
@@ -646,14 +630,19 @@ bool TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
         QWebEngineScript::ApplicationWorld,
         [self = QPointer<TfraWebPreview>(this), serial = aUpdate.Serial,
          body = aUpdate.Body](const QVariant& aPatched) {
-            if (!self || self->FClosing || aPatched.toBool() || !self->FMainFrameLoaded ||
-                self->FShownBodySerial != serial)
+            if (!self || self->FClosing || aPatched.toBool())
                 return;
-            self->SendWholeBody(QString::fromUtf8(body), serial);
+            if (self->FLoadState.PatchRefused(serial) == TPreviewLoadState::paSwapBody)
+                self->SendWholeBody(QString::fromUtf8(body), serial);
         });
     // Runs after the patch; when the page takes the whole body instead, it selects again.
     SelectAfterBodyChange();
-    return true;
+}
+
+void TfraWebPreview::ReloadSheet(const QString& aUrl)
+{
+    FPage->HungWatch().UserAsked();
+    RunPageScript(TVaPageScripts::CssReloadScript(aUrl));
 }
 
 void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
@@ -662,42 +651,91 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
         return;
     FInspector->RememberCaretElement();
     FPage->HungWatch().UserAsked();
-    const qint64 bodyId = aEvent.IDForProcessBodyInnerHtml();
-    // A page shown raw has no processed head to keep: it loads again, processed.
-    if (FMainFrameLoaded && bodyId > 0 && !FShowsUnprocessed) {
-        const TVaBodyUpdate* update = aEvent.BodyUpdate();
-        if ((update && PatchBody(*update)) || SwapBody(bodyId, update))
-            return;
+    const TVaBodyUpdate* update = aEvent.BodyUpdate();
+    TPreviewLoadState::TEdit edit;
+    edit.BodyId = aEvent.IDForProcessBodyInnerHtml();
+    QString body;
+    if (update) {
+        edit.HasBody = !update->Body.isEmpty();
+        edit.Serial = update->Serial;
+        edit.PatchElementId = update->PatchElementId;
+        edit.PatchBaseSerial = update->PatchBaseSerial;
+    } else if (edit.BodyId > 0 && FLoadState.IsMainFrameLoaded() && FContentService) {
+        // Only a body that can go into the page is worth reading.
+        try {
+            body = FContentService->GetEditorTextContentById(edit.BodyId, false);
+        } catch (const std::exception&) {
+            body.clear();
+        }
+        edit.HasBody = !body.isEmpty();
     }
-    // Stopping a load to start the same page again leaves Qt's reports of the two loads
-    // unreliable (the second may never report its end), and the page would be read twice
-    // anyway: it loads again once this load is over.
-    if (FOwnLoadRunning) {
-        FReloadWhenLoaded = true;
-        return;
+    switch (const TPreviewLoadState::TAction action = FLoadState.EditArrived(edit)) {
+    case TPreviewLoadState::paSendPatch:
+        PatchBody(*update);
+        break;
+    case TPreviewLoadState::paSwapBody:
+        SendWholeBody(update ? QString::fromUtf8(update->Body) : body, edit.Serial);
+        break;
+    default:
+        Perform(action);
+        break;
     }
-    LoadSourceEditorPage(lrEdit);
+}
+
+const TExternalFileInfo* TfraWebPreview::LinkedFile(const QString& aPath, const QString& aUrl) const
+{
+    for (const TExternalFileInfo& file : FLinkedFiles) {
+        // Local files compare by path, so that the URL's percent-encoding does not matter.
+        const QString linkedPath = LocalPathOfUrl(file.FullUrl);
+        const bool same =
+            linkedPath.isEmpty()
+                ? !aUrl.isEmpty() && file.FullUrl.compare(aUrl, Qt::CaseInsensitive) == 0
+                : !aPath.isEmpty() && SamePath(linkedPath, aPath);
+        if (same)
+            return &file;
+    }
+    return nullptr;
 }
 
 void TfraWebPreview::OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent)
 {
     if (FClosing || !isVisible() || !IsActivePreview())
         return;
-    const QString sheetPath = aEvent.FilePath();
     const ICodeEditor* cssEditor = aEvent.Editor();
-    const QString sheetUrl = cssEditor ? cssEditor->GetRemoteUrl() : QString();
-    for (const TExternalFileInfo& file : std::as_const(FLinkedFiles)) {
-        // Local sheets compare by path, so that the URL's percent-encoding does not matter.
-        const QString linkedPath = LocalPathOfUrl(file.FullUrl);
-        const bool same =
-            linkedPath.isEmpty()
-                ? !sheetUrl.isEmpty() && file.FullUrl.compare(sheetUrl, Qt::CaseInsensitive) == 0
-                : SamePath(linkedPath, sheetPath);
-        if (same) {
-            FPage->HungWatch().UserAsked();
-            RunPageScript(TVaPageScripts::CssReloadScript(file.FullUrl));
-            return;
-        }
+    const TExternalFileInfo* sheet =
+        LinkedFile(aEvent.FilePath(), cssEditor ? cssEditor->GetRemoteUrl() : QString());
+    if (!sheet)
+        return;
+    switch (const TPreviewLoadState::TAction action = FLoadState.SheetChanged()) {
+    case TPreviewLoadState::paReloadSheet:
+        ReloadSheet(sheet->FullUrl);
+        break;
+    default:
+        Perform(action);
+        break;
+    }
+}
+
+// Every preview, shown or not: none may keep showing text that no editor holds any more.
+void TfraWebPreview::OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent)
+{
+    if (FClosing || aEvent.FilePath().isEmpty())
+        return;
+    // A file the page includes comes back through its page's parse, which reads it from
+    // disk again; only what the browser read itself is reloaded here.
+    const TExternalFileInfo* file = LinkedFile(aEvent.FilePath(), QString());
+    TPreviewLoadState::TDiscardedFile kind = TPreviewLoadState::dfUnused;
+    if (file)
+        kind = file->ContentType.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0
+                   ? TPreviewLoadState::dfLinkedSheet
+                   : TPreviewLoadState::dfPageFile;
+    switch (const TPreviewLoadState::TAction action = FLoadState.EditorClosedUnsaved(kind)) {
+    case TPreviewLoadState::paReloadSheet:
+        ReloadSheet(file->FullUrl);
+        break;
+    default:
+        Perform(action);
+        break;
     }
 }
 

@@ -7,10 +7,13 @@
 //
 // The workspace creates the preview on a tab of the preview container, with the HTML editor
 // as its source, and wires it with SetSourceHtmlCodeEditor and SetWorkSpace; it follows
-// edits only while it is the workspace's showing preview. Selection and inspection, input,
+// edits only while it is the workspace's showing preview. What to do about the page after
+// each event (load, swap the body, patch it, reload a sheet, wait) is decided by
+// TPreviewLoadState; the frame carries it out. Selection and inspection, input,
 // the styles pane and the context menu are small helpers the frame owns. A page whose
 // renderer stops answering (a script that never ends) is recovered by Abort, a reload or an
-// edit: the renderer is ended and the editor's current text loaded into a new one.
+// edit: the renderer is ended and the editor's current text loaded into a new one, with the
+// page's scripts off until the next edit or Reload.
 #pragma once
 
 #include "editors/GenericEditorFrame.h"
@@ -18,6 +21,7 @@
 #include "foundation/VaAppEvents.h"
 #include "interfaces/IBrowserJsEngine.h"
 #include "interfaces/IWebPreview.h"
+#include "preview/PreviewLoadState.h"
 #include "preview/VaPreviewActions.h"
 
 #include <QHash>
@@ -29,6 +33,7 @@
 #include <functional>
 
 class ICodeEditor;
+class IEditorContentService;
 class IWorkSpace;
 class QAction;
 class QLabel;
@@ -51,7 +56,10 @@ class TfraWebPreview final : public TfraGenericEditor, public IWebPreview
     Q_OBJECT
 
 public:
-    TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName);
+    // aContentService: the editors' published texts, read for a body published by id; may
+    // be null (then only bodies carried by the edit's event are sent).
+    TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                   IEditorContentService* aContentService);
     ~TfraWebPreview() override;
 
     // The local path of the page; empty for a web page. (IGenericEditor and IWebPreview)
@@ -99,14 +107,16 @@ public:
 
     // This is the workspace's showing preview.
     bool IsActivePreview();
-    bool IsLoadingPage() const { return FIsLoadingPage; }
+    bool IsLoadingPage() const { return FLoadState.IsLoading(); }
     // The tab is closing: nothing the browser still reports is acted upon.
     bool IsClosing() const { return FClosing; }
     // The main frame finished loading and no load has started since.
-    bool IsMainFrameLoaded() const { return FMainFrameLoaded; }
+    bool IsMainFrameLoaded() const { return FLoadState.IsMainFrameLoaded(); }
     // The page is too large for its editor to parse: it shows the editor's raw text, without
     // tessid and so without selection, does not follow edits, and a notice says so.
-    bool ShowsUnprocessedPage() const { return FShowsUnprocessed; }
+    bool ShowsUnprocessedPage() const { return FLoadState.ShowsUnprocessed(); }
+    // The page was loaded with its scripts off after it hung; a notice says so.
+    bool ShowsPageWithScriptsOff() const;
     const QList<TExternalFileInfo>& LinkedFiles() const { return FLinkedFiles; }
     // The scroll position the page reported last; a load restores it.
     QPoint ReportedScrollPos() const { return QPoint(FScrollX, FScrollY); }
@@ -123,16 +133,14 @@ public:
     }
 
 private:
-    // Why the page that is loading was asked for.
-    enum TLoadReason
-    {
-        lrUser,
-        lrEdit
-    };
+    using TLoadReason = TPreviewLoadState::TLoadReason;
+    static constexpr TLoadReason lrUser = TPreviewLoadState::lrUser;
+    static constexpr TLoadReason lrEdit = TPreviewLoadState::lrEdit;
 
     void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
     void OnCSSEditorContentModified(const TEventCSSEditorContentModified& aEvent);
     void OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& aEvent);
+    void OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent);
     void OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent);
 
     void HandleProcessMessage(const TVaProcessMessage& aMessage);
@@ -145,15 +153,19 @@ private:
 
     ICodeEditor* SourceEditor() const;
     bool IsSourceEditor(const ICodeEditor* aSender) const;
-    void LoadPage(const QString& aAddress, TLoadReason aReason);
+    // The linked file aPath (or aUrl, for a web page) names, or none.
+    const TExternalFileInfo* LinkedFile(const QString& aPath, const QString& aUrl) const;
+    // Carries out what the load state decided.
+    void Perform(TPreviewLoadState::TAction aAction);
+    void ShowLoadedPage();
+    void LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed = false);
     void LoadSourceEditorPage(TLoadReason aReason);
     void LoadCurrentPage(TLoadReason aReason);
-    // The whole body: aUpdate's when given, else the one published under aBodyId.
-    bool SwapBody(qint64 aBodyId, const TVaBodyUpdate* aUpdate);
-    // Only the element aUpdate's patch names, when the page shows the body it was made
-    // from; the page takes the whole body when it finds that it cannot.
-    bool PatchBody(const TVaBodyUpdate& aUpdate);
+    // Only the element aUpdate's patch names; the page takes the whole body when it finds
+    // that it cannot.
+    void PatchBody(const TVaBodyUpdate& aUpdate);
     void SendWholeBody(const QString& aBodyHtml, qint64 aSerial);
+    void ReloadSheet(const QString& aUrl);
     // The caret's element, remembered before the change, is selected in the changed body.
     void SelectAfterBodyChange();
     void RunPrelude();
@@ -161,9 +173,9 @@ private:
     void ShowExternalFileList();
     void ParsePageExternalFiles(const QString& aLinkedFilesJson);
     void OfferDownloadedSource(const QString& aPageSource);
-    void SetIsLoadingPage(bool aValue);
+    // The loading strip and Abort follow the load state.
+    void ShowLoading();
     void LoadPageNoParseWillLoad();
-    void SetShowsUnprocessed(bool aValue);
     void ApplyZoom();
 
     // Widgets, children of the frame.
@@ -177,6 +189,7 @@ private:
     TVaLoadingStrip* FPnlLoading;
     TVaPageDialogStrip* FPnlPageDialog;
     QLabel* FLblUnprocessed;
+    QLabel* FLblScriptsOff;
     TVaPreviewInput* FInput;
     TVaStylesPane* FStylesPane;
     TVaConsolePane* FConsolePane;
@@ -188,24 +201,14 @@ private:
     int FScrollY = 0;
     QList<TExternalFileInfo> FLinkedFiles;
     bool FClosing = false;
-    bool FLoadEndedOnce = false;
     QHash<QString, TAnonProcReceiveValueFromJs> FJsReplyHandlers;
     ICodeEditor* FSourceHtmlCodeEditor = nullptr;
     QPointer<QObject> FSourceEditorObject;
     IWorkSpace* FWorkSpace = nullptr;
-    bool FIsLoadingPage = false;
-    bool FMainFrameLoaded = false;
-    // A hung renderer was ended: its end reloads the page.
-    bool FReloadWhenRendererEnds = false;
-    bool FShowsUnprocessed = false;
-    // A load this frame asked for has not ended yet (Qt may report its start later).
-    bool FOwnLoadRunning = false;
-    // An edit came in during that load: the page loads again when it ends.
-    bool FReloadWhenLoaded = false;
-    // The serial of the body last sent to the page (TVaBodyUpdate); 0 after a load, whose
-    // body no patch follows.
-    qint64 FShownBodySerial = 0;
-    TLoadReason FLoadReason = lrUser;
+    IEditorContentService* const FContentService;
+    TPreviewLoadState FLoadState;
+    // The strip shown while a page loads says so: the shown state it was last put in.
+    bool FLoadingShown = false;
     double FZoomLevel = 0;
     TConfirmOverwrite FConfirmOverwrite;
 };

@@ -58,7 +58,7 @@ TFakeCodeEditor& TPreviewSession::OpenEditor(const QString& aPath, TZoLangType a
 
 TfraWebPreview& TPreviewSession::ShowPreview(TFakeCodeEditor& aSource, bool aLoad)
 {
-    FPreview = new TfraWebPreview(FHost.get(), nullptr, QString());
+    FPreview = new TfraWebPreview(FHost.get(), nullptr, QString(), &FRegistry);
     FPreview->SetSourceHtmlCodeEditor(&aSource);
     FPreview->SetWorkSpace(&FWorkSpace);
     FWorkSpace.SetActiveWebPreview(FPreview);

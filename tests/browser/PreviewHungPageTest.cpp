@@ -6,6 +6,7 @@
 #include "preview/VaWebPage.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -53,9 +54,10 @@ public:
     {
         return qobject_cast<TVaWebPage*>(aPreview.Page())->HungWatch();
     }
+    // Read in the program's script world: after a recovery the page's own runs no scripts.
     QString Paragraph()
     {
-        return FSession.Page(U("document.getElementById('p').textContent")).toString();
+        return FSession.Isolated(U("document.getElementById('p').textContent")).toString();
     }
     // The editor's text changes, and its page is served so, but the preview is not told.
     void ChangeTextUntold(const QString& aText)
@@ -164,4 +166,43 @@ TEST(PreviewHungPage, APageThatIsOnlySlowKeepsItsRenderer)
         EXPECT_EQ(preview.Page()->renderProcessPid(), pid);
         EXPECT_EQ(s.Paragraph().toStdString(), "slow");
     }
+}
+
+// Loaded with its scripts again, the page would hang again at once: after the recovery it
+// loads with them off, a notice says so, and the next edit turns them on again.
+TEST(PreviewHungPage, AfterARecoveryThePageLoadsWithItsScriptsOffUntilTheNextEdit)
+{
+    TLocalHttpServer server("");
+    THungPageSession s;
+    TfraWebPreview& preview = s.ShowPreview(ShortHungAfterMs);
+    const QString spin = SpinAfterTelling(server);
+    s.Editor().Edit(PageText(U("hung"), spin));
+    ASSERT_TRUE(WaitFor([&] { return server.Requests() >= 1; })) << "the page did not start";
+    const qint64 hungPid = preview.Page()->renderProcessPid();
+
+    // The page's own script writes the paragraph; the program's scripts read it in their world.
+    const QString writes = U("document.getElementById('p').textContent = 'script ran';");
+    s.ChangeTextUntold(PageText(U("recovered"), writes + spin));
+    preview.findChild<QAction*>(U("actAbortLoading"))->trigger();
+    ASSERT_TRUE(WaitFor([&] {
+        return preview.IsMainFrameLoaded() && preview.Page()->renderProcessPid() != hungPid;
+    }));
+    ASSERT_TRUE(s.Session().WaitForPageReady());
+    const QString paragraph = U("document.getElementById('p').textContent");
+    EXPECT_EQ(s.Session().Isolated(paragraph).toString(), U("recovered"));
+    EXPECT_TRUE(preview.ShowsPageWithScriptsOff());
+    const auto* notice = preview.findChild<QLabel*>(U("lblScriptsOffNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(),
+              U("Scripts are off after the page hung; the next edit turns them on again"));
+
+    // An edit that only changes the body loads the page, with its scripts on.
+    s.Editor().Edit(PageText(U("edited"), writes));
+    EXPECT_TRUE(WaitFor([&] {
+        return preview.IsMainFrameLoaded() &&
+               s.Session().Isolated(paragraph).toString() == U("script ran");
+    }));
+    EXPECT_FALSE(preview.ShowsPageWithScriptsOff());
+    EXPECT_TRUE(notice->isHidden());
 }

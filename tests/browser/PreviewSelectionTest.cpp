@@ -131,7 +131,7 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
 
     auto makePreview = [&](TFakeCodeEditor& aSource) {
         QWidget* tab = cntr.NewTabForHostingPreview();
-        auto* preview = new TfraWebPreview(tab, nullptr, QString());
+        auto* preview = new TfraWebPreview(tab, nullptr, QString(), &s.Registry());
         tab->layout()->addWidget(preview);
         preview->SetSourceHtmlCodeEditor(&aSource);
         preview->SetRemoteUrl(aSource.GetRemoteUrl());

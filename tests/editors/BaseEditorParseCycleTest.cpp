@@ -337,6 +337,61 @@ TEST_F(BaseEditorParseCycleTest, TextsOfTwoMebibytesOrMoreAreNotParsed)
     }
 }
 
+// Such a text is shown raw by the preview, read from the service: an edit must reach the
+// service although no parse publishes it (a reload kept showing the text as opened).
+TEST_F(BaseEditorParseCycleTest, ATextTooLargeToParseIsPublishedAsItStandsAfterEachEdit)
+{
+    const QString line = QString(63, u'a') + u'\n';
+    const QString tooLarge = line.repeated(2097152 / 64 + 1);
+    const QString file = FDir.filePath(QStringLiteral("large.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(tooLarge.toUtf8());
+    }
+    TParsingFrame frame(&FService);
+    ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
+    frame.Editor()->SetSel(0, 0);
+    frame.Editor()->ReplaceSel(QStringLiteral("edited"));
+    OneTurn();
+    ASSERT_TRUE(Settled(frame));
+    EXPECT_EQ(frame.TasksStarted, 0);
+    const QString served = FService.GetEditorTextContentByFileName(file, false);
+    EXPECT_EQ(served.size(), tooLarge.size() + 6);
+    EXPECT_TRUE(served.startsWith(QStringLiteral("editedaaa")));
+}
+
+// Its edits leave every reader of its file, the previews included, which must be told so.
+TEST_F(BaseEditorParseCycleTest, ClosingWithUnsavedEditsSaysThatTheFileReadsFromDiskAgain)
+{
+    QObject listener;
+    std::vector<QString> discarded;
+    TVaEventBus::Default().Subscribe<TEventCodeEditorClosedUnsaved>(
+        &listener, [&](const TEventCodeEditorClosedUnsaved& aEvent) {
+            // Told after the service let go of the text.
+            EXPECT_FALSE(FService.IsFileLoadedInEditor(aEvent.FilePath()));
+            discarded.push_back(aEvent.FilePath());
+        },
+        TVaThreadMode::Posting);
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        discarded.clear();
+        TParsingFrame frame(&FService);
+        frame.SetEditorText(QStringLiteral("text"), true);
+        ASSERT_TRUE(Settled(frame));
+        if (modified)
+            frame.Editor()->ReplaceSel(QStringLiteral("x"));
+        ASSERT_EQ(frame.GetIsModified(), modified);
+        ASSERT_TRUE(Settled(frame));
+        EXPECT_TRUE(frame.Close());
+        EXPECT_EQ(discarded.size(), modified ? 1u : 0u);
+        if (modified) {
+            EXPECT_EQ(discarded.front(), frame.GetFileName());
+        }
+    }
+    TVaEventBus::Default().Unregister(&listener);
+}
+
 // The first task is cancelled by the second; its late result, of an older text, is neither
 // installed nor published over the newer one.
 TEST_F(BaseEditorParseCycleTest, ALateResultOfAnOlderTextIsDropped)

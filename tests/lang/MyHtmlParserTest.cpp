@@ -544,6 +544,40 @@ TEST(MyHtmlParser, HeadAndBodyFromTheMainPass)
     EXPECT_NE(extracted.find("<?php include('top.php'); ?>x"), std::string::npos);
 }
 
+// The body sent to the page on an edit replaces the body a load of the whole text built; a
+// browser puts into that body what follows its end tag and what a later body tag opens.
+// The texts between the marks are those a load shows in the body.
+TEST(MyHtmlParser, TheBodySentOnAnEditHoldsWhatABrowserPutsInTheBody)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> InBody;
+    };
+    const std::string head = "<!DOCTYPE html><html><head><title>t</title></head>";
+    const TCase cases[] = {
+        {"content after </body>", head + "<body><p>one</p></body><p>more</p></html>",
+         {">one</p>", ">more</p>"}},
+        {"content after </html>", head + "<body><p>one</p></body></html>\n<p>more</p>\n",
+         {">one</p>", ">more</p>"}},
+        {"two documents one after the other",
+         head + "<body><p>one</p></body></html>\n" + head + "<body><p>two</p></body></html>\n",
+         {">one</p>", ">two</p>"}},
+        {"a second body tag", head + "<body><p>one</p><body class=x><p>two</p></body></html>",
+         {">one</p>", ">two</p>"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TParsed p = Parse(c.Text);
+        const std::string& body = p.Model->ProcessedBodyInnerHtml;
+        for (const std::string& part : c.InBody)
+            EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
+        // The first body's content comes first, as in the page.
+        EXPECT_LT(body.find(">one</p>"), body.find(c.InBody.back()));
+    }
+}
+
 TEST(MyHtmlParser, ExtractHtmlTagKeepsTheLastClosedElement)
 {
     std::string out;

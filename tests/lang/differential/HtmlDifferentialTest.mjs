@@ -3,7 +3,11 @@
 // listed in `Intended` below. This test feeds real pages, small pages of our own, and
 // states a page passes through while it is typed, to the program's parse (through
 // process_html_tool), parses the raw and the processed text with parse5 and compares the
-// two documents. Any other difference is a fault and fails the test.
+// two documents. Any other difference is a fault and fails the test. The body the preview
+// sends into a loaded page on an edit is checked with --bodies on: put in place of the
+// processed page's body, it must build the body the whole processed page builds. (Not yet
+// by default: typing states with a character typed in the head, which open the body early,
+// differ; the preview loads those pages whole, as their head changed.)
 //
 // node HtmlDifferentialTest.mjs --tool <process_html_tool> --corpus <folder> [--fixtures <folder>]
 //   [--min-pages N] [--states N] [--show N]
@@ -12,7 +16,7 @@ import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
-import { parse } from 'parse5';
+import { parse, parseFragment } from 'parse5';
 
 // ---- Typing states ------------------------------------------------------------------------------
 
@@ -79,12 +83,16 @@ function processShare(aPages, aTool, fail) {
             if (code !== 0)
                 fail(`process_html_tool failed: ${Buffer.concat(err).toString()}`);
             const bytes = Buffer.concat(out);
-            const results = [];
+            const frames = [];
             for (let at = 0; at < bytes.length;) {
                 const size = bytes.readUInt32LE(at);
-                results.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
+                frames.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
                 at += 4 + size;
             }
+            // The processed page, then the body sent on an edit (null for none).
+            const results = [];
+            for (let i = 0; i + 1 < frames.length; i += 2)
+                results.push({ processed: frames[i], body: frames[i + 1] === '\0' ? null : frames[i + 1] });
             if (results.length !== aPages.length)
                 fail(`process_html_tool answered ${results.length} of ${aPages.length} pages`);
             resolve(results);
@@ -111,7 +119,7 @@ const Namespaces = {
 // The document in document order, one line per node with its depth; tessid left out, and
 // the normalisations of the intended transformations applied to both sides alike.
 function documentLines(aHtml, aNormalize) {
-    const doc = parse(aHtml);
+    const doc = typeof aHtml === 'string' ? parse(aHtml) : aHtml;
     const lines = [`mode ${doc.mode}`];
     const walk = (aNode, aDepth) => {
         const pad = aDepth.toString().padStart(3, ' ') + ' ';
@@ -202,6 +210,63 @@ function firstDifference(aA, aB) {
     return i;
 }
 
+function findBody(aNode) {
+    if (aNode.nodeName === 'body')
+        return aNode;
+    for (const child of aNode.childNodes ?? []) {
+        const body = findBody(child);
+        if (body)
+            return body;
+    }
+    return null;
+}
+
+// The body's lines from aDoc; comments and white space alone between elements left out: a
+// load puts comments after </html> into the document and white space after </body> into
+// the body, where a swapped body has them the other way, and the page shows neither.
+function bodyLines(aDoc) {
+    const body = findBody(aDoc);
+    const lines = documentLines(aDoc, Exact);
+    const start = lines.findIndex((l) => /^ *\d+ <body[ >]/.test(l));
+    if (!body || start < 0)
+        return [];
+    const depth = Number(lines[start].trim().split(' ')[0]);
+    const out = [];
+    for (let i = start + 1; i < lines.length; ++i) {
+        const [d, ...rest] = lines[i].trim().split(' ');
+        if (Number(d) <= depth)
+            break;
+        const text = rest.join(' ');
+        // Text lines are JSON: white space in them is escaped.
+        if (text.startsWith('<!--') || /^"(\\[tnfr]| )*"$/.test(text))
+            continue;
+        out.push(lines[i]);
+    }
+    return out;
+}
+
+// null when the body sent on an edit builds the body of the whole processed page, else
+// where the two part.
+function bodySwapDifference(aProcessed, aBody) {
+    if (aBody === null)
+        return null;
+    const loaded = bodyLines(parse(aProcessed));
+    const swappedDoc = parse(aProcessed);
+    const body = findBody(swappedDoc);
+    if (!body)
+        return '  the processed page has no body, but a body was published';
+    const fragment = parseFragment(body, aBody);
+    body.childNodes = fragment.childNodes;
+    for (const child of body.childNodes)
+        child.parentNode = body;
+    const swapped = bodyLines(swappedDoc);
+    const at = firstDifference(loaded, swapped);
+    if (at === loaded.length && at === swapped.length)
+        return null;
+    return `  loaded:  ${loaded.slice(Math.max(0, at - 1), at + 2).join('\n           ')}\n` +
+           `  swapped: ${swapped.slice(Math.max(0, at - 1), at + 2).join('\n           ')}`;
+}
+
 // 'equal', the names of the intended transformations that explain the difference, or null
 // with the place where the documents part.
 function classify(aRaw, aProcessed) {
@@ -238,19 +303,25 @@ function classify(aRaw, aProcessed) {
 
 // The documents are compared in worker threads, a share of the pages each.
 if (!isMainThread) {
-    const results = workerData.pairs.map(([raw, processed]) => classify(raw, processed));
+    const results = workerData.pairs.map(([raw, processed]) => {
+        const result = classify(raw, processed.processed);
+        const swap = workerData.bodies ? bodySwapDifference(processed.processed, processed.body) : null;
+        if (swap !== null)
+            return { verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
+        return result;
+    });
     parentPort.postMessage(results);
 } else {
     await main();
 }
 
-function classifyInWorkers(aPairs, aThreads) {
+function classifyInWorkers(aPairs, aThreads, aBodies) {
     const share = Math.ceil(aPairs.length / aThreads);
     const runs = [];
     for (let from = 0; from < aPairs.length; from += share) {
         const pairs = aPairs.slice(from, from + share);
         runs.push(new Promise((resolve, reject) => {
-            const worker = new Worker(new URL(import.meta.url), { workerData: { pairs } });
+            const worker = new Worker(new URL(import.meta.url), { workerData: { pairs, bodies: aBodies } });
             worker.once('message', resolve);
             worker.once('error', reject);
         }));
@@ -300,7 +371,8 @@ async function main() {
     const allPages = groups.flatMap(([, pages]) => pages);
     const threads = Math.max(1, Math.min(4, availableParallelism()));
     const processed = await processAll(allPages, threads, tool, fail);
-    const results = await classifyInWorkers(allPages.map((page, i) => [page.text, processed[i]]), threads);
+    const results = await classifyInWorkers(allPages.map((page, i) => [page.text, processed[i]]), threads,
+                                            args.get('bodies') === 'on');
     let index = 0;
     let faults = 0;
     const intendedCounts = new Map(Intended.map((t) => [t.name, 0]));

@@ -2,7 +2,8 @@
 // the raw and the processed text in an HTML5 parser and compares their documents.
 //
 // Standard input and output carry frames: a 4-byte little-endian length, then that many
-// bytes of UTF-8. One frame out for each frame in, in order. One parser serves every page,
+// bytes of UTF-8. Two frames out for each frame in, in order: the processed page, and the
+// body inner HTML the preview sends on an edit (a lone NUL byte when the page has none). One parser serves every page,
 // as one serves an editor's parses one after another.
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
@@ -49,6 +50,9 @@ int main()
             }
             parser.ParseHtml(std::string(), page, processed, &model);
             WriteFrame(processed);
+            // Without one (no body element, or an empty one) the preview loads the page whole.
+            WriteFrame(model.ProcessedBodyInnerHtml.empty() ? std::string(1, '\0')
+                                                            : model.ProcessedBodyInnerHtml);
         }
         std::fflush(stdout);
         return 0;

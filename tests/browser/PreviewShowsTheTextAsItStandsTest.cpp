@@ -1,0 +1,128 @@
+// The preview shows the text as it stands after each kind of change that reaches it: a body
+// sent on an edit builds the body a load of the whole text builds, edits discarded by closing
+// an editor leave the page, and the styles pane lists the selected element's rules as they
+// apply after the change.
+#include "BrowserTestSupport.h"
+
+#include "foundation/VaEventBus.h"
+#include "preview/VaPreviewInput.h"
+
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U(const char* aText)
+{
+    return QString::fromUtf8(aText);
+}
+
+QString PagePath()
+{
+    return BrowserFixture(U("Ünï site/index page.html"));
+}
+
+QString SheetPath()
+{
+    return BrowserFixture(U("Ünï site/css/mäin style.css"));
+}
+
+// The texts of the body's paragraphs, in order.
+const QString ParagraphTexts =
+    U("Array.from(document.body.querySelectorAll('p')).map(p => p.textContent).join('|')");
+
+} // namespace
+
+// What a browser puts into the body from after its end tag or from a later body tag stays
+// in the page through an edit, whether the edit goes as a patch or as the whole body.
+TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterItsEnd)
+{
+    const QString head = U("<!DOCTYPE html><html><head><title>t</title></head>");
+    struct TCase
+    {
+        const char* Name;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"content after </body>", head + U("<body><p>one</p></body><p>more</p></html>")},
+        {"content after </html>", head + U("<body><p>one</p></body></html>\n<p>more</p>\n")},
+        {"two documents", head + U("<body><p>one</p></body></html>\n") + head +
+                              U("<body><p>more</p></body></html>\n")},
+        {"a second body tag", head + U("<body><p>one</p><body class=x><p>more</p></body></html>")},
+    };
+    for (const bool patches : {true, false}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (patches ? ", patched" : ", whole body"));
+            TPreviewSession s;
+            TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
+            page.SetPatches(patches);
+            s.ShowPreview(page);
+            ASSERT_EQ(s.Page(ParagraphTexts).toString(), U("one|more"));
+            s.MarkDocument();
+            // The first edit after a load sends the whole body, the next one a patch when
+            // patches are on.
+            for (const QString& typed : {U("one two"), U("one two three")}) {
+                QString edited = c.Text;
+                edited.replace(U("<p>one</p>"), U("<p>") + typed + U("</p>"));
+                page.Edit(edited);
+                ASSERT_TRUE(WaitFor([&] {
+                    return s.Page(ParagraphTexts).toString().startsWith(typed + u'|') ||
+                           s.Page(ParagraphTexts).toString() == typed;
+                }));
+                EXPECT_EQ(s.Page(ParagraphTexts).toString(), typed + U("|more"));
+            }
+            EXPECT_TRUE(s.DocumentIsMarked()) << "an edit loaded the page";
+        }
+    }
+}
+
+// Closing a style sheet's editor without saving: the page shows the sheet as on disk at
+// once, not at the next edit of the page.
+TEST(PreviewShowsTheTextAsItStands, DiscardedSheetEditsLeaveThePageAtOnce)
+{
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TfraWebPreview& preview = s.ShowPreview(page);
+    ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
+    const QString color = U("getComputedStyle(document.getElementById('first')).color");
+    sheet.Edit(U("#first { color: rgb(200, 10, 20); }"));
+    ASSERT_TRUE(WaitFor([&] { return s.Page(color).toString() == U("rgb(200, 10, 20)"); }));
+    s.MarkDocument();
+
+    // As the editor frame does when its tab closes with the answer No.
+    s.Registry().UnregisterEditorContent(sheet.GetEditorId(), SheetPath());
+    TVaEventBus::Default().Post(TEventCodeEditorClosedUnsaved(&sheet, SheetPath()));
+    EXPECT_TRUE(WaitFor([&] { return s.Page(color).toString() == U("rgb(0, 0, 128)"); }));
+    EXPECT_TRUE(s.DocumentIsMarked());
+}
+
+// The element stays selected while an edit changes the rules that apply to it: the pane
+// receives them as they apply now, after a sheet reload and after a body change.
+TEST(PreviewShowsTheTextAsItStands, TheSelectedElementIsInspectedAgainAfterAnEditReachesThePage)
+{
+    TEventRecorder<TEventUserWantToInspectHtmlNode> inspected;
+    TPreviewSession s;
+    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TfraWebPreview& preview = s.ShowPreview(page);
+    ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
+    page.SetCaretElement(U("first"));
+    s.Isolated(TVaPreviewInput::SelectNodeScript(page.TessIdOf(U("first"))) + U(";true"));
+    const auto lastRules = [&] {
+        const auto& events = inspected.Events<TEventUserWantToInspectHtmlNode>();
+        return events.empty() ? QString() : events.back().CssInfoInJson();
+    };
+    ASSERT_TRUE(WaitFor([&] { return lastRules().contains(U("rgb(0, 0, 128)")); }));
+
+    sheet.Edit(U("#first { color: rgb(200, 10, 20); }"));
+    EXPECT_TRUE(WaitFor([&] { return lastRules().contains(U("rgb(200, 10, 20)")); }))
+        << lastRules().toStdString();
+
+    QString text = ReadUtf8File(PagePath());
+    text.replace(U("<p id=\"first\">"), U("<p id=\"first\" style=\"margin-left: 7px\">"));
+    page.Edit(text);
+    EXPECT_TRUE(WaitFor([&] { return lastRules().contains(U("7px")); })) << lastRules().toStdString();
+    EXPECT_EQ(preview.GetSelectedHtmlNodeId(), page.TessIdOf(U("first")));
+}
