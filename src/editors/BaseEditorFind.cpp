@@ -61,8 +61,8 @@ bool TfraBaseEditor::ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& 
 
 void TfraBaseEditor::FindNextMatch()
 {
-    TfrmFindReplace& findWindow = TfrmFindReplace::Inst();
-    if (!findWindow.HasQueryString()) {
+    TfrmFindReplace* findWindow = FServices.GetFindWindow();
+    if (!findWindow || !findWindow->HasQueryString()) {
         ExecMenuItemByCommandId(CmdId::Find);
         return;
     }
@@ -70,7 +70,7 @@ void TfraBaseEditor::FindNextMatch()
     // and an empty match at the caret is passed over so that F3 moves on.
     TfrmFindReplace::TFindNextMatch match;
     const auto outcome =
-        findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
+        findWindow->FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
                             Editor()->GetSelectionEmpty(), match, GetFileNameOrUrl());
     if (outcome == TfrmFindReplace::TFindNextOutcome::Found)
         SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true,
