@@ -10,8 +10,10 @@
 // is between a typist's keys. Counters p50_ms and p99_ms over every key.
 #include "editors/CodeCompListForm.h"
 #include "editors/CssEditorFrame.h"
+#include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
+#include "lang/CodeCompleteIntf.h"
 #include "../support/WidgetBenchMain.h"
 
 #include <QApplication>
@@ -178,8 +180,15 @@ void BM_KeystrokeToRepaint(benchmark::State& aState)
     }
     TfrmCodeCompList list;
     TEditorServices services;
-    if (completion)
+    if (completion) {
+        // The items as the program gives them: its providers, registered once.
+        static const TCodeCompMgr* const items = [] {
+            TEditorCompletion::RegisterProgramProviders(TCodeCompMgr::Inst());
+            return &TCodeCompMgr::Inst();
+        }();
         services.CompletionList = [&list]() -> ICodeCompListWindow* { return &list; };
+        services.CodeComp = items;
+    }
     const std::unique_ptr<TfraBaseEditor> frame = NewFrame(css, services);
     TzoCodeEditor& editor = *frame->Editor();
     frame->resize(900, 700);

@@ -2,7 +2,8 @@
 
 #include "app/GlobalModule.h"
 #include "commands/AppMainMenuForm.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
+#include "commands/ZoCmd.h"
 #include "commands/ZoCmdList.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/ZoErrorBoundary.h"
@@ -48,16 +49,15 @@ TfraMainToolbar::TfraMainToolbar(std::function<IMenuDataProvider*()> aCatalogue,
         AddMenuButton(QString::fromLatin1(caption), QIcon());
     layout->addSpacing(12);
 
-    actSave = AddCommandButton(ToolbarIcon("save"), QStringLiteral("Save [Ctrl + S]"), "FileSave");
-    actUndo = AddCommandButton(ToolbarIcon("undo"), QStringLiteral("Undo [Ctrl + Z]"), "EditUndo");
-    actRedo = AddCommandButton(ToolbarIcon("redo"), QStringLiteral("Redo [Ctrl + Shift + Z]"),
-                               "EditRedo");
+    actSave = AddCommandButton(ToolbarIcon("save"), QStringLiteral("Save"), CmdId::FileSave);
+    actUndo = AddCommandButton(ToolbarIcon("undo"), QStringLiteral("Undo"), CmdId::EditUndo);
+    actRedo = AddCommandButton(ToolbarIcon("redo"), QStringLiteral("Redo"), CmdId::EditRedo);
     actToggleWordWrap = AddCommandButton(ToolbarIcon("word-wrap"),
-                                         QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
-                                         "ViewTogLineWrap");
+                                         QStringLiteral("Toggle Line Wrapping"),
+                                         CmdId::ViewTogLineWrap);
     actToggleWordWrap->setCheckable(true);
-    actFormatSrc = AddCommandButton(ToolbarIcon("format-source"),
-                                    QStringLiteral("Auto Format [Ctrl + Alt + F]"), "EditFmtCode");
+    actFormatSrc = AddCommandButton(ToolbarIcon("format-source"), QStringLiteral("Auto Format"),
+                                    CmdId::EditFmtCode);
     layout->addStretch(1);
 
     lblLineColTop = new QLabel(this);
@@ -104,12 +104,20 @@ QToolButton* TfraMainToolbar::AddMenuButton(const QString& aCaption, const QIcon
     return button;
 }
 
-QAction* TfraMainToolbar::AddCommandButton(const QIcon& aIcon, const QString& aHint,
-                                           const char* aCmdId)
+QAction* TfraMainToolbar::AddCommandButton(const QIcon& aIcon, const QString& aCaption,
+                                           QLatin1String aCmdId)
 {
-    auto* action = new QAction(aIcon, aHint, this);
-    action->setToolTip(aHint);
-    connect(action, &QAction::triggered, this, [this, aCmdId] { RunCommand(aCmdId); });
+    const QString id(aCmdId);
+    // The hint names the shortcut the catalogue runs the command by, so the two never part.
+    QString hint = aCaption;
+    IMenuDataProvider* catalogue = FCatalogue ? FCatalogue() : nullptr;
+    const TZoCmd* cmd = catalogue && catalogue->GetCmdList() ? catalogue->GetCmdList()->GetCmdByName(id)
+                                                             : nullptr;
+    if (const QString shortcut = cmd ? cmd->GetShortCutText() : QString(); !shortcut.isEmpty())
+        hint += QStringLiteral(" [") + shortcut + QLatin1Char(']');
+    auto* action = new QAction(aIcon, hint, this);
+    action->setToolTip(hint);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
@@ -123,12 +131,12 @@ QString TfraMainToolbar::CategoryOf(const QToolButton& aButton)
     return aButton.text().trimmed().remove(QLatin1Char('&'));
 }
 
-void TfraMainToolbar::RunCommand(const char* aCmdId)
+void TfraMainToolbar::RunCommand(const QString& aCmdId)
 {
     IMenuDataProvider* catalogue = FCatalogue ? FCatalogue() : nullptr;
     if (TZoCmdList* commands = catalogue ? catalogue->GetCmdList() : nullptr)
         RunGuarded(QStringLiteral("a toolbar command"),
-                   [&] { commands->ExecCmd(QString::fromLatin1(aCmdId)); });
+                   [&] { commands->ExecCmd(aCmdId); });
     UpdateEditorInfo();
 }
 

@@ -52,8 +52,8 @@ protected:
 
 private:
     QToolButton* AddMenuButton(const QString& aCaption, const QIcon& aIcon);
-    QAction* AddCommandButton(const QIcon& aIcon, const QString& aHint, const char* aCmdId);
-    void RunCommand(const char* aCmdId);
+    QAction* AddCommandButton(const QIcon& aIcon, const QString& aCaption, QLatin1String aCmdId);
+    void RunCommand(const QString& aCmdId);
     IWorkSpace* Workspace() const;
     // Caret position, encoding and the buttons' states from the active code editor; both
     // labels empty without one.

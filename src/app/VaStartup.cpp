@@ -16,16 +16,21 @@
 #include "editors/CodeCompListForm.h"
 #include "editors/CodeEditorClass.h"
 #include "editors/CssEditorFrame.h"
+#include "editors/EditorCompletion.h"
+#include "editors/FindReplaceForm.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ImageNodeEditor.h"
 #include "editors/JavaScriptEditorFrame.h"
+#include "editors/LangProcMgr.h"
 #include "editors/NodeEditorMgr.h"
 #include "editors/TextEditorFrame.h"
 #include "foundation/ZoGlobalMutex.h"
 #include "foundation/ZoTask.h"
 #include "interfaces/IWorkSpace.h"
+#include "lang/CodeCompleteIntf.h"
 #include "preview/BrowserJsEngine.h"
 #include "preview/VaBrowserEngine.h"
+#include "toolkit/AnimatedForm.h"
 #include "toolkit/NotificationWindowHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -41,7 +46,8 @@ namespace {
 
 // What the editors reach of the program: the content service of the main window, its
 // workspace and the window itself, a file manager per HTML editor for the pages' includes,
-// the settings and the command catalogue.
+// the settings, the command catalogue, and the process's single completion items, language
+// processors, caret cue and find window.
 TEditorServices ProgramEditorServices()
 {
     TEditorServices services;
@@ -64,6 +70,13 @@ TEditorServices ProgramEditorServices()
         return commands && commands->ExecMenuItemByCommandId(aCommandId);
     };
     services.CompletionList = []() -> ICodeCompListWindow* { return &TfrmCodeCompList::Inst(); };
+    TCodeCompMgr& completionItems = TCodeCompMgr::Inst();
+    TEditorCompletion::RegisterProgramProviders(completionItems);
+    services.CodeComp = &completionItems;
+    services.LangProcs = &TLangProcMgr::Inst();
+    // Windows: made when first shown, not when the editors are wired.
+    services.Animator = [] { return &TfrmAnimated::Inst(); };
+    services.FindWindow = [] { return &TfrmFindReplace::Inst(); };
     services.NodeEditors = []() -> const TNodeEditorMgr* {
         static const TNodeEditorMgr registry = [] {
             // The image editor of img start tags, with the working folder's images to choose.

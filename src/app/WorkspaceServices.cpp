@@ -6,7 +6,7 @@
 #include "app/MyApp.h"
 #include "app/PreviewHostAdapter.h"
 #include "app/TemplateMgr.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
 #include "preview/BrowserJsEngine.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "toolkit/ZoUiUtils.h"

@@ -1,7 +1,7 @@
 // The Edit, Select, Delete and HTML categories.
 #include "commands/CatalogueCommandHelpers.h"
 #include "commands/CatalogueCommands.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
 #include "interfaces/IHtmlEditor.h"
 
 namespace CatalogueCommands {

@@ -1,7 +1,7 @@
 // The File category, and the order of all ten setup steps.
 #include "commands/CatalogueCommandHelpers.h"
 #include "commands/CatalogueCommands.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
 #include "interfaces/IMainForm.h"
 #include "interfaces/IWorkSpace.h"
 

@@ -1,7 +1,7 @@
 // The Find, Navigation, View, Preview and Help categories.
 #include "commands/CatalogueCommandHelpers.h"
 #include "commands/CatalogueCommands.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
 #include "interfaces/IWebPreview.h"
 #include "interfaces/IWorkSpace.h"
 

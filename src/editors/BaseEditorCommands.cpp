@@ -55,8 +55,6 @@ void TfraBaseEditor::ConnectEditor()
             [this](int aPosition, int, int) { FKeys->MarginClick(aPosition); });
     connect(FEditor, &TzoScintilla::KeyDown, this,
             [this](QKeyEvent* aEvent, bool& aHandled) { aHandled = EditorKeyDown(aEvent); });
-    connect(FEditor, &TzoScintilla::KeyUp, this,
-            [this](QKeyEvent* aEvent) { EditorKeyUp(aEvent); });
     connect(FEditor, &TzoScintilla::MouseUp, this, [this](QMouseEvent*) { EditorMouseUp(); });
     connect(FEditor, &TzoScintilla::MouseWheel, this,
             [this](QWheelEvent* aEvent, bool& aHandled) { aHandled = FKeys->MouseWheel(aEvent); });
@@ -98,8 +96,6 @@ bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
     // While the completion list shows, it takes its keys first.
     return FCompletion->KeyDown(*aEvent) || FKeys->KeyDown(aEvent);
 }
-
-void TfraBaseEditor::EditorKeyUp(QKeyEvent* /*aEvent*/) {}
 
 void TfraBaseEditor::EditorFrameEntered()
 {
@@ -189,6 +185,8 @@ bool TfraBaseEditor::ExecMenuItemByCommandId(const QString& aCommandId)
 
 bool TfraBaseEditor::InputGotoLine(const QString& aPrompt, QString& aValue)
 {
+    if (const auto& input = FServices.Dialogs.InputGotoLine)
+        return input(aPrompt, aValue);
     bool ok = false;
     aValue = QInputDialog::getText(this, QStringLiteral("Goto Line"), aPrompt, QLineEdit::Normal,
                                    QString(), &ok);
@@ -275,17 +273,20 @@ QRect CaretScreenRect(const TzoCodeEditor& aEditor)
 
 void TfraBaseEditor::AnimatedShowEditorRect(int aDuration)
 {
-    TfrmAnimated::Inst().AnimatedSlideAndResizeToControlFromMousePos(FEditor, aDuration);
+    if (TfrmAnimated* cue = FServices.GetAnimator())
+        cue->AnimatedSlideAndResizeToControlFromMousePos(FEditor, aDuration);
 }
 
 void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int aDuration)
 {
-    TfrmAnimated::Inst().AnimatedSlideAndResizeFromMousePos(CaretScreenRect(*FEditor), aDuration);
+    if (TfrmAnimated* cue = FServices.GetAnimator())
+        cue->AnimatedSlideAndResizeFromMousePos(CaretScreenRect(*FEditor), aDuration);
 }
 
 void TfraBaseEditor::AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration)
 {
-    TfrmAnimated::Inst().AnimatedSlideAndResize(aSrcPt, CaretScreenRect(*FEditor), aDuration);
+    if (TfrmAnimated* cue = FServices.GetAnimator())
+        cue->AnimatedSlideAndResize(aSrcPt, CaretScreenRect(*FEditor), aDuration);
 }
 
 bool TfraBaseEditor::CanFeedWebPreview() const

@@ -3,6 +3,7 @@
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/FindReplaceForm.h"
+#include "interfaces/CommandIds.h"
 #include "editors/ZoCodeEditor.h"
 #include "toolkit/ZoTransientTip.h"
 
@@ -60,16 +61,16 @@ bool TfraBaseEditor::ReplaceTextSpans(qint64 aRevision, const TEditorByteEdits& 
 
 void TfraBaseEditor::FindNextMatch()
 {
-    TfrmFindReplace& findWindow = TfrmFindReplace::Inst();
-    if (!findWindow.HasQueryString()) {
-        ExecMenuItemByCommandId(QStringLiteral("Find"));
+    TfrmFindReplace* findWindow = FServices.GetFindWindow();
+    if (!findWindow || !findWindow->HasQueryString()) {
+        ExecMenuItemByCommandId(CmdId::Find);
         return;
     }
     // From the selection's end: the selected match is not found again, an adjacent one is,
     // and an empty match at the caret is passed over so that F3 moves on.
     TfrmFindReplace::TFindNextMatch match;
     const auto outcome =
-        findWindow.FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
+        findWindow->FindNext(GetTextSnapshot().Utf8, Editor()->GetSelectionEnd(),
                             Editor()->GetSelectionEmpty(), match, GetFileNameOrUrl());
     if (outcome == TfrmFindReplace::TFindNextOutcome::Found)
         SelectText(match.CharPos + 1, match.CharLen, /*aCenterLineVertically*/ true,

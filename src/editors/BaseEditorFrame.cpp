@@ -43,10 +43,10 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FOutline = new TEditorOutline(
         this, editorSide,
         TEditorOutline::THandlers{
-            [this]() -> std::shared_ptr<const TZoTokenList> {
-                return FParseResult ? FParseResult->Model : nullptr;
+            .Model = [this]() -> std::shared_ptr<const TZoTokenList> {
+                return ParseResult() ? ParseResult()->Model : nullptr;
             },
-            [this] { FocusEditor(); }});
+            .FocusEditor = [this] { FocusEditor(); }});
     FOutline->SetLanguage({QString(), {}, [this](const TZoToken& aToken) {
                                if (!LocateTokenInCodeEditor(&aToken, /*aCenterLineVertically*/ true))
                                    return false;
@@ -57,67 +57,82 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     FFormatter = new TSourceFormatter(
         *FEditor,
         TSourceFormatter::THandlers{
-            [this] { return JsEnv(); }, [this] { return GetLangType(); },
-            [this] { return FRevision; },
-            [](const QString& aText) {
-                ShowTransientTip(aText, TSourceFormatter::TipWidth, TSourceFormatter::TipHeight,
-                                 TSourceFormatter::TipShowMs);
-            },
-            [this](const QString& aText) {
-                if (FServices.ShowError)
-                    FServices.ShowError(aText);
-                else
-                    ShowErrorMsg(aText);
-            }},
+            .JsEngine = [this] { return JsEnv(); },
+            .LangType = [this] { return GetLangType(); },
+            .TextRevision = [this] { return TextRevision(); },
+            .ShowTip =
+                [](const QString& aText) {
+                    ShowTransientTip(aText, TSourceFormatter::TipWidth, TSourceFormatter::TipHeight,
+                                     TSourceFormatter::TipShowMs);
+                },
+            .ShowError =
+                [this](const QString& aText) {
+                    if (FServices.ShowError)
+                        FServices.ShowError(aText);
+                    else
+                        ShowErrorMsg(aText);
+                }},
         this);
 
     FFile = std::make_unique<TEditorFile>(
         *this, *FEditor, FServices,
         TEditorFile::THandlers{
-            [this] { return FFileName; }, [this](const QString& aFile) { SetFileName(aFile); },
-            [this] { return GetRemoteUrl(); }, [this] { SetFocus(); },
-            [this](const QString& aText) { PublishEditorContent(aText, QString()); },
-            [this](bool aWait) {
-                if (aWait)
-                    TryStartParserThread(-1);
-                else
-                    SetNeedsParse(true);
-            },
-            [this](const QString& aText) { FileNameAdopted(aText); }, [this] { BeginClosing(); },
-            [this](bool aDeleted) { NoticeOutsideChange(aDeleted); },
-            [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); },
-            [this](const QString& aMessage) { ShowSaveRefused(aMessage); },
-            [this](const QString& aMessage) { return OfferSaveAs(aMessage); },
-            [this] { ShowReloadNotice(); },
-            [this] { EventBus().Post(TEventCodeEditorModified(this, FFileName)); }});
+            .FileName = [this] { return FFileName; },
+            .SetFileName = [this](const QString& aFile) { SetFileName(aFile); },
+            .RemoteUrl = [this] { return GetRemoteUrl(); },
+            .Focus = [this] { SetFocus(); },
+            .Publish = [this](const QString& aText) { PublishEditorContent(aText, QString()); },
+            .Parse =
+                [this](bool aWait) {
+                    if (aWait)
+                        TryStartParserThread(-1);
+                    else
+                        SetNeedsParse(true);
+                },
+            .Adopted = [this](const QString& aText) { FileNameAdopted(aText); },
+            .Closing = [this] { BeginClosing(); },
+            .ChangedOutside = [this](bool aDeleted) { NoticeOutsideChange(aDeleted); },
+            .AskSaveAsUtf8 = [this](const QString& aQuestion) { return AskSaveAsUtf8(aQuestion); },
+            .ShowSaveRefused = [this](const QString& aMessage) { ShowSaveRefused(aMessage); },
+            .OfferSaveAs = [this](const QString& aMessage) { return OfferSaveAs(aMessage); },
+            .ShowReloadNotice = [this] { FFile->ShowReloadNotice(); },
+            .Reloaded = [this] { EventBus().Post(TEventCodeEditorModified(this, FFileName)); }});
     FContextMenu = std::make_unique<TEditorContextMenu>(
-        *FEditor, TEditorContextMenu::THandlers{
-                      [this] {
-                          if (IMainForm* mainForm = FServices.GetMainForm())
-                              mainForm->ShowSearchableMenuAtCaret();
-                      },
-                      [this] {
-                          if (IWorkSpace* workSpace = FServices.GetWorkspace())
-                              workSpace->FloatAndMaximizetPanelByInnerCodeEditor(this);
-                      },
-                      [this] { OpenFileAtCursor(); },
-                      [this] { return GetParsedFileNameAtCursor(); },
-                      [this] { TryShowNodeEditorForCurrentToken(); },
-                      [this](const QString& aId) { return ExecMenuItemByCommandId(aId); }});
+        *FEditor,
+        TEditorContextMenu::THandlers{
+            .ShowSearchableMenu =
+                [this] {
+                    if (IMainForm* mainForm = FServices.GetMainForm())
+                        mainForm->ShowSearchableMenuAtCaret();
+                },
+            .MaximizeEditor =
+                [this] {
+                    if (IWorkSpace* workSpace = FServices.GetWorkspace())
+                        workSpace->FloatAndMaximizetPanelByInnerCodeEditor(this);
+                },
+            .OpenFileAtCursor = [this] { OpenFileAtCursor(); },
+            .ParsedFileNameAtCursor = [this] { return GetParsedFileNameAtCursor(); },
+            .ShowPopupEditor = [this] { TryShowNodeEditorForCurrentToken(); },
+            .RunCommand = [this](const QString& aId) { return ExecMenuItemByCommandId(aId); }});
     FToolbar = new TEditorToolbar(FContextMenu->ShowPopupEditorAction(), editorSide);
     editorColumn->insertWidget(0, FToolbar);
     FKeys = std::make_unique<TEditorKeys>(
-        *FEditor, TEditorKeys::THandlers{[this] { return IsEditorActiveAndFocused(); },
-                                         [this] { ShowInplaceFloatingEditControl(); }});
+        *FEditor,
+        TEditorKeys::THandlers{.IsActiveAndFocused = [this] { return IsEditorActiveAndFocused(); },
+                               .ShowInplaceEditor = [this] { ShowInplaceFloatingEditControl(); }});
     FCompletion = new TEditorCompletion(
         *FEditor,
         TEditorCompletion::THooks{
-            [this](TCodeCompContext& aToken) { return GetCodeCompleteContextAtCursor(aToken); },
-            [this](const TCodeCompItem& aItem, const TCodeCompContext& aContext) {
-                CodeCompleteItemAccepted(aItem, aContext);
-            },
-            [this] { return FServices.CompletionList ? FServices.CompletionList() : nullptr; },
-            [this] { return window()->isActiveWindow(); }, [this] { return FRevision; }},
+            .ContextAtCaret =
+                [this](TCodeCompContext& aToken) { return GetCodeCompleteContextAtCursor(aToken); },
+            .ItemAccepted =
+                [this](const TCodeCompItem& aItem, const TCodeCompContext& aContext) {
+                    CodeCompleteItemAccepted(aItem, aContext);
+                },
+            .List = [this] { return FServices.CompletionList ? FServices.CompletionList() : nullptr; },
+            .IsFormActive = [this] { return window()->isActiveWindow(); },
+            .Revision = [this] { return TextRevision(); },
+            .Items = FServices.CodeComp},
         this);
     CodeEditorSetup::Initialize(*FEditor);
     FInplaceEdit = new TEditorInplaceEdit(*FEditor, this);
@@ -149,7 +164,7 @@ void TfraBaseEditor::FileNameChanged()
 {
     // A file type that no frame of its own covers takes a language processor's colours;
     // renamed to a type none takes, the control returns to the frame's own.
-    if (TLangProcMgr::Inst().ProcessEditor(*FEditor, GetFileNameExt()))
+    if (FServices.LangProcs && FServices.LangProcs->ProcessEditor(*FEditor, GetFileNameExt()))
         FLangProcApplied = true;
     else if (std::exchange(FLangProcApplied, false))
         RestoreOwnStyling();
@@ -256,17 +271,23 @@ void TfraBaseEditor::PublishEditorContentUtf8(const QByteArray& aRawContent,
 
 bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
 {
-    return AskYesNo(aQuestion);
+    const auto& ask = FServices.Dialogs.AskSaveAsUtf8;
+    return ask ? ask(aQuestion) : AskYesNo(aQuestion);
 }
 
 void TfraBaseEditor::ShowSaveRefused(const QString& aMessage)
 {
-    ShowErrorMsg(aMessage);
+    if (const auto& show = FServices.Dialogs.ShowSaveRefused)
+        show(aMessage);
+    else
+        ShowErrorMsg(aMessage);
 }
 
 bool TfraBaseEditor::OfferSaveAs(const QString& aMessage)
 {
-    return ShowErrorOfferingAction(aMessage, QStringLiteral("Save As..."));
+    const auto& offer = FServices.Dialogs.OfferSaveAs;
+    return offer ? offer(aMessage)
+                 : ShowErrorOfferingAction(aMessage, QStringLiteral("Save As..."));
 }
 
 bool TfraBaseEditor::SaveToFile(const QString& aFile)
@@ -324,11 +345,6 @@ void TfraBaseEditor::NoticeOutsideChange(bool aDeleted)
     // A deleted file leaves the text unsaved: the tab shows it as modified.
     if (aDeleted)
         EventBus().Post(TEventCodeEditorModified(this, FFileName));
-}
-
-void TfraBaseEditor::ShowReloadNotice()
-{
-    FFile->ShowReloadNotice();
 }
 
 bool TfraBaseEditor::IsReloadNoticeShowing() const

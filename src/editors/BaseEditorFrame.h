@@ -109,16 +109,16 @@ public:
     //   dies, whatever the frame's kind.
     const TZoTokenList* GetParsedAST() const override; // nullptr before the first result
     // The installed result; nullptr before the first one or after a blank text.
-    const TParseResultPtr& ParseResult() const { return FParseResult; }
+    const TParseResultPtr& ParseResult() const { return FParseCycle->Installed(); }
     qint64 GetEditorId() const override; // the id the text is published under
     // A second id from the editor-id counter, fixed for the frame's life, under which an
     // HTML editor publishes its page body; it never collides with an editor id.
     qint64 HashCode() const { return FHashCode; }
     // The revision of the current text, bumped on every insert and delete.
-    qint64 TextRevision() const { return FRevision; }
+    qint64 TextRevision() const { return FParseCycle->Revision(); }
     // The installed result was read from the text as it stands: only such a model serves
     // completion (a parse begun before a keystroke may end after it).
-    bool ParseResultIsCurrent() const { return FParseResult && FInstalledRevision == FRevision; }
+    bool ParseResultIsCurrent() const { return FParseCycle->IsInstalledCurrent(); }
     // Nothing of the parse cycle is under way: no parse owed or running, nothing of a result
     // still to be told. What waits for a quiet editor asks this, never the clock.
     virtual bool IsParseIdle() const;
@@ -242,7 +242,7 @@ public:
     void SyncEditorToOutline();
 
     // The workspace's active code editor is this one and it has the keyboard focus.
-    virtual bool IsEditorActiveAndFocused();
+    bool IsEditorActiveAndFocused();
     // The comment that wraps aSelText; false when this language has none.
     virtual bool GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd);
 
@@ -261,9 +261,6 @@ protected:
     // installed result's, publishes (editor id, its raw text, the file name, the processed
     // text) and installs it. Returns whether it was installed.
     virtual bool HandleParseResult(const TParseResultPtr& aResult);
-    // UI thread, once a task's body has returned (or was skipped because the task was
-    // cancelled first); never after the close was agreed.
-    virtual void HandleParseTaskEnded();
     // Lets go of the texts on a worker when they are large (they are freed there unless
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
@@ -277,9 +274,11 @@ protected:
     bool IsClosing() const { return FClosing; }
     // With true, the next turn of the event loop starts a parse.
     void SetNeedsParse(bool aValue);
-    bool NeedsParse() const { return FNeedsParse; }
+    bool NeedsParse() const { return FParseCycle->NeedsParse(); }
     // The services given at construction.
     const TEditorServices& Services() const { return FServices; }
+    // The parse cycle, which holds the parse state.
+    TEditorParseCycle& ParseCycle() const { return *FParseCycle; }
     // The program's content service while it runs; nullptr publishes nothing.
     IEditorContentService* ContentService() const;
     // Registers the text under the editor id (an empty aProcessedContent keeps the processed
@@ -298,7 +297,6 @@ protected:
     bool IsLoadingFile() const;
     // Returns true when the key is consumed and must not reach the control.
     virtual bool EditorKeyDown(QKeyEvent* aEvent);
-    virtual void EditorKeyUp(QKeyEvent* aEvent);
     void EditorFrameEntered() override;
 
     // ---- Hooks for the editing assistance of the descendants ---------------------------------
@@ -312,27 +310,18 @@ protected:
     virtual void CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
                                           const TCodeCompContext& aCCContext);
     // Rebuilds the outline from the installed parse result.
-    virtual void RebuildOutline();
+    void RebuildOutline();
     // The control's look for the current text-edit mode.
     virtual void SetupCaretLineAndStyles();
     // Opens aFileName in a tab of the workspace.
-    virtual void OpenFileInWorkspace(const QString& aFileName);
+    void OpenFileInWorkspace(const QString& aFileName);
     // Runs a command of the command catalogue by its id; false when it was not run.
-    virtual bool ExecMenuItemByCommandId(const QString& aCommandId);
-    // The text of the go-to-line box; false when it was cancelled.
-    virtual bool InputGotoLine(const QString& aPrompt, QString& aValue);
+    bool ExecMenuItemByCommandId(const QString& aCommandId);
     bool TextEditMode() const { return FTextEditMode; }
 
     virtual void FileNameChanged();
     // A language processor set the control up for the current file name.
     bool IsLangProcApplied() const { return FLangProcApplied; }
-    // The questions and messages of saving, one place each, so that a caller without a
-    // user can answer them. True saves the text as UTF-8 instead.
-    virtual bool AskSaveAsUtf8(const QString& aQuestion);
-    virtual void ShowSaveRefused(const QString& aMessage);
-    // A write failed with aMessage; true to choose another name for the text.
-    virtual bool OfferSaveAs(const QString& aMessage);
-    virtual void ShowReloadNotice();
 
 private:
     struct TDockState
@@ -349,11 +338,18 @@ private:
     void FileNameAdopted(const QString& aText);
     void NoticeOutsideChange(bool aDeleted);
     void BeginClosing();
+    // UI thread, once a task's body has returned (or was skipped because the task was
+    // cancelled first); never after the close was agreed.
+    void HandleParseTaskEnded();
+    // The dialogs of the services, else the program's own.
+    bool AskSaveAsUtf8(const QString& aQuestion);
+    void ShowSaveRefused(const QString& aMessage);
+    bool OfferSaveAs(const QString& aMessage);
+    bool InputGotoLine(const QString& aPrompt, QString& aValue);
 
     // The lexer and colours of the frame's own language (plain text when it has none).
     void RestoreOwnStyling();
     void ConnectEditor();
-    void ScheduleIdleTurn();
     void IdleTurn();
     void StopParsing();
     // "Edit in Popup" follows the caret and the model, once per turn of the event loop.
@@ -373,23 +369,12 @@ private:
     QString FFileName;
     TDockState FDockState;
 
-    // Parse cycle.
-    bool FNeedsParse = false;
-    bool FIdleTurnQueued = false;
     bool FPopupEditorUpdateQueued = false;
-    qint64 FLastModifyTick = 0;
-    qint64 FRevision = 0;
     // The last text snapshot handed out: an unchanged text is shared again, not copied.
     mutable TEditorTextSnapshot FSnapshot{QByteArray(), -1};
-    // The revision FParseResult stands for; -1 while there was never a result.
-    qint64 FInstalledRevision = -1;
-    TParseResultPtr FParseResult;
-    // What the last result published, held so that the registry's replacing them is not
-    // the freeing of megabytes.
-    QByteArray FPublishedRaw;
-    QByteArray FPublishedProcessed;
 
-    // The feature objects; the parse cycle is last so that it dies first.
+    // The feature objects; the parse cycle, which owns the parse state, is last so that it
+    // dies first.
     std::unique_ptr<TEditorFile> FFile;
     std::unique_ptr<TEditorContextMenu> FContextMenu;
     std::unique_ptr<TEditorKeys> FKeys;

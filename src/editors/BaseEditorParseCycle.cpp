@@ -1,6 +1,6 @@
-// The code editor frame's side of its parse cycle: edits mark the text for parsing, the
-// next turn of the event loop hands a copy to the cycle, and the results it brings back are
-// installed and published here, on the UI thread.
+// The code editor frame's side of its parse cycle: edits mark the text for parsing in the
+// cycle, the next turn of the event loop hands a copy to it, and the results it brings back
+// are installed in it and published here, on the UI thread.
 #include "editors/BaseEditorFrame.h"
 
 #include "editors/EditorFile.h"
@@ -26,17 +26,19 @@ std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle(TParseFunction 
     return std::make_unique<TEditorParseCycle>(
         std::move(aParse),
         TEditorParseCycle::THandlers{
-            [this](const TParseResultPtr& aResult) {
-                if (!FClosing)
-                    HandleParseResult(aResult);
-            },
-            [this] { HandleParseTaskEnded(); }});
+            .Result =
+                [this](const TParseResultPtr& aResult) {
+                    if (!FClosing)
+                        HandleParseResult(aResult);
+                },
+            .TaskEnded = [this] { HandleParseTaskEnded(); },
+            .IdleTurn = [this] { RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); }); }});
 }
 
 void TfraBaseEditor::SetParseFunction(TParseFunction aParse)
 {
     // Before the first task: the frame is still being made.
-    FParseCycle = NewParseCycle(std::move(aParse));
+    FParseCycle->SetBody(std::move(aParse));
 }
 
 bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
@@ -46,7 +48,8 @@ bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
 
 const TZoTokenList* TfraBaseEditor::GetParsedAST() const
 {
-    return FParseResult ? FParseResult->Model.get() : nullptr;
+    const TParseResultPtr& result = FParseCycle->Installed();
+    return result ? result->Model.get() : nullptr;
 }
 
 qint64 TfraBaseEditor::GetEditorId() const
@@ -60,10 +63,9 @@ void TfraBaseEditor::EditorModified(int aModificationType, int /*aPosition*/, in
          (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) == 0)
         return;
     // Every change, loading included, makes results of the text before it out of date.
-    ++FRevision;
+    FParseCycle->NoteEdit();
     if (FFile->IsLoading())
         return;
-    FLastModifyTick = MonotonicTickMs();
     SetNeedsParse(true);
     EventBus().Post(TEventCodeEditorModified(this, FFileName));
 }
@@ -76,36 +78,20 @@ bool TfraBaseEditor::IsLoadingFile() const
 bool TfraBaseEditor::IsParseIdle() const
 {
     // A closing frame owes nothing: it starts no parse any more.
-    return (FClosing || !FNeedsParse) && !FIdleTurnQueued && !FParseCycle->IsRunning();
+    return (FClosing || !FParseCycle->NeedsParse()) && !FParseCycle->IsIdleTurnQueued() &&
+           !FParseCycle->IsRunning();
 }
 
 void TfraBaseEditor::SetNeedsParse(bool aValue)
 {
-    FNeedsParse = aValue;
-    if (aValue)
-        ScheduleIdleTurn();
-}
-
-void TfraBaseEditor::ScheduleIdleTurn()
-{
-    // However many edits one turn of the event loop brings, they start one parse.
-    if (FIdleTurnQueued)
-        return;
-    FIdleTurnQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FIdleTurnQueued = false;
-            RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); });
-        },
-        Qt::QueuedConnection);
+    FParseCycle->SetNeedsParse(aValue);
 }
 
 void TfraBaseEditor::IdleTurn()
 {
-    if (FClosing || !FNeedsParse)
+    if (FClosing || !FParseCycle->NeedsParse())
         return;
-    FNeedsParse = false;
+    FParseCycle->SetNeedsParse(false);
     TryStartParserThread(0);
 }
 
@@ -114,7 +100,7 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
     if (FClosing)
         return;
     // Whatever follows covers the text as it stands: a parse already due would repeat it.
-    FNeedsParse = false;
+    FParseCycle->SetNeedsParse(false);
     // Measured before anything is copied: a text too large to parse is not parsed at all.
     // No parse publishes it then, and the page it is must still reload as it stands (raw),
     // not as it was opened.
@@ -140,7 +126,7 @@ bool TfraBaseEditor::SetParserTaskParams(TParseTaskParams& aParams)
     aParams.paramRemoteURL = GetRemoteUrl();
     aParams.paramEditorUid = FEditorId;
     aParams.paramEditorHashCode = FHashCode;
-    aParams.paramRevision = FRevision;
+    aParams.paramRevision = FParseCycle->Revision();
     return true;
 }
 
@@ -155,15 +141,15 @@ bool TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
         return false;
     // Tasks overlap, and a cancelled one may still deliver: an older text's result must
     // neither replace a newer one nor reach the preview after it.
-    if (aResult->Revision < FInstalledRevision)
+    if (FParseCycle->IsOlderThanInstalled(*aResult))
         return false;
     // Under the current name: a name taken from the task would move the service's entry
     // back to a file this editor was saved away from meanwhile.
     if (!aResult->ProcessedContent.isEmpty()) {
         // The registry lets go of the texts these replace: as they are held here too, that
         // frees nothing, and they are freed on a worker instead.
-        QByteArray previousRaw = std::exchange(FPublishedRaw, aResult->RawSource);
-        QByteArray previousProcessed = std::exchange(FPublishedProcessed, aResult->ProcessedContent);
+        auto [previousRaw, previousProcessed] =
+            FParseCycle->KeepPublished(aResult->RawSource, aResult->ProcessedContent);
         PublishEditorContentUtf8(aResult->RawSource, aResult->ProcessedContent);
         FreeInBackground(std::move(previousRaw), std::move(previousProcessed));
     }
@@ -197,7 +183,7 @@ void TfraBaseEditor::FreeInBackground(QByteArray aText, QByteArray aOtherText)
 void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
 {
     auto result = std::make_shared<TParseResult>();
-    result->Revision = FRevision;
+    result->Revision = FParseCycle->Revision();
     result->FileName = FFileName;
     if (aList)
         aList->SetFileUri(GetFileNameAsUri(true).toStdString());
@@ -207,8 +193,7 @@ void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
 
 void TfraBaseEditor::InstallResult(TParseResultPtr aResult)
 {
-    FInstalledRevision = aResult ? aResult->Revision : FRevision;
-    ReleaseInBackground(std::exchange(FParseResult, std::move(aResult)));
+    ReleaseInBackground(FParseCycle->Install(std::move(aResult)));
     // The token at the caret comes from the model.
     QueuePopupEditorUpdate();
 }

@@ -20,23 +20,16 @@ TCodeCompTextReader EditorTextReader(const TzoCodeEditor& aEditor)
     };
 }
 
-void TEditorCompletion::RegisterProgramProviders()
+void TEditorCompletion::RegisterProgramProviders(TCodeCompMgr& aMgr)
 {
-    static const bool registered = [] {
-        TCodeCompMgr& mgr = TCodeCompMgr::Inst();
-        mgr.RegisterCodeCompProvder(
-            std::make_shared<TCssCodeCompItemsProvider>(CompletionDataCss()));
-        mgr.RegisterCodeCompProvder(std::make_shared<THtmlCodeCompItemsProvider>(
-            CompletionDataHtmlElements(), CompletionDataHtmlAttrNames()));
-        return true;
-    }();
-    Q_UNUSED(registered);
+    aMgr.RegisterCodeCompProvder(std::make_shared<TCssCodeCompItemsProvider>(CompletionDataCss()));
+    aMgr.RegisterCodeCompProvder(std::make_shared<THtmlCodeCompItemsProvider>(
+        CompletionDataHtmlElements(), CompletionDataHtmlAttrNames()));
 }
 
 TEditorCompletion::TEditorCompletion(TzoCodeEditor& aEditor, THooks aHooks, QObject* aParent)
     : QObject(aParent), FEditor(aEditor), FHooks(std::move(aHooks))
 {
-    RegisterProgramProviders();
     // Each insert or delete is one revision of the text.
     connect(&FEditor, &TzoCodeEditor::TextModified, this,
             [this](int, int aPosition, int) { NoteEdit(aPosition); });
@@ -82,7 +75,7 @@ bool TEditorCompletion::ShowWindow(bool aForceShow)
     else if (!context.IsValid())
         return false;
     TCodeCompItemList items;
-    if (!TCodeCompMgr::Inst().QueryCodeCompItems(context, nullptr, items, true))
+    if (!FHooks.Items || !FHooks.Items->QueryCodeCompItems(context, nullptr, items, true))
         return false;
     FShownByMe = true;
     HandedToList(context);

@@ -38,6 +38,8 @@ public:
         std::function<bool()> IsFormActive;
         // The text's revision, bumped by every edit.
         std::function<qint64()> Revision;
+        // Where the items come from; nullptr offers none.
+        const TCodeCompMgr* Items = nullptr;
     };
 
     TEditorCompletion(TzoCodeEditor& aEditor, THooks aHooks, QObject* aParent);
@@ -65,8 +67,8 @@ public:
     int GetCurrentLinePixelHeight() const override;
     bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
 
-    // The providers of the program's data (CSS and HTML), registered once.
-    static void RegisterProgramProviders();
+    // Registers the providers of the program's data (CSS and HTML) with aMgr.
+    static void RegisterProgramProviders(TCodeCompMgr& aMgr);
 
 private:
     ICodeCompListWindow* List() const;

@@ -1,6 +1,7 @@
 #include "editors/EditorContextMenu.h"
 
 #include "editors/ZoCodeEditor.h"
+#include "interfaces/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,15 +36,15 @@ TEditorContextMenu::TEditorContextMenu(TzoCodeEditor& aEditor, THandlers aHandle
         return FHandlers.RunCommand && FHandlers.RunCommand(aId);
     };
     FActCopy = add(QStringLiteral("&Copy"), [this, command] {
-        if (!command(QStringLiteral("EditCpy")))
+        if (!command(CmdId::EditCpy))
             FEditor.Copy();
     });
     FActCut = add(QStringLiteral("&Cut"), [this, command] {
-        if (!command(QStringLiteral("EditCut")))
+        if (!command(CmdId::EditCut))
             FEditor.Cut();
     });
     FActPaste = add(QStringLiteral("&Paste"), [this, command] {
-        if (!command(QStringLiteral("EditPaste")))
+        if (!command(CmdId::EditPaste))
             FEditor.Paste();
     });
     FMenu->addSeparator();

@@ -58,6 +58,35 @@ TEditorParseCycle::~TEditorParseCycle()
     WaitForBodies();
 }
 
+void TEditorParseCycle::SetNeedsParse(bool aValue)
+{
+    FNeedsParse = aValue;
+    if (!aValue || FIdleTurnQueued)
+        return;
+    FIdleTurnQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FIdleTurnQueued = false;
+            if (FHandlers.IdleTurn)
+                FHandlers.IdleTurn();
+        },
+        Qt::QueuedConnection);
+}
+
+TParseResultPtr TEditorParseCycle::Install(TParseResultPtr aResult)
+{
+    FInstalledRevision = aResult ? aResult->Revision : FRevision;
+    return std::exchange(FInstalled, std::move(aResult));
+}
+
+std::pair<QByteArray, QByteArray> TEditorParseCycle::KeepPublished(QByteArray aRaw,
+                                                                   QByteArray aProcessed)
+{
+    return {std::exchange(FPublishedRaw, std::move(aRaw)),
+            std::exchange(FPublishedProcessed, std::move(aProcessed))};
+}
+
 void TEditorParseCycle::Start(TParseTaskParams aParams, int aWaitMs)
 {
     if (FStopped)

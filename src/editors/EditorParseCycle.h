@@ -8,6 +8,11 @@
 // the order each task sent them, on the owner's thread, never once the cycle has stopped.
 // The cycle cancels and waits for its own bodies when it dies, so an editor is safe to
 // destroy at any moment, whatever its kind.
+//
+// The cycle also owns the text's side of the parse state: the revision of the text (bumped
+// by every insert and delete), whether a parse is owed (however many edits one turn of the
+// event loop brings, they start one parse), the result installed last with the revision it
+// stands for, and the texts that result published.
 #pragma once
 
 #include "foundation/ZoTask.h"
@@ -19,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class THclCSSTokenList;
 class TZoTokenList;
@@ -96,6 +102,8 @@ public:
         std::function<void(const TParseResultPtr& aResult)> Result;
         // A task's body returned, or was skipped because its task was cancelled first.
         std::function<void()> TaskEnded;
+        // A turn of the event loop after a parse was marked as owed.
+        std::function<void()> IdleTurn;
     };
 
     // aBody may be empty: the language has no model and tasks end without a result.
@@ -113,6 +121,37 @@ public:
     bool IsRunning() const { return FTask != nullptr; }
     // Waits until no body of this cycle runs.
     void WaitForBodies();
+    // The language's parse, given once before the first task.
+    void SetBody(TParseFunction aBody) { FBody = std::move(aBody); }
+
+    // ---- The parse state -------------------------------------------------------------------
+    qint64 Revision() const { return FRevision; }
+    void NoteEdit() { ++FRevision; }
+    // With true, the next turn of the event loop runs THandlers::IdleTurn, once per turn.
+    void SetNeedsParse(bool aValue);
+    bool NeedsParse() const { return FNeedsParse; }
+    bool IsIdleTurnQueued() const { return FIdleTurnQueued; }
+    // The installed result; nullptr before the first one or after a blank text.
+    const TParseResultPtr& Installed() const { return FInstalled; }
+    // The installed result was read from the text as it stands.
+    bool IsInstalledCurrent() const { return FInstalled && FInstalledRevision == FRevision; }
+    // A result of an older text than the installed one's: it must neither replace it nor
+    // reach the preview after it.
+    bool IsOlderThanInstalled(const TParseResult& aResult) const
+    {
+        return aResult.Revision < FInstalledRevision;
+    }
+    // Installs aResult, or "no model" for the current text when null (results of older
+    // texts then stay out); returns the result it replaces.
+    TParseResultPtr Install(TParseResultPtr aResult);
+    // Holds the texts a result published, so that the registry's replacing them is not the
+    // freeing of megabytes; returns the texts held before.
+    std::pair<QByteArray, QByteArray> KeepPublished(QByteArray aRaw, QByteArray aProcessed);
+    // The same for an HTML page's processed body.
+    QByteArray KeepPublishedBody(QByteArray aBody)
+    {
+        return std::exchange(FPublishedBody, std::move(aBody));
+    }
 
 private:
     struct TLink;
@@ -122,6 +161,15 @@ private:
     THandlers FHandlers;
     TZoTaskPtr FTask;
     bool FStopped = false;
+    qint64 FRevision = 0;
+    bool FNeedsParse = false;
+    bool FIdleTurnQueued = false;
+    // The revision FInstalled stands for; -1 while there was never a result.
+    qint64 FInstalledRevision = -1;
+    TParseResultPtr FInstalled;
+    QByteArray FPublishedRaw;
+    QByteArray FPublishedProcessed;
+    QByteArray FPublishedBody;
     // What the cycle's tasks reach of it; outlives it while tasks hold it.
     std::shared_ptr<TLink> FLink;
 };

@@ -11,11 +11,28 @@
 #include <memory>
 
 class IAppFileMgr;
+class TCodeCompMgr;
+class TLangProcMgr;
 class TNodeEditorMgr;
+class TfrmAnimated;
+class TfrmFindReplace;
 class ICodeCompListWindow;
 class IEditorContentService;
 class IMainForm;
 class IWorkSpace;
+
+// The questions and messages an editor puts to its user, one place each, so that a caller
+// without a user can answer them; an empty one shows the program's own dialog.
+struct TEditorDialogs
+{
+    // True saves the text as UTF-8 instead.
+    std::function<bool(const QString& aQuestion)> AskSaveAsUtf8;
+    std::function<void(const QString& aMessage)> ShowSaveRefused;
+    // A write failed with aMessage; true to choose another name for the text.
+    std::function<bool(const QString& aMessage)> OfferSaveAs;
+    // The text of the go-to-line box; false when it was cancelled.
+    std::function<bool(const QString& aPrompt, QString& aValue)> InputGotoLine;
+};
 
 struct TEditorServices
 {
@@ -40,6 +57,17 @@ struct TEditorServices
     std::function<ICodeCompListWindow*()> CompletionList;
     // The registry of node editors; empty offers none.
     std::function<const TNodeEditorMgr*()> NodeEditors;
+    // The process's completion items, its providers registered; nullptr offers no items.
+    const TCodeCompMgr* CodeComp = nullptr;
+    // The language processors that colour file types without a frame of their own; nullptr
+    // leaves such files in the frame's own colours.
+    const TLangProcMgr* LangProcs = nullptr;
+    // The cue that flies to where the caret went; empty shows none.
+    std::function<TfrmAnimated*()> Animator;
+    // The find window, whose query find-next repeats; empty makes find-next run the Find
+    // command.
+    std::function<TfrmFindReplace*()> FindWindow;
+    TEditorDialogs Dialogs;
 
     IEditorContentService* GetContentService() const
     {
@@ -47,5 +75,7 @@ struct TEditorServices
     }
     IWorkSpace* GetWorkspace() const { return Workspace ? Workspace() : nullptr; }
     IMainForm* GetMainForm() const { return MainForm ? MainForm() : nullptr; }
+    TfrmAnimated* GetAnimator() const { return Animator ? Animator() : nullptr; }
+    TfrmFindReplace* GetFindWindow() const { return FindWindow ? FindWindow() : nullptr; }
     std::unique_ptr<IAppFileMgr> MakeAppFileMgr() const;
 };

@@ -149,7 +149,26 @@ int EditorPos(int aModelPos)
 TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                                const QString& aFileName, TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
-      FPathBar(new THtmlPathBar(*this, this)), FAppFileMgr(Services().MakeAppFileMgr()),
+      FPathBar(new THtmlPathBar(
+          THtmlPathBar::THandlers{
+              .CurrentStartTag = [this] { return GetCurrentHtmlStartTag(QString()); },
+              .NodeByUid =
+                  [this](qint64 aUid) -> const TZoHtmlNode* {
+                      const TZoHtmlNodeList* model = ParsedHtml();
+                      return model ? model->FindNodeByUID(aUid) : nullptr;
+                  },
+              .Locate =
+                  [this](const TZoHtmlNode& aNode) {
+                      LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ false,
+                                                /*aAnimatedShowCaretPos*/ true, -1, 0,
+                                                /*aTryDetectDblClick*/ false);
+                  },
+              .Select =
+                  [this](int aAnchor, int aCaret) {
+                      Editor()->SetSel_CharPos(aAnchor, aCaret, /*aEnsureLineVisible*/ true);
+                  }},
+          this)),
+      FAppFileMgr(Services().MakeAppFileMgr()),
       FSpareNodes(std::make_shared<TSpareNodeList>()),
       FMainTags(std::make_shared<HtmlMainTagOutline::TPreparedMainTags>())
 {
@@ -251,13 +270,11 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
                              installed->HeadOuterHtml != incoming->HeadOuterHtml;
     if (!TfraBaseEditor::HandleParseResult(aResult))
         return false;
-    FModelRevision = aResult->Revision;
-    FModelOfRevision = aResult->Model.get();
 
     // The page swaps its body by reading it from the service under this id.
     if (const QByteArray& body = aResult->ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {
-            QByteArray previous = std::exchange(FPublishedBody, body);
+            QByteArray previous = ParseCycle().KeepPublishedBody(body);
             service->RegisterEditorContentUtf8(HashCode(), body, QString(), QByteArray());
             FreeInBackground(std::move(previous));
         }
@@ -282,11 +299,8 @@ void TfraHtmlEditor::ForceParseSourceCode()
     // Included files are read on this thread, from the open editors.
     const std::unique_ptr<IAppFileMgr> files = Services().MakeAppFileMgr();
     if (std::unique_ptr<TZoHtmlNodeList> list = ParsePage(
-            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get())) {
-        FModelRevision = TextRevision();
-        FModelOfRevision = list.get();
+            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get()))
         InstallParseResult(std::move(list));
-    }
 }
 
 // ---- Elements at positions ----------------------------------------------------------------
@@ -400,13 +414,12 @@ void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
     const TZoTokenList* theirs = other->GetParsedAST();
     if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs)
         return;
-    const auto* otherPage = dynamic_cast<const TfraHtmlEditor*>(other);
-    if (otherPage) {
+    if (const auto* otherPage = dynamic_cast<const IHtmlEditor*>(other)) {
         // Only a text of theirs that this page has not parsed again for is a reason. Their
         // parse may end after ours began (ours then read their text before they published
         // it), so finishing times cannot tell; and pages that include each other would
         // answer each other's parses forever.
-        const qint64 theirRevision = otherPage->TextRevision();
+        const qint64 theirRevision = otherPage->GetTextRevision();
         const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
         if (seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
             return;
@@ -499,7 +512,7 @@ void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, in
         editor = workspace->OpenFile(nodeFile, false, true);
     if (!editor)
         editor = workspace->GetCodeEditorByFileNameOrUrl(nodeFile);
-    if (auto* included = dynamic_cast<TfraHtmlEditor*>(editor))
+    if (auto* included = dynamic_cast<IHtmlEditor*>(editor))
         included->LocateHtmlTagInCodeEditor(uid, true, true, aTextElementIndex, aCharIndex, true);
     workspace->ActivateWebPreviewForCodeEditor(false, this);
 }

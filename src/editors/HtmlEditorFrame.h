@@ -45,6 +45,7 @@ public:
     const TZoHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override;
     bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                              const QString& aAttrValue, bool aKeepSelection) override;
+    qint64 GetTextRevision() const override { return TextRevision(); }
 
     // ICodeEditor operations this page answers itself
     TZoLangType GetLangType() const override { return ltHtml; }
@@ -72,7 +73,7 @@ public:
     // By tessid; before the first parse the user is told to click again.
     bool LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
                                    bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
-                                   int aCharIdxOfInnerTextElem, bool aTryDetectDblClick);
+                                   int aCharIdxOfInnerTextElem, bool aTryDetectDblClick) override;
 
     // The element path above the text.
     THtmlPathBar& PathBar() const { return *FPathBar; }
@@ -147,8 +148,6 @@ private:
     // Per other page this one uses (by editor id): the text revision of it that this page
     // last parsed again for.
     std::map<qint64, qint64> FRevisionsParsedAfter;
-    // The body published last, held for the same reason as the base's published texts.
-    QByteArray FPublishedBody;
     TNotice FNotice;
     // Content-parsed events waiting for their delay.
     int FPendingParsedEvents = 0;
@@ -170,9 +169,6 @@ private:
     // The newest "</" read on a worker, and how many such reads are still to answer.
     qint64 FCloseTagGeneration = 0;
     int FCloseTagTasks = 0;
-    // The text revision the installed model was parsed from, and that model.
-    qint64 FModelRevision = -1;
-    const TZoTokenList* FModelOfRevision = nullptr;
     // Inserts since revision FromRevision up to ToRevision, each where the one before ended:
     // bytes Start to End of the text are what was typed since FromRevision.
     struct TTypedRun

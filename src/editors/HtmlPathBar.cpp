@@ -1,9 +1,6 @@
 #include "editors/HtmlPathBar.h"
 
-#include "editors/HtmlEditorFrame.h"
-#include "editors/ZoCodeEditor.h"
 #include "lang/ZoHtmlNode.h"
-#include "lang/ZoHtmlNodeList.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,8 +20,8 @@ const char* const BarStyle = "QToolButton { color: rgb(128, 128, 128); border: n
 
 } // namespace
 
-THtmlPathBar::THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent)
-    : QWidget(aParent), FFrame(aFrame), FLayout(new QHBoxLayout(this))
+THtmlPathBar::THtmlPathBar(THandlers aHandlers, QWidget* aParent)
+    : QWidget(aParent), FHandlers(std::move(aHandlers)), FLayout(new QHBoxLayout(this))
 {
     FLayout->setContentsMargins(2, 0, 2, 0);
     FLayout->setSpacing(0);
@@ -39,7 +36,7 @@ THtmlPathBar::THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent)
 
 void THtmlPathBar::Refresh()
 {
-    const TZoHtmlNode* node = FFrame.GetCurrentHtmlStartTag(QString());
+    const TZoHtmlNode* node = FHandlers.CurrentStartTag();
     if (!node)
         return;
     std::vector<TItem> items;
@@ -110,14 +107,13 @@ const TZoHtmlNode* THtmlPathBar::NodeOf(int aIndex) const
 {
     if (aIndex < 0 || std::size_t(aIndex) >= FItems.size())
         return nullptr;
-    const auto* model = dynamic_cast<const TZoHtmlNodeList*>(FFrame.GetParsedAST());
-    return model ? model->FindNodeByUID(FItems[std::size_t(aIndex)].Uid) : nullptr;
+    return FHandlers.NodeByUid(FItems[std::size_t(aIndex)].Uid);
 }
 
 void THtmlPathBar::ClickItem(int aIndex)
 {
     if (const TZoHtmlNode* node = NodeOf(aIndex))
-        FFrame.LocateHtmlTagInCodeEditor(node, false, true, -1, 0, false);
+        FHandlers.Locate(*node);
 }
 
 void THtmlPathBar::DoubleClickItem(int aIndex)
@@ -127,7 +123,7 @@ void THtmlPathBar::DoubleClickItem(int aIndex)
         return;
     const TZoHtmlNode* last = node->EndNode() ? node->EndNode() : node;
     // Anchored at the element's end, the caret on its first character.
-    FFrame.Editor()->SetSel_CharPos(last->PosEnd - 1, node->PosStart - 1, true);
+    FHandlers.Select(last->PosEnd - 1, node->PosStart - 1);
 }
 
 bool THtmlPathBar::eventFilter(QObject* aWatched, QEvent* aEvent)

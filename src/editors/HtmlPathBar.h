@@ -7,13 +7,13 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
-class TfraHtmlEditor;
 class TZoHtmlNode;
 
 class THtmlPathBar final : public QWidget
@@ -21,7 +21,20 @@ class THtmlPathBar final : public QWidget
     Q_OBJECT
 
 public:
-    explicit THtmlPathBar(TfraHtmlEditor& aFrame, QWidget* aParent = nullptr);
+    // What the bar reaches of its editor.
+    struct THandlers
+    {
+        // The start tag of the element at the caret; nullptr when there is none.
+        std::function<const TZoHtmlNode*()> CurrentStartTag;
+        // The element of that tessid in the installed model; nullptr when there is none.
+        std::function<const TZoHtmlNode*(qint64 aUid)> NodeByUid;
+        // Puts the caret on aNode's start tag, shown and focused.
+        std::function<void(const TZoHtmlNode& aNode)> Locate;
+        // Selects from character aAnchor to character aCaret.
+        std::function<void(int aAnchor, int aCaret)> Select;
+    };
+
+    explicit THtmlPathBar(THandlers aHandlers, QWidget* aParent = nullptr);
 
     // Follows the element at the caret; keeps the items when there is none. Cheap when the
     // path did not change.
@@ -46,7 +59,7 @@ private:
     void Rebuild();
     const TZoHtmlNode* NodeOf(int aIndex) const;
 
-    TfraHtmlEditor& FFrame;
+    const THandlers FHandlers;
     QHBoxLayout* FLayout;
     std::vector<TItem> FItems;
     std::vector<QToolButton*> FButtons;

@@ -135,7 +135,7 @@ QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
     // plain characters and then "</": text without "<" or ">" changes no element, and "</"
     // closes the element the stretch went into. The usual case: a pause, a few words, "</".
     const TZoHtmlNodeList* model = ParsedHtml();
-    if (model && model == FModelOfRevision && FTypedRun.FromRevision == FModelRevision &&
+    if (model && FTypedRun.FromRevision == ParseResult()->Revision &&
         FTypedRun.ToRevision == TextRevision() && FTypedRun.End == aLtByte + 2 &&
         FTypedRun.Start <= aLtByte && aLtByte - FTypedRun.Start <= TypedStretchBytes) {
         const int start = FTypedRun.Start;

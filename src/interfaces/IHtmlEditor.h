@@ -23,6 +23,15 @@ public:
     // Rewrites the tag's text in the editor; the element model catches up at the next parse.
     virtual bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                                      const QString& aAttrValue, bool aKeepSelection) = 0;
+    // The revision of the current text, bumped by every insert and delete.
+    virtual qint64 GetTextRevision() const = 0;
+    // Puts the caret on the element of that tessid, as a click on it in the preview does:
+    // just after character aCharIdxOfInnerTextElem of its aInnerTextElemIdx-th text run when
+    // that is given, else on its start tag. False when there is no such element.
+    virtual bool LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
+                                           bool aAnimatedShowCaretPos, int aInnerTextElemIdx,
+                                           int aCharIdxOfInnerTextElem,
+                                           bool aTryDetectDblClick) = 0;
 
 protected:
     IHtmlEditor() = default;

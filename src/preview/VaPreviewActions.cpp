@@ -1,5 +1,7 @@
 #include "preview/VaPreviewActions.h"
 
+#include "interfaces/CommandIds.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWebEngineView>
@@ -8,9 +10,9 @@ TVaPreviewActions::TVaPreviewActions(QWebEngineView* aView, QAction* aAbortLoadi
                                      std::function<void()> aReload,
                                      std::function<void()> aToggleInspect, QObject* aParent)
     : QObject(aParent), FView(aView), FPmPreview(new QMenu(aView)),
-      FCatalogueEntries{{{NewAction("actViewInIE", QString(), QString()), "ViewInIe"},
-                         {NewAction("actViewInFirefox", QString(), QString()), "ViewInFF"},
-                         {NewAction("actViewInChrome", QString(), QString()), "ViewInChrome"}}}
+      FCatalogueEntries{{{NewAction("actViewInIE", QString(), QString()), CmdId::ViewInIe},
+                         {NewAction("actViewInFirefox", QString(), QString()), CmdId::ViewInFF},
+                         {NewAction("actViewInChrome", QString(), QString()), CmdId::ViewInChrome}}}
 {
     FPmPreview->setObjectName(QStringLiteral("pmPreview"));
 
@@ -41,7 +43,7 @@ TVaPreviewActions::TVaPreviewActions(QWebEngineView* aView, QAction* aAbortLoadi
     for (const TCatalogueEntry& entry : FCatalogueEntries) {
         connect(entry.Action, &QAction::triggered, this, [this, cmdId = entry.CmdId] {
             if (FCommandRunner)
-                FCommandRunner(QString::fromLatin1(cmdId));
+                FCommandRunner(QString(cmdId));
         });
     }
     UpdateCatalogueEntries();
@@ -80,7 +82,7 @@ void TVaPreviewActions::UpdateCatalogueEntries()
 {
     for (const TCatalogueEntry& entry : FCatalogueEntries) {
         const QString caption =
-            FCommandCaption ? FCommandCaption(QString::fromLatin1(entry.CmdId)) : QString();
+            FCommandCaption ? FCommandCaption(QString(entry.CmdId)) : QString();
         entry.Action->setText(caption);
         entry.Action->setVisible(!caption.isEmpty());
     }

@@ -38,7 +38,7 @@ private:
     struct TCatalogueEntry
     {
         QAction* Action;
-        const char* CmdId;
+        QLatin1String CmdId;
     };
 
     QAction* NewAction(const char* aName, const QString& aCaption, const QString& aHint);

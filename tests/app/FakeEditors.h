@@ -220,6 +220,8 @@ public:
     {
         return false;
     }
+    qint64 GetTextRevision() const override { return 0; }
+    bool LocateHtmlTagInCodeEditor(qint64, bool, bool, int, int, bool) override { return false; }
 };
 
 class TFakeCssEditor final : public TFakeCodeEditor, public ICssCodeEditor

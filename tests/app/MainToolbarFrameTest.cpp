@@ -151,7 +151,8 @@ TEST_F(MainToolbarFrameTest, SaveRunsTheCatalogueCommandOnTheActiveEditor)
     SettleEvents();
     const int before = editor->SaveCount;
     auto* save = FToolbar->findChildren<QToolButton*>().at(11);
-    ASSERT_EQ(save->toolTip(), QStringLiteral("Save [Ctrl + S]"));
+    // The hint names the shortcut the catalogue binds.
+    ASSERT_EQ(save->toolTip(), QStringLiteral("Save [Ctrl+S]"));
     save->click();
     EXPECT_EQ(editor->SaveCount, before + 1);
 }

@@ -89,6 +89,8 @@ public:
     {
         return {};
     }
+    qint64 GetTextRevision() const override { return 0; }
+    bool LocateHtmlTagInCodeEditor(qint64, bool, bool, int, int, bool) override { return false; }
 
 private:
     void Publish();

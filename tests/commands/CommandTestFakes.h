@@ -177,6 +177,8 @@ public:
         Calls.append(QStringLiteral("SetHtmlTagAttrValue %1=%2").arg(aAttrName, aAttrValue));
         return true;
     }
+    qint64 GetTextRevision() const override { return 0; }
+    bool LocateHtmlTagInCodeEditor(qint64, bool, bool, int, int, bool) override { return false; }
 
 private:
     std::unique_ptr<TZoHtmlNodeList> FModel;

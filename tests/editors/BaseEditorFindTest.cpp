@@ -1,4 +1,5 @@
 #include "editors/BaseEditorFrame.h"
+#include "EditorTestServices.h"
 #include "editors/FindReplaceForm.h"
 #include "editors/ZoCodeEditor.h"
 
@@ -82,7 +83,7 @@ namespace {
 class BaseEditorFindNext : public ::testing::Test
 {
 protected:
-    BaseEditorFindNext() : FFrame(nullptr, nullptr, QString())
+    BaseEditorFindNext() : FFrame(nullptr, nullptr, QString(), WithProcessParts())
     {
         FFrame.SetEditorText(QString::fromUtf8("é ab ab\r\n😀ab\n"), /*aEmptyUndoBuffer*/ true);
         FFrame.Editor()->SetSel(0, 0);

@@ -70,7 +70,7 @@ class TTestEditorFrame final : public TfraBaseEditor
 public:
     explicit TTestEditorFrame(const QString& aFileName = QStringLiteral("Untitled-1.txt"),
                               TEditorServices aServices = {})
-        : TfraBaseEditor(nullptr, nullptr, aFileName, std::move(aServices))
+        : TfraBaseEditor(nullptr, nullptr, aFileName, Answering(std::move(aServices), *this))
     {
         connect(this, &TfraBaseEditor::FileChangedOutside, this, [this] { ++OutsideNotices; });
     }
@@ -82,18 +82,22 @@ public:
     QStringList SaveAsOffers;
     int OutsideNotices = 0;
 
-protected:
-    bool AskSaveAsUtf8(const QString& aQuestion) override
+private:
+    static TEditorServices Answering(TEditorServices aServices, TTestEditorFrame& aFrame)
     {
-        ++Utf8Questions;
-        LastQuestion = aQuestion;
-        return AnswerUtf8;
-    }
-    void ShowSaveRefused(const QString& aMessage) override { Refusals << aMessage; }
-    bool OfferSaveAs(const QString& aMessage) override
-    {
-        SaveAsOffers << aMessage;
-        return false;
+        aServices.Dialogs.AskSaveAsUtf8 = [&aFrame](const QString& aQuestion) {
+            ++aFrame.Utf8Questions;
+            aFrame.LastQuestion = aQuestion;
+            return aFrame.AnswerUtf8;
+        };
+        aServices.Dialogs.ShowSaveRefused = [&aFrame](const QString& aMessage) {
+            aFrame.Refusals << aMessage;
+        };
+        aServices.Dialogs.OfferSaveAs = [&aFrame](const QString& aMessage) {
+            aFrame.SaveAsOffers << aMessage;
+            return false;
+        };
+        return aServices;
     }
 };
 

@@ -248,14 +248,21 @@ namespace {
 class TCommandsFrame final : public TfraBaseEditor
 {
 public:
-    TCommandsFrame() : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.js")) {}
+    TCommandsFrame()
+        : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.js"), Answering(*this))
+    {
+    }
     QString GotoAnswer;
 
-protected:
-    bool InputGotoLine(const QString&, QString& aValue) override
+private:
+    static TEditorServices Answering(TCommandsFrame& aFrame)
     {
-        aValue = GotoAnswer;
-        return true;
+        TEditorServices services;
+        services.Dialogs.InputGotoLine = [&aFrame](const QString&, QString& aValue) {
+            aValue = aFrame.GotoAnswer;
+            return true;
+        };
+        return services;
     }
 };
 

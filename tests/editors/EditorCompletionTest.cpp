@@ -2,6 +2,7 @@
 // taking the focus, takes its keys through the editor, and an accepted item (with the
 // closing tag the HTML editor adds) is one undo step with the caret at the item's mark.
 #include "editors/EditorCompletion.h"
+#include "EditorTestServices.h"
 #include "editors/CodeCompListForm.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
@@ -34,7 +35,7 @@ protected:
 
     template <typename TFrame> TFrame& Open(const QString& aText, int aCaretFromEnd = 0)
     {
-        TEditorServices services;
+        TEditorServices services = WithProcessParts();
         services.CompletionList = [this]() -> ICodeCompListWindow* { return FList.get(); };
         auto editor = std::make_unique<TFrame>(nullptr, nullptr, QString(), services);
         TFrame& frame = *editor;

@@ -2,6 +2,7 @@
 // itself, from the text as it stands, while the element model is still of the text before
 // it; a style sheet's list follows keys that stay within its target the same way.
 #include "editors/CodeCompListForm.h"
+#include "EditorTestServices.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
@@ -40,7 +41,7 @@ protected:
     void Open(const QString& aText, bool aCss = false)
     {
         FList->HideListWindow();
-        TEditorServices services;
+        TEditorServices services = WithProcessParts();
         services.CompletionList = [this]() -> ICodeCompListWindow* { return FList.get(); };
         if (aCss)
             FFrame = std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), services);

@@ -1,6 +1,7 @@
 // How the editors tell the user something without a modal box: the fly-to cue to the caret,
 // the tip of Go to File at Cursor and the HTML editor's notice before its first parse.
 #include "editors/BaseEditorFrame.h"
+#include "EditorTestServices.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "support/EventLoopTestHelpers.h"
@@ -24,7 +25,10 @@ namespace {
 class TCursorFileFrame final : public TfraBaseEditor
 {
 public:
-    TCursorFileFrame() : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.html")) {}
+    TCursorFileFrame()
+        : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.html"), WithProcessParts())
+    {
+    }
     QString FileAtCursor;
 
 protected:

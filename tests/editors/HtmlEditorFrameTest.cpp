@@ -1,4 +1,5 @@
 #include "editors/HtmlEditorFrame.h"
+#include "EditorTestServices.h"
 
 #include "FakeJsEngine.h"
 #include "editors/ZoCodeEditor.h"
@@ -88,7 +89,7 @@ protected:
     // The editors' services: this fixture's content service, and file managers over it.
     TEditorServices Services()
     {
-        TEditorServices services;
+        TEditorServices services = WithProcessParts();
         services.ContentService = [this] { return &FService; };
         services.NewAppFileMgr = [this] { return std::make_unique<TServiceFileMgr>(FService); };
         return services;

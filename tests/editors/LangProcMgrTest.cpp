@@ -1,6 +1,7 @@
 // JSON and the XML family get their lexer and folding from the language processors; other
 // extensions leave the control alone, and a rename away from them returns it to plain text.
 #include "editors/LangProcMgr.h"
+#include "EditorTestServices.h"
 #include "editors/TextEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 
@@ -55,9 +56,9 @@ TEST(LangProcMgr, ExtensionsToLexerAndFolding)
 TEST(LangProcMgr, ATextEditorFollowsRenamesBetweenFileTypes)
 {
     QTemporaryDir dir;
-    TfraTextEditor editor(nullptr, nullptr, dir.filePath(U("data.json")));
+    TfraTextEditor editor(nullptr, nullptr, dir.filePath(U("data.json")), WithProcessParts());
     const QColor plainFore = [] {
-        TfraTextEditor plain(nullptr, nullptr, U("notes.txt"));
+        TfraTextEditor plain(nullptr, nullptr, U("notes.txt"), WithProcessParts());
         return plain.Editor()->StyleGetFore(QsciScintillaBase::STYLE_DEFAULT);
     }();
     EXPECT_EQ(editor.Editor()->GetLexer(), int(QsciScintillaBase::SCLEX_CPP));

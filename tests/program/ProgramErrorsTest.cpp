@@ -6,7 +6,7 @@
 #include "app/VaStartup.h"
 #include "app/WorkspaceFrame.h"
 #include "commands/AppMainMenuForm.h"
-#include "commands/CommandIds.h"
+#include "interfaces/CommandIds.h"
 #include "editors/BaseEditorFrame.h"
 #include "editors/CodeCompListForm.h"
 #include "editors/ZoCodeEditor.h"
