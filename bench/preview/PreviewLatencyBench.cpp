@@ -16,12 +16,13 @@
 // what the user waits for. The end marks are wall-clock times taken in the page
 // (performance.timeOrigin + performance.now()), compared with the wall clock here. Before each edit the page renders two frames, so that an
 // edit is not charged with the layout and painting its predecessor left.
-// Huge page: a page of 20 MB, too large for the editor to parse and so served raw, loaded by
-// Reload (F5) as the user would; from the request to the browser's first contentful paint
-// (the first screen shown), read from its paint entry once the page has loaded. One page is
+// Huge page: a page of 20 MB, too large for the editor to parse and so served raw, opened in
+// the preview and loaded as F5 loads it; from the request to the browser's first
+// contentful paint (the first screen shown), read from its paint entry. One page is
 // a single document, the other many documents one after the other (each with its head's
 // meta, title, style sheet link, style and script, which the browser puts into the body).
 // Its counters give the document's transfer, DOMContentLoaded and load from the request.
+// A repetition waits for the whole load, which takes minutes: one or two are the figure.
 #include "../support/BrowserBench.h"
 #include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
@@ -165,63 +166,61 @@ public:
     }
 
     // Opens a page of aBytes of one or many documents in a new editor, which does not parse
-    // it, and waits until it shows.
-    void OpenHuge(qsizetype aBytes, bool aConcatenated)
+    // it, as the user opens a file; the time from the preview being given the editor to the
+    // page's first contentful paint in milliseconds. The paint entry is asked for while the
+    // page loads (a script waits in the renderer only until the parser's next pause), then
+    // the load is waited for, so that the next page starts on an idle renderer.
+    double OpenHuge(qsizetype aBytes, bool aConcatenated)
     {
-        const qsizetype key = -(aBytes * 2 + (aConcatenated ? 1 : 0));
-        if (FOpenBytes == key)
-            return;
-        FOpenBytes = key;
         QFile sheet(FDir.path() + QStringLiteral("/site.css"));
         if (!sheet.open(QIODevice::WriteOnly) ||
             sheet.write("body { font-family: sans-serif } .nav { background: #eef }") < 0)
             throw std::runtime_error("the sheet was not written");
         sheet.close();
-        const QString path = FDir.path() + QStringLiteral("/huge %1.html").arg(-key);
+        ++FHugeOpened;
+        const QString path = FDir.path() + QStringLiteral("/huge%1.html").arg(FHugeOpened);
+        FOpenBytes = -1;
         FEditor = std::make_unique<TFakeCodeEditor>(&FEditorHost, path, ltHtml, FRegistry);
         const QString text = MakeHugePage(aBytes, aConcatenated);
         FEditor->SetEditorText(text, true);
         FRegistry.RegisterEditorContent(FEditor->GetEditorId(), text, path, QString());
         FWorkSpace.SetActiveCodeEditor(FEditor.get());
-        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
         FLastModel.reset();
+        const double start = WallClockMs();
+        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
+        // A new preview would load it by itself; this one has shown a page before, so it is
+        // asked as F5 asks.
+        FPreview->ReloadWebPage();
+        const QString paintScript =
+            QStringLiteral("(function () { if (location.href.indexOf('huge%1.html') < 0) "
+                           "return -1; var p = performance.getEntriesByName("
+                           "'first-contentful-paint')[0]; return p ? performance.timeOrigin + "
+                           "p.startTime : -1; })()")
+                .arg(FHugeOpened);
+        double painted = -1;
+        if (!WaitFor(
+                [&] {
+                    painted = RunJs(FPreview->Page(), paintScript, false, HugeTimeoutMs).toDouble();
+                    return painted > 0;
+                },
+                HugeTimeoutMs))
+            throw std::runtime_error("the huge page was never painted");
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }, HugeTimeoutMs))
             throw std::runtime_error("the huge page did not load");
-    }
-
-    // Reloads the open huge page as F5 does; the time from the request to its first
-    // contentful paint in milliseconds.
-    double ReloadHuge()
-    {
-        RunJs(FPreview->Page(), QStringLiteral("window.__old = true; 1"));
-        Settle();
-        int loads = 0;
-        const QMetaObject::Connection counting = QObject::connect(
-            FPreview->Page(), &QWebEnginePage::loadFinished, [&loads](bool) { ++loads; });
-        const double start = WallClockMs();
-        FPreview->ReloadWebPage();
-        const bool loaded = WaitFor([&] { return loads > 0; }, HugeTimeoutMs);
-        QObject::disconnect(counting);
-        if (!loaded)
-            throw std::runtime_error("the huge page did not reload");
         const QVariantList marks =
             RunJs(FPreview->Page(),
                   QStringLiteral("(function () { var n = performance.getEntriesByType("
-                                 "'navigation')[0]; var p = performance.getEntriesByName("
-                                 "'first-contentful-paint')[0]; return [window.__old === true, "
-                                 "performance.timeOrigin, n.responseEnd, "
-                                 "n.domContentLoadedEventStart, n.loadEventStart, "
-                                 "p ? p.startTime : -1]; })()"),
+                                 "'navigation')[0]; return [performance.timeOrigin, "
+                                 "n.responseEnd, n.domContentLoadedEventStart, "
+                                 "n.loadEventStart]; })()"),
                   false, HugeTimeoutMs)
                 .toList();
-        if (marks.size() != 6 || marks[0].toBool())
-            throw std::runtime_error("the huge page did not reload");
-        if (marks[5].toDouble() < 0)
-            throw std::runtime_error("the huge page was never painted");
-        const double origin = marks[1].toDouble() - start;
-        FLastHuge = {origin + marks[2].toDouble(), origin + marks[3].toDouble(),
-                     origin + marks[4].toDouble()};
-        return origin + marks[5].toDouble();
+        if (marks.size() != 4)
+            throw std::runtime_error("the huge page did not load");
+        const double origin = marks[0].toDouble() - start;
+        FLastHuge = {origin + marks[1].toDouble(), origin + marks[2].toDouble(),
+                     origin + marks[3].toDouble()};
+        return painted - start;
     }
 
     // The last huge page's marks from the request, in milliseconds.
@@ -399,6 +398,7 @@ private:
     TReloadPhases FLastPhases;
     double FLastReloadMs = 0;
     THugeMarks FLastHuge;
+    int FHugeOpened = 0;
     // A huge page that the browser takes minutes over must still end in a figure.
     static constexpr int HugeTimeoutMs = 10 * 60 * 1000;
 };
@@ -443,9 +443,8 @@ void BM_FullReload(benchmark::State& aState)
 
 void BM_HugePage(benchmark::State& aState)
 {
-    Bench().OpenHuge(aState.range(0), aState.range(1) != 0);
     for (auto _ : aState) {
-        aState.SetIterationTime(Bench().ReloadHuge() / 1000.0);
+        aState.SetIterationTime(Bench().OpenHuge(aState.range(0), aState.range(1) != 0) / 1000.0);
         const auto& marks = Bench().LastHuge();
         aState.counters["transferred_ms"] = marks.Transferred;
         aState.counters["content_loaded_ms"] = marks.ContentLoaded;
@@ -490,7 +489,7 @@ BENCHMARK(BM_HugePage)
     ->Args({20 * 1000 * 1000, 0})
     ->Args({20 * 1000 * 1000, 1})
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
