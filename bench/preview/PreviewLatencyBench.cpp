@@ -16,6 +16,13 @@
 // what the user waits for. The end marks are wall-clock times taken in the page
 // (performance.timeOrigin + performance.now()), compared with the wall clock here. Before each edit the page renders two frames, so that an
 // edit is not charged with the layout and painting its predecessor left.
+// Huge page: a page of 20 MB, too large for the editor to parse and so served raw, opened in
+// the preview and loaded as F5 loads it; from the request to the browser's first
+// contentful paint (the first screen shown), read from its paint entry. One page is
+// a single document, the other many documents one after the other (each with its head's
+// meta, title, style sheet link, style and script, which the browser puts into the body).
+// Its counters give the document's transfer, DOMContentLoaded and load from the request.
+// A repetition waits for the whole load, which takes minutes: one or two are the figure.
 #include "../support/BrowserBench.h"
 #include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
@@ -65,6 +72,42 @@ QString MakePage(qsizetype aBytes, int aVariant)
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Bench</title>"
                           "<style>.row { color: #333 }</style></head><body>") +
            body + QStringLiteral("</body></html>");
+}
+
+// About aBytes of documents as a site's pages are, in one file: each with its own head (a
+// title, a link to a sheet of the site, a style and a small script), or one head and all the
+// documents' bodies in one body.
+QString MakeHugePage(qsizetype aBytes, bool aConcatenated)
+{
+    const QString head = QStringLiteral(
+        "<meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
+        "<title>Chapter %1</title><link rel=\"stylesheet\" href=\"site.css\">"
+        "<style>.note { border: 1px solid #ccc; padding: 4px } h1 { margin-top: 0 }</style>"
+        "<script>window.chapters = (window.chapters || 0) + 1;</script>");
+    QString section = QStringLiteral("<div class=\"nav\"><a href=\"#prev\">Prev</a> | "
+                                     "<a href=\"#next\">Next</a></div><h1>Chapter %1</h1>\n");
+    for (int i = 0; i < 40; ++i)
+        section += QStringLiteral(
+                       "<p class=\"note\">Paragraph %1 of the chapter, with <b>bold</b>, "
+                       "<i>italic</i> and <a href=\"#p%1\">a link</a> in its text, and "
+                       "enough words to wrap over more than one line of the page.</p>\n"
+                       "<table><tr><td>%1</td><td><code>SELECT %1</code></td></tr></table>\n")
+                       .arg(i);
+    QString page;
+    if (!aConcatenated)
+        page = QStringLiteral("<!DOCTYPE html><html><head>") + head.arg(0) +
+               QStringLiteral("</head><body>");
+    for (int i = 0; page.size() < aBytes; ++i) {
+        if (aConcatenated)
+            page += QStringLiteral("<!DOCTYPE html><html><head>") + head.arg(i) +
+                    QStringLiteral("</head><body>") + section.arg(i) +
+                    QStringLiteral("</body></html>\n");
+        else
+            page += section.arg(i);
+    }
+    if (!aConcatenated)
+        page += QStringLiteral("</body></html>");
+    return page;
 }
 
 // One preview for the whole run, with a source editor and a workspace that shows it.
@@ -121,6 +164,73 @@ public:
             throw std::runtime_error("the page did not load");
         FVariant = 0;
     }
+
+    // Opens a page of aBytes of one or many documents in a new editor, which does not parse
+    // it, as the user opens a file; the time from the preview being given the editor to the
+    // page's first contentful paint in milliseconds. The paint entry is asked for while the
+    // page loads (a script waits in the renderer only until the parser's next pause), then
+    // the load is waited for, so that the next page starts on an idle renderer.
+    double OpenHuge(qsizetype aBytes, bool aConcatenated)
+    {
+        QFile sheet(FDir.path() + QStringLiteral("/site.css"));
+        if (!sheet.open(QIODevice::WriteOnly) ||
+            sheet.write("body { font-family: sans-serif } .nav { background: #eef }") < 0)
+            throw std::runtime_error("the sheet was not written");
+        sheet.close();
+        ++FHugeOpened;
+        const QString path = FDir.path() + QStringLiteral("/huge%1.html").arg(FHugeOpened);
+        FOpenBytes = -1;
+        FEditor = std::make_unique<TFakeCodeEditor>(&FEditorHost, path, ltHtml, FRegistry);
+        const QString text = MakeHugePage(aBytes, aConcatenated);
+        FEditor->SetEditorText(text, true);
+        FRegistry.RegisterEditorContent(FEditor->GetEditorId(), text, path, QString());
+        FWorkSpace.SetActiveCodeEditor(FEditor.get());
+        FLastModel.reset();
+        const double start = WallClockMs();
+        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
+        // A new preview would load it by itself; this one has shown a page before, so it is
+        // asked as F5 asks.
+        FPreview->ReloadWebPage();
+        const QString paintScript =
+            QStringLiteral("(function () { if (location.href.indexOf('huge%1.html') < 0) "
+                           "return -1; var p = performance.getEntriesByName("
+                           "'first-contentful-paint')[0]; return p ? performance.timeOrigin + "
+                           "p.startTime : -1; })()")
+                .arg(FHugeOpened);
+        double painted = -1;
+        if (!WaitFor(
+                [&] {
+                    painted = RunJs(FPreview->Page(), paintScript, false, HugeTimeoutMs).toDouble();
+                    return painted > 0;
+                },
+                HugeTimeoutMs))
+            throw std::runtime_error("the huge page was never painted");
+        if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }, HugeTimeoutMs))
+            throw std::runtime_error("the huge page did not load");
+        const QVariantList marks =
+            RunJs(FPreview->Page(),
+                  QStringLiteral("(function () { var n = performance.getEntriesByType("
+                                 "'navigation')[0]; return [performance.timeOrigin, "
+                                 "n.responseEnd, n.domContentLoadedEventStart, "
+                                 "n.loadEventStart]; })()"),
+                  false, HugeTimeoutMs)
+                .toList();
+        if (marks.size() != 4)
+            throw std::runtime_error("the huge page did not load");
+        const double origin = marks[0].toDouble() - start;
+        FLastHuge = {origin + marks[1].toDouble(), origin + marks[2].toDouble(),
+                     origin + marks[3].toDouble()};
+        return painted - start;
+    }
+
+    // The last huge page's marks from the request, in milliseconds.
+    struct THugeMarks
+    {
+        double Transferred = 0;
+        double ContentLoaded = 0;
+        double Loaded = 0;
+    };
+    const THugeMarks& LastHuge() const { return FLastHuge; }
 
     // Waits until the page has rendered two frames: the work an earlier edit left behind
     // must not be counted against the next one.
@@ -287,6 +397,10 @@ private:
     qsizetype FOpenBytes = 0;
     TReloadPhases FLastPhases;
     double FLastReloadMs = 0;
+    THugeMarks FLastHuge;
+    int FHugeOpened = 0;
+    // A huge page that the browser takes minutes over must still end in a figure.
+    static constexpr int HugeTimeoutMs = 10 * 60 * 1000;
 };
 
 // Made in main once the application exists, and gone before it: the profile's pages must be
@@ -327,6 +441,17 @@ void BM_FullReload(benchmark::State& aState)
     }
 }
 
+void BM_HugePage(benchmark::State& aState)
+{
+    for (auto _ : aState) {
+        aState.SetIterationTime(Bench().OpenHuge(aState.range(0), aState.range(1) != 0) / 1000.0);
+        const auto& marks = Bench().LastHuge();
+        aState.counters["transferred_ms"] = marks.Transferred;
+        aState.counters["content_loaded_ms"] = marks.ContentLoaded;
+        aState.counters["loaded_ms"] = marks.Loaded;
+    }
+}
+
 } // namespace
 
 // Each repetition measures one edit of the page that is open; the median is over the
@@ -354,6 +479,17 @@ BENCHMARK(BM_FullReload)
     ->Arg(1000 * 1000)
     ->Iterations(1)
     ->Repetitions(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+// 20 MB, one document (0) and many (1): to the first screen.
+BENCHMARK(BM_HugePage)
+    ->ArgNames({"bytes", "documents"})
+    ->Args({20 * 1000 * 1000, 0})
+    ->Args({20 * 1000 * 1000, 1})
+    ->Iterations(1)
+    ->Repetitions(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);

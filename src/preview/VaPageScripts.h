@@ -28,8 +28,9 @@ public:
 
     // qwebchannel.js and the tessApp host object, for the creation of every document.
     static QString HostApiSetupScript();
-    // For the creation of a preview's documents: a local page is laid out once it has been
-    // read, not after every piece of it the browser receives.
+    // For the creation of a preview's documents: a local page's first screen is laid out at
+    // once and the whole page once it has been read, not after every piece of it the
+    // browser receives.
     static QString RenderHoldScript();
 
     static QString CssUtilsSetup();

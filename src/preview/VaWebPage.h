@@ -61,8 +61,9 @@ public:
     // Pages from this size up arrive in enough pieces for the browser's layouts between
     // them to cost seconds; smaller ones arrive at once and are not held.
     static constexpr qsizetype RenderHoldMinBytes = 256 * 1024;
-    // Whether the next local page this preview loads is held out of layout until read.
-    // The hold hides the page from its own scripts' measurements while it loads, so only
+    // Whether the next local page this preview loads is held out of layout until read, all
+    // but the first screen (the first 199 children of every element). The hold hides the
+    // rest from the page's own scripts' measurements while it loads, so only
     // large pages, which need it, pay that.
     void SetRenderHold(bool aHold);
 

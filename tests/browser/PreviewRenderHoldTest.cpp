@@ -1,7 +1,8 @@
-// A large local page is laid out once the browser has read it, not after every piece of it:
-// its root is held out of layout until DOMContentLoaded, and nothing of the hold stays
-// behind. A page small enough to arrive at once is not held, so its scripts measure the
-// layout while it loads as they would in a browser.
+// A large local page is laid out whole once the browser has read it, not after every piece
+// of it: while it is read only its first screen is laid out (the first children of every
+// element), which shows at once, the rest is held out of layout until DOMContentLoaded, and
+// nothing of the hold stays behind. A page small enough to arrive at once is not held, so
+// its scripts measure the layout while it loads as they would in a browser.
 #include "BrowserTestSupport.h"
 
 #include "preview/VaWebPage.h"
@@ -23,7 +24,10 @@ QString PageWithPadding(qsizetype aPaddingBytes)
                           "getComputedStyle(document.documentElement).display;"
                           "window.widthWhileRead = document.getElementById('a').offsetWidth;"
                           "</script>") +
-           padding + QStringLiteral("</body></html>");
+           padding +
+           QStringLiteral("<p id=\"z\">z</p><script>window.lastDisplayWhileRead = "
+                          "getComputedStyle(document.getElementById('z')).display;</script>"
+                          "</body></html>");
 }
 
 } // namespace
@@ -48,9 +52,15 @@ TEST(PreviewRenderHold, OnlyALargePageIsHeldWhileReadAndNoneKeepsATraceOfTheHold
                                              PageWithPadding(c.Padding));
         s.ShowPreview(page, true);
 
+        // The first screen is laid out while the page is read, held or not.
         EXPECT_EQ(s.Page(QStringLiteral("window.displayWhileRead")).toString(),
+                  QStringLiteral("block"));
+        EXPECT_TRUE(s.Page(QStringLiteral("window.widthWhileRead > 0")).toBool());
+        EXPECT_EQ(s.Page(QStringLiteral("window.lastDisplayWhileRead")).toString(),
                   c.Held ? QStringLiteral("none") : QStringLiteral("block"));
-        EXPECT_EQ(s.Page(QStringLiteral("window.widthWhileRead > 0")).toBool(), !c.Held);
+        EXPECT_EQ(s.Page(QStringLiteral("getComputedStyle(document.getElementById('z')).display"))
+                      .toString(),
+                  QStringLiteral("block"));
         EXPECT_EQ(
             s.Page(QStringLiteral("getComputedStyle(document.documentElement).display")).toString(),
             QStringLiteral("block"));
