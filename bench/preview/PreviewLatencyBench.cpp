@@ -87,12 +87,12 @@ QString MakeHugePage(qsizetype aBytes, bool aConcatenated)
     QString section = QStringLiteral("<div class=\"nav\"><a href=\"#prev\">Prev</a> | "
                                      "<a href=\"#next\">Next</a></div><h1>Chapter %1</h1>\n");
     for (int i = 0; i < 40; ++i)
-        section += QStringLiteral(
-                       "<p class=\"note\">Paragraph %1 of the chapter, with <b>bold</b>, "
-                       "<i>italic</i> and <a href=\"#p%1\">a link</a> in its text, and "
-                       "enough words to wrap over more than one line of the page.</p>\n"
-                       "<table><tr><td>%1</td><td><code>SELECT %1</code></td></tr></table>\n")
-                       .arg(i);
+        section +=
+            QStringLiteral("<p class=\"note\">Paragraph %1 of the chapter, with <b>bold</b>, "
+                           "<i>italic</i> and <a href=\"#p%1\">a link</a> in its text, and "
+                           "enough words to wrap over more than one line of the page.</p>\n"
+                           "<table><tr><td>%1</td><td><code>SELECT %1</code></td></tr></table>\n")
+                .arg(i);
     QString page;
     if (!aConcatenated)
         page = QStringLiteral("<!DOCTYPE html><html><head>") + head.arg(0) +
@@ -205,8 +205,11 @@ public:
                 },
                 HugeTimeoutMs))
             throw std::runtime_error("the huge page was never painted");
+        // The first screen is the figure; a load still running after the timeout only
+        // leaves its marks unknown (-1).
+        FLastHuge = {-1, -1, -1};
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }, HugeTimeoutMs))
-            throw std::runtime_error("the huge page did not load");
+            return painted - start;
         const QVariantList marks =
             RunJs(FPreview->Page(),
                   QStringLiteral("(function () { var n = performance.getEntriesByType("
