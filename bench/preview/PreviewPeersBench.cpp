@@ -5,13 +5,25 @@
 //
 // Ours: from the keystroke in the HTML (or CSS) editor, whose text is not saved, to the new
 // content in the preview, with everything between them: the parse, the fixed 100 ms before
-// the preview is told, and the body swap, reload or style sheet reload. A peer: from the
-// file written to the new content in its page (its reload, or its style sheet injection),
-// at its default settings and at the smallest wait it allows.
+// the preview is told, and the patch, body swap, reload or style sheet reload. A peer: from
+// the file written to the new content in its page (its reload, or its style sheet
+// injection), at its default settings and at the smallest wait it allows. The peer's new
+// text is made, and encoded, before its clock starts: its clock holds the write alone.
 //
-// Pages: 100 KB and 1 MB of markup with the edited paragraph first in the body, and a small
-// page whose 300 KB style sheet is edited. The end mark is the wall-clock time at which a
-// script in the page first sees the new text (or colour) of the edited paragraph.
+// Pages: 100 KB and 1 MB of markup with the edited paragraph first in the body, followed by
+// 60 short paragraphs and then rows, and a small page whose 300 KB style sheet is edited.
+// The edits: typing one character in the first paragraph (our preview patches that
+// paragraph alone), and three that change the body's structure: a paragraph inserted after
+// the first one, the paragraph after it deleted, a run of three paragraphs wrapped in a
+// <section>. Both sides make the same change to the same text.
+//
+// The end mark is the same on both sides: a script injected at the document's creation,
+// before any script of the page, watches every document the view shows (a reloaded page
+// from its first node on) with a MutationObserver, and stamps the wall-clock time at which
+// it first sees the edit's mark: the new text of the edited paragraph, the id of the element
+// now after it, the id of the new section around the wrapped run (or the paragraph's colour
+// on the style sheet page, read every 2 ms). A reloading peer is seen as soon as its parser
+// has inserted the mark, not at DOMContentLoaded.
 //
 // Run from an unsanitized tree (`make bench`) with QT_QPA_PLATFORM=offscreen
 // QTWEBENGINE_DISABLE_SANDBOX=1; npm ci must have installed the peers.
@@ -65,25 +77,32 @@ void Pause(int aMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Records when the edited paragraph's text (or, on the style sheet page, its colour) last
-// changed, as wall-clock milliseconds: at DOMContentLoaded of a reloaded page, at any change
-// under the body (a swap of its children, or of one element's content), and every few
-// milliseconds on the style sheet page.
+// Records when the edit's mark last changed, as wall-clock milliseconds, in every document
+// from its creation on. The mark is read as window.__probe says: [element id, 'text'] its
+// text, [id, 'next'] the id of the element after it, [id, 'parent'] the id of its parent.
 const QString WatchScript = QStringLiteral(R"(
 (function () {
+  function read() {
+    var root = document.documentElement;
+    var probe = window.__probe || ['edit', 'text'];
+    var e = document.getElementById(probe[0]);
+    if (!e) return undefined;
+    if (root.dataset.watch === 'style') return getComputedStyle(e).color;
+    if (probe[1] === 'text') return e.textContent;
+    var other = probe[1] === 'next' ? e.nextElementSibling : e.parentElement;
+    return other ? other.id : '';
+  }
   function check() {
-    var e = document.getElementById('edit');
-    if (!e) return;
-    var v = document.documentElement.dataset.watch === 'style' ? getComputedStyle(e).color : e.textContent;
-    if (v !== window.__editValue) {
+    var v = read();
+    if (v !== undefined && v !== window.__editValue) {
       window.__editValue = v;
       window.__editAt = performance.timeOrigin + performance.now();
     }
   }
+  new MutationObserver(check).observe(document, {childList: true, subtree: true,
+                                                 characterData: true});
   document.addEventListener('DOMContentLoaded', function () {
     check();
-    new MutationObserver(check).observe(document.body,
-                                        {childList: true, subtree: true, characterData: true});
     if (document.documentElement.dataset.watch === 'style') {
       setInterval(check, 2);
       document.addEventListener('load', check, true);
@@ -101,11 +120,16 @@ QString EditColour(int aEdits)
     return QStringLiteral("rgb(%1, 0, 0)").arg(aEdits % 250 + 1);
 }
 
-QString HtmlPage(qsizetype aBytes, int aEdits)
+// The paragraphs the structural edits delete and wrap, after the edited one.
+constexpr int Paragraphs = 60;
+
+QString HtmlPage(qsizetype aBytes)
 {
     const QString row = QString::fromUtf8("<div class=\"row\"><span title=\"é\">Prix %1 € 😀</span>"
                                           "<a href=\"#x\">link</a> <b>bold</b> text</div>\n");
-    QString body = QStringLiteral("<p id=\"edit\">") + EditText(aEdits) + QStringLiteral("</p>\n");
+    QString body = QStringLiteral("<p id=\"edit\">") + EditText(0) + QStringLiteral("</p>\n");
+    for (int i = 0; i < Paragraphs; ++i)
+        body += QStringLiteral("<p id=\"w%1\">paragraph %1</p>\n").arg(i);
     for (int i = 0; body.size() < aBytes; ++i)
         body += row.arg(i);
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Bench</title>"
@@ -153,11 +177,15 @@ qsizetype HtmlBytes(TPageKind aKind)
     return aKind == pkHtml100K ? 100 * 1000 : 1000 * 1000;
 }
 
-void WriteFile(const QString& aPath, const QString& aText)
+void WriteFile(const QString& aPath, const QByteArray& aBytes)
 {
     QFile file(aPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aText.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) < 0)
         throw std::runtime_error("cannot write " + aPath.toStdString());
+}
+void WriteFile(const QString& aPath, const QString& aText)
+{
+    WriteFile(aPath, aText.toUtf8());
 }
 
 // Writes the site of one kind of page into a fresh folder: page.html, and sheet.css for
@@ -168,7 +196,7 @@ QString WriteSite(const QString& aDir, TPageKind aKind)
         WriteFile(aDir + QStringLiteral("/sheet.css"), Sheet(0));
         WriteFile(aDir + QStringLiteral("/page.html"), SheetPage());
     } else {
-        WriteFile(aDir + QStringLiteral("/page.html"), HtmlPage(HtmlBytes(aKind), 0));
+        WriteFile(aDir + QStringLiteral("/page.html"), HtmlPage(HtmlBytes(aKind)));
     }
     return aDir + QStringLiteral("/page.html");
 }
@@ -187,6 +215,99 @@ void Settle(QWebEnginePage* aPage)
     Pause(300);
 }
 
+enum TEditKind
+{
+    ekType,   // a character typed at the end of the first paragraph's text
+    ekInsert, // a paragraph inserted after the first one
+    ekDelete, // the paragraph after the first one deleted
+    ekWrap    // the next three paragraphs wrapped in a section
+};
+
+// One edit of a page's text: [From, To) replaced by Text, and the mark that shows it in the
+// page (see WatchScript).
+struct TTextEdit
+{
+    int From = 0;
+    int To = 0;
+    QString Text;
+    QString ProbeId;
+    QString ProbeRead;
+    QString Expected;
+};
+
+int IndexOrThrow(const QString& aText, const QString& aWhat, int aFrom = 0)
+{
+    const qsizetype at = aText.indexOf(aWhat, aFrom);
+    if (at < 0)
+        throw std::runtime_error("the page has no " + aWhat.toStdString());
+    return int(at);
+}
+
+// Edit aEdits (1-based) of kind aKind, made on aText, the page after the edits before it.
+TTextEdit EditOf(const QString& aText, TEditKind aKind, int aEdits)
+{
+    TTextEdit edit;
+    const QString end = QStringLiteral("</p>");
+    const int afterFirst = IndexOrThrow(aText, end) + int(end.size());
+    switch (aKind) {
+    case ekType:
+        edit.From = edit.To = afterFirst - int(end.size());
+        edit.Text = QStringLiteral("x");
+        edit.ProbeId = QStringLiteral("edit");
+        edit.ProbeRead = QStringLiteral("text");
+        edit.Expected = EditText(aEdits);
+        break;
+    case ekInsert:
+        edit.From = edit.To = afterFirst;
+        edit.Text = QStringLiteral("\n<p id=\"ins%1\">inserted %1</p>").arg(aEdits);
+        edit.ProbeId = QStringLiteral("edit");
+        edit.ProbeRead = QStringLiteral("next");
+        edit.Expected = QStringLiteral("ins%1").arg(aEdits);
+        break;
+    case ekDelete: {
+        const QString gone = QStringLiteral("\n<p id=\"w%1\">").arg(aEdits - 1);
+        edit.From = IndexOrThrow(aText, gone);
+        edit.To = IndexOrThrow(aText, end, edit.From) + int(end.size());
+        edit.ProbeId = QStringLiteral("edit");
+        edit.ProbeRead = QStringLiteral("next");
+        edit.Expected = QStringLiteral("w%1").arg(aEdits);
+        break;
+    }
+    case ekWrap: {
+        const int first = 3 * (aEdits - 1);
+        edit.From = IndexOrThrow(aText, QStringLiteral("<p id=\"w%1\">").arg(first));
+        edit.To = IndexOrThrow(aText, end,
+                               IndexOrThrow(aText, QStringLiteral("<p id=\"w%1\">").arg(first + 2))) +
+                  int(end.size());
+        edit.Text = QStringLiteral("<section id=\"s%1\">").arg(aEdits) +
+                    aText.mid(edit.From, edit.To - edit.From) + QStringLiteral("</section>");
+        edit.ProbeId = QStringLiteral("w%1").arg(first + 2);
+        edit.ProbeRead = QStringLiteral("parent");
+        edit.Expected = QStringLiteral("s%1").arg(aEdits);
+        break;
+    }
+    }
+    return edit;
+}
+
+// Points the page's watch at aEdit's mark, in the document shown and in every one the view
+// loads from now on (a peer's reload).
+void SetProbe(QWebEnginePage* aPage, const TTextEdit& aEdit)
+{
+    const QString source = QStringLiteral("window.__probe = ['%1', '%2'];")
+                               .arg(aEdit.ProbeId, aEdit.ProbeRead);
+    QWebEngineScriptCollection& scripts = aPage->scripts();
+    for (const QWebEngineScript& old : scripts.find(QStringLiteral("probe")))
+        scripts.remove(old);
+    QWebEngineScript probe;
+    probe.setName(QStringLiteral("probe"));
+    probe.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    probe.setWorldId(QWebEngineScript::MainWorld);
+    probe.setSourceCode(source);
+    scripts.insert(probe);
+    RunJs(aPage, source + QStringLiteral(" 1"));
+}
+
 // The latency of one edit: from aStart (wall clock) to the page's first sight of aExpected.
 double WaitForEdit(QWebEnginePage* aPage, double aStart, const QString& aExpected)
 {
@@ -203,9 +324,13 @@ double WaitForEdit(QWebEnginePage* aPage, double aStart, const QString& aExpecte
     return end - aStart;
 }
 
-QString Expected(TPageKind aKind, int aEdits)
+void InstallWatch(QWebEnginePage* aPage)
 {
-    return aKind == pkSheet300K ? EditColour(aEdits) : EditText(aEdits);
+    QWebEngineScript watch;
+    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    watch.setWorldId(QWebEngineScript::MainWorld);
+    watch.setSourceCode(WatchScript);
+    aPage->scripts().insert(watch);
 }
 
 // ---- Ours ---------------------------------------------------------------------------------------
@@ -227,13 +352,14 @@ public:
         TVaBrowserEngine::SetEditorContentService(nullptr);
     }
 
-    void Open(TPageKind aKind)
+    void Open(TPageKind aKind, TEditKind aEditKind)
     {
         if (!FDir.isValid())
             throw std::runtime_error("no temporary folder");
         FKind = aKind;
+        FEditKind = aEditKind;
         FEdits = 0;
-        const QString dir = FDir.path() + QStringLiteral("/ours-%1").arg(aKind);
+        const QString dir = FDir.path() + QStringLiteral("/ours-%1-%2").arg(aKind).arg(aEditKind);
         QDir().mkpath(dir);
         const QString page = WriteSite(dir, aKind);
         // The editors of earlier pages stay open until the end: the workspace and the
@@ -257,15 +383,11 @@ public:
             FWorkSpace.SetActiveWebPreview(FPreview);
             FPreview->resize(FHost->size());
             FPreview->show();
-            QWebEngineScript watch;
-            watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-            watch.setWorldId(QWebEngineScript::MainWorld);
-            watch.setSourceCode(WatchScript);
-            FPreview->Page()->scripts().insert(watch);
+            InstallWatch(FPreview->Page());
         }
         FPreview->SetSourceHtmlCodeEditor(FHtml);
         FPreview->ReloadWebPage();
-        const QString folder = QStringLiteral("ours-%1").arg(aKind);
+        const QString folder = QStringLiteral("ours-%1-%2").arg(aKind).arg(aEditKind);
         if (!WaitFor(
                 [&] {
                     return FPreview->IsMainFrameLoaded() &&
@@ -279,32 +401,32 @@ public:
             throw std::runtime_error("our page did not load");
         // The sheet is reloaded only once the page's list of linked files is known.
         Pause(500);
-        // Typing goes at the end of the edited paragraph's text, or of the sheet.
-        TfraBaseEditor& typed = Typed();
-        const QString text = typed.GetEditorText(false);
-        const int at =
-            aKind == pkSheet300K ? int(text.size()) : int(text.indexOf(QStringLiteral("</p>")));
-        typed.Editor()->Goto_CharPos(at);
+        // Rules are typed at the end of the sheet.
+        if (aKind == pkSheet300K)
+            FCss->Editor()->Goto_CharPos(int(FCss->GetEditorText(false).size()));
     }
 
     double Edit()
     {
-        Settle(FPreview->Page());
         ++FEdits;
-        const QString typed = FKind == pkSheet300K ? EditRule(FEdits) : QStringLiteral("x");
+        if (FKind == pkSheet300K) {
+            Settle(FPreview->Page());
+            const double start = WallClockMs();
+            FCss->Editor()->ReplaceSel(EditRule(FEdits));
+            return WaitForEdit(FPreview->Page(), start, EditColour(FEdits));
+        }
+        // The edit's text is selected before the clock starts; the keystroke (a paste, for a
+        // structural edit) replaces the selection.
+        const TTextEdit edit = EditOf(FHtml->GetEditorText(false), FEditKind, FEdits);
+        SetProbe(FPreview->Page(), edit);
+        FHtml->Editor()->SetSel_CharPos(edit.From, edit.To, false);
+        Settle(FPreview->Page());
         const double start = WallClockMs();
-        Typed().Editor()->ReplaceSel(typed);
-        return WaitForEdit(FPreview->Page(), start, Expected(FKind, FEdits));
+        FHtml->Editor()->ReplaceSel(edit.Text);
+        return WaitForEdit(FPreview->Page(), start, edit.Expected);
     }
 
 private:
-    TfraBaseEditor& Typed()
-    {
-        if (FKind == pkSheet300K)
-            return *FCss;
-        return *FHtml;
-    }
-
     QWidget* FHost;
     QTemporaryDir FDir;
     TEditorContentServiceImpl FRegistry;
@@ -315,6 +437,7 @@ private:
     TfraCssEditor* FCss = nullptr;
     TfraWebPreview* FPreview = nullptr;
     TPageKind FKind = pkHtml100K;
+    TEditKind FEditKind = ekType;
     int FEdits = 0;
 };
 
@@ -411,12 +534,15 @@ QStringList PeerArguments(TPeer aPeer, const QString& aDir, quint16 aPort, bool 
 class TPeerRun
 {
 public:
-    TPeerRun(QWidget* aHost, TPeer aPeer, TPageKind aKind, bool aSmallestWait)
-        : FKind(aKind), FView(aHost)
+    TPeerRun(QWidget* aHost, TPeer aPeer, TPageKind aKind, TEditKind aEditKind,
+             bool aSmallestWait)
+        : FKind(aKind), FEditKind(aEditKind), FView(aHost)
     {
         if (!FDir.isValid())
             throw std::runtime_error("no temporary folder");
         FPage = WriteSite(FDir.path(), aKind);
+        if (aKind != pkSheet300K)
+            FText = HtmlPage(HtmlBytes(aKind));
         // By the package's own script: five-server also installs a "live-server" command.
         const QString script =
             QStringLiteral(VANTLE_SOURCE_DIR "/node_modules/") + PeerScript(aPeer);
@@ -436,11 +562,7 @@ public:
         FView.setPage(new TPeerPage(&FView));
         FView.resize(aHost->size());
         FView.show();
-        QWebEngineScript watch;
-        watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        watch.setWorldId(QWebEngineScript::MainWorld);
-        watch.setSourceCode(WatchScript);
-        FView.page()->scripts().insert(watch);
+        InstallWatch(FView.page());
         // The server takes a moment to listen.
         if (!WaitFor([port] {
                 QTcpSocket probe;
@@ -467,18 +589,28 @@ public:
 
     double Edit()
     {
-        Settle(FView.page());
         ++FEdits;
+        if (FKind == pkSheet300K) {
+            const QByteArray sheet = Sheet(FEdits).toUtf8();
+            Settle(FView.page());
+            const double start = WallClockMs();
+            WriteFile(FDir.path() + QStringLiteral("/sheet.css"), sheet);
+            return WaitForEdit(FView.page(), start, EditColour(FEdits));
+        }
+        const TTextEdit edit = EditOf(FText, FEditKind, FEdits);
+        FText.replace(edit.From, edit.To - edit.From, edit.Text);
+        const QByteArray page = FText.toUtf8();
+        SetProbe(FView.page(), edit);
+        Settle(FView.page());
         const double start = WallClockMs();
-        if (FKind == pkSheet300K)
-            WriteFile(FDir.path() + QStringLiteral("/sheet.css"), Sheet(FEdits));
-        else
-            WriteFile(FPage, HtmlPage(HtmlBytes(FKind), FEdits));
-        return WaitForEdit(FView.page(), start, Expected(FKind, FEdits));
+        WriteFile(FPage, page);
+        return WaitForEdit(FView.page(), start, edit.Expected);
     }
 
 private:
     TPageKind FKind;
+    TEditKind FEditKind;
+    QString FText; // the page's text after the edits so far
     QTemporaryDir FDir;
     QString FPage;
     QProcess FServer;
@@ -510,7 +642,7 @@ template <class TRun> void TimeEdits(benchmark::State& aState, TRun& aRun)
 void BM_Ours(benchmark::State& aState)
 {
     try {
-        GOurs->Open(TPageKind(aState.range(0)));
+        GOurs->Open(TPageKind(aState.range(0)), TEditKind(aState.range(1)));
         TimeEdits(aState, *GOurs);
     } catch (const std::exception& e) {
         aState.SkipWithError(e.what());
@@ -521,7 +653,7 @@ void BM_Peer(benchmark::State& aState)
 {
     try {
         TPeerRun run(GHost, TPeer(aState.range(0)), TPageKind(aState.range(1)),
-                     aState.range(2) != 0);
+                     TEditKind(aState.range(3)), aState.range(2) != 0);
         TimeEdits(aState, run);
     } catch (const std::exception& e) {
         aState.SkipWithError(e.what());
@@ -530,20 +662,28 @@ void BM_Peer(benchmark::State& aState)
 
 } // namespace
 
-// Each repetition is one edit of the page that is open; 20 edits in one run of each.
+// Each repetition is one edit of the page that is open; 20 edits in one run of each. The
+// structural edits on the 1 MB page; "edit" 0 types, 1 inserts, 2 deletes, 3 wraps (the
+// sheet page's edit types a rule).
 BENCHMARK(BM_Ours)
-    ->ArgNames({"page"})
-    ->Args({pkHtml100K})
-    ->Args({pkHtml1M})
-    ->Args({pkSheet300K})
+    ->ArgNames({"page", "edit"})
+    ->Args({pkHtml100K, ekType})
+    ->Args({pkHtml1M, ekType})
+    ->Args({pkSheet300K, ekType})
+    ->ArgsProduct({{pkHtml1M}, {ekInsert, ekDelete, ekWrap}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer)
-    ->ArgNames({"peer", "page", "smallest_wait"})
+    ->ArgNames({"peer", "page", "smallest_wait", "edit"})
     ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync},
                    {pkHtml100K, pkHtml1M, pkSheet300K},
-                   {0, 1}})
+                   {0, 1},
+                   {ekType}})
+    ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync},
+                   {pkHtml1M},
+                   {0, 1},
+                   {ekInsert, ekDelete, ekWrap}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

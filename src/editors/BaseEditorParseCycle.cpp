@@ -6,6 +6,7 @@
 #include "editors/EditorFile.h"
 #include "editors/FreeOnWorker.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/ParsedSourceSize.h"
 #include "foundation/ProcQueue.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/ZoErrorBoundary.h"
@@ -16,10 +17,6 @@
 
 #include <string_view>
 #include <utility>
-
-namespace {
-constexpr qint64 MaxParsedSourceBytes = 2097152;
-} // namespace
 
 std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle(TParseFunction aParse)
 {
@@ -43,7 +40,7 @@ void TfraBaseEditor::SetParseFunction(TParseFunction aParse)
 
 bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
 {
-    return aByteLen < MaxParsedSourceBytes;
+    return IsParsedSourceSize(aByteLen);
 }
 
 const TZoTokenList* TfraBaseEditor::GetParsedAST() const

@@ -97,55 +97,6 @@ private:
     std::size_t FNextCr = kUnknown;
 };
 
-// Strict UTF-8 as PCRE2 reads it (no overlong forms, surrogates or code points past
-// U+10FFFF). ASCII runs are checked eight bytes at a time.
-bool IsWellFormedUtf8(std::string_view aText)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(aText.data());
-    const auto* const end = p + aText.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        int len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < len || p[1] < lo || p[1] > hi)
-            return false;
-        for (int i = 2; i < len; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += len;
-    }
-    return true;
-}
-
 enum class TStep
 {
     Go,
@@ -296,7 +247,7 @@ TScanOutcome Scan(const TZoFindPattern& aPattern, std::string_view aText, TLineC
         return ScanCandidateLines(aPattern, aText, aCursor, aFrom, aCancel, aOnMatch);
     // Next to broken UTF-8 PCRE2 does not treat a position inside the text as it treats
     // the start of a line, so such texts are matched line by line.
-    if (!aPattern.ScansWholeText() || !IsWellFormedUtf8(aText.substr(aCursor.Start())))
+    if (!aPattern.ScansWholeText() || !Utf8IsWellFormed(aText.substr(aCursor.Start())))
         return ScanPerLine(aPattern, aCursor, aFrom, aCancel, aOnMatch);
 
     const TZoRegex& regex = *aPattern.TextRegex();

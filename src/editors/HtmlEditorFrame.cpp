@@ -134,6 +134,8 @@ std::shared_ptr<const TVaBodyUpdate> BodyUpdateOf(const TZoHtmlNodeList& aModel,
         update->PatchElementId = patch->ElementId;
         update->PatchTagName = QByteArray::fromStdString(patch->TagName);
         update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
+        update->PatchAfterId = patch->AfterId;
+        update->PatchBeforeId = patch->BeforeId;
     }
     return update;
 }

@@ -182,6 +182,10 @@ struct TVaBodyUpdate
     qint64 PatchElementId = 0; // 0: no patch
     QByteArray PatchTagName;
     QByteArray PatchInnerHtml;
+    // A run of the body's children: the elements around it, which stay (0: the element's
+    // whole content).
+    qint64 PatchAfterId = 0;
+    qint64 PatchBeforeId = 0;
 };
 
 class TEventHtmlEditorContentParsed final : public TVaCodeEditorEvent

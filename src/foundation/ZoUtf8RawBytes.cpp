@@ -1,54 +1,19 @@
 #include "foundation/ZoUtf8RawBytes.h"
 
+#include "lang/ZoStrUtils.h"
+
 #include <QStringDecoder>
+
+#include <string_view>
 
 namespace {
 
 constexpr char16_t RawByteBase = 0xEF00;
 
-bool IsContinuation(unsigned char aByte)
-{
-    return aByte >= 0x80 && aByte <= 0xBF;
-}
-
-// The length of the valid sequence at aAt, or 0 when the byte there starts none. The
-// ranges of the second byte rule out overlong forms, surrogates and code points past
-// U+10FFFF, as a strict decoder does.
 qsizetype ValidSequenceAt(QByteArrayView aBytes, qsizetype aAt)
 {
-    const auto at = [&](qsizetype aIndex) {
-        return aIndex < aBytes.size() ? static_cast<unsigned char>(aBytes[aIndex]) : 0;
-    };
-    const unsigned char lead = at(aAt);
-    if (lead < 0x80)
-        return 1;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    qsizetype length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    const unsigned char second = at(aAt + 1);
-    if (second < low || second > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i)
-        if (!IsContinuation(at(aAt + i)))
-            return 0;
-    return length;
+    return qsizetype(Utf8ValidSequenceAt(
+        std::string_view(aBytes.data(), std::size_t(aBytes.size())), std::size_t(aAt)));
 }
 
 } // namespace

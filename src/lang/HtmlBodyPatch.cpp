@@ -27,6 +27,18 @@
 //   html, head, body or frameset tag merges into the page's own, and no non-void element
 //   is written as "<x/>" outside SVG and MathML (a browser leaves it open).
 // E's own end tag then closes E in both readings, and the text outside E is the same.
+//
+// A run of the body's children between A and B (children of body closed by their own end
+// tags, A before the change, B after it) is set with B.insertAdjacentHTML("beforebegin"),
+// a fragment parsed in the body's context: an empty stack of open elements below body, no
+// open formatting elements. The whole new body reads the run with the stack as A's end tag
+// left it. The two agree when every element opened before B, in the old text and in the
+// new, is closed by its own end tag or is one whose end tag a browser implies closed by an
+// enclosing closer other than body (nothing stays open at A's end tag or after the run),
+// the run holds no end tag without its element and nothing merged into the page's own,
+// and B is no table (a browser moves misplaced content out of a table to just before it,
+// into the run). B then starts on the same stack in both readings, so everything from B
+// on reads the same.
 
 namespace {
 
@@ -260,6 +272,88 @@ std::vector<int> ContainerChain(const TPieceCheck& aCheck, int aElement)
     return {};
 }
 
+// The elements that stand around a change among the body's children in both parses; see the
+// comment at the top.
+struct TRunOfChildren
+{
+    int After = -1;       // A's start tag, the same index in both parses
+    int AfterEnd = -1;    // A's end tag
+    int Before = -1;      // B's start tag in the new parse
+    int OldBefore = -1;   // in the old
+};
+
+// Whether the body-level piece aIdx leaves an element open after it: a start tag, not void,
+// without its own end tag (an implied end tag there is closed only by the body's).
+bool OpenAtBodyLevel(const TPieceCheck& aCheck, int aIdx)
+{
+    if (!aCheck.IsHtmlTag(aIdx))
+        return false;
+    const TFacts& facts = aCheck.Facts(aIdx);
+    if (facts.TagType == ttEndTag || aCheck.EndIdx(aIdx) >= 0 || IsHtmlVoidTagId(facts.TagId))
+        return false;
+    return true;
+}
+
+std::optional<TRunOfChildren> FindRunOfChildren(const TPieceCheck& aCheck,
+                                                const TPieceCheck& aOldCheck, int aBody,
+                                                int aBodyEnd, const auto& aSpans,
+                                                const auto& aOldSpans, int aOldCount, int aCount,
+                                                std::size_t aPrefix, std::size_t aNewTail,
+                                                std::size_t aOldTail, std::size_t aOldSize,
+                                                std::size_t aNewSize)
+{
+    TRunOfChildren run;
+    for (int j = aBody + 1; j < aBodyEnd; ++j) {
+        if (aCheck.Facts(j).Parent != aBody)
+            continue;
+        if (OpenAtBodyLevel(aCheck, j))
+            return std::nullopt;
+        const bool element = aCheck.IsHtmlTag(j) && aCheck.Facts(j).TagType == ttStartTag &&
+                             aCheck.EndIdx(j) >= 0;
+        if (!element)
+            continue;
+        if (aSpans[std::size_t(aCheck.EndIdx(j))].To <= aPrefix) {
+            run.After = j;
+            run.AfterEnd = aCheck.EndIdx(j);
+            continue;
+        }
+        if (aSpans[std::size_t(j)].From >= aNewTail) {
+            run.Before = j;
+            break;
+        }
+    }
+    if (run.After < 0 || run.Before < 0)
+        return std::nullopt;
+    run.OldBefore = aOldCount - (aCount - run.Before);
+    const TFacts& after = aCheck.Facts(run.After);
+    const TFacts& before = aCheck.Facts(run.Before);
+    if (run.AfterEnd >= aOldCount || run.OldBefore <= run.AfterEnd || run.OldBefore >= aOldCount)
+        return std::nullopt;
+    // A and B are the old parse's own, with the same text before and after.
+    if (aOldCheck.Facts(run.After).UID != after.UID || aOldCheck.EndIdx(run.After) != run.AfterEnd ||
+        aOldSpans[std::size_t(run.AfterEnd)].To != aSpans[std::size_t(run.AfterEnd)].To ||
+        aOldCheck.Facts(run.After).Parent != aBody ||
+        aOldCheck.Facts(run.OldBefore).UID != before.UID ||
+        aOldCheck.Facts(run.OldBefore).Parent != aBody ||
+        aOldSpans[std::size_t(run.OldBefore)].From < aOldTail ||
+        aOldSize - aOldSpans[std::size_t(run.OldBefore)].From !=
+            aNewSize - aSpans[std::size_t(run.Before)].From)
+        return std::nullopt;
+    if (!(after.Flags & TZoHtmlNodeList::nfOwnPiece) ||
+        !(before.Flags & TZoHtmlNodeList::nfOwnPiece) || before.TagId == GetHtmlTagNameId("table") ||
+        (aCheck.Kind(run.Before) & tkMerging) || (aCheck.Kind(run.After) & tkMerging))
+        return std::nullopt;
+    // The old run, as the new one was checked above and below.
+    for (int j = run.AfterEnd + 1; j < run.OldBefore; ++j)
+        if (aOldCheck.BadInside(j) ||
+            (aOldCheck.Facts(j).Parent == aBody && OpenAtBodyLevel(aOldCheck, j)))
+            return std::nullopt;
+    for (int j = run.AfterEnd + 1; j < run.Before; ++j)
+        if (aCheck.BadInside(j))
+            return std::nullopt;
+    return run;
+}
+
 } // namespace
 
 std::string_view THtmlBodyPatch::TagNameOf(const TZoHtmlNode& aNode)
@@ -341,8 +435,29 @@ std::optional<THtmlBodyPatch> THtmlBodyPatch::Make(const TZoHtmlNodeList& aOld,
             continue; // closed before the change, or opened after it started
         candidates = open.size();
         const TFacts& element = check.Facts(start);
-        if (element.TagId == HtmlTagIdBody || candidates == 0)
-            return std::nullopt; // the whole body is the patch then
+        if (element.TagId == HtmlTagIdBody) {
+            const std::optional<TRunOfChildren> run = FindRunOfChildren(
+                check, oldCheck, start, i, spans, oldSpans, oldCount, count, prefix, newTail,
+                oldTail, oldText.size(), newText.size());
+            // Nothing before B may be left open but the body itself.
+            if (!run || std::any_of(untidy.begin(), untidy.end(), [&](int aIndex) {
+                    return aIndex != start && aIndex < run->Before;
+                }))
+                return std::nullopt;
+            THtmlBodyPatch patch;
+            patch.BaseSerial = aOld.BodySerial;
+            patch.Serial = aNew.BodySerial;
+            patch.ElementId = element.UID;
+            patch.TagName = std::string(TagNameOf(*aNew.Nodes(start)));
+            patch.AfterId = check.Facts(run->After).UID;
+            patch.BeforeId = check.Facts(run->Before).UID;
+            const std::size_t from = spans[std::size_t(run->AfterEnd)].To;
+            patch.InnerHtml =
+                std::string(newText.substr(from, spans[std::size_t(run->Before)].From - from));
+            return patch;
+        }
+        if (candidates == 0)
+            return std::nullopt;
         if (spans[std::size_t(i)].From < newTail)
             continue; // the change runs past the element's end
         // The old parse read the same pieces before the element and after its end tag.

@@ -2,6 +2,9 @@
 // The change from one processed body of an editor's page to the next, as the content of one
 // element: the page replaces that element's inner HTML instead of its whole body.
 //
+// Or, where the change lies among the body's own children, as the run of children between
+// two that stand unchanged: the page replaces the nodes between them.
+//
 // A patch is made only where it is proven to give the page the same DOM as the whole new
 // body: the processed texts differ only inside one element whose start tag and own end tag
 // stand unchanged in both, and whose content a browser reads in the page exactly as on its
@@ -29,11 +32,15 @@ struct THtmlBodyPatch
     std::int64_t ElementId = 0;
     std::string TagName;
     std::string InnerHtml;
+    // For a run of the body's children (ElementId is the body's then): the elements before
+    // and after the run, which stay; InnerHtml replaces every node between them. 0 for an
+    // element's whole content.
+    std::int64_t AfterId = 0;
+    std::int64_t BeforeId = 0;
 
     // The patch from aOld's processed page to aNew's (both parses of one editor's text,
     // aNew made with aOld as its previous parse); none when the change cannot be confined
-    // to an element safely, or when only the body itself holds it (the whole body is the
-    // patch then).
+    // to an element or a run of the body's children safely.
     static std::optional<THtmlBodyPatch> Make(const TZoHtmlNodeList& aOld,
                                               const TZoHtmlNodeList& aNew);
 

@@ -1,6 +1,8 @@
 #include "lang/ZoStrUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +64,69 @@ std::size_t Utf8SnapToCharStart(std::string_view aText, std::size_t aByteOffset)
     while (i > 0 && Utf8IsContinuationByte(ByteAt(aText, i)))
         --i;
     return i;
+}
+
+std::size_t Utf8ValidSequenceAt(std::string_view aText, std::size_t aByteOffset)
+{
+    const auto at = [&](std::size_t aIndex) {
+        return aIndex < aText.size() ? static_cast<unsigned char>(aText[aIndex]) : 0;
+    };
+    if (aByteOffset >= aText.size())
+        return 0;
+    const unsigned char lead = at(aByteOffset);
+    if (lead < 0x80)
+        return 1;
+    // The range of the second byte rules out the overlong forms, the surrogates and what
+    // lies past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    const unsigned char second = at(aByteOffset + 1);
+    if (second < low || second > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!Utf8IsContinuationByte(at(aByteOffset + i)))
+            return 0;
+    return length;
+}
+
+bool Utf8IsWellFormed(std::string_view aText)
+{
+    std::size_t i = 0;
+    while (i < aText.size()) {
+        // Eight ASCII bytes at a time: most of a page is ASCII, and find checks every text
+        // it scans whole.
+        if (aText.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, aText.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t length = Utf8ValidSequenceAt(aText, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 TUtf8Char Utf8DecodeAt(std::string_view aText, std::size_t aByteOffset)

@@ -33,6 +33,14 @@ constexpr bool Utf8IsContinuationByte(unsigned char aByte)
     return (aByte & 0xC0) == 0x80;
 }
 
+// The length of the well-formed UTF-8 sequence at aByteOffset (1 for ASCII), or 0 when the
+// byte there starts none: overlong forms, surrogates, code points past U+10FFFF and
+// truncated sequences are rejected, as a strict decoder rejects them.
+std::size_t Utf8ValidSequenceAt(std::string_view aText, std::size_t aByteOffset);
+
+// Whether the whole of aText is well-formed UTF-8.
+bool Utf8IsWellFormed(std::string_view aText);
+
 // True when a character begins at aByteOffset (false at or past the end).
 bool Utf8IsCharStart(std::string_view aText, std::size_t aByteOffset);
 

@@ -1,6 +1,5 @@
 #include "preview/PreviewCntrFrame.h"
 
-#include "editors/ZoCodeEditor.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IGenericEditor.h"
@@ -150,7 +149,9 @@ void TfraPreviewCntr::OnCodeEditorActivated(const TEventCodeEditorActivated& /*a
 
 void TfraPreviewCntr::OnActiveControlChanged(const TEventActiveControlChanged& aEvent)
 {
-    if (dynamic_cast<TzoCodeEditor*>(aEvent.NewActiveControl()))
+    // The editor control by its class name: the preview does not build on the editors.
+    const QObject* control = aEvent.NewActiveControl();
+    if (control && control->inherits("TzoCodeEditor"))
         ActivatePreviewForCodeEditor(true, nullptr);
 }
 

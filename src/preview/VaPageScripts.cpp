@@ -30,10 +30,12 @@ QString TVaPageScripts::HostApiSetupScript()
     return script;
 }
 
-QString TVaPageScripts::RenderHoldScript()
+QString TVaPageScripts::RenderHoldScript(bool aWholePage)
 {
     static const QString script = Resource(RenderHold);
-    return script;
+    QString held = script;
+    return held.replace(QLatin1String("HOLD_WHOLE_PAGE"),
+                        aWholePage ? QLatin1String("true") : QLatin1String("false"));
 }
 
 QString TVaPageScripts::CssUtilsSetup()
@@ -115,21 +117,39 @@ QString TVaPageScripts::BodySwapScript(const QString& aBodyHtml, qint64 aSerial)
 }
 
 QString TVaPageScripts::BodyPatchScript(qint64 aBaseSerial, qint64 aSerial, qint64 aElementId,
-                                        const QString& aTagName, const QString& aInnerHtml)
+                                        const QString& aTagName, const QString& aInnerHtml,
+                                        qint64 aAfterId, qint64 aBeforeId)
 {
     // The element is looked for in the whole document (the body's own tessid is on body),
     // and must be the one the patch was made for: a page's scripts may have moved things.
+    // A run's neighbours must be the element's children, in order. The run's HTML is
+    // parsed in the element's context, as the whole content would be.
     return QStringLiteral("(function(){"
                           "  if (!document.body || window.tessBodySerial !== %1) return false;"
                           "  var e = document.querySelector('[tessid=\"%2\"]');"
-                          "  if (!e || e.localName !== %4 || !document.body.contains(e)) return false;"
-                          "  e.innerHTML = %5;"
+                          "  if (!e || e.localName !== %6 || !document.body.contains(e)) return false;"
+                          "  if (%5 > 0) {"
+                          "    var a = document.querySelector('[tessid=\"%4\"]');"
+                          "    var b = document.querySelector('[tessid=\"%5\"]');"
+                          "    if (!a || !b || a.parentNode !== e || b.parentNode !== e ||"
+                          "        !(a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING))"
+                          "      return false;"
+                          "    var r = document.createRange();"
+                          "    r.setStartAfter(a);"
+                          "    r.setEndBefore(b);"
+                          "    r.deleteContents();"
+                          "    b.insertAdjacentHTML('beforebegin', %7);"
+                          "  } else {"
+                          "    e.innerHTML = %7;"
+                          "  }"
                           "  window.tessBodySerial = %3;"
                           "  return true;"
                           "})();")
         .arg(aBaseSerial)
         .arg(aElementId)
         .arg(aSerial)
+        .arg(aAfterId)
+        .arg(aBeforeId)
         // Both in one step: a "%" in the HTML is never taken for a place to fill.
         .arg(JsQuote(aTagName), JsQuote(aInnerHtml));
 }

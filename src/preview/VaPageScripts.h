@@ -28,10 +28,10 @@ public:
 
     // qwebchannel.js and the tessApp host object, for the creation of every document.
     static QString HostApiSetupScript();
-    // For the creation of a preview's documents: a local page's first screen is laid out at
-    // once and the whole page once it has been read, not after every piece of it the
-    // browser receives.
-    static QString RenderHoldScript();
+    // For the creation of a preview's documents: a local page is laid out once it has been
+    // read, not after every piece of it the browser receives; the whole of it held meanwhile,
+    // or all but its first screen.
+    static QString RenderHoldScript(bool aWholePage);
 
     static QString CssUtilsSetup();
     static QString GlobalsScript(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle);
@@ -52,9 +52,11 @@ public:
     // Replaces the content of the element with tessid aElementId, named aTagName, by
     // aInnerHtml, only when the page shows body aBaseSerial; the page then shows body
     // aSerial. The script's value is true when it did so, false when the page must take
-    // the whole body instead.
+    // the whole body instead. With aBeforeId > 0, aInnerHtml replaces only the nodes between
+    // the element's children with tessids aAfterId and aBeforeId.
     static QString BodyPatchScript(qint64 aBaseSerial, qint64 aSerial, qint64 aElementId,
-                                   const QString& aTagName, const QString& aInnerHtml);
+                                   const QString& aTagName, const QString& aInnerHtml,
+                                   qint64 aAfterId = 0, qint64 aBeforeId = 0);
     static QString RestoreScrollScript(int aX, int aY, const QString& aValueId);
     // Answers, under aValueId, the JSON array of the page's style sheets and scripts:
     // [{"fileType": "css" | "js", "link": absolute URL in file: form for local files}].

@@ -1,6 +1,6 @@
 #include "preview/VaSchemeRequests.h"
 
-#include "editors/BaseEditorFrame.h"
+#include "foundation/ParsedSourceSize.h"
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "preview/VaTessUrls.h"
@@ -59,21 +59,21 @@ bool TVaSchemeRequests::IsTooLargeToProcess(const QString& aText)
     // A UTF-16 unit is one to three bytes in UTF-8 (a surrogate pair four for two units):
     // the bounds decide most texts without a pass over them.
     const qint64 units = aText.size();
-    if (TfraBaseEditor::CheckSourceSize(units * 3))
+    if (IsParsedSourceSize(units * 3))
         return false;
-    if (!TfraBaseEditor::CheckSourceSize(units))
+    if (!IsParsedSourceSize(units))
         return true;
     qint64 bytes = 0;
     for (const QChar c : aText) {
         const char16_t code = c.unicode();
         bytes += code < 0x80 ? 1 : code < 0x800 || c.isSurrogate() ? 2 : 3;
     }
-    return !TfraBaseEditor::CheckSourceSize(bytes);
+    return !IsParsedSourceSize(bytes);
 }
 
 bool TVaSchemeRequests::IsTooLargeToProcess(const QByteArray& aUtf8)
 {
-    return !TfraBaseEditor::CheckSourceSize(aUtf8.size());
+    return !IsParsedSourceSize(aUtf8.size());
 }
 
 QByteArray TVaSchemeRequests::EditorTextMimeType(const QString& aUrl)

@@ -39,23 +39,29 @@ TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParen
             &TVaHungPageWatch::DropProbe);
 }
 
-void TVaWebPage::SetRenderHold(bool aHold)
+TVaWebPage::TRenderHold TVaWebPage::RenderHoldFor(qsizetype aBytes)
+{
+    if (aBytes < RenderHoldMinBytes)
+        return TRenderHold::None;
+    return aBytes < FirstScreenHoldMinBytes ? TRenderHold::WholePage : TRenderHold::FirstScreen;
+}
+
+void TVaWebPage::SetRenderHold(TRenderHold aHold)
 {
     static const QString name = QStringLiteral("renderHold");
-    const QList<QWebEngineScript> held = scripts().find(name);
-    if (aHold == !held.isEmpty())
+    if (aHold == FRenderHold)
         return;
-    if (!aHold) {
-        for (const QWebEngineScript& script : held)
-            scripts().remove(script);
+    FRenderHold = aHold;
+    for (const QWebEngineScript& script : scripts().find(name))
+        scripts().remove(script);
+    if (aHold == TRenderHold::None)
         return;
-    }
     QWebEngineScript renderHold;
     renderHold.setName(name);
     renderHold.setInjectionPoint(QWebEngineScript::DocumentCreation);
     renderHold.setWorldId(QWebEngineScript::ApplicationWorld);
     renderHold.setRunsOnSubFrames(false);
-    renderHold.setSourceCode(TVaPageScripts::RenderHoldScript());
+    renderHold.setSourceCode(TVaPageScripts::RenderHoldScript(aHold == TRenderHold::WholePage));
     scripts().insert(renderHold);
 }
 

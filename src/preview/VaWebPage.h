@@ -58,14 +58,21 @@ public:
     // Where the page's dialogs show; without a strip they are answered unseen.
     void SetDialogStrip(TVaPageDialogStrip* aStrip) { FDialogStrip = aStrip; }
 
-    // Pages from this size up arrive in enough pieces for the browser's layouts between
-    // them to cost seconds; smaller ones arrive at once and are not held.
+    // How the next local page this preview loads is held out of layout while the browser
+    // reads it (see render_hold.js). Pages below RenderHoldMinBytes arrive at once and are not
+    // held, so their scripts measure the layout while they load as in a browser; pages up to
+    // FirstScreenHoldMinBytes are read within a second and are held whole, laid out once;
+    // larger ones show their first screen at once and hold only the rest.
+    enum class TRenderHold
+    {
+        None,
+        WholePage,
+        FirstScreen
+    };
     static constexpr qsizetype RenderHoldMinBytes = 256 * 1024;
-    // Whether the next local page this preview loads is held out of layout until read, all
-    // but the first screen (the first 199 children of every element). The hold hides the
-    // rest from the page's own scripts' measurements while it loads, so only
-    // large pages, which need it, pay that.
-    void SetRenderHold(bool aHold);
+    static constexpr qsizetype FirstScreenHoldMinBytes = 2 * 1024 * 1024;
+    static TRenderHold RenderHoldFor(qsizetype aBytes);
+    void SetRenderHold(TRenderHold aHold);
 
 signals:
     // loadingChanged of the main frame, without the start and the aborted end that Qt reports
@@ -95,6 +102,7 @@ private:
     TConsoleHandler FConsoleHandler;
     QPointer<TVaPageDialogStrip> FDialogStrip;
     TVaHungPageWatch* FHungWatch;
+    TRenderHold FRenderHold = TRenderHold::None;
     // Main-frame navigations refused since the last accepted one; Qt still reports their
     // start and aborted end.
     QList<QUrl> FRefusedNavigations;

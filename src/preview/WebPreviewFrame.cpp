@@ -486,7 +486,7 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
     // follow edits and why nothing in it can be selected.
     const bool unprocessed =
         source->IsLocalFile() && TVaSchemeRequests::IsTooLargeToProcess(snapshot.Utf8);
-    FPage->SetRenderHold(snapshot.Utf8.size() >= TVaWebPage::RenderHoldMinBytes);
+    FPage->SetRenderHold(TVaWebPage::RenderHoldFor(snapshot.Utf8.size()));
     LoadPage(GetRemoteUrl(), aReason, unprocessed);
 }
 
@@ -626,7 +626,8 @@ void TfraWebPreview::PatchBody(const TVaBodyUpdate& aUpdate)
         TVaPageScripts::BodyPatchScript(aUpdate.PatchBaseSerial, aUpdate.Serial,
                                         aUpdate.PatchElementId,
                                         QString::fromUtf8(aUpdate.PatchTagName),
-                                        QString::fromUtf8(aUpdate.PatchInnerHtml)),
+                                        QString::fromUtf8(aUpdate.PatchInnerHtml),
+                                        aUpdate.PatchAfterId, aUpdate.PatchBeforeId),
         QWebEngineScript::ApplicationWorld,
         [self = QPointer<TfraWebPreview>(this), serial = aUpdate.Serial,
          body = aUpdate.Body](const QVariant& aPatched) {

@@ -60,6 +60,8 @@ void TFakeCodeEditor::Edit(const QString& aText)
             update->PatchElementId = patch->ElementId;
             update->PatchTagName = QByteArray::fromStdString(patch->TagName);
             update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
+            update->PatchAfterId = patch->AfterId;
+            update->PatchBeforeId = patch->BeforeId;
             ++FPatchesMade;
         }
     }

@@ -38,7 +38,8 @@ protected:
     }
 
     // Opens aFirst in an editor, shows its preview and counts the whole-body swaps from then
-    // on: a whole swap replaces the body's children, a patch only an element's below it.
+    // on: a whole swap replaces all the body's children, a patch an element's below it or a
+    // run of the body's children between two that stay.
     TFakeCodeEditor& Open(const QString& aFirst)
     {
         QFile file(FPath);
@@ -54,8 +55,12 @@ protected:
     void CountWholeSwaps()
     {
         S.Page(U("window.__wholeSwaps = 0;"
-                 "new MutationObserver(function () { ++window.__wholeSwaps; })"
-                 "  .observe(document.body, {childList: true}); true"));
+                 "new MutationObserver(function (aRecords) {"
+                 "  aRecords.forEach(function (r) {"
+                 "    if (r.removedNodes.length && !r.previousSibling && !r.nextSibling)"
+                 "      ++window.__wholeSwaps;"
+                 "  });"
+                 "}).observe(document.body, {childList: true}); true"));
     }
 
     // Types aText into the editor and waits until the page shows its body.
@@ -113,6 +118,15 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     // An item added to the list, with wide characters before it.
     body.replace(U("</ul>"), U("<li>three 😀</li></ul>"));
     states.push_back(Page(body));
+    // The body's own children: a paragraph inserted among them, a run of them wrapped in a
+    // section, the paragraph deleted again, each the run between two children that stay.
+    body.replace(U("\n<div id=\"c\">"), U("\n<p id=\"n\">new</p>\n<div id=\"c\">"));
+    states.push_back(Page(body));
+    body.replace(U("<div id=\"a\">"), U("<section id=\"w\"><div id=\"a\">"));
+    body.replace(U("</section>\n<ul"), U("</section></section>\n<ul"));
+    states.push_back(Page(body));
+    body.replace(U("<p id=\"n\">new</p>\n"), QString());
+    states.push_back(Page(body));
     // A tag being typed: "<", then "<b", then "<b>" without its end tag. None of these is
     // confined to one element a browser reads alike, so the whole body follows.
     const int at = body.indexOf(U("tail"));
@@ -144,7 +158,7 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     }
     // Most edits went as patches, the typed tag's states as the whole body; so did the
     // first edit, as the page had loaded a body no patch was made from.
-    EXPECT_GE(patches, 8);
+    EXPECT_GE(patches, 11);
     EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches + 1);
 
     // A load of the final text builds the same body the edits left.

@@ -1,8 +1,9 @@
 // A large local page is laid out whole once the browser has read it, not after every piece
-// of it: while it is read only its first screen is laid out (the first children of every
-// element), which shows at once, the rest is held out of layout until DOMContentLoaded, and
-// nothing of the hold stays behind. A page small enough to arrive at once is not held, so
-// its scripts measure the layout while it loads as they would in a browser.
+// of it: a page of a megabyte or so is held out of layout whole while it is read, a page of
+// many megabytes all but its first screen (the first children of every element), which
+// shows at once; the hold ends at DOMContentLoaded and nothing of it stays behind. A page
+// small enough to arrive at once is not held, so its scripts measure the layout while it
+// loads as they would in a browser.
 #include "BrowserTestSupport.h"
 
 #include "preview/VaWebPage.h"
@@ -32,32 +33,40 @@ QString PageWithPadding(qsizetype aPaddingBytes)
 
 } // namespace
 
-TEST(PreviewRenderHold, OnlyALargePageIsHeldWhileReadAndNoneKeepsATraceOfTheHold)
+TEST(PreviewRenderHold, APageIsHeldByItsSizeWhileReadAndNoneKeepsATraceOfTheHold)
 {
+    using THold = TVaWebPage::TRenderHold;
     struct TCase
     {
         const char* Name;
         qsizetype Padding;
-        bool Held;
+        THold Hold;
     } cases[] = {
-        {"small", 1000, false},
-        {"large", TVaWebPage::RenderHoldMinBytes + 1000, true},
+        {"small", 1000, THold::None},
+        {"large", TVaWebPage::RenderHoldMinBytes + 1000, THold::WholePage},
+        {"huge", TVaWebPage::FirstScreenHoldMinBytes + 1000, THold::FirstScreen},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        const QString text = PageWithPadding(c.Padding);
+        ASSERT_EQ(TVaWebPage::RenderHoldFor(text.toUtf8().size()), c.Hold);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         TPreviewSession s;
-        TFakeCodeEditor& page = s.OpenEditor(dir.path() + QStringLiteral("/hold.html"), ltHtml,
-                                             PageWithPadding(c.Padding));
+        TFakeCodeEditor& page =
+            s.OpenEditor(dir.path() + QStringLiteral("/hold.html"), ltHtml, text);
         s.ShowPreview(page, true);
 
-        // The first screen is laid out while the page is read, held or not.
+        // While the page is read: the first screen is laid out unless the whole page is held,
+        // and what lies past it only when nothing is held.
+        const bool firstShown = c.Hold != THold::WholePage;
         EXPECT_EQ(s.Page(QStringLiteral("window.displayWhileRead")).toString(),
-                  QStringLiteral("block"));
-        EXPECT_TRUE(s.Page(QStringLiteral("window.widthWhileRead > 0")).toBool());
+                  firstShown ? QStringLiteral("block") : QStringLiteral("none"));
+        EXPECT_EQ(s.Page(QStringLiteral("window.widthWhileRead > 0")).toBool(), firstShown);
+        // (Under a root held whole, an element keeps its own display: the root's hides it.)
         EXPECT_EQ(s.Page(QStringLiteral("window.lastDisplayWhileRead")).toString(),
-                  c.Held ? QStringLiteral("none") : QStringLiteral("block"));
+                  c.Hold == THold::FirstScreen ? QStringLiteral("none") : QStringLiteral("block"));
+        // Once read, all of it, and no trace of the hold.
         EXPECT_EQ(s.Page(QStringLiteral("getComputedStyle(document.getElementById('z')).display"))
                       .toString(),
                   QStringLiteral("block"));

@@ -153,3 +153,92 @@ TEST(HtmlBodyPatchTest, APatchComesOnlyFromTheParseItFollows)
                             third.get());
     EXPECT_FALSE(THtmlBodyPatch::Make(*third, *head));
 }
+
+namespace {
+
+// Where the start tag of the element with tessid aId begins in aText.
+std::size_t StartTagOf(const std::string& aText, std::int64_t aId)
+{
+    const std::size_t at = aText.find("tessid=\"" + std::to_string(aId) + "\"");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? 0 : aText.rfind('<', at);
+}
+
+} // namespace
+
+// A change among the body's own children is sent as the run between the two children that
+// stand around it; where a browser would read the run otherwise in place than in the whole
+// body, there is none and the page takes the whole body.
+TEST(HtmlBodyPatchTest, AChangeAmongTheBodysChildrenIsTheRunBetweenTwoThatStay)
+{
+    struct TRunCase
+    {
+        const char* Name;
+        std::string OldBody;
+        std::string NewBody;
+        bool Run;
+    };
+    const std::vector<TRunCase> cases = {
+        // Where a run is made.
+        {"a paragraph inserted", "<div>a</div>\n<div>b</div>",
+         "<div>a</div>\n<p>new</p>\n<div>b</div>", true},
+        {"a paragraph deleted", "<p>a</p>\n<p>b</p>\n<p>c</p>\n<div>d</div>",
+         "<p>a</p>\n<p>c</p>\n<div>d</div>", true},
+        {"paragraphs wrapped in a section", "<p>a</p>\n<p>1</p><p>2</p><p>3</p>\n<p>b</p>",
+         "<p>a</p>\n<section><p>1</p><p>2</p><p>3</p></section>\n<p>b</p>", true},
+        {"text between the children", "<div>a</div> x <div>b</div>",
+         "<div>a</div> xy <div>b</div>", true},
+        {"a list whose items its end tag closes", "<div>a</div><div>b</div>",
+         "<div>a</div><ul><li>1<li>2</ul><div>b</div>", true},
+        {"a table before the run", "<table><tr><td>a</table><div>b</div><div>c</div>",
+         "<table><tr><td>a</table><div>b</div><hr><div>c</div>", true},
+        // Where there is none.
+        {"nothing before the run", "<div>b</div>", "<p>new</p><div>b</div>", false},
+        {"formatting left open before the run", "<b>x<div>a</div><div>b</div>",
+         "<b>x<div>a</div><p>n</p><div>b</div>", false},
+        {"a paragraph left open before the run", "<p>x\n<div>a</div><div>b</div>",
+         "<p>x\n<div>a</div><p>n</p><div>b</div>", false},
+        {"an item left open in the body", "<div>a</div><li>x<div>b</div>",
+         "<div>a</div><li>xy<div>b</div>", false},
+        {"a paragraph typed without its end tag", "<div>a</div><div>b</div>",
+         "<div>a</div><p>n<div>b</div>", false},
+        {"a section typed without its end tag", "<div>a</div><div>b</div>",
+         "<div>a</div><section><div>b</div>", false},
+        {"a stray end tag typed", "<div>a</div><div>b</div>", "<div>a</div></span><div>b</div>",
+         false},
+        {"a formatting element typed open", "<div>a</div><div>b</div>",
+         "<div>a</div><i>n<div>b</div>", false},
+        {"a body tag typed", "<div>a</div><div>b</div>",
+         "<div>a</div><body class=x><div>b</div>", false},
+        {"a table after the run takes misplaced content before it",
+         "<div>a</div><table><tr><td>x</table>", "<div>a</div>y<table><tr><td>x</table>", false},
+        {"a non-void element written empty", "<div>a</div><div>b</div>",
+         "<div>a</div><div/><div>b</div>", false},
+    };
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto old = ParseWithPrevious(Page(c.OldBody));
+        const auto fresh = ParseWithPrevious(Page(c.NewBody), old.get());
+        const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*old, *fresh);
+        if (!c.Run) {
+            EXPECT_FALSE(patch && patch->BeforeId > 0) << patch->TagName << ": " << patch->InnerHtml;
+            continue;
+        }
+        ASSERT_TRUE(patch);
+        ASSERT_GT(patch->BeforeId, 0);
+        EXPECT_EQ(patch->TagName, "body");
+        // The old processed page with the nodes between the two replaced is the new one.
+        const std::string& oldText = old->ProcessedSourceCode;
+        const std::string& newText = fresh->ProcessedSourceCode;
+        const std::size_t oldBefore = StartTagOf(oldText, patch->BeforeId);
+        const std::size_t newBefore = StartTagOf(newText, patch->BeforeId);
+        ASSERT_GE(newBefore, patch->InnerHtml.size());
+        const std::size_t from = newBefore - patch->InnerHtml.size();
+        EXPECT_EQ(oldText.substr(0, from) + patch->InnerHtml + oldText.substr(oldBefore),
+                  newText);
+        // The run starts right after the element before it ends.
+        const std::string afterEnd = oldText.substr(0, from);
+        EXPECT_LT(StartTagOf(afterEnd, patch->AfterId), from);
+        EXPECT_EQ(afterEnd.back(), '>');
+    }
+}

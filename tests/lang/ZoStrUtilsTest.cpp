@@ -275,3 +275,56 @@ TEST(ZoSameText, AgreesWithZoCompareText)
 }
 
 } // namespace
+
+TEST(Utf8WellFormed, RejectsWhatAStrictDecoderRejects)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {Mixed, true},
+        {"\xEF\xBF\xBD", true},      // U+FFFD itself
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xC0\x80", false},         // overlong NUL
+        {"\xE0\x80\x80", false},     // overlong
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"abc\xE2\x82", false},      // cut short
+        {"12345678\xA9", false},     // a lone continuation after eight ASCII bytes
+        {"1234567\xC3\xA9"
+         "12345678",
+         true},                                 // a sequence across the eight-byte steps
+        {std::string(64, 'a') + "\xFF", false}, // the last byte of a long ASCII run
+    };
+    for (const auto& [text, wellFormed] : cases)
+        EXPECT_EQ(Utf8IsWellFormed(text), wellFormed) << testing::PrintToString(text);
+}
+
+TEST(Utf8WellFormed, SequencesAgreeWithDecoding)
+{
+    // A valid sequence decodes, alone, whole to a code point that encodes back to it; a byte
+    // that starts none decodes to U+FFFD.
+    const unsigned char palette[] = {'a',  0x00, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
+                                     0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 20, '\0');
+        for (char& c : text)
+            c = static_cast<char>(palette[random() % sizeof palette]);
+        bool allValid = true;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = Utf8ValidSequenceAt(text, i);
+            if (length == 0) {
+                allValid = false;
+                EXPECT_EQ(Utf8DecodeAt(text, i).CodePoint, ZoReplacementChar)
+                    << testing::PrintToString(text);
+                ++i;
+                continue;
+            }
+            const std::string sequence = text.substr(i, length);
+            const TUtf8Char alone = Utf8DecodeAt(sequence, 0);
+            EXPECT_EQ(alone.ByteLen, length) << testing::PrintToString(text);
+            EXPECT_EQ(Utf8Encode(alone.CodePoint), sequence) << testing::PrintToString(text);
+            i += length;
+        }
+        EXPECT_EQ(Utf8IsWellFormed(text), allValid) << testing::PrintToString(text);
+    }
+}

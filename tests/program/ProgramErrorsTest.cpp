@@ -6,15 +6,16 @@
 #include "app/VaStartup.h"
 #include "app/WorkspaceFrame.h"
 #include "commands/AppMainMenuForm.h"
-#include "interfaces/CommandIds.h"
 #include "editors/BaseEditorFrame.h"
 #include "editors/CodeCompListForm.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "foundation/ZoTask.h"
+#include "interfaces/CommandIds.h"
 #include "interfaces/IMenuDataProvider.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
+#include "support/ModalAnswers.h"
 #include "support/TestText.h"
 
 #include <QAbstractButton>
@@ -39,50 +40,6 @@ QByteArray ReadBytes(const QString& aFile)
 {
     QFile file(aFile);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Answers the modal dialogs that open while it lives, one answer each, in order, and
-// records the text of every message box.
-class TModalAnswers
-{
-public:
-    explicit TModalAnswers(std::deque<std::function<void(QDialog&)>> aAnswers)
-        : FAnswers(std::move(aAnswers))
-    {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == FLast || !dialog->isVisible())
-                return;
-            FLast = dialog;
-            if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                Boxes << box->text();
-            if (FAnswers.empty()) {
-                dialog->reject();
-                return;
-            }
-            const auto answer = std::move(FAnswers.front());
-            FAnswers.pop_front();
-            answer(*dialog);
-        });
-        FPoll.start(20);
-    }
-
-    QStringList Boxes;
-    bool AllAnswered() const { return FAnswers.empty(); }
-
-private:
-    std::deque<std::function<void(QDialog&)>> FAnswers;
-    QPointer<QDialog> FLast;
-    QTimer FPoll;
-};
-
-void ClickBoxButton(QDialog& aDialog, QMessageBox::StandardButton aButton)
-{
-    auto* box = qobject_cast<QMessageBox*>(&aDialog);
-    ASSERT_NE(box, nullptr) << "a message box was expected, not "
-                            << aDialog.metaObject()->className();
-    ASSERT_NE(box->button(aButton), nullptr);
-    box->button(aButton)->click();
 }
 
 void ChooseFile(QDialog& aDialog, const QString& aFile)
