@@ -6,14 +6,21 @@
 window.tessHotNodeShadow = '0 0 6px blue';
 window.tessSelectedNodehadow = '0 0 1px 2px red';
 
+// The highlight is an inline box-shadow: the element's own inline value is kept while ours
+// is on and put back when it goes, whichever highlight (hot or selected) came first.
 function tessSaveOldBoxShadow(aNode) {
-  if (aNode.style.boxShadow && !aNode.oldBoxShadow)
-    aNode.oldBoxShadow = aNode.style.boxShadow;
+  if (!aNode.tessShadowSaved) {
+    aNode.tessShadowSaved = true;
+    aNode.tessOldBoxShadow = aNode.style.boxShadow;
+  }
 }
 
 function tessRestoreOldBoxShadow(aNode) {
-  if (aNode && aNode.style)
-    aNode.style.boxShadow = '';
+  if (aNode && aNode.style && aNode.tessShadowSaved) {
+    aNode.style.boxShadow = aNode.tessOldBoxShadow;
+    aNode.tessShadowSaved = false;
+    aNode.tessOldBoxShadow = undefined;
+  }
 }
 
 function TessHighlightHotNode(aNode) {
@@ -45,6 +52,7 @@ function TessOnMouseOut(event) {
 function TessHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
   if (typeof aNode === 'undefined' || aNode === null)
     return;
+  var highlighted = !!aNode.tessShadowSaved;
   var previous = window.tessSelectedNode;
   if (previous)
     tessRestoreOldBoxShadow(previous);
@@ -61,9 +69,9 @@ function TessHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
       pos = getCharIndexAtPoint(aNode, x, y);
     tessApp.LocateHtmlSourceCode(url, id, pos.elementIdx, pos.charIdx);
   }
-  // The rules are read without our highlight in the element's inline style.
-  if (window.tessInspectOn)
-    tessRestoreOldBoxShadow(aNode);
+  // The rules are read without our highlight in the element's inline style, in either mode:
+  // an element selected from the editor is highlighted too once an edit has reached the page.
+  tessRestoreOldBoxShadow(aNode);
   if (repeated)
     return;
 
@@ -78,7 +86,7 @@ function TessHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
       tessApp.BrowserEnterBusyMode('N');
       tessApp.InspectHtmlNode(url, id, aJson);
     } finally {
-      if (window.tessInspectOn)
+      if (window.tessInspectOn || highlighted)
         TessHighlightSelectedNode();
     }
   };

@@ -120,9 +120,20 @@ TEST(PreviewShowsTheTextAsItStands, TheSelectedElementIsInspectedAgainAfterAnEdi
     EXPECT_TRUE(WaitFor([&] { return lastRules().contains(U("rgb(200, 10, 20)")); }))
         << lastRules().toStdString();
 
+    // The element's own inline box-shadow is listed, the preview's highlight never; and the
+    // page keeps its own value once the element is no longer selected.
     QString text = ReadUtf8File(PagePath());
-    text.replace(U("<p id=\"first\">"), U("<p id=\"first\" style=\"margin-left: 7px\">"));
+    text.replace(U("<p id=\"first\">"), U("<p id=\"first\" style=\"margin-left: 7px; "
+                                          "box-shadow: rgb(0, 128, 0) 0px 0px 0px 5px\">"));
     page.Edit(text);
     EXPECT_TRUE(WaitFor([&] { return lastRules().contains(U("7px")); })) << lastRules().toStdString();
     EXPECT_EQ(preview.GetSelectedHtmlNodeId(), page.TessIdOf(U("first")));
+    EXPECT_TRUE(lastRules().contains(U("rgb(0, 128, 0)"))) << lastRules().toStdString();
+    EXPECT_FALSE(lastRules().contains(U("red"))) << lastRules().toStdString();
+    const QString ownShadow = U("document.getElementById('first').style.boxShadow");
+    page.SetCaretElement(U("last"));
+    s.Isolated(TVaPreviewInput::SelectNodeScript(page.TessIdOf(U("last"))) + U(";true"));
+    EXPECT_TRUE(WaitFor([&] {
+        return s.Page(ownShadow).toString() == U("rgb(0, 128, 0) 0px 0px 0px 5px");
+    })) << s.Page(ownShadow).toString().toStdString();
 }
