@@ -44,17 +44,9 @@ TEST(ProgramDiscardedEdits, ClosingASheetOrAnIncludedFileUnsavedShowsItsDiskText
 
     TVaStartup::ConfigureGlobalThreadPool();
     std::unique_ptr<TfrmMainCustom> window = ShowMainWindow({S("vantle"), pagePath});
-    IWorkSpace* workspace = nullptr;
-    TfraWebPreview* preview = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            workspace = window->GetWorkSpace();
-            preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
-                                : nullptr;
-            return preview && preview->IsMainFrameLoaded();
-        },
-        ProgramWaitMs))
-        << "the preview did not show the page";
+    TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
+    ASSERT_NE(preview, nullptr) << "the preview did not show the page";
+    IWorkSpace* workspace = window->GetWorkSpace();
     const auto page = [&](const char* aScript) {
         return RunPageScriptAndWait(preview->Page(), S(aScript), /*aIsolatedWorld*/ false,
                                     ProgramWaitMs)

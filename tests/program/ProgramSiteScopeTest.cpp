@@ -7,6 +7,7 @@
 #include "interfaces/IWorkSpace.h"
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/MainWindowTestHelpers.h"
 #include "support/PageScriptRunner.h"
 #include "support/TestFiles.h"
 
@@ -55,17 +56,9 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     TVaStartup::ConfigureGlobalThreadPool();
     std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
     window->show();
-    IWorkSpace* workspace = nullptr;
-    TfraWebPreview* preview = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            workspace = window->GetWorkSpace();
-            preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
-                                : nullptr;
-            return preview && preview->IsMainFrameLoaded();
-        },
-        ProgramWaitMs))
-        << "the preview did not show the page";
+    TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
+    ASSERT_NE(preview, nullptr) << "the preview did not show the page";
+    IWorkSpace* workspace = window->GetWorkSpace();
 
     // With the page's own folder open, the file above the page is beyond its site.
     const auto workingFolder = [&] {
@@ -83,7 +76,5 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     EXPECT_EQ(ReadSync(preview->Page(), S("file://") + root.filePath(S("secret.txt"))),
               S("refused"));
 
-    App().SetMainForm(nullptr);
-    window.reset();
-    TZoTaskPool::Inst().WaitForDone(5000);
+    CloseMainWindow(window);
 }

@@ -7,6 +7,9 @@
 #include "app/VaStartup.h"
 #include "commands/AppMainMenuForm.h"
 #include "foundation/ZoTask.h"
+#include "interfaces/IWorkSpace.h"
+#include "preview/WebPreviewFrame.h"
+#include "support/EventLoopTestHelpers.h"
 
 #include <QApplication>
 #include <QSize>
@@ -36,4 +39,20 @@ inline void CloseMainWindow(std::unique_ptr<TfrmMainCustom>& aWindow)
     App().SetMainForm(nullptr);
     aWindow.reset();
     TZoTaskPool::Inst().WaitForDone(5000);
+}
+
+// The active preview of aWindow once it has shown its page; nullptr when none has within
+// aTimeoutMs.
+inline TfraWebPreview* WaitForShownPreview(TfrmMainCustom& aWindow, int aTimeoutMs)
+{
+    TfraWebPreview* preview = nullptr;
+    WaitUntil(
+        [&] {
+            IWorkSpace* workspace = aWindow.GetWorkSpace();
+            preview = workspace ? dynamic_cast<TfraWebPreview*>(workspace->GetActiveWebPreview())
+                                : nullptr;
+            return preview && preview->IsMainFrameLoaded();
+        },
+        aTimeoutMs);
+    return preview && preview->IsMainFrameLoaded() ? preview : nullptr;
 }
