@@ -4,6 +4,7 @@
 #include "editors/EditorOutline.h"
 #include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
+#include "editors/LanguageParse.h"
 #include "editors/SpareNodeList.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -43,6 +44,8 @@
 #include <utility>
 
 namespace {
+
+using THtmlParse = TLanguageParse<TZoHtmlNodeList>;
 
 const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".xhtml", ".php",
                                                         ".cshtml", ".vbhtml", ".aspx"};
@@ -93,23 +96,24 @@ QByteArray PublishedUtf8(std::string_view aText)
 }
 
 // The parse function of the HTML editor's tasks, run on a worker.
-TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel,
-                           IFileTextSource* aFiles, TSpareNodeList& aSpare,
-                           HtmlMainTagOutline::TPreparedMainTags& aMainTags)
+THtmlParse::TOutput ParsePageTask(const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
+                                  const std::atomic<bool>& aCancel, IFileTextSource* aFiles,
+                                  TSpareNodeList& aSpare,
+                                  HtmlMainTagOutline::TPreparedMainTags& aMainTags)
 {
     // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
     const QByteArray& bytes = aParams.paramRawSourceCode;
     std::unique_ptr<TZoHtmlNodeList> list =
         ParsePage(aParams.paramFileName.toStdString(),
                   std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles,
-                  dynamic_cast<const TZoHtmlNodeList*>(aParams.paramPreviousModel.get()), &aSpare);
+                  aPrevious, &aSpare);
     if (!list)
         return {};
     // Whoever lets go of the model last gives it back for the next parse.
     std::shared_ptr<TZoHtmlNodeList> model = aSpare.Share(std::move(list));
     if (aCancel)
         return {};
-    TParseOutput output;
+    THtmlParse::TOutput output;
     // The bytes the parse wrote, as the service and the browser read them: not converted.
     output.ProcessedUtf8 = PublishedUtf8(model->ProcessedSourceCode);
     output.ProcessedBody = PublishedUtf8(model->ProcessedBodyInnerHtml);
@@ -174,11 +178,24 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
 {
     if (auto* column = qobject_cast<QBoxLayout*>(layout()))
         column->insertWidget(0, FPathBar);
-    SetParseFunction([files = FAppFileMgr, spare = FSpareNodes,
-                      mainTags = FMainTags](const TParseTaskParams& aParams,
-                                            const std::atomic<bool>& aCancel) {
-        return ParsePageTask(aParams, aCancel, files.get(), *spare, *mainTags);
-    });
+    SetParseStrategy(THtmlParse{
+        .Parse = [files = FAppFileMgr, spare = FSpareNodes,
+                  mainTags = FMainTags](const TParseTaskParams& aParams,
+                                        const TZoHtmlNodeList* aPrevious,
+                                        const std::atomic<bool>& aCancel) {
+            return ParsePageTask(aParams, aPrevious, aCancel, files.get(), *spare, *mainTags);
+        },
+        .Params =
+            [this](TParseTaskParams&) {
+                FMainTags->SetWanted(Outline().IsShown());
+                return true;
+            },
+        // The new parse keeps the element ids where the text did not change.
+        .PassesPrevious = true,
+        .Installed =
+            [this](const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                   const TZoHtmlNodeList* aReplaced) { PageInstalled(aModel, aResult, aReplaced); }}
+                         .Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     HtmlMainTagOutline::Install(*this, FMainTags);
     Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
@@ -242,37 +259,20 @@ QString TfraHtmlEditor::NotParsedYetMessage()
 
 const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 {
-    return dynamic_cast<const TZoHtmlNodeList*>(GetParsedAST());
+    return THtmlParse::ModelOf(ParseResult().get());
 }
 
 // ---- The parse task -----------------------------------------------------------------------
 
-bool TfraHtmlEditor::SetParserTaskParams(TParseTaskParams& aParams)
+void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                                   const TZoHtmlNodeList* aReplaced)
 {
-    if (!TfraBaseEditor::SetParserTaskParams(aParams))
-        return false;
-    FMainTags->SetWanted(Outline().IsShown());
-    if (ParseResult())
-        aParams.paramPreviousModel = ParseResult()->Model;
-    return true;
-}
-
-bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
-{
-    const auto* incoming = aResult ? dynamic_cast<const TZoHtmlNodeList*>(aResult->Model.get()) : nullptr;
-    if (!incoming)
-        return TfraBaseEditor::HandleParseResult(aResult);
-
     // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
     // the first time does not count, as the first load already reads it.
-    const TZoHtmlNodeList* installed = ParsedHtml();
-    const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
-                             installed->HeadOuterHtml != incoming->HeadOuterHtml;
-    if (!TfraBaseEditor::HandleParseResult(aResult))
-        return false;
-
+    const bool headChanged = aReplaced && !aReplaced->HeadOuterHtml.empty() &&
+                             aReplaced->HeadOuterHtml != aModel.HeadOuterHtml;
     // The page swaps its body by reading it from the service under this id.
-    if (const QByteArray& body = aResult->ProcessedBody; !body.isEmpty())
+    if (const QByteArray& body = aResult.ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {
             QByteArray previous = ParseCycle().KeepPublishedBody(body);
             service->RegisterEditorContentUtf8(HashCode(), body, QString(), QByteArray());
@@ -280,13 +280,12 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
         }
     FPathBar->Refresh();
     const qint64 bodyId = headChanged ? -1 : HashCode();
-    std::shared_ptr<const TVaBodyUpdate> update = BodyUpdateOf(*incoming, aResult->ProcessedBody);
+    std::shared_ptr<const TVaBodyUpdate> update = BodyUpdateOf(aModel, aResult.ProcessedBody);
     ++FPendingParsedEvents;
     QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId, update = std::move(update)] {
         --FPendingParsedEvents;
         EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId, update));
     });
-    return true;
 }
 
 bool TfraHtmlEditor::IsParseIdle() const

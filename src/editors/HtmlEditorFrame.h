@@ -98,8 +98,6 @@ public:
     void SetNoticeSink(TNotice aSink) { FNotice = std::move(aSink); }
 
 protected:
-    bool SetParserTaskParams(TParseTaskParams& aParams) override;
-    bool HandleParseResult(const TParseResultPtr& aResult) override;
     // From the model of the current text only; a completed tag name gets its closing tag
     // (HtmlEditorCompletion.cpp).
     bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
@@ -128,6 +126,9 @@ private:
     void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
 
     const TZoHtmlNodeList* ParsedHtml() const;
+    // A task's model was installed: the body is published and the preview told.
+    void PageInstalled(const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                       const TZoHtmlNodeList* aReplaced);
     // aFile relative to this page's folder, "/"-separated, without a leading "./"; empty
     // when there is no relative path.
     std::string RelativeToPageFolder(const QString& aFile) const;
