@@ -3,7 +3,10 @@
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorOutline.h"
 #include "editors/HtmlMainTagOutline.h"
+#include "editors/HtmlIncludes.h"
 #include "editors/HtmlPathBar.h"
+#include "editors/HtmlPreviewLink.h"
+#include "editors/HtmlTypingAids.h"
 #include "editors/LanguageParse.h"
 #include "editors/SpareNodeList.h"
 #include "editors/SourceFormatter.h"
@@ -198,10 +201,39 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                          .Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     HtmlMainTagOutline::Install(*this, FMainTags);
-    Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
-    Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
-    Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
-    Subscribe(&TfraHtmlEditor::OnCodeEditorClosedUnsaved);
+    const auto model = [this] { return ParsedHtml(); };
+    FTypingAids = std::make_unique<THtmlTypingAids>(
+        *Editor(),
+        THtmlTypingAids::THandlers{
+            .Model = model,
+            .ModelRevision = [this] { return ParseResult() ? ParseResult()->Revision : -1; },
+            .TextRevision = [this] { return TextRevision(); },
+            .FileName = [this] { return GetFileName(); },
+            .Notice = [this](const QString& aText) { Notify(aText); }});
+    FPreviewLink = std::make_unique<THtmlPreviewLink>(
+        *this, EventBus(),
+        THtmlPreviewLink::THandlers{
+            .Model = model,
+            .ParsedFileName = [this] { return ParseResult() ? ParseResult()->FileName : QString(); },
+            .Locate =
+                [this](const TZoHtmlNode& aNode, int aTextElementIndex, int aCharIndex) {
+                    LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ true,
+                                              /*aAnimatedShowCaretPos*/ true, aTextElementIndex,
+                                              aCharIndex, /*aTryDetectDblClick*/ true);
+                },
+            .Workspace = [this] { return Services().GetWorkspace(); },
+            .PostJumpedToNode =
+                [this](qint64 aNodeId) {
+                    EventBus().Post(TEventHtmlCodeEditorJumpedToNewNode(this, aNodeId));
+                },
+            .PostContentParsed =
+                [this](qint64 aBodyId, std::shared_ptr<const TVaBodyUpdate> aUpdate) {
+                    EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), aBodyId,
+                                                                  std::move(aUpdate)));
+                }});
+    FIncludes = std::make_unique<THtmlIncludes>(
+        *this, *this, EventBus(),
+        THtmlIncludes::THandlers{.Model = model, .Reparse = [this] { SetNeedsParse(true); }});
     Subscribe(&TfraHtmlEditor::OnNeedLocateCSS);
 }
 
@@ -279,18 +311,13 @@ void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseRe
             FreeInBackground(std::move(previous));
         }
     FPathBar->Refresh();
-    const qint64 bodyId = headChanged ? -1 : HashCode();
-    std::shared_ptr<const TVaBodyUpdate> update = BodyUpdateOf(aModel, aResult.ProcessedBody);
-    ++FPendingParsedEvents;
-    QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId, update = std::move(update)] {
-        --FPendingParsedEvents;
-        EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId, update));
-    });
+    FPreviewLink->ContentParsed(headChanged ? -1 : HashCode(),
+                                BodyUpdateOf(aModel, aResult.ProcessedBody));
 }
 
 bool TfraHtmlEditor::IsParseIdle() const
 {
-    return TfraBaseEditor::IsParseIdle() && FPendingParsedEvents == 0 && FCloseTagTasks == 0;
+    return TfraBaseEditor::IsParseIdle() && FPreviewLink->IsIdle() && FTypingAids->IsIdle();
 }
 
 void TfraHtmlEditor::ForceParseSourceCode()
@@ -336,44 +363,9 @@ const TZoToken* TfraHtmlEditor::GetTokenAtCaret() const
 
 // ---- Files this page uses -----------------------------------------------------------------
 
-std::string TfraHtmlEditor::RelativeToPageFolder(const QString& aFile) const
-{
-    const QString fileName = GetFileName();
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (fileName.isEmpty())
-        return {};
-    std::string relative = MakeRelativePath(aFile, folder).toStdString();
-    if (relative.empty())
-        return {};
-    TZoSymbolInfo::NormalizeHtmlFilePath(relative);
-    return relative;
-}
-
-bool TfraHtmlEditor::IncludesFile(const QString& aFile) const
-{
-    const TZoHtmlNodeList* model = ParsedHtml();
-    const std::string relative = RelativeToPageFolder(aFile);
-    return model && !relative.empty() && model->FindNodeByPhpIncludedFileName(relative);
-}
-
 bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const
 {
-    aDeepLevel = -1;
-    const TZoHtmlNodeList* model = ParsedHtml();
-    if (!model)
-        return false;
-    const std::string relative = RelativeToPageFolder(aExternalFile);
-    if (relative.empty())
-        return false;
-    const TZoHtmlNode* node = model->FindNodeByAttrValue("link", "href", relative);
-    if (!node)
-        node = model->FindNodeByAttrValue("script", "src", relative);
-    if (!node)
-        node = model->FindNodeByPhpIncludedFileName(relative);
-    if (!node)
-        return false;
-    aDeepLevel = node->DeepLevel();
-    return true;
+    return FIncludes->IsReferencingFile(aExternalFile, aDeepLevel);
 }
 
 QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
@@ -385,50 +377,6 @@ QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     return name;
-}
-
-void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
-{
-    const ICodeEditor* other = aEvent.Editor();
-    if (!other || other == static_cast<ICodeEditor*>(this) || !ParsedHtml())
-        return;
-    // An include is pasted into this page's text: its unsaved edits show in the preview.
-    if (IncludesFile(aEvent.FilePath()))
-        SetNeedsParse(true);
-}
-
-void TfraHtmlEditor::OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent)
-{
-    // The included text this page was parsed with is gone: the file is read from disk now.
-    if (aEvent.Sender() != this && ParsedHtml() && IncludesFile(aEvent.FilePath()))
-        SetNeedsParse(true);
-}
-
-void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
-{
-    const ICodeEditor* other = aEvent.Editor();
-    if (!other || other == static_cast<ICodeEditor*>(this))
-        return;
-    int deepLevel = -1;
-    const TZoTokenList* theirs = other->GetParsedAST();
-    if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs)
-        return;
-    if (const auto* otherPage = dynamic_cast<const IHtmlEditor*>(other)) {
-        // Only a text of theirs that this page has not parsed again for is a reason. Their
-        // parse may end after ours began (ours then read their text before they published
-        // it), so finishing times cannot tell; and pages that include each other would
-        // answer each other's parses forever.
-        const qint64 theirRevision = otherPage->GetTextRevision();
-        const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
-        if (seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
-            return;
-        FRevisionsParsedAfter[other->GetEditorId()] = theirRevision;
-    } else if (const TZoTokenList* mine = GetParsedAST();
-               mine && theirs->ParsedTick <= mine->ParsedTick) {
-        return;
-    }
-    // Never cleared here: a parse this page already owes stays owed.
-    SetNeedsParse(true);
 }
 
 // ---- The caret and the preview's selection ---------------------------------------------
@@ -446,7 +394,7 @@ void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
             if (QGuiApplication::mouseButtons() &
                 (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))
                 return;
-            AnnounceElementAtCaret();
+            FPreviewLink->AnnounceElementAtCaret();
         },
         this);
 }
@@ -454,66 +402,41 @@ void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
 void TfraHtmlEditor::EditorMouseUp()
 {
     TfraBaseEditor::EditorMouseUp();
-    AnnounceElementAtCaret();
+    FPreviewLink->AnnounceElementAtCaret();
 }
 
-void TfraHtmlEditor::AnnounceElementAtCaret()
+// ---- Typing ----------------------------------------------------------------------------
+
+void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aLength)
 {
-    const TZoHtmlNode* node = GetCurrentHtmlStartTag(QString());
-    if (!node || !node->IsVisibleHtmlTag() || node->UID == FLastJumpNodeId)
-        return;
-    FLastJumpNodeId = node->UID;
-    EventBus().Post(TEventHtmlCodeEditorJumpedToNewNode(this, node->UID));
+    const qint64 before = TextRevision();
+    TfraBaseEditor::EditorModified(aModificationType, aPosition, aLength);
+    if (TextRevision() != before)
+        FTypingAids->TextModified(before, aModificationType, aPosition, aLength);
 }
 
-void TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor(
-    const TEventUserWantToLocateHtmlInCodeEditor& aEvent)
+void TfraHtmlEditor::HandleCharAdded(int aChar)
 {
-    const QString& url = aEvent.Url();
-    // A request without an address names no page; it must not reach every editor.
-    if (url.isEmpty())
-        return;
-    const bool forMe = url.compare(GetRemoteUrl(), Qt::CaseInsensitive) == 0 ||
-                       SamePath(FileUrlToPath(url), GetFileName());
-    if (!forMe || aEvent.HtmlNodeId() < 0)
-        return;
-    const qint64 nodeId = aEvent.HtmlNodeId();
-    const int textIndex = aEvent.TextElementIndex();
-    const int charIndex = aEvent.CharIndex();
-    ProcQueue::Enqueue([this, nodeId, textIndex, charIndex] {
-        LocateFromPreview(nodeId, textIndex, charIndex);
-    }, this);
+    TfraBaseEditor::HandleCharAdded(aChar);
+    FTypingAids->CharAdded(aChar);
 }
 
-void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex)
+bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
-    const TZoHtmlNodeList* model = ParsedHtml();
-    const TZoHtmlNode* node = model ? model->FindNodeByUID(aNodeId) : nullptr;
-    if (!node)
-        return;
-    // The caret move that follows must not be announced back to the preview.
-    FLastJumpNodeId = node->UID;
-    // The page's own pieces carry the name it was parsed under, which a Save As since then
-    // has replaced.
-    const QString nodeFile = QString::fromStdString(node->FileName);
-    if (SamePath(nodeFile, GetFileName()) || (ParseResult() && nodeFile == ParseResult()->FileName)) {
-        LocateHtmlTagInCodeEditor(node, true, true, aTextElementIndex, aCharIndex, true);
-        return;
-    }
-    // The element comes from an included file: locate it in that file's own editor, while
-    // the preview keeps showing this page.
-    IWorkSpace* workspace = Services().GetWorkspace();
-    if (!workspace)
-        return;
-    const qint64 uid = node->UID;
-    IGenericEditor* editor = workspace->GetEditorByFileName(nodeFile);
-    if (!editor)
-        editor = workspace->OpenFile(nodeFile, false, true);
-    if (!editor)
-        editor = workspace->GetCodeEditorByFileNameOrUrl(nodeFile);
-    if (auto* included = dynamic_cast<IHtmlEditor*>(editor))
-        included->LocateHtmlTagInCodeEditor(uid, true, true, aTextElementIndex, aCharIndex, true);
-    workspace->ActivateWebPreviewForCodeEditor(false, this);
+    return FTypingAids->KeyDown(*aEvent) || TfraBaseEditor::EditorKeyDown(aEvent);
+}
+
+bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd)
+{
+    return FTypingAids->CommentDelimiterPair(aSelText, aStart, aEnd);
+}
+
+void TfraHtmlEditor::Notify(const QString& aText) const
+{
+    if (FNotice)
+        FNotice(aText);
+    else
+        ShowNotificationMsg(aText, ntWarning, 5000, /*aStacked*/ true);
 }
 
 bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
@@ -522,12 +445,7 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenter
 {
     const TZoHtmlNodeList* model = ParsedHtml();
     if (!model) {
-        const QString text =
-            NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName());
-        if (FNotice)
-            FNotice(text);
-        else
-            ShowNotificationMsg(text, ntWarning, 5000, /*aStacked*/ true);
+        Notify(NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName()));
         return false;
     }
     return LocateHtmlTagInCodeEditor(model->FindNodeByUID(aHtmlNodeUid), aCenterVertically,
