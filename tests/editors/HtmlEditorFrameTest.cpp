@@ -1,5 +1,4 @@
 #include "editors/HtmlEditorFrame.h"
-#include "EditorTestServices.h"
 
 #include "FakeJsEngine.h"
 #include "editors/ZoCodeEditor.h"
@@ -13,6 +12,7 @@
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "support/EditorFramesFixture.h"
+#include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/RecordingContentService.h"
 #include "toolkit/ZoTransientTip.h"

@@ -15,6 +15,7 @@
 #include "interfaces/IMenuDataProvider.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
+#include "support/TestFiles.h"
 #include "support/TestText.h"
 
 #include <QAbstractButton>
@@ -34,12 +35,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadBytes(const QString& aFile)
-{
-    QFile file(aFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Answers the modal dialogs that open while it lives, one answer each, in order, and
 // records the text of every message box.
@@ -194,7 +189,7 @@ TEST_F(ProgramErrorsTest, ASaveThatCannotWriteOffersSaveAsAndLosesNothing)
         SettleEvents();
         EXPECT_TRUE(answers.AllAnswered());
         ASSERT_EQ(answers.Boxes.size(), 1);
-        EXPECT_EQ(ReadBytes(other), edited.toUtf8());
+        EXPECT_EQ(ReadTestFile(other), edited.toUtf8());
         EXPECT_EQ(editor.GetFileName(), other);
         EXPECT_FALSE(editor.GetIsModified());
     }
