@@ -174,23 +174,23 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                   [this](int aAnchor, int aCaret) {
                       Editor()->SetSel_CharPos(aAnchor, aCaret, /*aEnsureLineVisible*/ true);
                   }},
-          this)),
-      FAppFileMgr(Services().MakeAppFileMgr()),
-      FSpareNodes(std::make_shared<TSpareNodeList>()),
-      FMainTags(std::make_shared<HtmlMainTagOutline::TPreparedMainTags>())
+          this))
 {
     if (auto* column = qobject_cast<QBoxLayout*>(layout()))
         column->insertWidget(0, FPathBar);
+    // The outline's main tags, found by the parse tasks while the outline is shown.
+    auto mainTags = std::make_shared<HtmlMainTagOutline::TPreparedMainTags>();
     SetParseStrategy(THtmlParse{
-        .Parse = [files = FAppFileMgr, spare = FSpareNodes,
-                  mainTags = FMainTags](const TParseTaskParams& aParams,
-                                        const TZoHtmlNodeList* aPrevious,
-                                        const std::atomic<bool>& aCancel) {
+        // The parse's own: each running task holds them, so a task may outlive the frame.
+        .Parse = [files = std::shared_ptr<IAppFileMgr>(Services().MakeAppFileMgr()),
+                  spare = std::make_shared<TSpareNodeList>(),
+                  mainTags](const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
+                            const std::atomic<bool>& aCancel) {
             return ParsePageTask(aParams, aPrevious, aCancel, files.get(), *spare, *mainTags);
         },
         .Params =
-            [this](TParseTaskParams&) {
-                FMainTags->SetWanted(Outline().IsShown());
+            [this, mainTags](TParseTaskParams&) {
+                mainTags->SetWanted(Outline().IsShown());
                 return true;
             },
         // The new parse keeps the element ids where the text did not change.
@@ -200,7 +200,7 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                    const TZoHtmlNodeList* aReplaced) { PageInstalled(aModel, aResult, aReplaced); }}
                          .Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
-    HtmlMainTagOutline::Install(*this, FMainTags);
+    HtmlMainTagOutline::Install(*this, std::move(mainTags));
     const auto model = [this] { return ParsedHtml(); };
     FTypingAids = std::make_unique<THtmlTypingAids>(
         *Editor(),

@@ -18,17 +18,12 @@
 #include <functional>
 #include <memory>
 
-class IAppFileMgr;
 class THtmlIncludes;
 class THtmlPathBar;
 class THtmlPreviewLink;
 class THtmlTypingAids;
-class TSpareNodeList;
 class TZoHtmlNode;
 class TZoHtmlNodeList;
-namespace HtmlMainTagOutline {
-class TPreparedMainTags;
-}
 
 class TfraHtmlEditor final : public TfraBaseEditor, public virtual IHtmlEditor
 {
@@ -127,12 +122,6 @@ private:
 
     // A child of the frame, above the editor control.
     THtmlPathBar* FPathBar;
-    // Shared with the parse function, whose running tasks it outlives.
-    std::shared_ptr<IAppFileMgr> FAppFileMgr;
-    // The model this editor replaced, for its next parse to fill; shared with the tasks.
-    std::shared_ptr<TSpareNodeList> FSpareNodes;
-    // The outline's main tags, found by the parse tasks while the outline is shown.
-    std::shared_ptr<HtmlMainTagOutline::TPreparedMainTags> FMainTags;
     qint64 FLastLocateTick = 0;
     TNotice FNotice;
     std::unique_ptr<THtmlTypingAids> FTypingAids;
