@@ -32,7 +32,8 @@ std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle()
                         HandleParseResult(aResult);
                 },
             .TaskEnded = [this] { HandleParseTaskEnded(); },
-            .IdleTurn = [this] { RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); }); }});
+            .IdleTurn =
+                [this] { RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); }); }});
 }
 
 void TfraBaseEditor::SetParseStrategy(TParseStrategy aStrategy)

@@ -59,16 +59,15 @@ TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const Q
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
       FNotifyPreviewTimer(new QTimer(this))
 {
-    SetParseStrategy(
-        TCssParse{.Parse = &ParseSheet,
-                  .Installed = [this](const TZoCssRuleList& aRules, const TParseResult& aResult,
-                                      const TZoCssRuleList*) { SheetInstalled(aRules, aResult); },
-                  .Cleared =
-                      [this] {
-                          SetOutlineLanguage(0); // before the outline rebuilds
-                          FCssTokens.reset();
-                      }}
-            .Strategy());
+    SetParseStrategy(TCssParse{
+        .Parse = &ParseSheet,
+        .Installed = [this](const TZoCssRuleList& aRules, const TParseResult& aResult,
+                            const TZoCssRuleList*) { SheetInstalled(aRules, aResult); },
+        .Cleared =
+            [this] {
+                SetOutlineLanguage(0); // before the outline rebuilds
+                FCssTokens.reset();
+            }}.Strategy());
     // Also the lexer's folding of rules ("fold.css").
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Css);
     FNotifyPreviewTimer->setObjectName(QStringLiteral("timerNotifyWebPrv"));

@@ -115,7 +115,8 @@ void TEditorParseCycle::Start(TParseTaskParams aParams, int aWaitMs)
         FTask->Cancel();
     FTask.reset();
 
-    auto work = [body = FStrategy.Parse, link = FLink, params = std::move(aParams)](TZoTask& aTask) {
+    auto work = [body = FStrategy.Parse, link = FLink,
+                 params = std::move(aParams)](TZoTask& aTask) {
         {
             std::lock_guard lock(link->Lock);
             if (!link->Cycle || aTask.IsCancelled()) {

@@ -52,8 +52,7 @@ struct TParseTaskParams
 };
 
 // What a body made of its text; TModel is the language's model type.
-template <class TModel = TZoTokenList>
-struct TParseOutputOf
+template <class TModel = TZoTokenList> struct TParseOutputOf
 {
     // Shared so that a body may give it a deleter of its own (one that keeps its storage
     // for the next parse).

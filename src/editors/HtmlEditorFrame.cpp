@@ -2,14 +2,14 @@
 
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorOutline.h"
-#include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlIncludes.h"
+#include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
 #include "editors/HtmlPreviewLink.h"
 #include "editors/HtmlTypingAids.h"
 #include "editors/LanguageParse.h"
-#include "editors/SpareNodeList.h"
 #include "editors/SourceFormatter.h"
+#include "editors/SpareNodeList.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/ProcQueue.h"
@@ -24,10 +24,10 @@
 #include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/TessCommon.h"
-#include "lang/ZoStrUtils.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "lang/ZoParserCommon.h"
+#include "lang/ZoStrUtils.h"
 #include "toolkit/NotificationWindowHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -153,17 +153,16 @@ int EditorPos(int aModelPos)
 
 } // namespace
 
-TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
-                               const QString& aFileName, TEditorServices aServices)
+TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                               TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
       FPathBar(new THtmlPathBar(
           THtmlPathBar::THandlers{
               .CurrentStartTag = [this] { return GetCurrentHtmlStartTag(QString()); },
-              .NodeByUid =
-                  [this](qint64 aUid) -> const TZoHtmlNode* {
-                      const TZoHtmlNodeList* model = ParsedHtml();
-                      return model ? model->FindNodeByUID(aUid) : nullptr;
-                  },
+              .NodeByUid = [this](qint64 aUid) -> const TZoHtmlNode* {
+                  const TZoHtmlNodeList* model = ParsedHtml();
+                  return model ? model->FindNodeByUID(aUid) : nullptr;
+              },
               .Locate =
                   [this](const TZoHtmlNode& aNode) {
                       LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ false,
@@ -182,12 +181,13 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
     auto mainTags = std::make_shared<HtmlMainTagOutline::TPreparedMainTags>();
     SetParseStrategy(THtmlParse{
         // The parse's own: each running task holds them, so a task may outlive the frame.
-        .Parse = [files = std::shared_ptr<IAppFileMgr>(Services().MakeAppFileMgr()),
-                  spare = std::make_shared<TSpareNodeList>(),
-                  mainTags](const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
-                            const std::atomic<bool>& aCancel) {
-            return ParsePageTask(aParams, aPrevious, aCancel, files.get(), *spare, *mainTags);
-        },
+        .Parse =
+            [files = std::shared_ptr<IAppFileMgr>(Services().MakeAppFileMgr()),
+             spare = std::make_shared<TSpareNodeList>(),
+             mainTags](const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
+                       const std::atomic<bool>& aCancel) {
+                return ParsePageTask(aParams, aPrevious, aCancel, files.get(), *spare, *mainTags);
+            },
         .Params =
             [this, mainTags](TParseTaskParams&) {
                 mainTags->SetWanted(Outline().IsShown());
@@ -197,8 +197,9 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
         .PassesPrevious = true,
         .Installed =
             [this](const TZoHtmlNodeList& aModel, const TParseResult& aResult,
-                   const TZoHtmlNodeList* aReplaced) { PageInstalled(aModel, aResult, aReplaced); }}
-                         .Strategy());
+                   const TZoHtmlNodeList* aReplaced) {
+                PageInstalled(aModel, aResult, aReplaced);
+            }}.Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     HtmlMainTagOutline::Install(*this, std::move(mainTags));
     const auto model = [this] { return ParsedHtml(); };
@@ -214,7 +215,8 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
         *this, EventBus(),
         THtmlPreviewLink::THandlers{
             .Model = model,
-            .ParsedFileName = [this] { return ParseResult() ? ParseResult()->FileName : QString(); },
+            .ParsedFileName =
+                [this] { return ParseResult() ? ParseResult()->FileName : QString(); },
             .Locate =
                 [this](const TZoHtmlNode& aNode, int aTextElementIndex, int aCharIndex) {
                     LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ true,
@@ -426,7 +428,8 @@ bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
     return FTypingAids->KeyDown(*aEvent) || TfraBaseEditor::EditorKeyDown(aEvent);
 }
 
-bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd)
+bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart,
+                                             QString& aEnd)
 {
     return FTypingAids->CommentDelimiterPair(aSelText, aStart, aEnd);
 }
@@ -445,7 +448,8 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenter
 {
     const TZoHtmlNodeList* model = ParsedHtml();
     if (!model) {
-        Notify(NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName()));
+        Notify(
+            NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName()));
         return false;
     }
     return LocateHtmlTagInCodeEditor(model->FindNodeByUID(aHtmlNodeUid), aCenterVertically,

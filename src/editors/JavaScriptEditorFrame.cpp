@@ -57,10 +57,10 @@ TfraJavaScriptEditor::TfraJavaScriptEditor(QWidget* aParent, IBrowserJsEngine* a
                       // The reply was for the current text and the task followed at once; an
                       // edit in the few milliseconds between would leave these positions
                       // slightly off until the outline it asked for arrives.
-                      .Installed = [this](const TParseResult& aResult,
-                                          const TParseResult*) {
-                          FFollow.Install(aResult.Model.get(), *Editor());
-                      },
+                      .Installed =
+                          [this](const TParseResult& aResult, const TParseResult*) {
+                              FFollow.Install(aResult.Model.get(), *Editor());
+                          },
                       // The positions refer to the tokens that went.
                       .Cleared = [this] { FFollow.Install(nullptr, *Editor()); }});
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::JavaScript);

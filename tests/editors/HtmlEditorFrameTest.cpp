@@ -5,9 +5,9 @@
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
-#include "foundation/ZoTask.h"
 #include "foundation/ZoFileUtils.h"
 #include "foundation/ZoNetUtils.h"
+#include "foundation/ZoTask.h"
 #include "interfaces/IAppFileMgr.h"
 #include "interfaces/IEditorContentService.h"
 #include "lang/ZoHtmlNode.h"
@@ -269,8 +269,9 @@ TEST_F(HtmlEditorFrameTest, AClickOnAnIncludedElementIsLocatedInItsOwnFilesEdito
     const QByteArray partText = "<p>one</p><p>two</p>";
     TfraHtmlEditor& part = OpenPage(QStringLiteral("part.php"), partText);
     part.TryStartParserThread(-1);
-    TfraHtmlEditor& page = OpenPage(QStringLiteral("page.php"),
-                                    "<html><body><div><?php include('part.php'); ?></div></body></html>");
+    TfraHtmlEditor& page =
+        OpenPage(QStringLiteral("page.php"),
+                 "<html><body><div><?php include('part.php'); ?></div></body></html>");
     page.TryStartParserThread(-1);
     workspace.Editors[part.GetFileName()] = &part;
     // The page reads the include as its editor publishes it, with the element ids in it.
