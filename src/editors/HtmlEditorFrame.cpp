@@ -201,7 +201,14 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
                 PageInstalled(aModel, aResult, aReplaced);
             }}.Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
-    HtmlMainTagOutline::Install(*this, std::move(mainTags));
+    HtmlMainTagOutline::Install(
+        Outline(), *this,
+        [this](const TZoHtmlNode& aTag) {
+            return LocateHtmlTagInCodeEditor(&aTag, /*aCenterVertically*/ true,
+                                             /*aAnimatedShowCaretPos*/ true, -1, 0,
+                                             /*aTryDetectDblClick*/ false);
+        },
+        std::move(mainTags));
     const auto model = [this] { return ParsedHtml(); };
     FTypingAids = std::make_unique<THtmlTypingAids>(
         *Editor(),
