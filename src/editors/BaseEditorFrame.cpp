@@ -136,7 +136,7 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
         this);
     CodeEditorSetup::Initialize(*FEditor);
     FInplaceEdit = new TEditorInplaceEdit(*FEditor, this);
-    FParseCycle = NewParseCycle({});
+    FParseCycle = NewParseCycle();
     SetFileName(aFileName);
     FEditor->SetWrapMode(QsciScintillaBase::SC_WRAP_WORD);
     ConnectEditor();

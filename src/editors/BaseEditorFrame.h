@@ -95,15 +95,15 @@ public:
     void DockEndHandler();
 
     // ---- Parse cycle -------------------------------------------------------------------------
-    // How descendants take part (the HTML and CSS editors):
+    // How descendants take part (SetParseStrategy, before the first task):
     // - An insert or delete bumps the text's revision, marks the text for parsing and posts
     //   TEventCodeEditorModified; the next turn of the event loop (coalesced: one per turn)
     //   starts one task and cancels the previous task's token. Threads are never killed.
-    // - The language's parse function (SetParseFunction) runs on a worker with nothing but
-    //   the task's parameters; SetParserTaskParams fills them on the UI thread.
-    // - HandleParseResult runs on the UI thread, never once the frame is closing, and
-    //   installs and publishes a result only when it is not older than the installed one;
-    //   descendants wrap it (call the base, look at its answer).
+    // - The language's parse runs on a worker with nothing but the task's parameters; its
+    //   parameter step adds the language's own on the UI thread.
+    // - A result is installed and published on the UI thread, never once the frame is
+    //   closing, and only when it is not older than the installed one; the language's
+    //   install step follows. A blank text drops the result and runs its clear step.
     // - Once the close is agreed (QueryClose) or Close runs, results still on their way are
     //   dropped and nothing new starts. The cycle waits for its own bodies when the frame
     //   dies, whatever the frame's kind.
@@ -252,15 +252,8 @@ signals:
 
 protected:
     // ---- Parse cycle (descendants) -----------------------------------------------------------
-    // The language's parse, from the constructor: a function of the task's parameters only.
-    void SetParseFunction(TParseFunction aParse);
-    // A new task's parameters, set on the UI thread before it starts; aParams already holds
-    // the text. Return false to cancel the start.
-    virtual bool SetParserTaskParams(TParseTaskParams& aParams);
-    // UI thread, only while not closing. When the result's revision is not older than the
-    // installed result's, publishes (editor id, its raw text, the file name, the processed
-    // text) and installs it. Returns whether it was installed.
-    virtual bool HandleParseResult(const TParseResultPtr& aResult);
+    // The language's part in the parse cycle, from the constructor.
+    void SetParseStrategy(TParseStrategy aStrategy);
     // Lets go of the texts on a worker when they are large (they are freed there unless
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
@@ -268,9 +261,6 @@ protected:
     // A result computed on the UI thread, for the current text. A result replaced or
     // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
     void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
-    // Drops the parse result; a late result of an older text is not installed afterwards.
-    // Descendants that keep more call the base.
-    virtual void ClearParseResults();
     bool IsClosing() const { return FClosing; }
     // With true, the next turn of the event loop starts a parse.
     void SetNeedsParse(bool aValue);
@@ -338,6 +328,12 @@ private:
     void FileNameAdopted(const QString& aText);
     void NoticeOutsideChange(bool aDeleted);
     void BeginClosing();
+    // UI thread, only while not closing. When the result's revision is not older than the
+    // installed result's, publishes (editor id, its raw text, the file name, the processed
+    // text) and installs it.
+    void HandleParseResult(const TParseResultPtr& aResult);
+    // Drops the parse result; a late result of an older text is not installed afterwards.
+    void ClearParseResults();
     // UI thread, once a task's body has returned (or was skipped because the task was
     // cancelled first); never after the close was agreed.
     void HandleParseTaskEnded();
@@ -354,8 +350,9 @@ private:
     void StopParsing();
     // "Edit in Popup" follows the caret and the model, once per turn of the event loop.
     void QueuePopupEditorUpdate();
-    void InstallResult(TParseResultPtr aResult);
-    std::unique_ptr<TEditorParseCycle> NewParseCycle(TParseFunction aParse);
+    // Frees the result the cycle let go of and follows the model at the caret.
+    void Installed(TParseResultPtr aReplaced);
+    std::unique_ptr<TEditorParseCycle> NewParseCycle();
 
     const TEditorServices FServices;
     TzoCodeEditor* FEditor;

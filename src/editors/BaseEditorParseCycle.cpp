@@ -18,10 +18,10 @@
 #include <string_view>
 #include <utility>
 
-std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle(TParseFunction aParse)
+std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle()
 {
     return std::make_unique<TEditorParseCycle>(
-        std::move(aParse),
+        TParseStrategy(),
         TEditorParseCycle::THandlers{
             .Result =
                 [this](const TParseResultPtr& aResult) {
@@ -29,13 +29,14 @@ std::unique_ptr<TEditorParseCycle> TfraBaseEditor::NewParseCycle(TParseFunction 
                         HandleParseResult(aResult);
                 },
             .TaskEnded = [this] { HandleParseTaskEnded(); },
-            .IdleTurn = [this] { RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); }); }});
+            .IdleTurn =
+                [this] { RunGuarded(QStringLiteral("parse start"), [this] { IdleTurn(); }); }});
 }
 
-void TfraBaseEditor::SetParseFunction(TParseFunction aParse)
+void TfraBaseEditor::SetParseStrategy(TParseStrategy aStrategy)
 {
     // Before the first task: the frame is still being made.
-    FParseCycle->SetBody(std::move(aParse));
+    FParseCycle->SetStrategy(std::move(aStrategy));
 }
 
 bool TfraBaseEditor::CheckSourceSize(qint64 aByteLen)
@@ -112,19 +113,12 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
         ClearParseResults();
         return;
     }
-    if (!SetParserTaskParams(params))
-        return;
+    params.paramFileName = GetFileName();
+    params.paramRemoteURL = GetRemoteUrl();
+    params.paramEditorUid = FEditorId;
+    params.paramEditorHashCode = FHashCode;
+    params.paramRevision = FParseCycle->Revision();
     FParseCycle->Start(std::move(params), aWaitMs);
-}
-
-bool TfraBaseEditor::SetParserTaskParams(TParseTaskParams& aParams)
-{
-    aParams.paramFileName = GetFileName();
-    aParams.paramRemoteURL = GetRemoteUrl();
-    aParams.paramEditorUid = FEditorId;
-    aParams.paramEditorHashCode = FHashCode;
-    aParams.paramRevision = FParseCycle->Revision();
-    return true;
 }
 
 void TfraBaseEditor::StopParsing()
@@ -132,14 +126,14 @@ void TfraBaseEditor::StopParsing()
     FParseCycle->Stop();
 }
 
-bool TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
+void TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
 {
     if (!aResult || !aResult->Model)
-        return false;
+        return;
     // Tasks overlap, and a cancelled one may still deliver: an older text's result must
     // neither replace a newer one nor reach the preview after it.
     if (FParseCycle->IsOlderThanInstalled(*aResult))
-        return false;
+        return;
     // Under the current name: a name taken from the task would move the service's entry
     // back to a file this editor was saved away from meanwhile.
     if (!aResult->ProcessedContent.isEmpty()) {
@@ -150,8 +144,7 @@ bool TfraBaseEditor::HandleParseResult(const TParseResultPtr& aResult)
         PublishEditorContentUtf8(aResult->RawSource, aResult->ProcessedContent);
         FreeInBackground(std::move(previousRaw), std::move(previousProcessed));
     }
-    InstallResult(aResult);
-    return true;
+    Installed(FParseCycle->Install(aResult));
 }
 
 void TfraBaseEditor::HandleParseTaskEnded()
@@ -185,12 +178,12 @@ void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
     if (aList)
         aList->SetFileUri(GetFileNameAsUri(true).toStdString());
     result->Model = std::move(aList);
-    InstallResult(std::move(result));
+    Installed(FParseCycle->InstallMade(std::move(result)));
 }
 
-void TfraBaseEditor::InstallResult(TParseResultPtr aResult)
+void TfraBaseEditor::Installed(TParseResultPtr aReplaced)
 {
-    ReleaseInBackground(FParseCycle->Install(std::move(aResult)));
+    ReleaseInBackground(std::move(aReplaced));
     // The token at the caret comes from the model.
     QueuePopupEditorUpdate();
 }
@@ -198,6 +191,6 @@ void TfraBaseEditor::InstallResult(TParseResultPtr aResult)
 void TfraBaseEditor::ClearParseResults()
 {
     // "No model" is the truth for the current text; results of older texts stay out.
-    InstallResult(nullptr);
+    Installed(FParseCycle->Clear());
     RebuildOutline();
 }

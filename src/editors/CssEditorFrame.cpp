@@ -2,6 +2,7 @@
 
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorOutline.h"
+#include "editors/LanguageParse.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
@@ -23,9 +24,12 @@ namespace Cmd = CodeEditorCommands;
 
 namespace {
 
+using TCssParse = TLanguageParse<TZoCssRuleList>;
+
 // The parse function of the style sheet editor's tasks, run on a worker: the tokens for
 // completion, then the rules.
-TParseOutput ParseSheet(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel)
+TCssParse::TOutput ParseSheet(const TParseTaskParams& aParams, const TZoCssRuleList* /*aPrevious*/,
+                              const std::atomic<bool>& aCancel)
 {
     const std::string_view bytes(aParams.paramRawSourceCode.constData(),
                                  std::size_t(aParams.paramRawSourceCode.size()));
@@ -38,7 +42,7 @@ TParseOutput ParseSheet(const TParseTaskParams& aParams, const std::atomic<bool>
         return {};
     rules->ParsedTick = MonotonicTickMs();
     rules->SortByName();
-    TParseOutput output;
+    TCssParse::TOutput output;
     output.Model = std::move(rules);
     output.CssTokens = std::move(tokens);
     // The preview reads a sheet as it is written: its processed text is the text itself.
@@ -55,7 +59,15 @@ TfraCssEditor::TfraCssEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const Q
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
       FNotifyPreviewTimer(new QTimer(this))
 {
-    SetParseFunction(&ParseSheet);
+    SetParseStrategy(TCssParse{
+        .Parse = &ParseSheet,
+        .Installed = [this](const TZoCssRuleList& aRules, const TParseResult& aResult,
+                            const TZoCssRuleList*) { SheetInstalled(aRules, aResult); },
+        .Cleared =
+            [this] {
+                SetOutlineLanguage(0); // before the outline rebuilds
+                FCssTokens.reset();
+            }}.Strategy());
     // Also the lexer's folding of rules ("fold.css").
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Css);
     FNotifyPreviewTimer->setObjectName(QStringLiteral("timerNotifyWebPrv"));
@@ -98,8 +110,7 @@ bool TfraCssEditor::IsFileSupported(const QString& aFile)
 
 const TZoCssRuleList* TfraCssEditor::CssRules() const
 {
-    // This editor's parse makes nothing but rule lists.
-    return static_cast<const TZoCssRuleList*>(GetParsedAST());
+    return TCssParse::ModelOf(ParseResult().get());
 }
 
 bool TfraCssEditor::CssTokensAreCurrent() const
@@ -131,14 +142,11 @@ void TfraCssEditor::EditorModified(int aModificationType, int aPosition, int aLe
         FPreviewOwed = true;
 }
 
-bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
+void TfraCssEditor::SheetInstalled(const TZoCssRuleList& aRules, const TParseResult& aResult)
 {
-    const bool installed = TfraBaseEditor::HandleParseResult(aResult);
-    if (!installed)
-        return false;
-    FCssTokens = aResult->CssTokens;
+    FCssTokens = aResult.CssTokens;
     // Before the outline rebuilds from the new rules, which happens on a later turn.
-    SetOutlineLanguage(CssRules() ? CssRules()->Count() : 0);
+    SetOutlineLanguage(aRules.Count());
     // Told only once the newest text is published, so a reload never reads an older one.
     FPublishedOnce = true;
     if (FPreviewOwed) {
@@ -151,14 +159,6 @@ bool TfraCssEditor::HandleParseResult(const TParseResultPtr& aResult)
         FPendingCssStyle.reset();
         LocateCssStyle(pending);
     }
-    return true;
-}
-
-void TfraCssEditor::ClearParseResults()
-{
-    SetOutlineLanguage(0); // before the base rebuilds the outline
-    TfraBaseEditor::ClearParseResults();
-    FCssTokens.reset();
 }
 
 bool TfraCssEditor::IsSheetOf(const TCSSInfoItem& aItem) const

@@ -76,8 +76,6 @@ public:
     static constexpr int NotifyPreviewDelayMs = 50;
 
 protected:
-    bool HandleParseResult(const TParseResultPtr& aResult) override;
-    void ClearParseResults() override;
     void HandleCharAdded(int aChar) override;
     void EditorModified(int aModificationType, int aPosition, int aLength) override;
     // From the token list of the current text only (CssEditorCompletion.cpp).
@@ -87,6 +85,8 @@ protected:
 private:
     void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
     void SetOutlineLanguage(int aRuleCount);
+    // A task's rules were installed.
+    void SheetInstalled(const TZoCssRuleList& aRules, const TParseResult& aResult);
 
     QTimer* FNotifyPreviewTimer;
     // The text changed since the previews last had it: by the user, or by a reload of a text

@@ -45,8 +45,9 @@ struct TEditorParseCycle::TLink
     }
 };
 
-TEditorParseCycle::TEditorParseCycle(TParseFunction aBody, THandlers aHandlers, QObject* aParent)
-    : QObject(aParent), FBody(std::move(aBody)), FHandlers(std::move(aHandlers)),
+TEditorParseCycle::TEditorParseCycle(TParseStrategy aStrategy, THandlers aHandlers,
+                                     QObject* aParent)
+    : QObject(aParent), FStrategy(std::move(aStrategy)), FHandlers(std::move(aHandlers)),
       FLink(std::make_shared<TLink>())
 {
     FLink->Cycle = this;
@@ -76,8 +77,24 @@ void TEditorParseCycle::SetNeedsParse(bool aValue)
 
 TParseResultPtr TEditorParseCycle::Install(TParseResultPtr aResult)
 {
+    TParseResultPtr replaced = InstallMade(std::move(aResult));
+    if (FInstalled && FStrategy.Installed)
+        FStrategy.Installed(*FInstalled, replaced.get());
+    return replaced;
+}
+
+TParseResultPtr TEditorParseCycle::InstallMade(TParseResultPtr aResult)
+{
     FInstalledRevision = aResult ? aResult->Revision : FRevision;
     return std::exchange(FInstalled, std::move(aResult));
+}
+
+TParseResultPtr TEditorParseCycle::Clear()
+{
+    TParseResultPtr replaced = InstallMade(nullptr);
+    if (FStrategy.Cleared)
+        FStrategy.Cleared();
+    return replaced;
 }
 
 std::pair<QByteArray, QByteArray> TEditorParseCycle::KeepPublished(QByteArray aRaw,
@@ -89,14 +106,17 @@ std::pair<QByteArray, QByteArray> TEditorParseCycle::KeepPublished(QByteArray aR
 
 void TEditorParseCycle::Start(TParseTaskParams aParams, int aWaitMs)
 {
-    if (FStopped)
+    if (FStopped || (FStrategy.Params && !FStrategy.Params(aParams)))
         return;
+    if (FStrategy.PassesPrevious && FInstalled)
+        aParams.paramPreviousModel = FInstalled->Model;
     // The old task is not waited for: it ends when its body notices the token.
     if (FTask)
         FTask->Cancel();
     FTask.reset();
 
-    auto work = [body = FBody, link = FLink, params = std::move(aParams)](TZoTask& aTask) {
+    auto work = [body = FStrategy.Parse, link = FLink,
+                 params = std::move(aParams)](TZoTask& aTask) {
         {
             std::lock_guard lock(link->Lock);
             if (!link->Cycle || aTask.IsCancelled()) {

@@ -51,12 +51,12 @@ struct TParseTaskParams
     QString RawSourceText() const;
 };
 
-// What a body made of its text.
-struct TParseOutput
+// What a body made of its text; TModel is the language's model type.
+template <class TModel = TZoTokenList> struct TParseOutputOf
 {
     // Shared so that a body may give it a deleter of its own (one that keeps its storage
     // for the next parse).
-    std::shared_ptr<TZoTokenList> Model;
+    std::shared_ptr<TModel> Model;
     // Published with the raw text as the processed text (HTML: the processed page; CSS:
     // the text itself); empty publishes nothing. ProcessedUtf8 is the same as UTF-8, for a
     // body that has it so (the text itself, the processed page): it is published without
@@ -68,6 +68,7 @@ struct TParseOutput
     // CSS: the sheet's tokens, for completion and typing aids.
     std::shared_ptr<const THclCSSTokenList> CssTokens;
 };
+using TParseOutput = TParseOutputOf<>;
 
 // A parse's result as installed: never changed afterwards, so that any thread may read it.
 struct TParseResult
@@ -91,6 +92,22 @@ using TParseResultPtr = std::shared_ptr<const TParseResult>;
 using TParseFunction =
     std::function<TParseOutput(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel)>;
 
+// A language's part in the cycle (TLanguageParse gives it with the language's model type).
+struct TParseStrategy
+{
+    TParseFunction Parse{};
+    // UI thread, as a task is made: adds the language's own parameters to aParams, which
+    // holds the text, the names and the revision already. False starts no task.
+    std::function<bool(TParseTaskParams& aParams)> Params{};
+    // Whether a task is given the model installed when it is made (paramPreviousModel).
+    bool PassesPrevious = false;
+    // UI thread: a task's result was just installed, its texts published; aReplaced is the
+    // result it replaced, still alive (null when there was none).
+    std::function<void(const TParseResult& aResult, const TParseResult* aReplaced)> Installed{};
+    // UI thread: the result was dropped for a blank text.
+    std::function<void()> Cleared{};
+};
+
 class TEditorParseCycle final : public QObject
 {
     Q_OBJECT
@@ -106,13 +123,15 @@ public:
         std::function<void()> IdleTurn;
     };
 
-    // aBody may be empty: the language has no model and tasks end without a result.
-    TEditorParseCycle(TParseFunction aBody, THandlers aHandlers, QObject* aParent = nullptr);
+    // aStrategy's parse may be empty: the language has no model and tasks end without a
+    // result.
+    TEditorParseCycle(TParseStrategy aStrategy, THandlers aHandlers, QObject* aParent = nullptr);
     ~TEditorParseCycle() override;
 
-    // Cancels the running task's token and starts one over aParams. aWaitMs 0 returns at
-    // once; otherwise waits that long (-1: without limit) for the task and hands over what
-    // it delivered before returning. Nothing once stopped.
+    // Cancels the running task's token and starts one over aParams, completed by the
+    // strategy (nothing starts when it declines). aWaitMs 0 returns at once; otherwise waits
+    // that long (-1: without limit) for the task and hands over what it delivered before
+    // returning. Nothing once stopped.
     void Start(TParseTaskParams aParams, int aWaitMs);
     // Cancels the running task and drops what is on its way; nothing starts or arrives
     // afterwards.
@@ -121,8 +140,8 @@ public:
     bool IsRunning() const { return FTask != nullptr; }
     // Waits until no body of this cycle runs.
     void WaitForBodies();
-    // The language's parse, given once before the first task.
-    void SetBody(TParseFunction aBody) { FBody = std::move(aBody); }
+    // The language's part, given once before the first task.
+    void SetStrategy(TParseStrategy aStrategy) { FStrategy = std::move(aStrategy); }
 
     // ---- The parse state -------------------------------------------------------------------
     qint64 Revision() const { return FRevision; }
@@ -141,9 +160,15 @@ public:
     {
         return aResult.Revision < FInstalledRevision;
     }
-    // Installs aResult, or "no model" for the current text when null (results of older
-    // texts then stay out); returns the result it replaces.
+    // Installs a task's result and runs the strategy's install step with it; returns the
+    // result it replaces.
     TParseResultPtr Install(TParseResultPtr aResult);
+    // Installs a result made on the UI thread for the current text, without the install
+    // step; returns the result it replaces.
+    TParseResultPtr InstallMade(TParseResultPtr aResult);
+    // Installs "no model" for the current text (results of older texts then stay out) and
+    // runs the strategy's clear step; returns the result it replaces.
+    TParseResultPtr Clear();
     // Holds the texts a result published, so that the registry's replacing them is not the
     // freeing of megabytes; returns the texts held before.
     std::pair<QByteArray, QByteArray> KeepPublished(QByteArray aRaw, QByteArray aProcessed);
@@ -157,7 +182,7 @@ private:
     struct TLink;
     void Drain();
 
-    TParseFunction FBody;
+    TParseStrategy FStrategy;
     THandlers FHandlers;
     TZoTaskPtr FTask;
     bool FStopped = false;

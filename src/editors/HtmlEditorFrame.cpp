@@ -2,10 +2,14 @@
 
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorOutline.h"
+#include "editors/HtmlIncludes.h"
 #include "editors/HtmlMainTagOutline.h"
 #include "editors/HtmlPathBar.h"
-#include "editors/SpareNodeList.h"
+#include "editors/HtmlPreviewLink.h"
+#include "editors/HtmlTypingAids.h"
+#include "editors/LanguageParse.h"
 #include "editors/SourceFormatter.h"
+#include "editors/SpareNodeList.h"
 #include "editors/ZoCodeEditor.h"
 #include "editors/ZoCodeEditorStyles.h"
 #include "foundation/ProcQueue.h"
@@ -20,10 +24,10 @@
 #include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/TessCommon.h"
-#include "lang/ZoStrUtils.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "lang/ZoParserCommon.h"
+#include "lang/ZoStrUtils.h"
 #include "toolkit/NotificationWindowHelper.h"
 #include "toolkit/ZoUiUtils.h"
 
@@ -43,6 +47,8 @@
 #include <utility>
 
 namespace {
+
+using THtmlParse = TLanguageParse<TZoHtmlNodeList>;
 
 const std::array<const char*, 7> SupportedExtensions = {".htm",    ".html",   ".xhtml", ".php",
                                                         ".cshtml", ".vbhtml", ".aspx"};
@@ -93,23 +99,24 @@ QByteArray PublishedUtf8(std::string_view aText)
 }
 
 // The parse function of the HTML editor's tasks, run on a worker.
-TParseOutput ParsePageTask(const TParseTaskParams& aParams, const std::atomic<bool>& aCancel,
-                           IFileTextSource* aFiles, TSpareNodeList& aSpare,
-                           HtmlMainTagOutline::TPreparedMainTags& aMainTags)
+THtmlParse::TOutput ParsePageTask(const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
+                                  const std::atomic<bool>& aCancel, IFileTextSource* aFiles,
+                                  TSpareNodeList& aSpare,
+                                  HtmlMainTagOutline::TPreparedMainTags& aMainTags)
 {
     // The control holds UTF-8 made from QStrings only: its bytes are the text's own.
     const QByteArray& bytes = aParams.paramRawSourceCode;
     std::unique_ptr<TZoHtmlNodeList> list =
         ParsePage(aParams.paramFileName.toStdString(),
                   std::string_view(bytes.constData(), std::size_t(bytes.size())), &aCancel, aFiles,
-                  dynamic_cast<const TZoHtmlNodeList*>(aParams.paramPreviousModel.get()), &aSpare);
+                  aPrevious, &aSpare);
     if (!list)
         return {};
     // Whoever lets go of the model last gives it back for the next parse.
     std::shared_ptr<TZoHtmlNodeList> model = aSpare.Share(std::move(list));
     if (aCancel)
         return {};
-    TParseOutput output;
+    THtmlParse::TOutput output;
     // The bytes the parse wrote, as the service and the browser read them: not converted.
     output.ProcessedUtf8 = PublishedUtf8(model->ProcessedSourceCode);
     output.ProcessedBody = PublishedUtf8(model->ProcessedBodyInnerHtml);
@@ -148,17 +155,16 @@ int EditorPos(int aModelPos)
 
 } // namespace
 
-TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
-                               const QString& aFileName, TEditorServices aServices)
+TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const QString& aFileName,
+                               TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices)),
       FPathBar(new THtmlPathBar(
           THtmlPathBar::THandlers{
               .CurrentStartTag = [this] { return GetCurrentHtmlStartTag(QString()); },
-              .NodeByUid =
-                  [this](qint64 aUid) -> const TZoHtmlNode* {
-                      const TZoHtmlNodeList* model = ParsedHtml();
-                      return model ? model->FindNodeByUID(aUid) : nullptr;
-                  },
+              .NodeByUid = [this](qint64 aUid) -> const TZoHtmlNode* {
+                  const TZoHtmlNodeList* model = ParsedHtml();
+                  return model ? model->FindNodeByUID(aUid) : nullptr;
+              },
               .Locate =
                   [this](const TZoHtmlNode& aNode) {
                       LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ false,
@@ -169,24 +175,76 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv,
                   [this](int aAnchor, int aCaret) {
                       Editor()->SetSel_CharPos(aAnchor, aCaret, /*aEnsureLineVisible*/ true);
                   }},
-          this)),
-      FAppFileMgr(Services().MakeAppFileMgr()),
-      FSpareNodes(std::make_shared<TSpareNodeList>()),
-      FMainTags(std::make_shared<HtmlMainTagOutline::TPreparedMainTags>())
+          this))
 {
     if (auto* column = qobject_cast<QBoxLayout*>(layout()))
         column->insertWidget(0, FPathBar);
-    SetParseFunction([files = FAppFileMgr, spare = FSpareNodes,
-                      mainTags = FMainTags](const TParseTaskParams& aParams,
-                                            const std::atomic<bool>& aCancel) {
-        return ParsePageTask(aParams, aCancel, files.get(), *spare, *mainTags);
-    });
+    // The outline's main tags, found by the parse tasks while the outline is shown.
+    auto mainTags = std::make_shared<HtmlMainTagOutline::TPreparedMainTags>();
+    SetParseStrategy(THtmlParse{
+        // The parse's own: each running task holds them, so a task may outlive the frame.
+        .Parse =
+            [files = std::shared_ptr<IAppFileMgr>(Services().MakeAppFileMgr()),
+             spare = std::make_shared<TSpareNodeList>(),
+             mainTags](const TParseTaskParams& aParams, const TZoHtmlNodeList* aPrevious,
+                       const std::atomic<bool>& aCancel) {
+                return ParsePageTask(aParams, aPrevious, aCancel, files.get(), *spare, *mainTags);
+            },
+        .Params =
+            [this, mainTags](TParseTaskParams&) {
+                mainTags->SetWanted(Outline().IsShown());
+                return true;
+            },
+        // The new parse keeps the element ids where the text did not change.
+        .PassesPrevious = true,
+        .Installed =
+            [this](const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                   const TZoHtmlNodeList* aReplaced) {
+                PageInstalled(aModel, aResult, aReplaced);
+            }}.Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
-    HtmlMainTagOutline::Install(*this, FMainTags);
-    Subscribe(&TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor);
-    Subscribe(&TfraHtmlEditor::OnHtmlEditorContentParsed);
-    Subscribe(&TfraHtmlEditor::OnCodeEditorModified);
-    Subscribe(&TfraHtmlEditor::OnCodeEditorClosedUnsaved);
+    HtmlMainTagOutline::Install(
+        Outline(), *this,
+        [this](const TZoHtmlNode& aTag) {
+            return LocateHtmlTagInCodeEditor(&aTag, /*aCenterVertically*/ true,
+                                             /*aAnimatedShowCaretPos*/ true, -1, 0,
+                                             /*aTryDetectDblClick*/ false);
+        },
+        std::move(mainTags));
+    const auto model = [this] { return ParsedHtml(); };
+    FTypingAids = std::make_unique<THtmlTypingAids>(
+        *Editor(),
+        THtmlTypingAids::THandlers{
+            .Model = model,
+            .ModelRevision = [this] { return ParseResult() ? ParseResult()->Revision : -1; },
+            .TextRevision = [this] { return TextRevision(); },
+            .FileName = [this] { return GetFileName(); },
+            .Notice = [this](const QString& aText) { Notify(aText); }});
+    FPreviewLink = std::make_unique<THtmlPreviewLink>(
+        *this, EventBus(),
+        THtmlPreviewLink::THandlers{
+            .Model = model,
+            .ParsedFileName =
+                [this] { return ParseResult() ? ParseResult()->FileName : QString(); },
+            .Locate =
+                [this](const TZoHtmlNode& aNode, int aTextElementIndex, int aCharIndex) {
+                    LocateHtmlTagInCodeEditor(&aNode, /*aCenterVertically*/ true,
+                                              /*aAnimatedShowCaretPos*/ true, aTextElementIndex,
+                                              aCharIndex, /*aTryDetectDblClick*/ true);
+                },
+            .Workspace = [this] { return Services().GetWorkspace(); },
+            .PostJumpedToNode =
+                [this](qint64 aNodeId) {
+                    EventBus().Post(TEventHtmlCodeEditorJumpedToNewNode(this, aNodeId));
+                },
+            .PostContentParsed =
+                [this](qint64 aBodyId, std::shared_ptr<const TVaBodyUpdate> aUpdate) {
+                    EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), aBodyId,
+                                                                  std::move(aUpdate)));
+                }});
+    FIncludes = std::make_unique<THtmlIncludes>(
+        *this, *this, EventBus(),
+        THtmlIncludes::THandlers{.Model = model, .Reparse = [this] { SetNeedsParse(true); }});
     Subscribe(&TfraHtmlEditor::OnNeedLocateCSS);
 }
 
@@ -244,56 +302,33 @@ QString TfraHtmlEditor::NotParsedYetMessage()
 
 const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 {
-    return dynamic_cast<const TZoHtmlNodeList*>(GetParsedAST());
+    return THtmlParse::ModelOf(ParseResult().get());
 }
 
 // ---- The parse task -----------------------------------------------------------------------
 
-bool TfraHtmlEditor::SetParserTaskParams(TParseTaskParams& aParams)
+void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                                   const TZoHtmlNodeList* aReplaced)
 {
-    if (!TfraBaseEditor::SetParserTaskParams(aParams))
-        return false;
-    FMainTags->SetWanted(Outline().IsShown());
-    if (ParseResult())
-        aParams.paramPreviousModel = ParseResult()->Model;
-    return true;
-}
-
-bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
-{
-    const auto* incoming = aResult ? dynamic_cast<const TZoHtmlNodeList*>(aResult->Model.get()) : nullptr;
-    if (!incoming)
-        return TfraBaseEditor::HandleParseResult(aResult);
-
     // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
     // the first time does not count, as the first load already reads it.
-    const TZoHtmlNodeList* installed = ParsedHtml();
-    const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
-                             installed->HeadOuterHtml != incoming->HeadOuterHtml;
-    if (!TfraBaseEditor::HandleParseResult(aResult))
-        return false;
-
+    const bool headChanged = aReplaced && !aReplaced->HeadOuterHtml.empty() &&
+                             aReplaced->HeadOuterHtml != aModel.HeadOuterHtml;
     // The page swaps its body by reading it from the service under this id.
-    if (const QByteArray& body = aResult->ProcessedBody; !body.isEmpty())
+    if (const QByteArray& body = aResult.ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {
             QByteArray previous = ParseCycle().KeepPublishedBody(body);
             service->RegisterEditorContentUtf8(HashCode(), body, QString(), QByteArray());
             FreeInBackground(std::move(previous));
         }
     FPathBar->Refresh();
-    const qint64 bodyId = headChanged ? -1 : HashCode();
-    std::shared_ptr<const TVaBodyUpdate> update = BodyUpdateOf(*incoming, aResult->ProcessedBody);
-    ++FPendingParsedEvents;
-    QTimer::singleShot(ContentParsedDelayMs, this, [this, bodyId, update = std::move(update)] {
-        --FPendingParsedEvents;
-        EventBus().Post(TEventHtmlEditorContentParsed(this, GetFileNameOrUrl(), bodyId, update));
-    });
-    return true;
+    FPreviewLink->ContentParsed(headChanged ? -1 : HashCode(),
+                                BodyUpdateOf(aModel, aResult.ProcessedBody));
 }
 
 bool TfraHtmlEditor::IsParseIdle() const
 {
-    return TfraBaseEditor::IsParseIdle() && FPendingParsedEvents == 0 && FCloseTagTasks == 0;
+    return TfraBaseEditor::IsParseIdle() && FPreviewLink->IsIdle() && FTypingAids->IsIdle();
 }
 
 void TfraHtmlEditor::ForceParseSourceCode()
@@ -339,44 +374,9 @@ const TZoToken* TfraHtmlEditor::GetTokenAtCaret() const
 
 // ---- Files this page uses -----------------------------------------------------------------
 
-std::string TfraHtmlEditor::RelativeToPageFolder(const QString& aFile) const
-{
-    const QString fileName = GetFileName();
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (fileName.isEmpty())
-        return {};
-    std::string relative = MakeRelativePath(aFile, folder).toStdString();
-    if (relative.empty())
-        return {};
-    TZoSymbolInfo::NormalizeHtmlFilePath(relative);
-    return relative;
-}
-
-bool TfraHtmlEditor::IncludesFile(const QString& aFile) const
-{
-    const TZoHtmlNodeList* model = ParsedHtml();
-    const std::string relative = RelativeToPageFolder(aFile);
-    return model && !relative.empty() && model->FindNodeByPhpIncludedFileName(relative);
-}
-
 bool TfraHtmlEditor::IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const
 {
-    aDeepLevel = -1;
-    const TZoHtmlNodeList* model = ParsedHtml();
-    if (!model)
-        return false;
-    const std::string relative = RelativeToPageFolder(aExternalFile);
-    if (relative.empty())
-        return false;
-    const TZoHtmlNode* node = model->FindNodeByAttrValue("link", "href", relative);
-    if (!node)
-        node = model->FindNodeByAttrValue("script", "src", relative);
-    if (!node)
-        node = model->FindNodeByPhpIncludedFileName(relative);
-    if (!node)
-        return false;
-    aDeepLevel = node->DeepLevel();
-    return true;
+    return FIncludes->IsReferencingFile(aExternalFile, aDeepLevel);
 }
 
 QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
@@ -388,50 +388,6 @@ QString TfraHtmlEditor::GetParsedFileNameAtCursor() const
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     return name;
-}
-
-void TfraHtmlEditor::OnCodeEditorModified(const TEventCodeEditorModified& aEvent)
-{
-    const ICodeEditor* other = aEvent.Editor();
-    if (!other || other == static_cast<ICodeEditor*>(this) || !ParsedHtml())
-        return;
-    // An include is pasted into this page's text: its unsaved edits show in the preview.
-    if (IncludesFile(aEvent.FilePath()))
-        SetNeedsParse(true);
-}
-
-void TfraHtmlEditor::OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent)
-{
-    // The included text this page was parsed with is gone: the file is read from disk now.
-    if (aEvent.Sender() != this && ParsedHtml() && IncludesFile(aEvent.FilePath()))
-        SetNeedsParse(true);
-}
-
-void TfraHtmlEditor::OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent)
-{
-    const ICodeEditor* other = aEvent.Editor();
-    if (!other || other == static_cast<ICodeEditor*>(this))
-        return;
-    int deepLevel = -1;
-    const TZoTokenList* theirs = other->GetParsedAST();
-    if (!IsReferencingFile(aEvent.FilePath(), deepLevel) || !theirs)
-        return;
-    if (const auto* otherPage = dynamic_cast<const IHtmlEditor*>(other)) {
-        // Only a text of theirs that this page has not parsed again for is a reason. Their
-        // parse may end after ours began (ours then read their text before they published
-        // it), so finishing times cannot tell; and pages that include each other would
-        // answer each other's parses forever.
-        const qint64 theirRevision = otherPage->GetTextRevision();
-        const auto seen = FRevisionsParsedAfter.find(other->GetEditorId());
-        if (seen != FRevisionsParsedAfter.end() && seen->second == theirRevision)
-            return;
-        FRevisionsParsedAfter[other->GetEditorId()] = theirRevision;
-    } else if (const TZoTokenList* mine = GetParsedAST();
-               mine && theirs->ParsedTick <= mine->ParsedTick) {
-        return;
-    }
-    // Never cleared here: a parse this page already owes stays owed.
-    SetNeedsParse(true);
 }
 
 // ---- The caret and the preview's selection ---------------------------------------------
@@ -449,7 +405,7 @@ void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
             if (QGuiApplication::mouseButtons() &
                 (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))
                 return;
-            AnnounceElementAtCaret();
+            FPreviewLink->AnnounceElementAtCaret();
         },
         this);
 }
@@ -457,66 +413,42 @@ void TfraHtmlEditor::EditorUpdateUI(int aUpdated)
 void TfraHtmlEditor::EditorMouseUp()
 {
     TfraBaseEditor::EditorMouseUp();
-    AnnounceElementAtCaret();
+    FPreviewLink->AnnounceElementAtCaret();
 }
 
-void TfraHtmlEditor::AnnounceElementAtCaret()
+// ---- Typing ----------------------------------------------------------------------------
+
+void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aLength)
 {
-    const TZoHtmlNode* node = GetCurrentHtmlStartTag(QString());
-    if (!node || !node->IsVisibleHtmlTag() || node->UID == FLastJumpNodeId)
-        return;
-    FLastJumpNodeId = node->UID;
-    EventBus().Post(TEventHtmlCodeEditorJumpedToNewNode(this, node->UID));
+    const qint64 before = TextRevision();
+    TfraBaseEditor::EditorModified(aModificationType, aPosition, aLength);
+    if (TextRevision() != before)
+        FTypingAids->TextModified(before, aModificationType, aPosition, aLength);
 }
 
-void TfraHtmlEditor::OnUserWantToLocateHtmlInCodeEditor(
-    const TEventUserWantToLocateHtmlInCodeEditor& aEvent)
+void TfraHtmlEditor::HandleCharAdded(int aChar)
 {
-    const QString& url = aEvent.Url();
-    // A request without an address names no page; it must not reach every editor.
-    if (url.isEmpty())
-        return;
-    const bool forMe = url.compare(GetRemoteUrl(), Qt::CaseInsensitive) == 0 ||
-                       SamePath(FileUrlToPath(url), GetFileName());
-    if (!forMe || aEvent.HtmlNodeId() < 0)
-        return;
-    const qint64 nodeId = aEvent.HtmlNodeId();
-    const int textIndex = aEvent.TextElementIndex();
-    const int charIndex = aEvent.CharIndex();
-    ProcQueue::Enqueue([this, nodeId, textIndex, charIndex] {
-        LocateFromPreview(nodeId, textIndex, charIndex);
-    }, this);
+    TfraBaseEditor::HandleCharAdded(aChar);
+    FTypingAids->CharAdded(aChar);
 }
 
-void TfraHtmlEditor::LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex)
+bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
-    const TZoHtmlNodeList* model = ParsedHtml();
-    const TZoHtmlNode* node = model ? model->FindNodeByUID(aNodeId) : nullptr;
-    if (!node)
-        return;
-    // The caret move that follows must not be announced back to the preview.
-    FLastJumpNodeId = node->UID;
-    // The page's own pieces carry the name it was parsed under, which a Save As since then
-    // has replaced.
-    const QString nodeFile = QString::fromStdString(node->FileName);
-    if (SamePath(nodeFile, GetFileName()) || (ParseResult() && nodeFile == ParseResult()->FileName)) {
-        LocateHtmlTagInCodeEditor(node, true, true, aTextElementIndex, aCharIndex, true);
-        return;
-    }
-    // The element comes from an included file: locate it in that file's own editor, while
-    // the preview keeps showing this page.
-    IWorkSpace* workspace = Services().GetWorkspace();
-    if (!workspace)
-        return;
-    const qint64 uid = node->UID;
-    IGenericEditor* editor = workspace->GetEditorByFileName(nodeFile);
-    if (!editor)
-        editor = workspace->OpenFile(nodeFile, false, true);
-    if (!editor)
-        editor = workspace->GetCodeEditorByFileNameOrUrl(nodeFile);
-    if (auto* included = dynamic_cast<IHtmlEditor*>(editor))
-        included->LocateHtmlTagInCodeEditor(uid, true, true, aTextElementIndex, aCharIndex, true);
-    workspace->ActivateWebPreviewForCodeEditor(false, this);
+    return FTypingAids->KeyDown(*aEvent) || TfraBaseEditor::EditorKeyDown(aEvent);
+}
+
+bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart,
+                                             QString& aEnd)
+{
+    return FTypingAids->CommentDelimiterPair(aSelText, aStart, aEnd);
+}
+
+void TfraHtmlEditor::Notify(const QString& aText) const
+{
+    if (FNotice)
+        FNotice(aText);
+    else
+        ShowNotificationMsg(aText, ntWarning, 5000, /*aStacked*/ true);
 }
 
 bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenterVertically,
@@ -525,12 +457,8 @@ bool TfraHtmlEditor::LocateHtmlTagInCodeEditor(qint64 aHtmlNodeUid, bool aCenter
 {
     const TZoHtmlNodeList* model = ParsedHtml();
     if (!model) {
-        const QString text =
-            NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName());
-        if (FNotice)
-            FNotice(text);
-        else
-            ShowNotificationMsg(text, ntWarning, 5000, /*aStacked*/ true);
+        Notify(
+            NotParsedYetMessage().replace(QLatin1Char('%'), QFileInfo(GetFileName()).fileName()));
         return false;
     }
     return LocateHtmlTagInCodeEditor(model->FindNodeByUID(aHtmlNodeUid), aCenterVertically,

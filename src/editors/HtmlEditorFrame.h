@@ -4,6 +4,9 @@
 // or must reload. The caret and the preview's selection follow each other: a caret move
 // onto another element is announced to the preview, and an element clicked in the preview
 // is located in the text.
+//
+// Its topics are feature objects it owns and feeds: the typing aids (THtmlTypingAids), the
+// preview link (THtmlPreviewLink) and the files the page uses (THtmlIncludes).
 #pragma once
 
 #include "editors/BaseEditorFrame.h"
@@ -13,17 +16,14 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <map>
 #include <memory>
 
-class IAppFileMgr;
+class THtmlIncludes;
 class THtmlPathBar;
-class TSpareNodeList;
+class THtmlPreviewLink;
+class THtmlTypingAids;
 class TZoHtmlNode;
 class TZoHtmlNodeList;
-namespace HtmlMainTagOutline {
-class TPreparedMainTags;
-}
 
 class TfraHtmlEditor final : public TfraBaseEditor, public virtual IHtmlEditor
 {
@@ -60,7 +60,7 @@ public:
     void OpenFileAtCursor() override;
     // "<!--" and "-->"; a selection that holds "<!--" itself is wrapped in a PHP comment, in
     // PHP pages only (a browser would end it at the first ">"): elsewhere the user is told
-    // why, and nothing changes.
+    // why, and nothing changes (THtmlTypingAids).
     bool GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd) override;
 
     // Puts the caret on aHtmlNode's source: just after character aCharIdxOfInnerTextElem of
@@ -86,11 +86,6 @@ public:
     // (HtmlLocateCss.cpp). The row's texts are matched as they are, never as patterns.
     bool LocateInlineCss(const TCSSInfoItem& aItem);
 
-    // How long after a result the preview is told, so that a burst of results sends one.
-    static constexpr int ContentParsedDelayMs = 100;
-    // "</" typed after a longer text than this, with the last parse older than the text,
-    // finds the element to close on a worker: the end tag comes a moment later.
-    static constexpr int CloseTagOnWorkerBytes = 128 * 1024;
     // The message a click before the first parse gets; "%" stands for the file name.
     static QString NotParsedYetMessage();
     // Where the notice of a click before the first parse goes; by default a notification.
@@ -98,8 +93,6 @@ public:
     void SetNoticeSink(TNotice aSink) { FNotice = std::move(aSink); }
 
 protected:
-    bool SetParserTaskParams(TParseTaskParams& aParams) override;
-    bool HandleParseResult(const TParseResultPtr& aResult) override;
     // From the model of the current text only; a completed tag name gets its closing tag
     // (HtmlEditorCompletion.cpp).
     bool GetCodeCompleteContextAtCursor(TCodeCompContext& aToken) const override;
@@ -107,12 +100,9 @@ protected:
                                   const TCodeCompContext& aCCContext) override;
     void EditorUpdateUI(int aUpdated) override;
     void EditorMouseUp() override;
-    // "</" closes the open element, "=" after an attribute name adds the quotes
-    // (HtmlTypingAids.cpp).
+    // The typing aids follow what is typed.
     void HandleCharAdded(int aChar) override;
-    // '"' right after the quotes "=" added steps over the closing one (HtmlTypingAids.cpp).
     bool EditorKeyDown(QKeyEvent* aEvent) override;
-    // Follows what is typed since the installed model's text (HtmlTypingAids.cpp).
     void EditorModified(int aModificationType, int aPosition, int aLength) override;
     // The page's colours, or in text-edit mode the dimmed set: the markup light grey, so
     // that only the page's plain text stands out.
@@ -121,36 +111,22 @@ protected:
     void FileNameChanged() override;
 
 private:
-    void OnUserWantToLocateHtmlInCodeEditor(const TEventUserWantToLocateHtmlInCodeEditor& aEvent);
-    void OnHtmlEditorContentParsed(const TEventHtmlEditorContentParsed& aEvent);
-    void OnCodeEditorModified(const TEventCodeEditorModified& aEvent);
-    void OnCodeEditorClosedUnsaved(const TEventCodeEditorClosedUnsaved& aEvent);
     void OnNeedLocateCSS(const TEventNeedLocateCSS& aEvent);
 
     const TZoHtmlNodeList* ParsedHtml() const;
-    // aFile relative to this page's folder, "/"-separated, without a leading "./"; empty
-    // when there is no relative path.
-    std::string RelativeToPageFolder(const QString& aFile) const;
-    bool IncludesFile(const QString& aFile) const;
-    void AnnounceElementAtCaret();
-    void LocateFromPreview(qint64 aNodeId, int aTextElementIndex, int aCharIndex);
+    // A task's model was installed: the body is published and the preview told.
+    void PageInstalled(const TZoHtmlNodeList& aModel, const TParseResult& aResult,
+                       const TZoHtmlNodeList* aReplaced);
+    // Tells the user aText, through the notice sink when one is set.
+    void Notify(const QString& aText) const;
 
     // A child of the frame, above the editor control.
     THtmlPathBar* FPathBar;
-    // Shared with the parse function, whose running tasks it outlives.
-    std::shared_ptr<IAppFileMgr> FAppFileMgr;
-    // The model this editor replaced, for its next parse to fill; shared with the tasks.
-    std::shared_ptr<TSpareNodeList> FSpareNodes;
-    // The outline's main tags, found by the parse tasks while the outline is shown.
-    std::shared_ptr<HtmlMainTagOutline::TPreparedMainTags> FMainTags;
     qint64 FLastLocateTick = 0;
-    qint64 FLastJumpNodeId = -1;
-    // Per other page this one uses (by editor id): the text revision of it that this page
-    // last parsed again for.
-    std::map<qint64, qint64> FRevisionsParsedAfter;
     TNotice FNotice;
-    // Content-parsed events waiting for their delay.
-    int FPendingParsedEvents = 0;
+    std::unique_ptr<THtmlTypingAids> FTypingAids;
+    std::unique_ptr<THtmlPreviewLink> FPreviewLink;
+    std::unique_ptr<THtmlIncludes> FIncludes;
     // The tag SetHtmlTagAttrValue wrote last: the model is then older than the text, but a
     // next write to the same tag (href, then target) still knows where the tag is.
     struct TTagWrite
@@ -160,30 +136,4 @@ private:
         qint64 Revision = -1;
     };
     TTagWrite FLastTagWrite;
-
-    // The name, as the page writes it, of the element that "</" typed at byte aLtByte
-    // (character aLtChar) closes; empty when it closes none, or when a worker looks for it.
-    QString ElementClosedBy(int aLtByte, int aLtChar);
-    // aName and ">" at the caret, the caret after them; nothing for an empty aName.
-    void InsertClosingTag(const QString& aName);
-    // The newest "</" read on a worker, and how many such reads are still to answer.
-    qint64 FCloseTagGeneration = 0;
-    int FCloseTagTasks = 0;
-    // Inserts since revision FromRevision up to ToRevision, each where the one before ended:
-    // bytes Start to End of the text are what was typed since FromRevision.
-    struct TTypedRun
-    {
-        qint64 FromRevision = -1;
-        qint64 ToRevision = -1;
-        int Start = 0;
-        int End = 0;
-    };
-    TTypedRun FTypedRun;
-    // The quotes "=" put in last: the text revision just after, and the caret between them.
-    struct TAutoQuote
-    {
-        qint64 Revision = -1;
-        int CaretByte = -1;
-    };
-    TAutoQuote FAutoQuote;
 };

@@ -1,6 +1,6 @@
 #include "editors/HtmlMainTagOutline.h"
 
-#include "editors/HtmlEditorFrame.h"
+#include "interfaces/IHtmlEditor.h"
 #include "lang/DIHtmlNameIds.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
@@ -79,7 +79,9 @@ std::optional<std::vector<const TZoToken*>> TPreparedMainTags::For(const TZoToke
     return std::nullopt;
 }
 
-void Install(TfraHtmlEditor& aFrame, std::shared_ptr<TPreparedMainTags> aPrepared)
+void Install(TEditorOutline& aOutline, const IHtmlEditor& aEditor,
+             std::function<bool(const TZoHtmlNode& aTag)> aPick,
+             std::shared_ptr<TPreparedMainTags> aPrepared)
 {
     TEditorOutline::TFlatView view;
     view.Roots = [prepared = std::move(aPrepared)](const TZoTokenList& aModel) {
@@ -94,19 +96,19 @@ void Install(TfraHtmlEditor& aFrame, std::shared_ptr<TPreparedMainTags> aPrepare
         return node.IsStartTag() ? QStringLiteral("<%1>").arg(name) : QStringLiteral("</%1>").arg(name);
     };
     view.CaptionFor = [](int aRoots) { return QStringLiteral(" Main Tags (%1)").arg(aRoots); };
-    aFrame.Outline().SetFlatView(std::move(view));
+    aOutline.SetFlatView(std::move(view));
     TEditorOutline::TLanguage language;
-    language.TokenAtCaret = [&aFrame]() -> const TZoToken* {
-        const TZoHtmlNode* node = aFrame.GetCurrentHtmlStartTag(QString());
+    language.TokenAtCaret = [&aEditor]() -> const TZoToken* {
+        const TZoHtmlNode* node = aEditor.GetCurrentHtmlStartTag(QString());
         for (int depth = 0; node && depth < 99 && !IsMainTag(*node); ++depth)
             node = node->Parent() == node ? nullptr : node->Parent();
         return node;
     };
-    language.Pick = [&aFrame](const TZoToken& aToken) {
-        return aFrame.LocateHtmlTagInCodeEditor(static_cast<const TZoHtmlNode*>(&aToken), true,
-                                                true, -1, 0, false);
+    // The outline's rows are the page's tags.
+    language.Pick = [pick = std::move(aPick)](const TZoToken& aToken) {
+        return pick(static_cast<const TZoHtmlNode&>(aToken));
     };
-    aFrame.Outline().SetLanguage(std::move(language));
+    aOutline.SetLanguage(std::move(language));
 }
 
 } // namespace HtmlMainTagOutline

@@ -6,12 +6,13 @@
 #include "editors/EditorOutline.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-class TfraHtmlEditor;
+class IHtmlEditor;
 class TZoHtmlNode;
 class TZoToken;
 class TZoTokenList;
@@ -43,8 +44,11 @@ private:
     std::vector<const TZoToken*> FTags;
 };
 
-// Sets aFrame's outline to list the main tags, taking them from aPrepared when it has them;
-// aFrame outlives its outline.
-void Install(TfraHtmlEditor& aFrame, std::shared_ptr<TPreparedMainTags> aPrepared);
+// Sets aOutline, an HTML editor's, to list the main tags, taking them from aPrepared when it
+// has them. aEditor gives the element at the caret and aPick puts the caret on a picked
+// tag; both outlive the outline.
+void Install(TEditorOutline& aOutline, const IHtmlEditor& aEditor,
+             std::function<bool(const TZoHtmlNode& aTag)> aPick,
+             std::shared_ptr<TPreparedMainTags> aPrepared);
 
 } // namespace HtmlMainTagOutline

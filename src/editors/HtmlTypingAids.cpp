@@ -1,6 +1,4 @@
-// Typing aids of the HTML editor: "</" closes the element it is typed in, "=" after an
-// attribute name adds the quotes, and the comment a selection gets.
-#include "editors/HtmlEditorFrame.h"
+#include "editors/HtmlTypingAids.h"
 
 #include "editors/HtmlTagText.h"
 #include "editors/ZoCodeEditor.h"
@@ -10,7 +8,6 @@
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
-#include "toolkit/NotificationWindowHelper.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -114,41 +111,44 @@ std::string ClosedElementName(const std::string& aFileName, const std::string& a
 
 } // namespace
 
-void TfraHtmlEditor::EditorModified(int aModificationType, int aPosition, int aLength)
+THtmlTypingAids::THtmlTypingAids(TzoCodeEditor& aEditor, THandlers aHandlers)
+    : FEditor(aEditor), FHandlers(std::move(aHandlers))
+{}
+
+void THtmlTypingAids::TextModified(qint64 aRevisionBefore, int aModificationType, int aPosition,
+                                   int aLength)
 {
-    const qint64 before = TextRevision();
-    TfraBaseEditor::EditorModified(aModificationType, aPosition, aLength);
-    if (TextRevision() == before)
-        return;
+    const qint64 now = FHandlers.TextRevision();
     if ((aModificationType & QsciScintillaBase::SC_MOD_INSERTTEXT) == 0)
         FTypedRun = {};
-    else if (FTypedRun.ToRevision == before && FTypedRun.End == aPosition)
-        FTypedRun = {FTypedRun.FromRevision, TextRevision(), FTypedRun.Start, aPosition + aLength};
+    else if (FTypedRun.ToRevision == aRevisionBefore && FTypedRun.End == aPosition)
+        FTypedRun = {FTypedRun.FromRevision, now, FTypedRun.Start, aPosition + aLength};
     else
-        FTypedRun = {before, TextRevision(), aPosition, aPosition + aLength};
+        FTypedRun = {aRevisionBefore, now, aPosition, aPosition + aLength};
 }
 
-QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
+QString THtmlTypingAids::ElementClosedBy(int aLtByte, int aLtChar)
 {
-    TzoCodeEditor& editor = *Editor();
+    TzoCodeEditor& editor = FEditor;
     // The installed model serves when what was typed since its parse, in one stretch, is
     // plain characters and then "</": text without "<" or ">" changes no element, and "</"
     // closes the element the stretch went into. The usual case: a pause, a few words, "</".
-    const TZoHtmlNodeList* model = ParsedHtml();
-    if (model && FTypedRun.FromRevision == ParseResult()->Revision &&
-        FTypedRun.ToRevision == TextRevision() && FTypedRun.End == aLtByte + 2 &&
+    const TZoHtmlNodeList* model = FHandlers.Model();
+    if (model && FTypedRun.FromRevision == FHandlers.ModelRevision() &&
+        FTypedRun.ToRevision == FHandlers.TextRevision() && FTypedRun.End == aLtByte + 2 &&
         FTypedRun.Start <= aLtByte && aLtByte - FTypedRun.Start <= TypedStretchBytes) {
         const int start = FTypedRun.Start;
         if (ByteRange(editor, start, aLtByte).find_first_of("<>") == std::string::npos) {
             const int startChar = start == aLtByte ? aLtChar : editor.BytePosToCharPos(start);
-            const TZoHtmlNode* element =
-                OpenElementBefore(*model, startChar, start > 0 && editor.GetCharAt(start - 1) == '>');
+            const TZoHtmlNode* element = OpenElementBefore(
+                *model, startChar, start > 0 && editor.GetCharAt(start - 1) == '>');
             if (!element)
                 return {};
             // An element of an included file is named from a parse of this page alone, below.
             if (!element->ParentFile()) {
                 const int from = int(element->ByteStart());
-                const std::string tag = ByteRange(editor, from, std::min(start, from + MaxNameBytes));
+                const std::string tag =
+                    ByteRange(editor, from, std::min(start, from + MaxNameBytes));
                 const std::string_view name = WrittenTagName(tag, 0);
                 return QString::fromUtf8(name.data(), qsizetype(name.size()));
             }
@@ -163,42 +163,42 @@ QString TfraHtmlEditor::ElementClosedBy(int aLtByte, int aLtChar)
     const std::string rest = ByteRange(editor, restFrom, restTo);
     const std::size_t gt = rest.find('>');
     before.append(rest, 0, gt == std::string::npos ? rest.size() : gt + 1);
-    const std::string fileName = GetFileName().toStdString();
+    const std::string fileName = FHandlers.FileName().toStdString();
     if (aLtByte <= CloseTagOnWorkerBytes)
         return QString::fromStdString(ClosedElementName(fileName, before, aLtByte, aLtChar));
 
     // A long text is read on a worker, and the end tag goes in when it is found, unless
     // the user typed on or typed "</" again meanwhile: the keystrokes win.
     const qint64 generation = ++FCloseTagGeneration;
-    const qint64 revision = TextRevision();
+    const qint64 revision = FHandlers.TextRevision();
     const int caretByte = aLtByte + 2;
     ++FCloseTagTasks;
-    auto work = [self = QPointer<TfraHtmlEditor>(this), fileName, before = std::move(before),
+    auto work = [self = QPointer<THtmlTypingAids>(this), fileName, before = std::move(before),
                  aLtByte, aLtChar, generation, revision, caretByte](TZoTask&) {
         std::string name;
         RunGuarded(QStringLiteral("closing tag"),
                    [&] { name = ClosedElementName(fileName, before, aLtByte, aLtChar); });
-        PostToReceiver(QCoreApplication::instance(),
-                       [self, name = QString::fromStdString(name), generation, revision, caretByte] {
-                           if (!self)
-                               return;
-                           --self->FCloseTagTasks;
-                           TzoCodeEditor& control = *self->Editor();
-                           if (generation == self->FCloseTagGeneration &&
-                               revision == self->TextRevision() &&
-                               control.GetCurrentPos() == caretByte && control.GetSelectionEmpty())
-                               self->InsertClosingTag(name);
-                       });
+        PostToReceiver(QCoreApplication::instance(), [self, name = QString::fromStdString(name),
+                                                      generation, revision, caretByte] {
+            if (!self)
+                return;
+            --self->FCloseTagTasks;
+            TzoCodeEditor& control = self->FEditor;
+            if (generation == self->FCloseTagGeneration &&
+                revision == self->FHandlers.TextRevision() &&
+                control.GetCurrentPos() == caretByte && control.GetSelectionEmpty())
+                self->InsertClosingTag(name);
+        });
     };
     TZoTaskPool::Inst().Start(TZoTask::Create(QStringLiteral("ClosingTag"), {}, std::move(work)));
     return {};
 }
 
-void TfraHtmlEditor::InsertClosingTag(const QString& aName)
+void THtmlTypingAids::InsertClosingTag(const QString& aName)
 {
     if (aName.isEmpty())
         return;
-    TzoCodeEditor& editor = *Editor();
+    TzoCodeEditor& editor = FEditor;
     const int caret = editor.GetCurrentPos_Char();
     const QString closing = aName + u'>';
     editor.ReplaceSel(closing);
@@ -206,12 +206,11 @@ void TfraHtmlEditor::InsertClosingTag(const QString& aName)
     editor.SetSel_CharPos(after, after, false);
 }
 
-void TfraHtmlEditor::HandleCharAdded(int aChar)
+void THtmlTypingAids::CharAdded(int aChar)
 {
-    TfraBaseEditor::HandleCharAdded(aChar);
     if (aChar != '/' && aChar != '=')
         return;
-    TzoCodeEditor& editor = *Editor();
+    TzoCodeEditor& editor = FEditor;
     const int caret = editor.GetCurrentPos_Char();
     const int caretByte = editor.GetCurrentPos();
 
@@ -256,15 +255,15 @@ void TfraHtmlEditor::HandleCharAdded(int aChar)
         return;
     editor.ReplaceSel(QStringLiteral("\"\""));
     editor.SetSel_CharPos(caret + 1, caret + 1, false);
-    FAutoQuote = {TextRevision(), caretByte + 1};
+    FAutoQuote = {FHandlers.TextRevision(), caretByte + 1};
 }
 
-bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
+bool THtmlTypingAids::KeyDown(const QKeyEvent& aEvent)
 {
     // '"' typed right after the aid's '="' steps over the quote it put in, instead of
     // opening a new string that runs to the next quote of the page.
-    TzoCodeEditor& editor = *Editor();
-    if (aEvent->text() == QStringLiteral("\"") && FAutoQuote.Revision == TextRevision() &&
+    TzoCodeEditor& editor = FEditor;
+    if (aEvent.text() == QStringLiteral("\"") && FAutoQuote.Revision == FHandlers.TextRevision() &&
         editor.GetSelectionEmpty() && editor.GetCurrentPos() == FAutoQuote.CaretByte &&
         editor.GetCharAt(FAutoQuote.CaretByte) == '"') {
         FAutoQuote = {};
@@ -272,26 +271,26 @@ bool TfraHtmlEditor::EditorKeyDown(QKeyEvent* aEvent)
         editor.SetSel_CharPos(after, after, false);
         return true;
     }
-    return TfraBaseEditor::EditorKeyDown(aEvent);
+    return false;
 }
 
-bool TfraHtmlEditor::GetCommentDelimiterPair(const QString& aSelText, QString& aStart, QString& aEnd)
+bool THtmlTypingAids::CommentDelimiterPair(const QString& aSelText, QString& aStart,
+                                           QString& aEnd) const
 {
     if (!aSelText.contains(QLatin1String("<!--"))) {
         aStart = QStringLiteral("<!--");
         aEnd = QStringLiteral("-->");
         return true;
     }
-    if (QFileInfo(GetFileName()).suffix().compare(QLatin1String("php"), Qt::CaseInsensitive) == 0) {
+    if (QFileInfo(FHandlers.FileName())
+            .suffix()
+            .compare(QLatin1String("php"), Qt::CaseInsensitive) == 0) {
         aStart = QStringLiteral("<?php /*");
         aEnd = QStringLiteral("*/ ?>");
         return true;
     }
     const QString why = QStringLiteral(
         "The selection holds a comment already, and HTML comments cannot be nested.");
-    if (FNotice)
-        FNotice(why);
-    else
-        ShowNotificationMsg(why, ntWarning, 5000, /*aStacked*/ true);
+    FHandlers.Notice(why);
     return false;
 }

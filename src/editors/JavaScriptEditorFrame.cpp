@@ -48,7 +48,21 @@ TfraJavaScriptEditor::TfraJavaScriptEditor(QWidget* aParent, IBrowserJsEngine* a
                                            const QString& aFileName, TEditorServices aServices)
     : TfraBaseEditor(aParent, aJsEnv, aFileName, std::move(aServices))
 {
-    SetParseFunction(&ConvertOutline);
+    SetParseStrategy({.Parse = &ConvertOutline,
+                      .Params =
+                          [this](TParseTaskParams& aParams) {
+                              aParams.paramAstInJson = std::exchange(FAstInJson, QByteArray());
+                              return true;
+                          },
+                      // The reply was for the current text and the task followed at once; an
+                      // edit in the few milliseconds between would leave these positions
+                      // slightly off until the outline it asked for arrives.
+                      .Installed =
+                          [this](const TParseResult& aResult, const TParseResult*) {
+                              FFollow.Install(aResult.Model.get(), *Editor());
+                          },
+                      // The positions refer to the tokens that went.
+                      .Cleared = [this] { FFollow.Install(nullptr, *Editor()); }});
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::JavaScript);
     Outline().SetLanguage({QStringLiteral(" Objects/Functions"), [this] { return TokenAtCaret(); },
                            [this](const TZoToken& aToken) { return PickToken(aToken); }});
@@ -135,31 +149,6 @@ void TfraJavaScriptEditor::OutlineFailed()
     // meanwhile may parse.
     if (FOutlineOwed && !IsClosing())
         TryStartParserThread(0);
-}
-
-bool TfraJavaScriptEditor::SetParserTaskParams(TParseTaskParams& aParams)
-{
-    TfraBaseEditor::SetParserTaskParams(aParams);
-    aParams.paramAstInJson = std::exchange(FAstInJson, QByteArray());
-    return true;
-}
-
-bool TfraJavaScriptEditor::HandleParseResult(const TParseResultPtr& aResult)
-{
-    if (!TfraBaseEditor::HandleParseResult(aResult))
-        return false;
-    // The reply was for the current text and the task followed at once; an edit in the few
-    // milliseconds between would leave these positions slightly off until the outline it
-    // asked for arrives.
-    FFollow.Install(aResult->Model.get(), *Editor());
-    return true;
-}
-
-void TfraJavaScriptEditor::ClearParseResults()
-{
-    // The positions refer to the tokens about to go.
-    FFollow.Install(nullptr, *Editor());
-    TfraBaseEditor::ClearParseResults();
 }
 
 void TfraJavaScriptEditor::EditorModified(int aModificationType, int aPosition, int aLength)

@@ -35,9 +35,6 @@ public:
     const TJsOutlineFollow& Follow() const { return FFollow; }
 
 protected:
-    bool SetParserTaskParams(TParseTaskParams& aParams) override;
-    bool HandleParseResult(const TParseResultPtr& aResult) override;
-    void ClearParseResults() override;
     void EditorModified(int aModificationType, int aPosition, int aLength) override;
 
 private:

@@ -33,7 +33,7 @@ TfraTextEditor::TfraTextEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     if (!IsLangProcApplied())
         ResetAllStyles(*Editor(), Qt::black);
     Outline().HidePane();
-    SetParseFunction(&PublishAsWritten);
+    SetParseStrategy({.Parse = &PublishAsWritten});
 }
 
 QString TfraTextEditor::GetSupportedFiles(const QString& aSeparator)

@@ -1,7 +1,7 @@
 #include "editors/BaseEditorFrame.h"
-#include "EditorTestServices.h"
 #include "editors/FindReplaceForm.h"
 #include "editors/ZoCodeEditor.h"
+#include "support/EditorTestServices.h"
 
 #include <QByteArray>
 #include <QCheckBox>

@@ -152,7 +152,11 @@ public:
     explicit TParsingFrame(IEditorContentService* aService)
         : TfraBaseEditor(nullptr, nullptr, QStringLiteral("Untitled-1.txt"), ServicesWith(aService))
     {
-        SetParseFunction(&GatedParse);
+        SetParseStrategy({.Parse = &GatedParse, .Params = [this](TParseTaskParams& aParams) {
+                              ++TasksStarted;
+                              TaskRevisions.push_back(aParams.paramRevision);
+                              return true;
+                          }});
     }
 
     int TasksStarted = 0;
@@ -165,16 +169,6 @@ public:
     }
     qint64 Revision() const { return TextRevision(); }
     void StartParse(int aWaitMs) { TryStartParserThread(aWaitMs); }
-
-protected:
-    bool SetParserTaskParams(TParseTaskParams& aParams) override
-    {
-        if (!TfraBaseEditor::SetParserTaskParams(aParams))
-            return false;
-        ++TasksStarted;
-        TaskRevisions.push_back(aParams.paramRevision);
-        return true;
-    }
 };
 
 class BaseEditorParseCycleTest : public ::testing::Test

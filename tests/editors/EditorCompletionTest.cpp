@@ -2,12 +2,12 @@
 // taking the focus, takes its keys through the editor, and an accepted item (with the
 // closing tag the HTML editor adds) is one undo step with the caret at the item's mark.
 #include "editors/EditorCompletion.h"
-#include "EditorTestServices.h"
 #include "editors/CodeCompListForm.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "lang/CodeCompleteIntf.h"
+#include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // itself, from the text as it stands, while the element model is still of the text before
 // it; a style sheet's list follows keys that stay within its target the same way.
 #include "editors/CodeCompListForm.h"
-#include "EditorTestServices.h"
 #include "editors/CssEditorFrame.h"
 #include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "lang/CodeCompleteIntf.h"
+#include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 
 #include <QApplication>

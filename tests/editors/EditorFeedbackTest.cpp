@@ -1,9 +1,9 @@
 // How the editors tell the user something without a modal box: the fly-to cue to the caret,
 // the tip of Go to File at Cursor and the HTML editor's notice before its first parse.
 #include "editors/BaseEditorFrame.h"
-#include "EditorTestServices.h"
 #include "editors/HtmlEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
+#include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/GeometryTrail.h"
 #include "support/ScopedQtMessageFilter.h"

@@ -1,18 +1,19 @@
 #include "editors/HtmlEditorFrame.h"
-#include "EditorTestServices.h"
 
 #include "FakeJsEngine.h"
+#include "browser/FakeWorkSpace.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaEventBus.h"
-#include "foundation/ZoTask.h"
 #include "foundation/ZoFileUtils.h"
 #include "foundation/ZoNetUtils.h"
+#include "foundation/ZoTask.h"
 #include "interfaces/IAppFileMgr.h"
 #include "interfaces/IEditorContentService.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
 #include "support/EditorFramesFixture.h"
+#include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/RecordingContentService.h"
 #include "toolkit/ZoTransientTip.h"
@@ -92,6 +93,7 @@ protected:
         TEditorServices services = WithProcessParts();
         services.ContentService = [this] { return &FService; };
         services.NewAppFileMgr = [this] { return std::make_unique<TServiceFileMgr>(FService); };
+        services.Workspace = [this] { return FWorkspace; };
         return services;
     }
 
@@ -137,6 +139,26 @@ protected:
     TRecordingContentService FService;
     TEventLog FLog;
     QStringList FNotices;
+    IWorkSpace* FWorkspace = nullptr;
+};
+
+// A workspace that finds the open editors by file name and records whose preview it was
+// asked to show.
+class TLocatingWorkSpace final : public TFakeWorkSpace
+{
+public:
+    IGenericEditor* GetEditorByFileName(const QString& aFileName) const override
+    {
+        const auto found = Editors.find(aFileName);
+        return found == Editors.end() ? nullptr : found->second;
+    }
+    void ActivateWebPreviewForCodeEditor(bool, IGenericEditor* aEditor) override
+    {
+        PreviewFor = aEditor;
+    }
+
+    std::map<QString, IGenericEditor*> Editors;
+    IGenericEditor* PreviewFor = nullptr;
 };
 
 const QByteArray Page = "<html><head><title>A</title></head>\n"
@@ -238,6 +260,36 @@ TEST_F(HtmlEditorFrameTest, ALocateRequestIsForTheEditorOfItsPageOnly)
     EXPECT_EQ(other.Editor()->GetCurrentPos_Char(), 0);
     // The caret moved because the preview asked: nothing is announced back to it.
     EXPECT_TRUE(FLog.Jumps.empty());
+}
+
+TEST_F(HtmlEditorFrameTest, AClickOnAnIncludedElementIsLocatedInItsOwnFilesEditor)
+{
+    TLocatingWorkSpace workspace;
+    FWorkspace = &workspace;
+    const QByteArray partText = "<p>one</p><p>two</p>";
+    TfraHtmlEditor& part = OpenPage(QStringLiteral("part.php"), partText);
+    part.TryStartParserThread(-1);
+    TfraHtmlEditor& page =
+        OpenPage(QStringLiteral("page.php"),
+                 "<html><body><div><?php include('part.php'); ?></div></body></html>");
+    page.TryStartParserThread(-1);
+    workspace.Editors[part.GetFileName()] = &part;
+    // The page reads the include as its editor publishes it, with the element ids in it.
+    const qint64 two = part.GetHtmlNodeAt(partText.indexOf("<p>two"))->UID;
+    const auto* pageModel = dynamic_cast<const TZoHtmlNodeList*>(page.GetParsedAST());
+    ASSERT_NE(pageModel, nullptr);
+    ASSERT_NE(pageModel->FindNodeByUID(two), nullptr);
+    page.Editor()->Goto_CharPos(0);
+    part.Editor()->Goto_CharPos(0);
+    ASSERT_TRUE(Settled());
+
+    TVaEventBus::Default().Post(TEventUserWantToLocateHtmlInCodeEditor(
+        nullptr, PathToFileUrl(page.GetFileName(), false), two, 0, -1));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(part.Editor()->GetSelectionStart_Char(), partText.indexOf("<p>two"));
+    EXPECT_EQ(page.Editor()->GetCurrentPos_Char(), 0);
+    // The preview keeps showing the page, not the include.
+    EXPECT_EQ(workspace.PreviewFor, static_cast<IGenericEditor*>(&page));
 }
 
 TEST_F(HtmlEditorFrameTest, ACaretMoveOntoAnotherVisibleElementIsAnnouncedOnce)

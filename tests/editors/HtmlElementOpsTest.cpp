@@ -4,6 +4,7 @@
 #include "browser/FakeWorkSpace.h"
 #include "editors/EditorCompletion.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/HtmlTypingAids.h"
 #include "editors/ZoCodeEditor.h"
 #include "lang/CodeCompleteIntf.h"
 #include "lang/ZoHtmlNode.h"
@@ -263,7 +264,7 @@ TEST_F(HtmlElementOpsTest, AClosingTagComesFromTheTextAsTypedNotFromTheLastParse
 TEST_F(HtmlElementOpsTest, OnALongPageTheClosingTagComesFromAWorkerUnlessTypingWentOn)
 {
     QString filler;
-    while (filler.toUtf8().size() <= TfraHtmlEditor::CloseTagOnWorkerBytes)
+    while (filler.toUtf8().size() <= THtmlTypingAids::CloseTagOnWorkerBytes)
         filler += QStringLiteral("<p>\u00e9\u20ac\U0001F600 filler</p>\n");
     TfraHtmlEditor& editor = Open(QStringLiteral("html"), QStringLiteral("<body>") + filler +
                                                               QStringLiteral("<section>|\n</body>"));
@@ -313,7 +314,7 @@ TEST_F(HtmlElementOpsTest, WordsTypedAfterAParseAreClosedAtOnceOnALongPage)
         {"<section><textarea>|\n</body>", "ab </", "<section><textarea>ab </textarea>|\n</body>"},
     };
     QString filler;
-    while (filler.toUtf8().size() <= TfraHtmlEditor::CloseTagOnWorkerBytes)
+    while (filler.toUtf8().size() <= THtmlTypingAids::CloseTagOnWorkerBytes)
         filler += QStringLiteral("<p>\u00e9\u20ac\U0001F600 filler</p>\n");
     const QString head = QStringLiteral("<body>") + filler;
     for (const TRow& row : rows) {

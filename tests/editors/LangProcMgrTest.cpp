@@ -1,9 +1,9 @@
 // JSON and the XML family get their lexer and folding from the language processors; other
 // extensions leave the control alone, and a rename away from them returns it to plain text.
 #include "editors/LangProcMgr.h"
-#include "EditorTestServices.h"
 #include "editors/TextEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
+#include "support/EditorTestServices.h"
 
 #include <QTemporaryDir>
 

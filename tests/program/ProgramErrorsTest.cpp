@@ -16,6 +16,7 @@
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
 #include "support/ModalAnswers.h"
+#include "support/TestFiles.h"
 #include "support/TestText.h"
 
 #include <QAbstractButton>
@@ -35,12 +36,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadBytes(const QString& aFile)
-{
-    QFile file(aFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 void ChooseFile(QDialog& aDialog, const QString& aFile)
 {
@@ -151,7 +146,7 @@ TEST_F(ProgramErrorsTest, ASaveThatCannotWriteOffersSaveAsAndLosesNothing)
         SettleEvents();
         EXPECT_TRUE(answers.AllAnswered());
         ASSERT_EQ(answers.Boxes.size(), 1);
-        EXPECT_EQ(ReadBytes(other), edited.toUtf8());
+        EXPECT_EQ(ReadTestFile(other), edited.toUtf8());
         EXPECT_EQ(editor.GetFileName(), other);
         EXPECT_FALSE(editor.GetIsModified());
     }

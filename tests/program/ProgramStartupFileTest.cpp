@@ -16,6 +16,7 @@
 #include "foundation/ZoTask.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
+#include "support/TestFiles.h"
 #include "support/TestText.h"
 
 #include <QApplication>
@@ -34,12 +35,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 // Keeps the shared pool's only thread busy until Release, so that what is started meanwhile
 // (the folder pane's first load) runs after what the test does first.
@@ -152,10 +147,10 @@ protected:
         ASSERT_NE(keys, nullptr);
         QTest::keyClicks(keys, S("typed "));
         QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(WaitUntil([&] { return ReadAll(FNamed) != FNamedBytes; }))
+        EXPECT_TRUE(WaitUntil([&] { return ReadTestFile(FNamed) != FNamedBytes; }))
             << "the named file was not saved";
-        EXPECT_EQ(ReadAll(FNamed), "typed " + FNamedBytes);
-        EXPECT_EQ(ReadAll(FRemembered), FRememberedBytes);
+        EXPECT_EQ(ReadTestFile(FNamed), "typed " + FNamedBytes);
+        EXPECT_EQ(ReadTestFile(FRemembered), FRememberedBytes);
     }
 };
 

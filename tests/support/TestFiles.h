@@ -15,3 +15,11 @@ inline bool WriteTestFile(const QString& aPath, const QByteArray& aBytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(aBytes) == aBytes.size();
 }
+
+// aPath's bytes; "<unreadable>" when it cannot be read, so that a missing file never passes
+// for an empty one and the failure shows why.
+inline QByteArray ReadTestFile(const QString& aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
