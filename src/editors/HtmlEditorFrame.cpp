@@ -263,11 +263,8 @@ bool TfraHtmlEditor::HandleParseResult(const TParseResultPtr& aResult)
     if (!incoming)
         return TfraBaseEditor::HandleParseResult(aResult);
 
-    // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
-    // the first time does not count, as the first load already reads it.
     const TZoHtmlNodeList* installed = ParsedHtml();
-    const bool headChanged = installed && !installed->HeadOuterHtml.empty() &&
-                             installed->HeadOuterHtml != incoming->HeadOuterHtml;
+    const bool headChanged = installed && incoming->HeadChangedFrom(*installed);
     if (!TfraBaseEditor::HandleParseResult(aResult))
         return false;
 

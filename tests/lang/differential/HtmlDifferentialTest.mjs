@@ -3,14 +3,16 @@
 // listed in `Intended` below. This test feeds real pages, small pages of our own, and
 // states a page passes through while it is typed, to the program's parse (through
 // process_html_tool), parses the raw and the processed text with parse5 and compares the
-// two documents. Any other difference is a fault and fails the test. The body the preview
-// sends into a loaded page on an edit is checked with --bodies on: put in place of the
-// processed page's body, it must build the body the whole processed page builds. (Not yet
-// by default: typing states with a character typed in the head, which open the body early,
-// differ; the preview loads those pages whole, as their head changed.)
+// two documents. Any other difference is a fault and fails the test.
+//
+// It also checks the body the preview sends into a loaded page on an edit: put in place of
+// the processed page's body, it must build the body the whole processed page builds. A
+// typing state is parsed as an edit of its page, as the editor parses; where the preview
+// would load the page whole instead (its head changed, or it has no body to send), the tool
+// says so and there is nothing to check. --bodies off leaves this check out.
 //
 // node HtmlDifferentialTest.mjs --tool <process_html_tool> --corpus <folder> [--fixtures <folder>]
-//   [--min-pages N] [--states N] [--show N]
+//   [--min-pages N] [--states N] [--show N] [--bodies on|off]
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
@@ -55,7 +57,9 @@ function typingStates(aPages, aCount) {
                 pos = Math.min(page.text.length, lt + random(12));
         }
         const [what, edit] = Edits[i % Edits.length];
-        states.push({ name: `${page.name} with ${what} at ${pos}`, text: edit(page.text, pos, random) });
+        // The state is parsed as an edit of the page, as the editor parses its next text.
+        states.push({ name: `${page.name} with ${what} at ${pos}`, text: edit(page.text, pos, random),
+                      base: page.text });
     }
     return states;
 }
@@ -79,6 +83,8 @@ function processShare(aPages, aTool, fail) {
         child.stdout.on('data', (chunk) => out.push(chunk));
         child.stderr.on('data', (chunk) => err.push(chunk));
         child.on('error', (e) => fail(`process_html_tool failed: ${e}`));
+        // A tool that stopped early says why on its standard error, read when it closes.
+        child.stdin.on('error', () => {});
         child.on('close', (code) => {
             if (code !== 0)
                 fail(`process_html_tool failed: ${Buffer.concat(err).toString()}`);
@@ -89,20 +95,33 @@ function processShare(aPages, aTool, fail) {
                 frames.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
                 at += 4 + size;
             }
-            // The processed page, then the body sent on an edit (null for none).
+            // The processed page, then what the preview does on the edit: the body it sends
+            // into the page ("B"), or why it loads the page whole ("W").
             const results = [];
-            for (let i = 0; i + 1 < frames.length; i += 2)
-                results.push({ processed: frames[i], body: frames[i + 1] === '\0' ? null : frames[i + 1] });
+            for (let i = 0; i + 1 < frames.length; i += 2) {
+                const sends = frames[i + 1];
+                results.push({ processed: frames[i],
+                               body: sends[0] === 'B' ? sends.slice(1) : null,
+                               wholeLoad: sends[0] === 'W' ? sends.slice(1) : null });
+            }
             if (results.length !== aPages.length)
                 fail(`process_html_tool answered ${results.length} of ${aPages.length} pages`);
             resolve(results);
         });
-        for (const page of aPages) {
-            const bytes = Buffer.from(page.text, 'utf8');
+        const send = (aKind, aText) => {
+            const bytes = Buffer.from(aKind + aText, 'utf8');
             const length = Buffer.alloc(4);
             length.writeUInt32LE(bytes.length);
             child.stdin.write(length);
             child.stdin.write(bytes);
+        };
+        for (const page of aPages) {
+            if (page.base === undefined) {
+                send('p', page.text);
+            } else {
+                send('b', page.base);
+                send('e', page.text);
+            }
         }
         child.stdin.end();
     });
@@ -246,20 +265,19 @@ function bodyLines(aDoc) {
 }
 
 // null when the body sent on an edit builds the body of the whole processed page, else
-// where the two part.
-function bodySwapDifference(aProcessed, aBody) {
+// where the two part. aProcessedDoc is the processed page's document; its body is swapped.
+function bodySwapDifference(aProcessedDoc, aBody) {
     if (aBody === null)
         return null;
-    const loaded = bodyLines(parse(aProcessed));
-    const swappedDoc = parse(aProcessed);
-    const body = findBody(swappedDoc);
+    const loaded = bodyLines(aProcessedDoc);
+    const body = findBody(aProcessedDoc);
     if (!body)
         return '  the processed page has no body, but a body was published';
     const fragment = parseFragment(body, aBody);
     body.childNodes = fragment.childNodes;
     for (const child of body.childNodes)
         child.parentNode = body;
-    const swapped = bodyLines(swappedDoc);
+    const swapped = bodyLines(aProcessedDoc);
     const at = firstDifference(loaded, swapped);
     if (at === loaded.length && at === swapped.length)
         return null;
@@ -268,10 +286,10 @@ function bodySwapDifference(aProcessed, aBody) {
 }
 
 // 'equal', the names of the intended transformations that explain the difference, or null
-// with the place where the documents part.
-function classify(aRaw, aProcessed) {
+// with the place where the documents part. aProcessedDoc: aProcessed parsed.
+function classify(aRaw, aProcessed, aProcessedDoc) {
     const rawExact = documentLines(aRaw, Exact).join('\n');
-    if (rawExact === documentLines(aProcessed, Exact).join('\n'))
+    if (rawExact === documentLines(aProcessedDoc, Exact).join('\n'))
         return { verdict: 'equal' };
     // The smallest combination that explains the difference names it.
     const combos = subsets(Intended).sort((x, y) => x.length - y.length).slice(1);
@@ -304,8 +322,11 @@ function classify(aRaw, aProcessed) {
 // The documents are compared in worker threads, a share of the pages each.
 if (!isMainThread) {
     const results = workerData.pairs.map(([raw, processed]) => {
-        const result = classify(raw, processed.processed);
-        const swap = workerData.bodies ? bodySwapDifference(processed.processed, processed.body) : null;
+        // One parse of the processed page serves both checks: the first reads it, the
+        // second swaps its body.
+        const processedDoc = parse(processed.processed);
+        const result = classify(raw, processed.processed, processedDoc);
+        const swap = workerData.bodies ? bodySwapDifference(processedDoc, processed.body) : null;
         if (swap !== null)
             return { verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
         return result;
@@ -371,14 +392,22 @@ async function main() {
     const allPages = groups.flatMap(([, pages]) => pages);
     const threads = Math.max(1, Math.min(4, availableParallelism()));
     const processed = await processAll(allPages, threads, tool, fail);
+    const checkBodies = args.get('bodies') !== 'off';
     const results = await classifyInWorkers(allPages.map((page, i) => [page.text, processed[i]]), threads,
-                                            args.get('bodies') === 'on');
+                                            checkBodies);
     let index = 0;
     let faults = 0;
     const intendedCounts = new Map(Intended.map((t) => [t.name, 0]));
     for (const [groupName, pages] of groups) {
         let equal = 0;
+        let bodiesChecked = 0;
+        const wholeLoads = new Map();
         for (const page of pages) {
+            const sent = processed[index];
+            if (sent.body !== null)
+                ++bodiesChecked;
+            else
+                wholeLoads.set(sent.wholeLoad, (wholeLoads.get(sent.wholeLoad) ?? 0) + 1);
             const result = results[index++];
             if (result.verdict === 'equal') {
                 ++equal;
@@ -392,6 +421,10 @@ async function main() {
             }
         }
         console.log(`${groupName}: ${equal}/${pages.length} equal`);
+        if (checkBodies) {
+            const whole = [...wholeLoads].map(([why, n]) => `${n} (${why})`).join(', ');
+            console.log(`  bodies sent on an edit: ${bodiesChecked} checked; loaded whole: ${whole || 'none'}`);
+        }
     }
     console.log('intended differences (pages):');
     for (const t of Intended)
