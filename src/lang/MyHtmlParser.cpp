@@ -117,12 +117,15 @@ struct TTagSpan
 };
 
 // Whether aText from aPos holds nothing but white space and end tags of body and html: then
-// nothing after the body's end tag goes into the body.
-bool NothingAfterBody(std::string_view aText, std::size_t aPos)
+// nothing after the body's end tag goes into the body but that white space, which a browser
+// adds to the element open where the body ended; it is put in aSpace.
+bool NothingAfterBody(std::string_view aText, std::size_t aPos, std::string& aSpace)
 {
+    aSpace.clear();
     while (aPos < aText.size()) {
         const char c = aText[aPos];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            aSpace += c;
             ++aPos;
             continue;
         }
@@ -390,10 +393,13 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
             // must hold it as a load of the whole text does.
             // It begins where a browser opens it, which may be well before its tag.
             const std::size_t from = std::min(parse.Body.FirstMark, parse.BodyOpenedAt);
-            const std::size_t to = NothingAfterBody(aParsedHtml, parse.Body.To)
-                                       ? std::max(parse.Body.To, from)
-                                       : aParsedHtml.size();
+            std::string space;
+            const bool nothingAfter = NothingAfterBody(aParsedHtml, parse.Body.To, space);
+            const std::size_t to =
+                nothingAfter ? std::max(parse.Body.To, from) : aParsedHtml.size();
             aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, from, to - from);
+            if (nothingAfter)
+                aNodeList->ProcessedBodyInnerHtml += space;
         }
         if (parse.Head.Found)
             aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,

@@ -625,6 +625,30 @@ TEST(MyHtmlParser, TheBodySentOnAnEditBeginsWhereABrowserOpensTheBody)
     }
 }
 
+// White space after the body's end tag goes into the element open where the body ended, in
+// a load of the whole text: into an unclosed pre it shows.
+TEST(MyHtmlParser, TheBodySentOnAnEditEndsWithTheWhiteSpaceAfterItsEndTag)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string Text;
+        std::string BodyEnd;
+    };
+    const std::string head = "<!DOCTYPE html><html><head><title>t</title></head><body>";
+    const TCase cases[] = {
+        {"after </body> and </html>", head + "<pre>a</body>\n</html>\n", ">a\n\n"},
+        {"between end tags", head + "<pre>a</body> \t</html>", ">a \t"},
+        {"none", head + "<p>a</p></body></html>", "</p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string sent = Parse(c.Text).Model->ProcessedBodyInnerHtml;
+        ASSERT_GE(sent.size(), c.BodyEnd.size());
+        EXPECT_EQ(sent.substr(sent.size() - c.BodyEnd.size()), c.BodyEnd);
+    }
+}
+
 TEST(MyHtmlParser, ExtractHtmlTagKeepsTheLastClosedElement)
 {
     std::string out;

@@ -64,6 +64,10 @@ function typingStates(aPages, aCount) {
     return states;
 }
 
+// Our pages whose body a browser builds otherwise than from the body element's own text.
+const BodyFixtures = ['content-after-body.html', 'content-after-html.html', 'ids-and-bodies.html',
+                      'second-body-tag.html', 'two-documents.html'];
+
 // ---- The program's processed HTML ---------------------------------------------------------------
 
 // Several tool processes at once, each with a share of the pages in order.
@@ -95,14 +99,22 @@ function processShare(aPages, aTool, fail) {
                 frames.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
                 at += 4 + size;
             }
-            // The processed page, then what the preview does on the edit: the body it sends
-            // into the page ("B"), or why it loads the page whole ("W").
+            // The processed page; what the preview does on the edit: the body it sends into
+            // the page ("B"), or why it loads the page whole ("W"); the patch it tries first
+            // and the processed page that patch applies to.
             const results = [];
-            for (let i = 0; i + 1 < frames.length; i += 2) {
+            for (let i = 0; i + 3 < frames.length; i += 4) {
                 const sends = frames[i + 1];
+                let patch = null;
+                if (frames[i + 2] !== '') {
+                    const [elementId, tagName] = frames[i + 2].split('\0', 2);
+                    const innerHtml = frames[i + 2].slice(elementId.length + tagName.length + 2);
+                    patch = { elementId, tagName, innerHtml, baseProcessed: frames[i + 3] };
+                }
                 results.push({ processed: frames[i],
                                body: sends[0] === 'B' ? sends.slice(1) : null,
-                               wholeLoad: sends[0] === 'W' ? sends.slice(1) : null });
+                               wholeLoad: sends[0] === 'W' ? sends.slice(1) : null,
+                               patch });
             }
             if (results.length !== aPages.length)
                 fail(`process_html_tool answered ${results.length} of ${aPages.length} pages`);
@@ -264,25 +276,64 @@ function bodyLines(aDoc) {
     return out;
 }
 
-// null when the body sent on an edit builds the body of the whole processed page, else
-// where the two part. aProcessedDoc is the processed page's document; its body is swapped.
-function bodySwapDifference(aProcessedDoc, aBody) {
+// Where aLoaded, the body lines of a load of the whole page, and aOther part; null where
+// they do not.
+function bodyDifference(aLoaded, aOther, aOtherName) {
+    const at = firstDifference(aLoaded, aOther);
+    if (at === aLoaded.length && at === aOther.length)
+        return null;
+    const lines = (aName, aLines) =>
+        `  ${`${aName}:`.padEnd(9)}${aLines.slice(Math.max(0, at - 1), at + 2).join(`\n${' '.repeat(11)}`)}`;
+    return `${lines('loaded', aLoaded)}\n${lines(aOtherName, aOther)}`;
+}
+
+function replaceChildren(aElement, aHtml) {
+    aElement.childNodes = parseFragment(aElement, aHtml).childNodes;
+    for (const child of aElement.childNodes)
+        child.parentNode = aElement;
+}
+
+// null when the body sent on an edit builds the body of the whole processed page (aLoaded,
+// its body lines), else where the two part. aProcessedDoc is the processed page's document;
+// its body is swapped.
+function bodySwapDifference(aProcessedDoc, aLoaded, aBody) {
     if (aBody === null)
         return null;
-    const loaded = bodyLines(aProcessedDoc);
     const body = findBody(aProcessedDoc);
     if (!body)
         return '  the processed page has no body, but a body was published';
-    const fragment = parseFragment(body, aBody);
-    body.childNodes = fragment.childNodes;
-    for (const child of body.childNodes)
-        child.parentNode = body;
-    const swapped = bodyLines(aProcessedDoc);
-    const at = firstDifference(loaded, swapped);
-    if (at === loaded.length && at === swapped.length)
-        return null;
-    return `  loaded:  ${loaded.slice(Math.max(0, at - 1), at + 2).join('\n           ')}\n` +
-           `  swapped: ${swapped.slice(Math.max(0, at - 1), at + 2).join('\n           ')}`;
+    replaceChildren(body, aBody);
+    return bodyDifference(aLoaded, bodyLines(aProcessedDoc), 'swapped');
+}
+
+// The element the page's patch script finds: the first in document order with the tessid
+// (template contents are not searched).
+function findByTessid(aNode, aId) {
+    if (aNode.attrs?.some((a) => a.name === 'tessid' && a.value === aId))
+        return aNode;
+    for (const child of aNode.childNodes ?? []) {
+        const found = findByTessid(child, aId);
+        if (found)
+            return found;
+    }
+    return null;
+}
+
+// The patch the preview sends first on an edit, applied to a load of the page before it:
+// 'refused' when the page's script would not apply it (it then takes the whole body, which
+// the swap check covers), null when it builds the body of the whole processed page
+// (aLoaded, its body lines), else where the two part.
+function patchDifference(aPatch, aLoaded) {
+    const doc = parse(aPatch.baseProcessed);
+    const body = findBody(doc);
+    const element = findByTessid(doc, aPatch.elementId);
+    let inBody = false;
+    for (let node = element; node && !inBody; node = node.parentNode)
+        inBody = node === body;
+    if (!element || element.tagName !== aPatch.tagName || !inBody)
+        return 'refused';
+    replaceChildren(element, aPatch.innerHtml);
+    return bodyDifference(aLoaded, bodyLines(doc), 'patched');
 }
 
 // 'equal', the names of the intended transformations that explain the difference, or null
@@ -326,9 +377,16 @@ if (!isMainThread) {
         // second swaps its body.
         const processedDoc = parse(processed.processed);
         const result = classify(raw, processed.processed, processedDoc);
-        const swap = workerData.bodies ? bodySwapDifference(processedDoc, processed.body) : null;
+        if (!workerData.bodies)
+            return result;
+        const loaded = bodyLines(processedDoc);
+        const patch = processed.patch ? patchDifference(processed.patch, loaded) : null;
+        result.patch = processed.patch ? (patch === 'refused' ? 'refused' : 'checked') : null;
+        if (patch !== null && patch !== 'refused')
+            return { ...result, verdict: null, detail: `the patch sent on an edit differs:\n${patch}` };
+        const swap = bodySwapDifference(processedDoc, loaded, processed.body);
         if (swap !== null)
-            return { verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
+            return { ...result, verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
         return result;
     });
     parentPort.postMessage(results);
@@ -383,11 +441,16 @@ async function main() {
         ? htmlFilesIn(fixturesDir).map((file) => ({ name: file, text: readFileSync(file, 'utf8') }))
         : [];
 
+    const bodyPages = fixturePages.filter((page) => BodyFixtures.some((name) => page.name.endsWith(name)));
     const started = Date.now();
     const groups = [
         ['real pages', realPages],
         ['our pages', fixturePages],
         ['typing states', typingStates(realPages, stateCount)],
+        // Our pages of bodies hold what real pages seldom do (content after </html>, two
+        // documents, markup in the head): typed into, they try the bodies and patches sent
+        // on such pages.
+        ['typing states of our pages', typingStates(bodyPages, bodyPages.length * 40)],
     ];
     const allPages = groups.flatMap(([, pages]) => pages);
     const threads = Math.max(1, Math.min(4, availableParallelism()));
@@ -402,6 +465,7 @@ async function main() {
         let equal = 0;
         let bodiesChecked = 0;
         const wholeLoads = new Map();
+        const patches = { checked: 0, refused: 0 };
         for (const page of pages) {
             const sent = processed[index];
             if (sent.body !== null)
@@ -409,6 +473,8 @@ async function main() {
             else
                 wholeLoads.set(sent.wholeLoad, (wholeLoads.get(sent.wholeLoad) ?? 0) + 1);
             const result = results[index++];
+            if (result.patch)
+                ++patches[result.patch];
             if (result.verdict === 'equal') {
                 ++equal;
             } else if (result.verdict) {
@@ -423,7 +489,8 @@ async function main() {
         console.log(`${groupName}: ${equal}/${pages.length} equal`);
         if (checkBodies) {
             const whole = [...wholeLoads].map(([why, n]) => `${n} (${why})`).join(', ');
-            console.log(`  bodies sent on an edit: ${bodiesChecked} checked; loaded whole: ${whole || 'none'}`);
+            console.log(`  bodies sent on an edit: ${bodiesChecked} checked; loaded whole: ${whole || 'none'}; ` +
+                        `patches: ${patches.checked} checked, ${patches.refused} refused by the page`);
         }
     }
     console.log('intended differences (pages):');

@@ -6,10 +6,13 @@
 //   'p'  a page as it opens;
 //   'b'  a page an edit starts from: parsed and kept, nothing written;
 //   'e'  an edit of the page parsed last, parsed as an editor parses its next text.
-// Two frames out for each 'p' and 'e', in order: the processed page, and what the preview
+// Four frames out for each 'p' and 'e', in order: the processed page; what the preview
 // showing the page before does on the edit: "B" and the body inner HTML it puts in place of
-// its body, or "W" and why it loads the page whole instead. One parser serves every page,
-// as one serves an editor's parses one after another.
+// its body, or "W" and why it loads the page whole instead; the patch the preview tries
+// first, when the edit makes one: the element's tessid, NUL, its tag name, NUL, its new
+// inner HTML; and the processed page the patch applies to. The last two are empty without a
+// patch. One parser serves every page, as one serves an editor's parses one after another.
+#include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +56,6 @@ int main()
         int last = -1;
         std::string header;
         std::string frame;
-        std::string processed;
         while (ReadExactly(header, 4)) {
             const auto* b = reinterpret_cast<const unsigned char*>(header.data());
             const std::size_t size = b[0] | (b[1] << 8) | (b[2] << 16) | (std::size_t{b[3]} << 24);
@@ -68,19 +71,33 @@ int main()
             const std::string_view page = std::string_view(frame).substr(1);
             const TZoHtmlNodeList* previous = kind == 'e' && last >= 0 ? &models[last] : nullptr;
             TZoHtmlNodeList& model = models[last == 0 ? 1 : 0];
+            std::string processed = std::move(model.ProcessedSourceCode);
             parser.ParseHtml(std::string(), page, processed, &model, nullptr, nullptr, nullptr,
                              previous);
+            model.ProcessedSourceCode = std::move(processed);
             last = &model == &models[0] ? 0 : 1;
             if (kind == 'b')
                 continue;
-            WriteFrame({}, processed);
-            if (previous && model.HeadChangedFrom(*previous))
+            WriteFrame({}, model.ProcessedSourceCode);
+            const bool headChanged = previous && model.HeadChangedFrom(*previous);
+            if (headChanged)
                 WriteFrame("W", "the head changed");
             else if (model.ProcessedBodyInnerHtml.empty())
                 // No body element, or an empty one: nothing is published to swap in.
                 WriteFrame("W", "no body");
             else
                 WriteFrame("B", model.ProcessedBodyInnerHtml);
+            const bool sendsBody = !headChanged && !model.ProcessedBodyInnerHtml.empty();
+            const std::optional<THtmlBodyPatch> patch =
+                previous && sendsBody ? THtmlBodyPatch::Make(*previous, model) : std::nullopt;
+            if (!patch) {
+                WriteFrame({}, {});
+                WriteFrame({}, {});
+                continue;
+            }
+            WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0',
+                       patch->InnerHtml);
+            WriteFrame({}, previous->ProcessedSourceCode);
         }
         std::fflush(stdout);
         return 0;
