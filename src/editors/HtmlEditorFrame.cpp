@@ -312,8 +312,7 @@ void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseRe
 {
     // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
     // the first time does not count, as the first load already reads it.
-    const bool headChanged = aReplaced && !aReplaced->HeadOuterHtml.empty() &&
-                             aReplaced->HeadOuterHtml != aModel.HeadOuterHtml;
+    const bool headChanged = aReplaced && aModel.HeadChangedFrom(*aReplaced);
     // The page swaps its body by reading it from the service under this id.
     if (const QByteArray& body = aResult.ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {

@@ -3,6 +3,7 @@
 #include "lang/DIHtmlBytes.h"
 #include "lang/DIHtmlNameIds.h"
 #include "lang/FileTextSource.h"
+#include "lang/HtmlBodyOpening.h"
 #include "lang/TessIdCarryOver.h"
 #include "lang/ZoCssRuleList.h"
 #include "lang/ZoHtmlNodeList.h"
@@ -116,12 +117,15 @@ struct TTagSpan
 };
 
 // Whether aText from aPos holds nothing but white space and end tags of body and html: then
-// nothing after the body's end tag goes into the body.
-bool NothingAfterBody(std::string_view aText, std::size_t aPos)
+// nothing after the body's end tag goes into the body but that white space, which a browser
+// adds to the element open where the body ended; it is put in aSpace.
+bool NothingAfterBody(std::string_view aText, std::size_t aPos, std::string& aSpace)
 {
+    aSpace.clear();
     while (aPos < aText.size()) {
         const char c = aText[aPos];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            aSpace += c;
             ++aPos;
             continue;
         }
@@ -299,6 +303,9 @@ struct TMyHtmlParser::TParse
     // rest of stamping it.
     std::vector<std::int64_t> CarriedIds;
     bool CarriedInKept = false;
+    // Where a browser opens the body, in the processed HTML, when before the body's tag.
+    THtmlBodyOpening BodyOpening = {};
+    std::size_t BodyOpenedAt = THtmlBodyOpening::NotOpened;
 
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
 
@@ -384,11 +391,15 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
             // A browser puts whatever follows the body's end tag into the body too: content
             // after </html>, a second document's head and body. The body sent to the page
             // must hold it as a load of the whole text does.
-            const std::size_t from = parse.Body.FirstMark;
-            const std::size_t to = NothingAfterBody(aParsedHtml, parse.Body.To)
-                                       ? std::max(parse.Body.To, from)
-                                       : aParsedHtml.size();
+            // It begins where a browser opens it, which may be well before its tag.
+            const std::size_t from = std::min(parse.Body.FirstMark, parse.BodyOpenedAt);
+            std::string space;
+            const bool nothingAfter = NothingAfterBody(aParsedHtml, parse.Body.To, space);
+            const std::size_t to =
+                nothingAfter ? std::max(parse.Body.To, from) : aParsedHtml.size();
             aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, from, to - from);
+            if (nothingAfter)
+                aNodeList->ProcessedBodyInnerHtml += space;
         }
         if (parse.Head.Found)
             aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,
@@ -460,6 +471,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             node->FDeepLevel = static_cast<int>(level.Stack.size());
         }
         bool writePiece = true;
+        bool writesMarker = false;
         switch (type) {
         case ptHtmlTag: {
             const TDITagType tagType = reader.HtmlTagType();
@@ -532,6 +544,7 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             if (includeName.empty()) {
                 writer.WriteStrW(PhpMarker);
                 writePiece = false;
+                writesMarker = true;
             } else if (!FollowInclude(aParse, aDepth, aFileName, node.get(), includeName)) {
                 return false;
             }
@@ -587,6 +600,16 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
         if (list)
             list->ProcessedSpans.push_back({static_cast<std::uint32_t>(processedFrom),
                                             static_cast<std::uint32_t>(writer.Size())});
+        if (!aParse.BodyOpening.Settled()) {
+            // An included file's pieces stand where the page shows them, between its
+            // includer's.
+            const std::size_t opens =
+                writesMarker ? aParse.BodyOpening.FeedElement()
+                             : aParse.BodyOpening.Feed(reader, writer.Data().substr(processedFrom),
+                                                       aDepth == 0 && reader.StartByte() == 0);
+            if (opens != THtmlBodyOpening::NotOpened)
+                aParse.BodyOpenedAt = processedFrom + opens;
+        }
         if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&
             reader.HtmlTagType() == ttStartTag)
             aParse.Body.Start(writer.Size());

@@ -33,6 +33,13 @@ public:
     // HTML in the raw text, of the last closed such element; filled by the parse.
     std::string ProcessedBodyInnerHtml;
     std::string HeadOuterHtml;
+    // True when a page loaded from aShown's parse cannot take this parse's body in place of
+    // its own but must load again: its head (title, style sheets, scripts) changed. A head
+    // that appears for the first time does not count, as the page's first load read it.
+    bool HeadChangedFrom(const TZoHtmlNodeList& aShown) const
+    {
+        return !aShown.HeadOuterHtml.empty() && aShown.HeadOuterHtml != HeadOuterHtml;
+    }
 
     // Where each node's piece stands in ProcessedSourceCode (by node index): the bytes its
     // parse wrote for it, an included file's processed text included for its PHP piece.

@@ -34,8 +34,9 @@ const QString ParagraphTexts =
 
 } // namespace
 
-// What a browser puts into the body from after its end tag or from a later body tag stays
-// in the page through an edit, whether the edit goes as a patch or as the whole body.
+// What a browser puts into the body from after its end tag or from a later body tag, or
+// from before the body tag where it opens the body early, stays in the page through an
+// edit, whether the edit goes as a patch or as the whole body.
 TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterItsEnd)
 {
     const QString head = U("<!DOCTYPE html><html><head><title>t</title></head>");
@@ -43,6 +44,8 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
     {
         const char* Name;
         QString Text;
+        // The paragraphs shown, %1 for the one edited.
+        QString Shown = U("%1|more");
     };
     const TCase cases[] = {
         {"content after </body>", head + U("<body><p>one</p></body><p>more</p></html>")},
@@ -50,6 +53,14 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
         {"two documents", head + U("<body><p>one</p></body></html>\n") + head +
                               U("<body><p>more</p></body></html>\n")},
         {"a second body tag", head + U("<body><p>one</p><body class=x><p>more</p></body></html>")},
+        {"a paragraph in the head",
+         U("<!DOCTYPE "
+           "html><html><head><title>t</title><p>more</p></head><body><p>one</p></body></html>"),
+         U("more|%1")},
+        {"a paragraph before <html>",
+         U("<!DOCTYPE "
+           "html><p>more</p><html><head><title>t</title></head><body><p>one</p></body></html>"),
+         U("more|%1")},
     };
     for (const bool patches : {true, false}) {
         for (const TCase& c : cases) {
@@ -58,7 +69,7 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
             TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
             page.SetPatches(patches);
             s.ShowPreview(page);
-            ASSERT_EQ(s.Page(ParagraphTexts).toString(), U("one|more"));
+            ASSERT_EQ(s.Page(ParagraphTexts).toString(), c.Shown.arg(U("one")));
             s.MarkDocument();
             // The first edit after a load sends the whole body, the next one a patch when
             // patches are on.
@@ -66,11 +77,9 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
                 QString edited = c.Text;
                 edited.replace(U("<p>one</p>"), U("<p>") + typed + U("</p>"));
                 page.Edit(edited);
-                ASSERT_TRUE(WaitFor([&] {
-                    return s.Page(ParagraphTexts).toString().startsWith(typed + u'|') ||
-                           s.Page(ParagraphTexts).toString() == typed;
-                }));
-                EXPECT_EQ(s.Page(ParagraphTexts).toString(), typed + U("|more"));
+                ASSERT_TRUE(
+                    WaitFor([&] { return s.Page(ParagraphTexts).toString().contains(typed); }));
+                EXPECT_EQ(s.Page(ParagraphTexts).toString(), c.Shown.arg(typed));
             }
             EXPECT_TRUE(s.DocumentIsMarked()) << "an edit loaded the page";
         }

@@ -578,6 +578,77 @@ TEST(MyHtmlParser, TheBodySentOnAnEditHoldsWhatABrowserPutsInTheBody)
     }
 }
 
+// A browser opens the body at the first piece that cannot stand before it, and what
+// follows, the head's own elements and the body tag included, goes into the body: the body
+// sent on an edit begins there too. White space, comments and head elements after the head
+// leave it at its tag.
+TEST(MyHtmlParser, TheBodySentOnAnEditBeginsWhereABrowserOpensTheBody)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string Text;
+        std::string BodyStart;
+    };
+    const std::string head = "<head><title>t</title></head>";
+    const std::string body = "<body><b>x</b></body></html>";
+    const TCase cases[] = {
+        {"a \"<\" typed before <html>", "<!DOCTYPE html><<html>" + head + body, "<<html"},
+        {"a misspelt html tag", "<!DOCTYPE html><html\">" + head + body, "<html\""},
+        {"a paragraph in the head", "<html><head><title>t</title><p>in</p></head>" + body, "<p "},
+        {"text between head and body", "<html>" + head + "x<body><b>x</b></body>", "x<body"},
+        {"text after white space", "<html>" + head + "\n  x\n<body><b>x</b></body>", "x\n<body"},
+        {"a stray </br> in the head", "<html><head></br></head>" + body, "</br>"},
+        {"a stray </html> before the body", "<html><head></head></html>" + body, "</html>"},
+        {"a PHP block in the head", "<html><head><?php echo 1; ?></head>" + body,
+         "<span tessid=\"-1\""},
+        {"an element before <html>", "<div>d</div><html>" + head + body, "<div "},
+        {"white space and comments", "<!DOCTYPE html>\n<html>\n" + head + "\n<!-- c -->\n" + body,
+         "<b "},
+        {"head elements after the head", "<html>" + head + "<link rel=x><script>s</script>" + body,
+         "<b "},
+        {"no html or head tag", "<title>t</title><meta charset=utf-8>" + body, "<b "},
+        {"a paragraph in a noscript in the head",
+         "<html><head><noscript><p>n</p></noscript></head>" + body, "<b "},
+        {"a paragraph in a template in the head",
+         "<html><head><template><p>n</p><template></template></template></head>" + body, "<b "},
+        {"a byte-order mark and an XML declaration",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<html>" + head + body, "<b "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TParsed p = Parse(c.Text);
+        const std::string& sent = p.Model->ProcessedBodyInnerHtml;
+        EXPECT_EQ(sent.substr(0, c.BodyStart.size()), c.BodyStart) << sent;
+        // Whatever it begins with, it holds all of the body's content.
+        EXPECT_NE(sent.find(">x</b>"), std::string::npos) << sent;
+    }
+}
+
+// White space after the body's end tag goes into the element open where the body ended, in
+// a load of the whole text: into an unclosed pre it shows.
+TEST(MyHtmlParser, TheBodySentOnAnEditEndsWithTheWhiteSpaceAfterItsEndTag)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string Text;
+        std::string BodyEnd;
+    };
+    const std::string head = "<!DOCTYPE html><html><head><title>t</title></head><body>";
+    const TCase cases[] = {
+        {"after </body> and </html>", head + "<pre>a</body>\n</html>\n", ">a\n\n"},
+        {"between end tags", head + "<pre>a</body> \t</html>", ">a \t"},
+        {"none", head + "<p>a</p></body></html>", "</p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string sent = Parse(c.Text).Model->ProcessedBodyInnerHtml;
+        ASSERT_GE(sent.size(), c.BodyEnd.size());
+        EXPECT_EQ(sent.substr(sent.size() - c.BodyEnd.size()), c.BodyEnd);
+    }
+}
+
 TEST(MyHtmlParser, ExtractHtmlTagKeepsTheLastClosedElement)
 {
     std::string out;

@@ -3,14 +3,16 @@
 // listed in `Intended` below. This test feeds real pages, small pages of our own, and
 // states a page passes through while it is typed, to the program's parse (through
 // process_html_tool), parses the raw and the processed text with parse5 and compares the
-// two documents. Any other difference is a fault and fails the test. The body the preview
-// sends into a loaded page on an edit is checked with --bodies on: put in place of the
-// processed page's body, it must build the body the whole processed page builds. (Not yet
-// by default: typing states with a character typed in the head, which open the body early,
-// differ; the preview loads those pages whole, as their head changed.)
+// two documents. Any other difference is a fault and fails the test.
+//
+// It also checks the body the preview sends into a loaded page on an edit: put in place of
+// the processed page's body, it must build the body the whole processed page builds. A
+// typing state is parsed as an edit of its page, as the editor parses; where the preview
+// would load the page whole instead (its head changed, or it has no body to send), the tool
+// says so and there is nothing to check. --bodies off leaves this check out.
 //
 // node HtmlDifferentialTest.mjs --tool <process_html_tool> --corpus <folder> [--fixtures <folder>]
-//   [--min-pages N] [--states N] [--show N]
+//   [--min-pages N] [--states N] [--show N] [--bodies on|off]
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
@@ -55,10 +57,16 @@ function typingStates(aPages, aCount) {
                 pos = Math.min(page.text.length, lt + random(12));
         }
         const [what, edit] = Edits[i % Edits.length];
-        states.push({ name: `${page.name} with ${what} at ${pos}`, text: edit(page.text, pos, random) });
+        // The state is parsed as an edit of the page, as the editor parses its next text.
+        states.push({ name: `${page.name} with ${what} at ${pos}`, text: edit(page.text, pos, random),
+                      base: page.text });
     }
     return states;
 }
+
+// Our pages whose body a browser builds otherwise than from the body element's own text.
+const BodyFixtures = ['content-after-body.html', 'content-after-html.html', 'ids-and-bodies.html',
+                      'second-body-tag.html', 'two-documents.html'];
 
 // ---- The program's processed HTML ---------------------------------------------------------------
 
@@ -79,6 +87,8 @@ function processShare(aPages, aTool, fail) {
         child.stdout.on('data', (chunk) => out.push(chunk));
         child.stderr.on('data', (chunk) => err.push(chunk));
         child.on('error', (e) => fail(`process_html_tool failed: ${e}`));
+        // A tool that stopped early says why on its standard error, read when it closes.
+        child.stdin.on('error', () => {});
         child.on('close', (code) => {
             if (code !== 0)
                 fail(`process_html_tool failed: ${Buffer.concat(err).toString()}`);
@@ -89,20 +99,41 @@ function processShare(aPages, aTool, fail) {
                 frames.push(bytes.subarray(at + 4, at + 4 + size).toString('utf8'));
                 at += 4 + size;
             }
-            // The processed page, then the body sent on an edit (null for none).
+            // The processed page; what the preview does on the edit: the body it sends into
+            // the page ("B"), or why it loads the page whole ("W"); the patch it tries first
+            // and the processed page that patch applies to.
             const results = [];
-            for (let i = 0; i + 1 < frames.length; i += 2)
-                results.push({ processed: frames[i], body: frames[i + 1] === '\0' ? null : frames[i + 1] });
+            for (let i = 0; i + 3 < frames.length; i += 4) {
+                const sends = frames[i + 1];
+                let patch = null;
+                if (frames[i + 2] !== '') {
+                    const [elementId, tagName] = frames[i + 2].split('\0', 2);
+                    const innerHtml = frames[i + 2].slice(elementId.length + tagName.length + 2);
+                    patch = { elementId, tagName, innerHtml, baseProcessed: frames[i + 3] };
+                }
+                results.push({ processed: frames[i],
+                               body: sends[0] === 'B' ? sends.slice(1) : null,
+                               wholeLoad: sends[0] === 'W' ? sends.slice(1) : null,
+                               patch });
+            }
             if (results.length !== aPages.length)
                 fail(`process_html_tool answered ${results.length} of ${aPages.length} pages`);
             resolve(results);
         });
-        for (const page of aPages) {
-            const bytes = Buffer.from(page.text, 'utf8');
+        const send = (aKind, aText) => {
+            const bytes = Buffer.from(aKind + aText, 'utf8');
             const length = Buffer.alloc(4);
             length.writeUInt32LE(bytes.length);
             child.stdin.write(length);
             child.stdin.write(bytes);
+        };
+        for (const page of aPages) {
+            if (page.base === undefined) {
+                send('p', page.text);
+            } else {
+                send('b', page.base);
+                send('e', page.text);
+            }
         }
         child.stdin.end();
     });
@@ -245,33 +276,71 @@ function bodyLines(aDoc) {
     return out;
 }
 
-// null when the body sent on an edit builds the body of the whole processed page, else
-// where the two part.
-function bodySwapDifference(aProcessed, aBody) {
+// Where aLoaded, the body lines of a load of the whole page, and aOther part; null where
+// they do not.
+function bodyDifference(aLoaded, aOther, aOtherName) {
+    const at = firstDifference(aLoaded, aOther);
+    if (at === aLoaded.length && at === aOther.length)
+        return null;
+    const lines = (aName, aLines) =>
+        `  ${`${aName}:`.padEnd(9)}${aLines.slice(Math.max(0, at - 1), at + 2).join(`\n${' '.repeat(11)}`)}`;
+    return `${lines('loaded', aLoaded)}\n${lines(aOtherName, aOther)}`;
+}
+
+function replaceChildren(aElement, aHtml) {
+    aElement.childNodes = parseFragment(aElement, aHtml).childNodes;
+    for (const child of aElement.childNodes)
+        child.parentNode = aElement;
+}
+
+// null when the body sent on an edit builds the body of the whole processed page (aLoaded,
+// its body lines), else where the two part. aProcessedDoc is the processed page's document;
+// its body is swapped.
+function bodySwapDifference(aProcessedDoc, aLoaded, aBody) {
     if (aBody === null)
         return null;
-    const loaded = bodyLines(parse(aProcessed));
-    const swappedDoc = parse(aProcessed);
-    const body = findBody(swappedDoc);
+    const body = findBody(aProcessedDoc);
     if (!body)
         return '  the processed page has no body, but a body was published';
-    const fragment = parseFragment(body, aBody);
-    body.childNodes = fragment.childNodes;
-    for (const child of body.childNodes)
-        child.parentNode = body;
-    const swapped = bodyLines(swappedDoc);
-    const at = firstDifference(loaded, swapped);
-    if (at === loaded.length && at === swapped.length)
-        return null;
-    return `  loaded:  ${loaded.slice(Math.max(0, at - 1), at + 2).join('\n           ')}\n` +
-           `  swapped: ${swapped.slice(Math.max(0, at - 1), at + 2).join('\n           ')}`;
+    replaceChildren(body, aBody);
+    return bodyDifference(aLoaded, bodyLines(aProcessedDoc), 'swapped');
+}
+
+// The element the page's patch script finds: the first in document order with the tessid
+// (template contents are not searched).
+function findByTessid(aNode, aId) {
+    if (aNode.attrs?.some((a) => a.name === 'tessid' && a.value === aId))
+        return aNode;
+    for (const child of aNode.childNodes ?? []) {
+        const found = findByTessid(child, aId);
+        if (found)
+            return found;
+    }
+    return null;
+}
+
+// The patch the preview sends first on an edit, applied to a load of the page before it:
+// 'refused' when the page's script would not apply it (it then takes the whole body, which
+// the swap check covers), null when it builds the body of the whole processed page
+// (aLoaded, its body lines), else where the two part.
+function patchDifference(aPatch, aLoaded) {
+    const doc = parse(aPatch.baseProcessed);
+    const body = findBody(doc);
+    const element = findByTessid(doc, aPatch.elementId);
+    let inBody = false;
+    for (let node = element; node && !inBody; node = node.parentNode)
+        inBody = node === body;
+    if (!element || element.tagName !== aPatch.tagName || !inBody)
+        return 'refused';
+    replaceChildren(element, aPatch.innerHtml);
+    return bodyDifference(aLoaded, bodyLines(doc), 'patched');
 }
 
 // 'equal', the names of the intended transformations that explain the difference, or null
-// with the place where the documents part.
-function classify(aRaw, aProcessed) {
+// with the place where the documents part. aProcessedDoc: aProcessed parsed.
+function classify(aRaw, aProcessed, aProcessedDoc) {
     const rawExact = documentLines(aRaw, Exact).join('\n');
-    if (rawExact === documentLines(aProcessed, Exact).join('\n'))
+    if (rawExact === documentLines(aProcessedDoc, Exact).join('\n'))
         return { verdict: 'equal' };
     // The smallest combination that explains the difference names it.
     const combos = subsets(Intended).sort((x, y) => x.length - y.length).slice(1);
@@ -304,10 +373,20 @@ function classify(aRaw, aProcessed) {
 // The documents are compared in worker threads, a share of the pages each.
 if (!isMainThread) {
     const results = workerData.pairs.map(([raw, processed]) => {
-        const result = classify(raw, processed.processed);
-        const swap = workerData.bodies ? bodySwapDifference(processed.processed, processed.body) : null;
+        // One parse of the processed page serves both checks: the first reads it, the
+        // second swaps its body.
+        const processedDoc = parse(processed.processed);
+        const result = classify(raw, processed.processed, processedDoc);
+        if (!workerData.bodies)
+            return result;
+        const loaded = bodyLines(processedDoc);
+        const patch = processed.patch ? patchDifference(processed.patch, loaded) : null;
+        result.patch = processed.patch ? (patch === 'refused' ? 'refused' : 'checked') : null;
+        if (patch !== null && patch !== 'refused')
+            return { ...result, verdict: null, detail: `the patch sent on an edit differs:\n${patch}` };
+        const swap = bodySwapDifference(processedDoc, loaded, processed.body);
         if (swap !== null)
-            return { verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
+            return { ...result, verdict: null, detail: `the body sent on an edit differs:\n${swap}` };
         return result;
     });
     parentPort.postMessage(results);
@@ -362,24 +441,40 @@ async function main() {
         ? htmlFilesIn(fixturesDir).map((file) => ({ name: file, text: readFileSync(file, 'utf8') }))
         : [];
 
+    const bodyPages = fixturePages.filter((page) => BodyFixtures.some((name) => page.name.endsWith(name)));
     const started = Date.now();
     const groups = [
         ['real pages', realPages],
         ['our pages', fixturePages],
         ['typing states', typingStates(realPages, stateCount)],
+        // Our pages of bodies hold what real pages seldom do (content after </html>, two
+        // documents, markup in the head): typed into, they try the bodies and patches sent
+        // on such pages.
+        ['typing states of our pages', typingStates(bodyPages, bodyPages.length * 40)],
     ];
     const allPages = groups.flatMap(([, pages]) => pages);
     const threads = Math.max(1, Math.min(4, availableParallelism()));
     const processed = await processAll(allPages, threads, tool, fail);
+    const checkBodies = args.get('bodies') !== 'off';
     const results = await classifyInWorkers(allPages.map((page, i) => [page.text, processed[i]]), threads,
-                                            args.get('bodies') === 'on');
+                                            checkBodies);
     let index = 0;
     let faults = 0;
     const intendedCounts = new Map(Intended.map((t) => [t.name, 0]));
     for (const [groupName, pages] of groups) {
         let equal = 0;
+        let bodiesChecked = 0;
+        const wholeLoads = new Map();
+        const patches = { checked: 0, refused: 0 };
         for (const page of pages) {
+            const sent = processed[index];
+            if (sent.body !== null)
+                ++bodiesChecked;
+            else
+                wholeLoads.set(sent.wholeLoad, (wholeLoads.get(sent.wholeLoad) ?? 0) + 1);
             const result = results[index++];
+            if (result.patch)
+                ++patches[result.patch];
             if (result.verdict === 'equal') {
                 ++equal;
             } else if (result.verdict) {
@@ -392,6 +487,11 @@ async function main() {
             }
         }
         console.log(`${groupName}: ${equal}/${pages.length} equal`);
+        if (checkBodies) {
+            const whole = [...wholeLoads].map(([why, n]) => `${n} (${why})`).join(', ');
+            console.log(`  bodies sent on an edit: ${bodiesChecked} checked; loaded whole: ${whole || 'none'}; ` +
+                        `patches: ${patches.checked} checked, ${patches.refused} refused by the page`);
+        }
     }
     console.log('intended differences (pages):');
     for (const t of Intended)

@@ -2,16 +2,28 @@
 // the raw and the processed text in an HTML5 parser and compares their documents.
 //
 // Standard input and output carry frames: a 4-byte little-endian length, then that many
-// bytes of UTF-8. Two frames out for each frame in, in order: the processed page, and the
-// body inner HTML the preview sends on an edit (a lone NUL byte when the page has none). One parser serves every page,
-// as one serves an editor's parses one after another.
+// bytes of UTF-8. A frame in starts with one byte that says what the text after it is:
+//   'p'  a page as it opens;
+//   'b'  a page an edit starts from: parsed and kept, nothing written;
+//   'e'  an edit of the page parsed last, parsed as an editor parses its next text.
+// Four frames out for each 'p' and 'e', in order: the processed page; what the preview
+// showing the page before does on the edit: "B" and the body inner HTML it puts in place of
+// its body, or "W" and why it loads the page whole instead; the patch the preview tries
+// first, when the edit makes one: the element's tessid, NUL, its tag name, NUL, its new
+// inner HTML; and the processed page the patch applies to. The last two are empty without a
+// patch. One parser serves every page, as one serves an editor's parses one after another.
+#include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -21,14 +33,16 @@ bool ReadExactly(std::string& aBytes, std::size_t aCount)
     return std::fread(aBytes.data(), 1, aCount, stdin) == aCount;
 }
 
-void WriteFrame(const std::string& aBytes)
+void WriteFrame(std::string_view aKind, std::string_view aBytes)
 {
-    const auto size = static_cast<std::uint32_t>(aBytes.size());
-    const unsigned char length[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-                                     static_cast<unsigned char>(size >> 16),
-                                     static_cast<unsigned char>(size >> 24)};
+    const auto size = static_cast<std::uint32_t>(aKind.size() + aBytes.size());
+    const unsigned char length[4] = {
+        static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+        static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
     std::fwrite(length, 1, 4, stdout);
-    std::fwrite(aBytes.data(), 1, aBytes.size(), stdout);
+    for (const std::string_view part : {aKind, aBytes})
+        if (!part.empty())
+            std::fwrite(part.data(), 1, part.size(), stdout);
 }
 
 } // namespace
@@ -37,22 +51,53 @@ int main()
 {
     try {
         TMyHtmlParser parser;
-        TZoHtmlNodeList model;
+        // The last parse and the one before, as an editor keeps its installed model.
+        TZoHtmlNodeList models[2];
+        int last = -1;
         std::string header;
-        std::string page;
-        std::string processed;
+        std::string frame;
         while (ReadExactly(header, 4)) {
             const auto* b = reinterpret_cast<const unsigned char*>(header.data());
             const std::size_t size = b[0] | (b[1] << 8) | (b[2] << 16) | (std::size_t{b[3]} << 24);
-            if (!ReadExactly(page, size)) {
+            if (size == 0 || !ReadExactly(frame, size)) {
                 std::fputs("process_html_tool: a frame ends early\n", stderr);
                 return 2;
             }
-            parser.ParseHtml(std::string(), page, processed, &model);
-            WriteFrame(processed);
-            // Without one (no body element, or an empty one) the preview loads the page whole.
-            WriteFrame(model.ProcessedBodyInnerHtml.empty() ? std::string(1, '\0')
-                                                            : model.ProcessedBodyInnerHtml);
+            const char kind = frame[0];
+            if (kind != 'p' && kind != 'b' && kind != 'e') {
+                std::fprintf(stderr, "process_html_tool: unknown frame kind '%c'\n", kind);
+                return 2;
+            }
+            const std::string_view page = std::string_view(frame).substr(1);
+            const TZoHtmlNodeList* previous = kind == 'e' && last >= 0 ? &models[last] : nullptr;
+            TZoHtmlNodeList& model = models[last == 0 ? 1 : 0];
+            std::string processed = std::move(model.ProcessedSourceCode);
+            parser.ParseHtml(std::string(), page, processed, &model, nullptr, nullptr, nullptr,
+                             previous);
+            model.ProcessedSourceCode = std::move(processed);
+            last = &model == &models[0] ? 0 : 1;
+            if (kind == 'b')
+                continue;
+            WriteFrame({}, model.ProcessedSourceCode);
+            const bool headChanged = previous && model.HeadChangedFrom(*previous);
+            if (headChanged)
+                WriteFrame("W", "the head changed");
+            else if (model.ProcessedBodyInnerHtml.empty())
+                // No body element, or an empty one: nothing is published to swap in.
+                WriteFrame("W", "no body");
+            else
+                WriteFrame("B", model.ProcessedBodyInnerHtml);
+            const bool sendsBody = !headChanged && !model.ProcessedBodyInnerHtml.empty();
+            const std::optional<THtmlBodyPatch> patch =
+                previous && sendsBody ? THtmlBodyPatch::Make(*previous, model) : std::nullopt;
+            if (!patch) {
+                WriteFrame({}, {});
+                WriteFrame({}, {});
+                continue;
+            }
+            WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0',
+                       patch->InnerHtml);
+            WriteFrame({}, previous->ProcessedSourceCode);
         }
         std::fflush(stdout);
         return 0;
