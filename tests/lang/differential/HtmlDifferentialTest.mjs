@@ -107,9 +107,11 @@ function processShare(aPages, aTool, fail) {
                 const sends = frames[i + 1];
                 let patch = null;
                 if (frames[i + 2] !== '') {
-                    const [elementId, tagName] = frames[i + 2].split('\0', 2);
-                    const innerHtml = frames[i + 2].slice(elementId.length + tagName.length + 2);
-                    patch = { elementId, tagName, innerHtml, baseProcessed: frames[i + 3] };
+                    const fields = frames[i + 2].split('\0', 4);
+                    const [elementId, tagName, afterId, beforeId] = fields;
+                    const innerHtml = frames[i + 2].slice(fields.join('\0').length + 1);
+                    patch = { elementId, tagName, afterId, beforeId, innerHtml,
+                              baseProcessed: frames[i + 3] };
                 }
                 results.push({ processed: frames[i],
                                body: sends[0] === 'B' ? sends.slice(1) : null,
@@ -332,7 +334,23 @@ function patchDifference(aPatch, aLoaded) {
         inBody = node === body;
     if (!element || element.tagName !== aPatch.tagName || !inBody)
         return 'refused';
-    replaceChildren(element, aPatch.innerHtml);
+    if (aPatch.beforeId === '0') {
+        replaceChildren(element, aPatch.innerHtml);
+        return bodyDifference(aLoaded, bodyLines(doc), 'patched');
+    }
+    // A run of the element's children: the nodes between its children with tessids afterId
+    // and beforeId give way to the run, parsed in the element's context.
+    const after = findByTessid(doc, aPatch.afterId);
+    const before = findByTessid(doc, aPatch.beforeId);
+    const children = element.childNodes;
+    const from = children.indexOf(after);
+    const to = children.indexOf(before);
+    if (from < 0 || to < 0 || from >= to)
+        return 'refused';
+    const run = parseFragment(element, aPatch.innerHtml).childNodes;
+    for (const node of run)
+        node.parentNode = element;
+    children.splice(from + 1, to - from - 1, ...run);
     return bodyDifference(aLoaded, bodyLines(doc), 'patched');
 }
 

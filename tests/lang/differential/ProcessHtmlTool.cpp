@@ -95,7 +95,9 @@ int main()
                 WriteFrame({}, {});
                 continue;
             }
-            WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0',
+            WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0' +
+                           std::to_string(patch->AfterId) + '\0' +
+                           std::to_string(patch->BeforeId) + '\0',
                        patch->InnerHtml);
             WriteFrame({}, previous->ProcessedSourceCode);
         }
