@@ -79,9 +79,9 @@ int main()
             if (kind == 'b')
                 continue;
             WriteFrame({}, model.ProcessedSourceCode);
-            const bool headChanged = previous && model.HeadChangedFrom(*previous);
+            const bool headChanged = previous && model.BeforeBodyChangedFrom(*previous);
             if (headChanged)
-                WriteFrame("W", "the head changed");
+                WriteFrame("W", "what comes before the body changed");
             else if (model.ProcessedBodyInnerHtml.empty())
                 // No body element, or an empty one: nothing is published to swap in.
                 WriteFrame("W", "no body");
