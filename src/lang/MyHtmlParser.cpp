@@ -403,9 +403,9 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
         }
         // The body's content begins after its first start tag, or earlier where a browser
         // opens it; an included file's part of what comes before counts as the page shows it.
-        const std::size_t bodyFrom = std::min(parse.Body.HasStart ? parse.Body.FirstMark
-                                                                  : THtmlBodyOpening::NotOpened,
-                                              parse.BodyOpenedAt);
+        const std::size_t bodyFrom =
+            std::min(parse.Body.HasStart ? parse.Body.FirstMark : THtmlBodyOpening::NotOpened,
+                     parse.BodyOpenedAt);
         aNodeList->BodyOpens = bodyFrom != THtmlBodyOpening::NotOpened;
         if (aNodeList->BodyOpens)
             aNodeList->ProcessedBeforeBody.assign(aParsedHtml, 0, bodyFrom);

@@ -41,9 +41,9 @@ bool SameButStampedIds(std::string_view aA, std::string_view aB)
     std::size_t b = 0;
     for (;;) {
         // Up to the first difference, both texts are the same bytes.
-        const auto [endA, endB] = std::mismatch(aA.begin() + static_cast<std::ptrdiff_t>(a),
-                                                aA.end(), aB.begin() + static_cast<std::ptrdiff_t>(b),
-                                                aB.end());
+        const auto [endA, endB] =
+            std::mismatch(aA.begin() + static_cast<std::ptrdiff_t>(a), aA.end(),
+                          aB.begin() + static_cast<std::ptrdiff_t>(b), aB.end());
         a = static_cast<std::size_t>(endA - aA.begin());
         b = static_cast<std::size_t>(endB - aB.begin());
         if (a == aA.size() && b == aB.size())
@@ -56,8 +56,8 @@ bool SameButStampedIds(std::string_view aA, std::string_view aB)
             --digitsA;
             --digitsB;
         }
-        const bool inId = digitsA < a || (a < aA.size() && IsDigit(aA[a])) ||
-                          (b < aB.size() && IsDigit(aB[b]));
+        const bool inId =
+            digitsA < a || (a < aA.size() && IsDigit(aA[a])) || (b < aB.size() && IsDigit(aB[b]));
         if (!inId || !StampedIdOpensAt(aA, digitsA))
             return false;
         a = SkipDigits(aA, digitsA);

@@ -21,8 +21,7 @@ namespace {
 class TDiskFiles : public IFileTextSource
 {
 public:
-    std::optional<std::string> GetFileTextContent(const std::string& aFilePath, bool,
-                                                  bool) override
+    std::optional<std::string> GetFileTextContent(const std::string& aFilePath, bool, bool) override
     {
         std::ifstream in(aFilePath, std::ios::binary);
         if (!in)
@@ -37,8 +36,7 @@ class TEditedPage
 {
 public:
     TEditedPage()
-        : FDir(fs::path(testing::TempDir()) /
-               ("vantle-beforebody-" + std::to_string(getpid())))
+        : FDir(fs::path(testing::TempDir()) / ("vantle-beforebody-" + std::to_string(getpid())))
     {
         fs::create_directories(FDir);
     }
@@ -48,8 +46,7 @@ public:
         fs::remove_all(FDir, error);
     }
 
-    std::unique_ptr<TZoHtmlNodeList> Parse(const std::string& aText,
-                                           const std::string& aIncluded,
+    std::unique_ptr<TZoHtmlNodeList> Parse(const std::string& aText, const std::string& aIncluded,
                                            const TZoHtmlNodeList* aPrevious)
     {
         std::ofstream(FDir / "head.php", std::ios::binary) << aIncluded;
@@ -88,43 +85,61 @@ TEST(ZoHtmlNodeListBeforeBody, AnyChangeBeforeTheBodysContentLoadsThePageAgain)
     const std::string body = "<body class=\"a\"><p class=\"x\">one</p>\n</body></html>";
     const TEditCase cases[] = {
         // Must load: the page would keep what it shows before its body.
-        {"body class changed", page + body, page + "<body class=\"b\"><p class=\"x\">one</p>\n</body></html>", true},
-        {"body onload added", page + body, page + "<body class=\"a\" onload=\"go()\"><p class=\"x\">one</p>\n</body></html>", true},
+        {"body class changed", page + body,
+         page + "<body class=\"b\"><p class=\"x\">one</p>\n</body></html>", true},
+        {"body onload added", page + body,
+         page + "<body class=\"a\" onload=\"go()\"><p class=\"x\">one</p>\n</body></html>", true},
         {"doctype removed", page + body, "<html lang=\"en\">" + Head + body, true},
         {"html lang changed", page + body, "<!DOCTYPE html><html lang=\"de\">" + Head + body, true},
-        {"title changed", page + body, "<!DOCTYPE html><html lang=\"en\"><head><title>U</title><link rel=\"stylesheet\" href=\"a.css\"></head>" + body, true},
+        {"title changed", page + body,
+         "<!DOCTYPE html><html lang=\"en\"><head><title>U</title><link rel=\"stylesheet\" "
+         "href=\"a.css\"></head>" +
+             body,
+         true},
         // The stray text opened the body: the link went into it, the head of the page is empty.
         {"stray text before <html> deleted", "x" + page + body, page + body, true},
         {"stray text before <html> typed", page + body, "x" + page + body, true},
         {"element between </head> and <body> changed",
          "<html>" + Head + "<script src=\"a.js\"></script><body><p>one</p></body></html>",
          "<html>" + Head + "<script src=\"b.js\"></script><body><p>one</p></body></html>", true},
-        {"head written where there was none", "<body><p>one</p></body>", Head + "<body><p>one</p></body>", true},
+        {"head written where there was none", "<body><p>one</p></body>",
+         Head + "<body><p>one</p></body>", true},
         {"included head changed", "<html><?php include('head.php'); ?>" + body,
-         "<html><?php include('head.php'); ?>" + body, true,
-         "<head><title>T</title></head>", "<head><title>U</title></head>"},
+         "<html><?php include('head.php'); ?>" + body, true, "<head><title>T</title></head>",
+         "<head><title>U</title></head>"},
         // Must not load: only the body's content changed.
-        {"text typed in the body", page + body, page + "<body class=\"a\"><p class=\"x\">one two</p>\n</body></html>", false},
-        {"text typed right after the body tag", page + body, page + "<body class=\"a\">z<p class=\"x\">one</p>\n</body></html>", false},
-        {"text typed right before </body>", page + body, page + "<body class=\"a\"><p class=\"x\">one</p>\nz</body></html>", false},
-        {"attribute of a body element changed", page + body, page + "<body class=\"a\"><p class=\"xy\">one</p>\n</body></html>", false},
-        {"element added at the body's start", page + body, page + "<body class=\"a\"><hr><p class=\"x\">one</p>\n</body></html>", false},
+        {"text typed in the body", page + body,
+         page + "<body class=\"a\"><p class=\"x\">one two</p>\n</body></html>", false},
+        {"text typed right after the body tag", page + body,
+         page + "<body class=\"a\">z<p class=\"x\">one</p>\n</body></html>", false},
+        {"text typed right before </body>", page + body,
+         page + "<body class=\"a\"><p class=\"x\">one</p>\nz</body></html>", false},
+        {"attribute of a body element changed", page + body,
+         page + "<body class=\"a\"><p class=\"xy\">one</p>\n</body></html>", false},
+        {"element added at the body's start", page + body,
+         page + "<body class=\"a\"><hr><p class=\"x\">one</p>\n</body></html>", false},
         {"text typed after </html>", page + body, page + body + "z", false},
-        {"text typed in stray text that opened the body", "<html><head><title>T</title>ab</head><body><p>one</p></body></html>",
+        {"text typed in stray text that opened the body",
+         "<html><head><title>T</title>ab</head><body><p>one</p></body></html>",
          "<html><head><title>T</title>abc</head><body><p>one</p></body></html>", false},
-        {"body edited below an unchanged included head", "<html><?php include('head.php'); ?>" + body,
-         "<html><?php include('head.php'); ?><body class=\"a\"><p class=\"x\">two</p>\n</body></html>", false,
-         "<head><title>T</title><link rel=\"stylesheet\" href=\"a.css\"></head>",
+        {"body edited below an unchanged included head",
+         "<html><?php include('head.php'); ?>" + body,
+         "<html><?php include('head.php'); ?><body class=\"a\"><p "
+         "class=\"x\">two</p>\n</body></html>",
+         false, "<head><title>T</title><link rel=\"stylesheet\" href=\"a.css\"></head>",
          "<head><title>T</title><link rel=\"stylesheet\" href=\"a.css\"></head>"},
     };
     for (const TEditCase& c : cases) {
         SCOPED_TRACE(c.What);
         TEditedPage edited;
-        const std::unique_ptr<TZoHtmlNodeList> shown = edited.Parse(c.Before, c.IncludedBefore, nullptr);
-        const std::unique_ptr<TZoHtmlNodeList> next = edited.Parse(c.After, c.IncludedAfter, shown.get());
+        const std::unique_ptr<TZoHtmlNodeList> shown =
+            edited.Parse(c.Before, c.IncludedBefore, nullptr);
+        const std::unique_ptr<TZoHtmlNodeList> next =
+            edited.Parse(c.After, c.IncludedAfter, shown.get());
         EXPECT_EQ(next->BeforeBodyChangedFrom(*shown), c.MustLoad);
         // The same text parsed again with none of its ids carried over is the same page.
-        const std::unique_ptr<TZoHtmlNodeList> again = edited.Parse(c.After, c.IncludedAfter, nullptr);
+        const std::unique_ptr<TZoHtmlNodeList> again =
+            edited.Parse(c.After, c.IncludedAfter, nullptr);
         EXPECT_FALSE(again->BeforeBodyChangedFrom(*next));
     }
 }
@@ -133,9 +148,11 @@ TEST(ZoHtmlNodeListBeforeBody, APageWithoutABodyAlwaysLoads)
 {
     TEditedPage edited;
     // Nothing opens a body here: a browser adds one at the end.
-    const std::unique_ptr<TZoHtmlNodeList> bare = edited.Parse("<!DOCTYPE html>" + Head, {}, nullptr);
+    const std::unique_ptr<TZoHtmlNodeList> bare =
+        edited.Parse("<!DOCTYPE html>" + Head, {}, nullptr);
     EXPECT_FALSE(bare->BodyOpens);
-    const std::unique_ptr<TZoHtmlNodeList> same = edited.Parse("<!DOCTYPE html>" + Head, {}, bare.get());
+    const std::unique_ptr<TZoHtmlNodeList> same =
+        edited.Parse("<!DOCTYPE html>" + Head, {}, bare.get());
     EXPECT_TRUE(same->BeforeBodyChangedFrom(*bare));
     const std::unique_ptr<TZoHtmlNodeList> withBody =
         edited.Parse("<!DOCTYPE html>" + Head + "<body>x</body>", {}, same.get());
