@@ -34,8 +34,10 @@ public:
     std::string ProcessedBodyInnerHtml;
     std::string HeadOuterHtml;
     // The processed text before the body's content: from its start through the body's start
-    // tag, or up to where a browser opens the body ahead of that tag. BodyOpens is false when
-    // nothing in the text opens a body (the string is then empty).
+    // tag, or up to where a browser opens the body ahead of that tag; then each html and body
+    // start tag after that point (a browser adds their attributes to its html and body),
+    // after a NUL. BodyOpens is false when nothing in the text opens a body (the string is
+    // then empty).
     std::string ProcessedBeforeBody;
     bool BodyOpens = false;
     // True when a page loaded from aShown's parse cannot take this parse's body in place of

@@ -107,6 +107,12 @@ TEST(ZoHtmlNodeListBeforeBody, AnyChangeBeforeTheBodysContentLoadsThePageAgain)
         {"included head changed", "<html><?php include('head.php'); ?>" + body,
          "<html><?php include('head.php'); ?>" + body, true, "<head><title>T</title></head>",
          "<head><title>U</title></head>"},
+        // A browser adds the attributes of later html and body tags to its own.
+        {"attribute of a second <body> tag changed", page + "<body><p>one</p><body class=\"a\"></body></html>",
+         page + "<body><p>one</p><body class=\"b\"></body></html>", true},
+        {"<html> tag after the first document typed", page + body, page + body + "<html lang=\"de\">", true},
+        {"body tag after stray text changed", "<html><head><title>T</title>ab</head><body class=\"a\"><p>one</p></body></html>",
+         "<html><head><title>T</title>ab</head><body class=\"b\"><p>one</p></body></html>", true},
         // Must not load: only the body's content changed.
         {"text typed in the body", page + body,
          page + "<body class=\"a\"><p class=\"x\">one two</p>\n</body></html>", false},
