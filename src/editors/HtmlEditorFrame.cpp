@@ -310,9 +310,9 @@ const TZoHtmlNodeList* TfraHtmlEditor::ParsedHtml() const
 void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseResult& aResult,
                                    const TZoHtmlNodeList* aReplaced)
 {
-    // A changed head (title, style sheets, scripts) needs a reload; a head that appears for
-    // the first time does not count, as the first load already reads it.
-    const bool headChanged = aReplaced && aModel.HeadChangedFrom(*aReplaced);
+    // The page shown was loaded from, or took its body from, the replaced parse: anything
+    // changed before the body's content needs a load.
+    const bool headChanged = aReplaced && aModel.BeforeBodyChangedFrom(*aReplaced);
     // The page swaps its body by reading it from the service under this id.
     if (const QByteArray& body = aResult.ProcessedBody; !body.isEmpty())
         if (IEditorContentService* service = ContentService()) {

@@ -12,6 +12,7 @@ enum : std::uint32_t {
     HtmlTagIdBody = 18,
     HtmlTagIdFont = 51,
     HtmlTagIdHead = 63,
+    HtmlTagIdHtml = 67,
     HtmlTagIdIframe = 70,
     HtmlTagIdMeta = 86,
     HtmlTagIdNoembed = 90,

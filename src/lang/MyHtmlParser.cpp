@@ -17,6 +17,8 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,9 @@ struct TMyHtmlParser::TParse
     // Where a browser opens the body, in the processed HTML, when before the body's tag.
     THtmlBodyOpening BodyOpening = {};
     std::size_t BodyOpenedAt = THtmlBodyOpening::NotOpened;
+    // The html and body start tags, in the processed HTML: a browser adds the attributes of
+    // each one to its own html and body elements, wherever it stands.
+    std::vector<std::pair<std::size_t, std::size_t>> RootTags = {};
 
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
 
@@ -400,6 +405,20 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
             aNodeList->ProcessedBodyInnerHtml.assign(aParsedHtml, from, to - from);
             if (nothingAfter)
                 aNodeList->ProcessedBodyInnerHtml += space;
+        }
+        // The body's content begins after its first start tag, or earlier where a browser
+        // opens it; an included file's part of what comes before counts as the page shows it.
+        const std::size_t bodyFrom =
+            std::min(parse.Body.HasStart ? parse.Body.FirstMark : THtmlBodyOpening::NotOpened,
+                     parse.BodyOpenedAt);
+        aNodeList->BodyOpens = bodyFrom != THtmlBodyOpening::NotOpened;
+        if (aNodeList->BodyOpens) {
+            aNodeList->ProcessedBeforeBody.assign(aParsedHtml, 0, bodyFrom);
+            for (const auto& [from, to] : parse.RootTags)
+                if (from >= bodyFrom) {
+                    aNodeList->ProcessedBeforeBody += '\0';
+                    aNodeList->ProcessedBeforeBody.append(aParsedHtml, from, to - from);
+                }
         }
         if (parse.Head.Found)
             aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,
@@ -610,6 +629,9 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
             if (opens != THtmlBodyOpening::NotOpened)
                 aParse.BodyOpenedAt = processedFrom + opens;
         }
+        if (type == ptHtmlTag && reader.HtmlTagType() == ttStartTag &&
+            (reader.HtmlTagID() == HtmlTagIdBody || reader.HtmlTagID() == HtmlTagIdHtml))
+            aParse.RootTags.emplace_back(processedFrom, writer.Size());
         if (type == ptHtmlTag && reader.HtmlTagID() == HtmlTagIdBody &&
             reader.HtmlTagType() == ttStartTag)
             aParse.Body.Start(writer.Size());

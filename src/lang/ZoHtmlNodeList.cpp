@@ -7,6 +7,68 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace {
+
+bool IsDigit(char aChar)
+{
+    return aChar >= '0' && aChar <= '9';
+}
+
+// Whether aText holds a stamped id's opening, tessid=", just before aPos.
+bool StampedIdOpensAt(std::string_view aText, std::size_t aPos)
+{
+    constexpr std::string_view Opening = "tessid=\"";
+    if (aPos < Opening.size())
+        return false;
+    const std::string_view before = aText.substr(aPos - Opening.size(), Opening.size());
+    return std::equal(before.begin(), before.end(), Opening.begin(), [](char aGot, char aWanted) {
+        return (aGot >= 'A' && aGot <= 'Z' ? static_cast<char>(aGot + ('a' - 'A')) : aGot) ==
+               aWanted;
+    });
+}
+
+std::size_t SkipDigits(std::string_view aText, std::size_t aPos)
+{
+    while (aPos < aText.size() && IsDigit(aText[aPos]))
+        ++aPos;
+    return aPos;
+}
+
+// aA and aB are the same processed text apart from the values of the ids stamped in.
+bool SameButStampedIds(std::string_view aA, std::string_view aB)
+{
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (;;) {
+        // Up to the first difference, both texts are the same bytes.
+        const auto [endA, endB] =
+            std::mismatch(aA.begin() + static_cast<std::ptrdiff_t>(a), aA.end(),
+                          aB.begin() + static_cast<std::ptrdiff_t>(b), aB.end());
+        a = static_cast<std::size_t>(endA - aA.begin());
+        b = static_cast<std::size_t>(endB - aB.begin());
+        if (a == aA.size() && b == aB.size())
+            return true;
+        // A difference inside an id's digits: back to where the digits begin (the same
+        // in both, as all before the difference is).
+        std::size_t digitsA = a;
+        std::size_t digitsB = b;
+        while (digitsA > 0 && IsDigit(aA[digitsA - 1])) {
+            --digitsA;
+            --digitsB;
+        }
+        const bool inId =
+            digitsA < a || (a < aA.size() && IsDigit(aA[a])) || (b < aB.size() && IsDigit(aB[b]));
+        if (!inId || !StampedIdOpensAt(aA, digitsA))
+            return false;
+        a = SkipDigits(aA, digitsA);
+        b = SkipDigits(aB, digitsB);
+        if (a == digitsA || b == digitsB)
+            return false; // an id on one side only
+    }
+}
+
+} // namespace
+
 TZoHtmlNodeList::TZoHtmlNodeList(bool aOwnsObjects) : TZoTokenList(aOwnsObjects) {}
 
 TZoHtmlNodeList::~TZoHtmlNodeList()
@@ -23,12 +85,22 @@ std::unique_ptr<TZoToken> TZoHtmlNodeList::Extract(int aIdx)
     return TZoTokenList::Extract(aIdx);
 }
 
+bool TZoHtmlNodeList::BeforeBodyChangedFrom(const TZoHtmlNodeList& aShown) const
+{
+    // A page whose text opened no body got one from its browser at the end; what it would
+    // take in place of that one is not worth working out.
+    return !aShown.BodyOpens || !BodyOpens ||
+           !SameButStampedIds(aShown.ProcessedBeforeBody, ProcessedBeforeBody);
+}
+
 void TZoHtmlNodeList::ClearForReuse()
 {
     FIndexedCount = -1;
     FFacts.clear();
     ProcessedBodyInnerHtml.clear();
     HeadOuterHtml.clear();
+    ProcessedBeforeBody.clear();
+    BodyOpens = false;
     BodyPatch.reset();
     ProcessedSourceCode.clear();
     FStoreBytes.Clear();

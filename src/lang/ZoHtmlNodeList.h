@@ -33,13 +33,19 @@ public:
     // HTML in the raw text, of the last closed such element; filled by the parse.
     std::string ProcessedBodyInnerHtml;
     std::string HeadOuterHtml;
+    // The processed text before the body's content: from its start through the body's start
+    // tag, or up to where a browser opens the body ahead of that tag; then each html and body
+    // start tag after that point (a browser adds their attributes to its html and body),
+    // after a NUL. BodyOpens is false when nothing in the text opens a body (the string is
+    // then empty).
+    std::string ProcessedBeforeBody;
+    bool BodyOpens = false;
     // True when a page loaded from aShown's parse cannot take this parse's body in place of
-    // its own but must load again: its head (title, style sheets, scripts) changed. A head
-    // that appears for the first time does not count, as the page's first load read it.
-    bool HeadChangedFrom(const TZoHtmlNodeList& aShown) const
-    {
-        return !aShown.HeadOuterHtml.empty() && aShown.HeadOuterHtml != HeadOuterHtml;
-    }
+    // its own but must load again: an edit sends only the body's content, so anything that
+    // differs before it (doctype, html and body attributes, the head, whatever made a browser
+    // open the body early) would never reach the page. Element ids are not compared: an
+    // included file's elements get new ones on every parse.
+    bool BeforeBodyChangedFrom(const TZoHtmlNodeList& aShown) const;
 
     // Where each node's piece stands in ProcessedSourceCode (by node index): the bytes its
     // parse wrote for it, an included file's processed text included for its PHP piece.

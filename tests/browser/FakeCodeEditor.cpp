@@ -65,9 +65,8 @@ void TFakeCodeEditor::Edit(const QString& aText)
             ++FPatchesMade;
         }
     }
-    // As the HTML editor decides it: a head that differs from a non-empty earlier one.
-    const bool headChanged =
-        FModel && !FModel->HeadOuterHtml.empty() && FModel->HeadOuterHtml != model->HeadOuterHtml;
+    // As the HTML editor decides it.
+    const bool headChanged = FModel && model->BeforeBodyChangedFrom(*FModel);
     FProcessed = QString::fromStdString(processed);
     FService.RegisterEditorContent(FEditorId, FText, FFileName, FProcessed);
     if (update)

@@ -28,7 +28,8 @@ public:
     // Opening: the text is published raw; no preview is told.
     void Load(const QString& aText);
     // The text changed and its parse finished: published, then the preview is told (an HTML
-    // editor with its body id, or -1 when the head changed; a CSS editor that it changed).
+    // editor with its body id, or -1 when what comes before the body changed; a CSS editor
+    // that it changed).
     void Edit(const QString& aText);
     // The element that GetCurrentHtmlStartTag answers: the one whose id attribute is aId.
     void SetCaretElement(const QString& aId) { FCaretElementId = aId; }

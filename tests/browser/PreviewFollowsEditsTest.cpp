@@ -1,6 +1,6 @@
 // The preview follows the editor's unsaved text: a body edit swaps the body in place, a
-// head edit loads the page again and brings back the selection and the scroll position, a
-// style-sheet edit reloads only that sheet.
+// head or body tag edit loads the page again and brings back the selection and the scroll
+// position, a style-sheet edit reloads only that sheet.
 #include "BrowserTestSupport.h"
 
 #include <QWebEnginePage>
@@ -106,6 +106,25 @@ TEST_F(PreviewFollowsEdits, HeadEditReloadsThenSelectsTheCaretElementAndRestores
     EXPECT_TRUE(
         S.Isolated(U("window.tessSelectedNode.style.boxShadow.indexOf('red') >= 0")).toBool());
     EXPECT_TRUE(WaitFor([&] { return S.Page(U("window.scrollY")).toInt() == 500; }));
+}
+
+TEST_F(PreviewFollowsEdits, BodyTagEditLoadsThePageSoThatItsAttributesShow)
+{
+    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    S.ShowPreview(page);
+    S.MarkDocument();
+
+    // Only the body's content goes into a page on an edit: its own tag's attributes would
+    // stay as they were.
+    QString text = ReadUtf8File(PagePath());
+    text.replace(U("<body>"), U("<body class=\"edited\">"));
+    page.Edit(text);
+
+    ASSERT_TRUE(
+        WaitFor([&] { return S.Page(U("document.body.className")).toString() == U("edited"); }));
+    ASSERT_TRUE(S.WaitForPageReady());
+    EXPECT_FALSE(S.DocumentIsMarked());
+    EXPECT_TRUE(TextOf("first").contains(U("First paragraph")));
 }
 
 TEST_F(PreviewFollowsEdits, LinkedStyleSheetEditChangesTheComputedStyleWithoutALoad)

@@ -6,7 +6,9 @@
 // two documents. Any other difference is a fault and fails the test.
 //
 // It also checks the body the preview sends into a loaded page on an edit: put in place of
-// the processed page's body, it must build the body the whole processed page builds. A
+// the processed page's body, it must build the body the whole processed page builds, and the
+// page shown before the edit must already have all that comes before the body as the whole
+// processed page has it (doctype, html and head, the body's own tag). A
 // typing state is parsed as an edit of its page, as the editor parses; where the preview
 // would load the page whole instead (its head changed, or it has no body to send), the tool
 // says so and there is nothing to check. --bodies off leaves this check out.
@@ -100,8 +102,8 @@ function processShare(aPages, aTool, fail) {
                 at += 4 + size;
             }
             // The processed page; what the preview does on the edit: the body it sends into
-            // the page ("B"), or why it loads the page whole ("W"); the patch it tries first
-            // and the processed page that patch applies to.
+            // the page ("B"), or why it loads the page whole ("W"); the patch it tries first;
+            // the processed page shown before the edit, which the body or patch goes into.
             const results = [];
             for (let i = 0; i + 3 < frames.length; i += 4) {
                 const sends = frames[i + 1];
@@ -114,6 +116,7 @@ function processShare(aPages, aTool, fail) {
                               baseProcessed: frames[i + 3] };
                 }
                 results.push({ processed: frames[i],
+                               shown: frames[i + 3] !== '' ? frames[i + 3] : null,
                                body: sends[0] === 'B' ? sends.slice(1) : null,
                                wholeLoad: sends[0] === 'W' ? sends.slice(1) : null,
                                patch });
@@ -308,6 +311,23 @@ function bodySwapDifference(aProcessedDoc, aLoaded, aBody) {
     return bodyDifference(aLoaded, bodyLines(aProcessedDoc), 'swapped');
 }
 
+// The lines of aDoc up to and including its body's start tag: what an edit sent as the body's
+// content leaves as it was, from the doctype's quirks mode to the body's attributes.
+function beforeBodyLines(aDoc) {
+    const lines = documentLines(aDoc, Exact);
+    const body = lines.findIndex((l) => /^ *\d+ <body[ >]/.test(l));
+    return body < 0 ? lines : lines.slice(0, body + 1);
+}
+
+// null when the page shown before an edit (aShown, processed) has all that comes before its
+// body as the whole processed page (aProcessedDoc) has it, else where the two part: the body
+// sent on the edit cannot bring any of that.
+function beforeBodyDifference(aShown, aProcessedDoc) {
+    if (aShown === null)
+        return null;
+    return bodyDifference(beforeBodyLines(aProcessedDoc), beforeBodyLines(parse(aShown)), 'shown');
+}
+
 // The element the page's patch script finds: the first in document order with the tessid
 // (template contents are not searched).
 function findByTessid(aNode, aId) {
@@ -402,6 +422,10 @@ if (!isMainThread) {
         result.patch = processed.patch ? (patch === 'refused' ? 'refused' : 'checked') : null;
         if (patch !== null && patch !== 'refused')
             return { ...result, verdict: null, detail: `the patch sent on an edit differs:\n${patch}` };
+        const before = beforeBodyDifference(processed.shown, processedDoc);
+        if (before !== null)
+            return { ...result, verdict: null,
+                     detail: `a body was sent on an edit, but what comes before it differs:\n${before}` };
         const swap = bodySwapDifference(processedDoc, loaded, processed.body);
         if (swap !== null)
             return { ...result, verdict: null, detail: `the body sent on an edit differs:\n${swap}` };

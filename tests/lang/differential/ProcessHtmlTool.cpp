@@ -10,8 +10,8 @@
 // showing the page before does on the edit: "B" and the body inner HTML it puts in place of
 // its body, or "W" and why it loads the page whole instead; the patch the preview tries
 // first, when the edit makes one: the element's tessid, NUL, its tag name, NUL, its new
-// inner HTML; and the processed page the patch applies to. The last two are empty without a
-// patch. One parser serves every page, as one serves an editor's parses one after another.
+// inner HTML, else empty; and the processed page shown before the edit, which the body or
+// the patch goes into, empty when the edit sends neither. One parser serves every page, as one serves an editor's parses one after another.
 #include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
 #include "lang/ZoHtmlNodeList.h"
@@ -79,9 +79,9 @@ int main()
             if (kind == 'b')
                 continue;
             WriteFrame({}, model.ProcessedSourceCode);
-            const bool headChanged = previous && model.HeadChangedFrom(*previous);
+            const bool headChanged = previous && model.BeforeBodyChangedFrom(*previous);
             if (headChanged)
-                WriteFrame("W", "the head changed");
+                WriteFrame("W", "what comes before the body changed");
             else if (model.ProcessedBodyInnerHtml.empty())
                 // No body element, or an empty one: nothing is published to swap in.
                 WriteFrame("W", "no body");
@@ -90,16 +90,15 @@ int main()
             const bool sendsBody = !headChanged && !model.ProcessedBodyInnerHtml.empty();
             const std::optional<THtmlBodyPatch> patch =
                 previous && sendsBody ? THtmlBodyPatch::Make(*previous, model) : std::nullopt;
-            if (!patch) {
+            if (patch)
+                WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0' +
+                               std::to_string(patch->AfterId) + '\0' +
+                               std::to_string(patch->BeforeId) + '\0',
+                           patch->InnerHtml);
+            else
                 WriteFrame({}, {});
-                WriteFrame({}, {});
-                continue;
-            }
-            WriteFrame(std::to_string(patch->ElementId) + '\0' + patch->TagName + '\0' +
-                           std::to_string(patch->AfterId) + '\0' +
-                           std::to_string(patch->BeforeId) + '\0',
-                       patch->InnerHtml);
-            WriteFrame({}, previous->ProcessedSourceCode);
+            WriteFrame({}, previous && sendsBody ? std::string_view(previous->ProcessedSourceCode)
+                                                 : std::string_view());
         }
         std::fflush(stdout);
         return 0;
