@@ -4,12 +4,15 @@
 #include "support/HeadlessBrowserEnv.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
+    QTemporaryDir home;
+    SetPrivateHome(home.path());
     TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

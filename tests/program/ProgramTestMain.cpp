@@ -14,6 +14,8 @@ int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
     QTemporaryDir dataDir;
+    QTemporaryDir home;
+    SetPrivateHome(home.path());
     qputenv(TVaApp::DataFolderEnvVar, dataDir.path().toUtf8());
     TVaBrowserEngine::PrepareProcess();
     TVaApplication app(argc, argv);

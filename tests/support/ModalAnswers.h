@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,26 +21,38 @@
 
 // Answers the modal dialogs that open while it lives, one answer each, in order, and
 // records the text of every message box. A dialog past the last answer is rejected.
+//
+// A dialog is answered only from inside its own event loop: one answered while exec() is
+// still showing it (a busy machine lets the timer fire there) would be hidden before its
+// loop starts, and that loop would then wait for ever.
 class TModalAnswers
 {
 public:
     explicit TModalAnswers(std::deque<std::function<void(QDialog&)>> aAnswers)
-        : FAnswers(std::move(aAnswers))
+        : FAnswers(std::move(aAnswers)), FLoopLevel(QThread::currentThread()->loopLevel())
     {
         QObject::connect(&FPoll, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == FLast || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() ||
+                QThread::currentThread()->loopLevel() <= FLoopLevel)
                 return;
+            if (dialog == FLast) {
+                // Still open after its answer: a file dialog still reading its folder on a
+                // busy machine may take a chosen name for a change of folder. The same answer
+                // again.
+                FLastAnswer(*dialog);
+                return;
+            }
             FLast = dialog;
             if (auto* box = qobject_cast<QMessageBox*>(dialog))
                 Boxes << box->text();
             if (FAnswers.empty()) {
-                dialog->reject();
-                return;
+                FLastAnswer = [](QDialog& aDialog) { aDialog.reject(); };
+            } else {
+                FLastAnswer = std::move(FAnswers.front());
+                FAnswers.pop_front();
             }
-            const auto answer = std::move(FAnswers.front());
-            FAnswers.pop_front();
-            answer(*dialog);
+            FLastAnswer(*dialog);
         });
         FPoll.start(20);
     }
@@ -49,7 +62,9 @@ public:
 
 private:
     std::deque<std::function<void(QDialog&)>> FAnswers;
+    int FLoopLevel;
     QPointer<QDialog> FLast;
+    std::function<void(QDialog&)> FLastAnswer;
     QTimer FPoll;
 };
 
