@@ -8,8 +8,8 @@
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
-#include "support/PageScriptRunner.h"
 #include "support/TestFiles.h"
+#include "support/TestText.h"
 
 #include <QTemporaryDir>
 
@@ -20,11 +20,6 @@
 namespace {
 
 constexpr int ProgramWaitMs = 30000;
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 } // namespace
 
@@ -45,10 +40,7 @@ TEST(ProgramBeforeBodyEdits, EditsBeforeTheBodysContentReachThePage)
     ASSERT_NE(preview, nullptr) << "the preview did not show the page";
     IWorkSpace* workspace = window->GetWorkSpace();
     const auto page = [&](const char* aScript) {
-        return RunPageScriptAndWait(preview->Page(), S(aScript), /*aIsolatedWorld*/ false,
-                                    ProgramWaitMs)
-            .value_or(QVariant())
-            .toString();
+        return PageValue(*preview, S(aScript), ProgramWaitMs);
     };
     ASSERT_TRUE(
         WaitUntil([&] { return page("document.title") == S("Disk title"); }, ProgramWaitMs));

@@ -9,8 +9,8 @@
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
 #include "support/ModalAnswers.h"
-#include "support/PageScriptRunner.h"
 #include "support/TestFiles.h"
+#include "support/TestText.h"
 
 #include <QTemporaryDir>
 
@@ -21,11 +21,6 @@
 namespace {
 
 constexpr int ProgramWaitMs = 30000;
-
-QString S(const char* aText)
-{
-    return QString::fromUtf8(aText);
-}
 
 } // namespace
 
@@ -48,10 +43,7 @@ TEST(ProgramDiscardedEdits, ClosingASheetOrAnIncludedFileUnsavedShowsItsDiskText
     ASSERT_NE(preview, nullptr) << "the preview did not show the page";
     IWorkSpace* workspace = window->GetWorkSpace();
     const auto page = [&](const char* aScript) {
-        return RunPageScriptAndWait(preview->Page(), S(aScript), /*aIsolatedWorld*/ false,
-                                    ProgramWaitMs)
-            .value_or(QVariant())
-            .toString();
+        return PageValue(*preview, S(aScript), ProgramWaitMs);
     };
     const char* const colour = "getComputedStyle(document.getElementById('first')).color";
     const char* const part = "(document.getElementById('part') || {}).textContent";

@@ -10,6 +10,7 @@
 #include "interfaces/IWorkSpace.h"
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/PageScriptRunner.h"
 
 #include <QApplication>
 #include <QSize>
@@ -55,4 +56,13 @@ inline TfraWebPreview* WaitForShownPreview(TfrmMainCustom& aWindow, int aTimeout
         },
         aTimeoutMs);
     return preview && preview->IsMainFrameLoaded() ? preview : nullptr;
+}
+
+// What aScript gives, as text, run in the page aPreview shows (in the page's own world);
+// empty when it gives nothing within aTimeoutMs.
+inline QString PageValue(TfraWebPreview& aPreview, const QString& aScript, int aTimeoutMs)
+{
+    return RunPageScriptAndWait(aPreview.Page(), aScript, /*aIsolatedWorld*/ false, aTimeoutMs)
+        .value_or(QVariant())
+        .toString();
 }
