@@ -294,7 +294,6 @@ struct TMyHtmlParser::TParse
     TZoHtmlNodeList* NodeList;
     const std::atomic<bool>* Cancel;
     IFileTextSource* FileSource;
-    TTagSpan Head; // byte offsets in the editor's own text
     TTagSpan Body; // byte offsets in the processed HTML
     TTessIdBlock Ids;
     TIdText IdText;
@@ -368,7 +367,7 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
 {
     if (aNodeList && aNodeList->Count() > 0)
         aNodeList->ClearForReuse();
-    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}, {}, nullptr, {}, false};
+    TParse parse{aNodeList, aCancel, aFileSource, {}, {}, {}, {}, nullptr, {}, false};
     TTessIdCarryOver carry(aPrevious != aNodeList ? aPrevious : nullptr, aSrcCode);
     parse.Carry = &carry;
     if (aNodeList) {
@@ -420,9 +419,6 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
                     aNodeList->ProcessedBeforeBody.append(aParsedHtml, from, to - from);
                 }
         }
-        if (parse.Head.Found)
-            aNodeList->HeadOuterHtml.assign(aSrcCode.substr(parse.Head.From,
-                                                            parse.Head.To - parse.Head.From));
     }
     return true;
 }
@@ -531,8 +527,6 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                     level.Stack.push_back({node.get(), tagId, list->Count()});
                     ++level.OpenCount(tagId, *node);
                 }
-                if (tagType == ttStartTag && tagId == HtmlTagIdHead && aDepth == 0)
-                    aParse.Head.Start(reader.StartByte());
             } else if (node) {
                 node->FParent = nullptr;
                 parentIndex = -1;
@@ -554,8 +548,6 @@ bool TMyHtmlParser::ParseLevel(TParse& aParse, int aDepth, std::string_view aFil
                     partnerIndex = match.Index;
                 }
             }
-            if (tagType == ttEndTag && tagId == HtmlTagIdHead && aDepth == 0)
-                aParse.Head.End(reader.EndByte());
             break;
         }
         case ptPHP: {

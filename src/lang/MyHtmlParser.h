@@ -38,8 +38,8 @@ public:
     // Parses aSrcCode, the text of the file aFileName (an absolute path, or empty for a
     // text without a file: its relative includes are then not followed). Adds one node per
     // piece to aNodeList when it is not null (a list that held an earlier parse is cleared
-    // for reuse first) and fills its ProcessedBodyInnerHtml, HeadOuterHtml and
-    // ProcessedBeforeBody; returns the processed HTML in aParsedHtml (the caller moves it
+    // for reuse first) and fills its ProcessedBodyInnerHtml and ProcessedBeforeBody;
+    // returns the processed HTML in aParsedHtml (the caller moves it
     // into the list's ProcessedSourceCode when it keeps it there). aParentFileNode is null for
     // an editor's own text. aCancel is polled before every piece; aFileSource supplies
     // included files (null: includes are not followed). True when the whole text was read;

@@ -98,7 +98,6 @@ void TZoHtmlNodeList::ClearForReuse()
     FIndexedCount = -1;
     FFacts.clear();
     ProcessedBodyInnerHtml.clear();
-    HeadOuterHtml.clear();
     ProcessedBeforeBody.clear();
     BodyOpens = false;
     BodyPatch.reset();

@@ -29,10 +29,9 @@ public:
     explicit TZoHtmlNodeList(bool aOwnsObjects = true);
     ~TZoHtmlNodeList() override;
 
-    // The body element's inner HTML in the processed text, and the head element's outer
-    // HTML in the raw text, of the last closed such element; filled by the parse.
+    // The body element's inner HTML in the processed text, of the last closed body; filled by
+    // the parse.
     std::string ProcessedBodyInnerHtml;
-    std::string HeadOuterHtml;
     // The processed text before the body's content: from its start through the body's start
     // tag, or up to where a browser opens the body ahead of that tag; then each html and body
     // start tag after that point (a browser adds their attributes to its html and body),

@@ -526,10 +526,9 @@ TEST(MyHtmlParser, HeadAndBodyFromTheMainPass)
     const std::string text = "<html><head><title>T</title></head><body class=x>\nX\n</body></html>";
     const TParsed p = Parse(text);
     EXPECT_EQ(p.Model->ProcessedBodyInnerHtml, "\nX\n");
-    EXPECT_EQ(p.Model->HeadOuterHtml, "<head><title>T</title></head>");
     std::string extracted;
     EXPECT_TRUE(TMyHtmlParser::ExtractHtmlTag(text, extracted, HtmlTagIdHead, false));
-    EXPECT_EQ(extracted, p.Model->HeadOuterHtml);
+    EXPECT_EQ(extracted, "<head><title>T</title></head>");
     TMyHtmlParser::ExtractHtmlTag(p.Html, extracted, HtmlTagIdBody, true);
     EXPECT_EQ(extracted, p.Model->ProcessedBodyInnerHtml);
 
