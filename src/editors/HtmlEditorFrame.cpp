@@ -136,14 +136,8 @@ std::shared_ptr<const TVaBodyUpdate> BodyUpdateOf(const TZoHtmlNodeList& aModel,
     auto update = std::make_shared<TVaBodyUpdate>();
     update->Serial = aModel.BodySerial;
     update->Body = aBody;
-    if (const THtmlBodyPatch* patch = aModel.BodyPatch.get()) {
-        update->PatchBaseSerial = patch->BaseSerial;
-        update->PatchElementId = patch->ElementId;
-        update->PatchTagName = QByteArray::fromStdString(patch->TagName);
-        update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
-        update->PatchAfterId = patch->AfterId;
-        update->PatchBeforeId = patch->BeforeId;
-    }
+    if (const THtmlBodyPatch* patch = aModel.BodyPatch.get())
+        update->SetPatch(*patch);
     return update;
 }
 

@@ -56,12 +56,7 @@ void TFakeCodeEditor::Edit(const QString& aText)
         update->Body = QByteArray::fromStdString(model->ProcessedBodyInnerHtml);
         if (const std::optional<THtmlBodyPatch> patch =
                 FModel && FPatches ? THtmlBodyPatch::Make(*FModel, *model) : std::nullopt) {
-            update->PatchBaseSerial = patch->BaseSerial;
-            update->PatchElementId = patch->ElementId;
-            update->PatchTagName = QByteArray::fromStdString(patch->TagName);
-            update->PatchInnerHtml = QByteArray::fromStdString(patch->InnerHtml);
-            update->PatchAfterId = patch->AfterId;
-            update->PatchBeforeId = patch->BeforeId;
+            update->SetPatch(*patch);
             ++FPatchesMade;
         }
     }
