@@ -2,6 +2,8 @@
 // object exists, as the program's start-up does.
 #include "preview/VaBrowserEngine.h"
 #include "support/HeadlessBrowserEnv.h"
+#include "support/ModalDialogWatchdog.h"
+#include "support/TestTimeLimit.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,5 +18,7 @@ int main(int argc, char** argv)
     TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    TTestTimeLimit::Install();
+    const TModalDialogWatchdog dialogs;
     return RUN_ALL_TESTS();
 }

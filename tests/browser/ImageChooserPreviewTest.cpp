@@ -3,6 +3,7 @@
 // file through it (the img's naturalWidth is above 0). Names with é, space and #, an upper
 // case extension and the web's formats.
 #include "BrowserTestSupport.h"
+#include "support/ModalAnswers.h"
 
 #include "editors/EditorNodeEditing.h"
 #include "editors/HtmlEditorFrame.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -87,14 +87,10 @@ TEST(ImageChooserPreview, AChosenImageShowsInASubFolderPagesPreview)
         int NaturalWidth = -1;
     };
     std::vector<TResult> results;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* form = dialog ? dialog->findChild<THtmlImgNodeEditor*>() : nullptr;
-        if (!form) {
-            if (dialog)
-                dialog->reject();
-            return;
-        }
+    TModalAnswers answers({[&](QDialog& aDialog) {
+        auto* dialog = &aDialog;
+        auto* form = aDialog.findChild<THtmlImgNodeEditor*>();
+        ASSERT_NE(form, nullptr) << "not the image editor: " << DescribeDialog(aDialog);
         for (const auto& file :
              {files[0].Name, files[1].Name, files[2].Name, QStringLiteral("#1 logo.svg")}) {
             form->OpenChooser();
@@ -120,7 +116,7 @@ TEST(ImageChooserPreview, AChosenImageShowsInASubFolderPagesPreview)
             results.push_back(result);
         }
         dialog->accept();
-    });
+    }});
     ASSERT_TRUE(ShowNodeEditorForCaretToken(registry, editor, &editor));
     TfrmFileChooser::ReleaseInstance();
 

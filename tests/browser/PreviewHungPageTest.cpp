@@ -129,20 +129,28 @@ TEST(PreviewHungPage, AbortAReloadOrTheNextEditEndsTheRendererAndShowsTheCurrent
 
 TEST(PreviewHungPage, APageThatIsOnlySlowKeepsItsRenderer)
 {
-    // Busy for a while as it loads, with nobody asking anything of it.
+    // Busy for three times the limit once it has loaded, with nobody asking anything of it.
+    // The page is busy only when the test asks, after the probe of the edit that loaded it
+    // has come back: a probe waiting behind the busy loop would count.
     {
         THungPageSession s;
-        // Long enough for the probe of the edit that loads it, short beside its busy time.
+        TfraWebPreview& preview = s.ShowPreview(TVaHungPageWatch::DefaultHungAfterMs);
         constexpr int hungAfterMs = 1000;
-        TfraWebPreview& preview = s.ShowPreview(hungAfterMs);
-        TLocalHttpServer server("");
-        s.Editor().Edit(PageText(U("busy"), SpinAfterTelling(server).replace(
-                                                U("while (true) {}"),
-                                                U("var t = Date.now(); while (Date.now() - t < ") +
-                                                    QString::number(hungAfterMs * 3) + U(") {}"))));
-        ASSERT_TRUE(WaitFor([&] { return server.Requests() >= 1; }));
-        const qint64 pid = preview.Page()->renderProcessPid();
+        s.Editor().Edit(PageText(
+            U("busy"), U("document.addEventListener('go', function () {\n"
+                         "  var t = Date.now(); while (Date.now() - t < %1) {}\n"
+                         "  document.body.dataset.done = 'yes';\n"
+                         "});")
+                           .arg(hungAfterMs * 3)));
         ASSERT_TRUE(s.Session().WaitForPageReady());
+        ASSERT_TRUE(WaitFor([&] { return THungPageSession::Watch(preview).ProbeWaitingMs() < 0; }));
+        THungPageSession::Watch(preview).SetHungAfterMs(hungAfterMs);
+        const qint64 pid = preview.Page()->renderProcessPid();
+        // The page's listener runs inside the dispatch, so this returns after the busy time.
+        EXPECT_EQ(s.Session()
+                      .Isolated(U("document.dispatchEvent(new Event('go')); document.body.dataset.done"))
+                      .toString(),
+                  U("yes"));
         EXPECT_EQ(s.Paragraph().toStdString(), "busy");
         EXPECT_EQ(preview.Page()->renderProcessPid(), pid);
     }

@@ -381,7 +381,7 @@ TEST_F(BaseEditorFrameTest, OnlyOutsideChangesRaiseTheNotice)
     const QString file = CopyFixture(QStringLiteral("utf8.html"));
     TTestEditorFrame frame;
     ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-    PumpEvents(100);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
 
     for (int i = 0; i < 3; ++i) {
         frame.Editor()->SetText(QStringLiteral("own save %1").arg(i));
@@ -417,7 +417,7 @@ TEST_F(BaseEditorFrameTest, ReloadNoticeIsForgottenOnCloseAndReloadsOnItsMessage
     frame.resize(600, 400);
     frame.show();
     ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-    PumpEvents(100);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     const auto openPane = [&]() -> QPointer<TfraMsgPane> {
         QPointer<TfraMsgPane> pane;
         EXPECT_TRUE(WaitUntil([&] {
@@ -452,7 +452,7 @@ TEST_F(BaseEditorFrameTest, RenamesAndDeletesByOtherProgramsLeaveNoEditorOnAGone
     const QString file = CopyFixture(QStringLiteral("utf8.html"));
     TTestEditorFrame frame;
     ASSERT_TRUE(frame.LoadFromFile(file, false, false, false));
-    PumpEvents(100);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
 
     const QString renamed = Path(QStringLiteral("renamed.html"));
     ASSERT_TRUE(QFile::rename(file, renamed));
@@ -603,7 +603,7 @@ TEST_F(BaseEditorFrameTest, OutsideChangesOfASymlinkTargetRaiseTheNotice)
 
     TTestEditorFrame frame;
     ASSERT_TRUE(frame.LoadFromFile(link, false, false, false));
-    PumpEvents(100);
+    ASSERT_TRUE(OutsideChangesSettle(frame));
     frame.Editor()->SetText(QStringLiteral("<p>own</p>"));
     ASSERT_TRUE(frame.Save(false));
     ASSERT_TRUE(OutsideChangesSettle(frame));

@@ -18,7 +18,7 @@ void ExpectTextFillsTheFrame(TfraBaseEditor& aFrame, QWidget* aRowAbove)
 {
     aFrame.resize(900, 600);
     aFrame.show();
-    PumpEvents(50);
+    SettleEvents();
     const int aRowsAbove = (aRowAbove ? aRowAbove->height() : 0) + aFrame.Toolbar().height();
     EXPECT_EQ(aFrame.Toolbar().height(), 28);
     if (aRowAbove) {
@@ -31,13 +31,11 @@ void ExpectTextFillsTheFrame(TfraBaseEditor& aFrame, QWidget* aRowAbove)
     EXPECT_EQ(text.bottom(), aFrame.height() - 1);
 
     // Unfolded, the outline takes its column; folded again, the text has it back.
+    const auto textLeft = [&] { return aFrame.Editor()->mapTo(&aFrame, QPoint(0, 0)).x(); };
     aFrame.ToggleNavPane();
-    PumpEvents(50);
-    const int unfoldedLeft = aFrame.Editor()->mapTo(&aFrame, QPoint(0, 0)).x();
-    EXPECT_GT(unfoldedLeft, 150);
+    EXPECT_TRUE(WaitUntil([&] { return textLeft() > 150; })) << textLeft();
     aFrame.ToggleNavPane();
-    PumpEvents(50);
-    EXPECT_EQ(aFrame.Editor()->mapTo(&aFrame, QPoint(0, 0)).x(), text.left());
+    EXPECT_TRUE(WaitUntil([&] { return textLeft() == text.left(); })) << textLeft();
 }
 
 } // namespace
@@ -56,8 +54,8 @@ TEST(EditorFrameLayout, TheTextFillsTheFrameButThePathBarAndTheFoldedOutline)
         ASSERT_TRUE(WaitUntil([&] { return frame.GetParsedAST() != nullptr; }));
         frame.Editor()->Goto_CharPos(15);
         frame.PathBar().Refresh();
-        PumpEvents(20);
-        EXPECT_FALSE(frame.PathBar().ItemTexts().isEmpty());
+        EXPECT_TRUE(WaitUntil([&] { return !frame.PathBar().ItemTexts().isEmpty(); }));
+        SettleEvents();
         EXPECT_EQ(frame.Editor()->mapTo(&frame, QPoint(0, 0)).y(), top);
     }
     {
@@ -65,5 +63,5 @@ TEST(EditorFrameLayout, TheTextFillsTheFrameButThePathBarAndTheFoldedOutline)
         TfraCssEditor frame(nullptr, nullptr, QString(), TEditorServices{});
         ExpectTextFillsTheFrame(frame, nullptr);
     }
-    PumpEvents(20);
+    SettleEvents();
 }

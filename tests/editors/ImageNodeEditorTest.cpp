@@ -9,6 +9,7 @@
 #include "editors/NodeEditorMgr.h"
 #include "editors/ZoCodeEditor.h"
 #include "support/EventLoopTestHelpers.h"
+#include "support/ModalAnswers.h"
 #include "toolkit/ZoStringTree.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -86,16 +86,11 @@ protected:
     // Opens the editor at the caret and runs aSteps inside it; true when one opened.
     bool Run(const std::function<void(THtmlImgNodeEditor&, QDialog&)>& aSteps)
     {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            THtmlImgNodeEditor* form = dialog ? dialog->findChild<THtmlImgNodeEditor*>() : nullptr;
-            if (!form) {
-                if (dialog)
-                    dialog->reject();
-                return;
-            }
-            aSteps(*form, *dialog);
-        });
+        TModalAnswers answers({[&](QDialog& aDialog) {
+            auto* form = aDialog.findChild<THtmlImgNodeEditor*>();
+            ASSERT_NE(form, nullptr) << "not the image editor: " << DescribeDialog(aDialog);
+            aSteps(*form, aDialog);
+        }});
         return ShowNodeEditorForCaretToken(FRegistry, *FEditor, FEditor.get());
     }
     QString Text() const { return FEditor->Editor()->GetText(); }

@@ -23,6 +23,7 @@
 #include "interfaces/IWebPreview.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
+#include "support/ModalAnswers.h"
 #include "support/TestText.h"
 #include "toolkit/ZoAnimationUtils.h"
 #include "toolkit/ZoStringTree.h"
@@ -32,7 +33,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,7 +40,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -204,20 +203,13 @@ protected:
     static bool WithModalDialog(const std::function<void()>& aRun,
                                 const std::function<void(QDialog&)>& aCheck)
     {
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            aCheck(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        poll.start(20);
+        TModalAnswers answers({[&](QDialog& aDialog) {
+            aCheck(aDialog);
+            if (aDialog.isVisible())
+                aDialog.reject();
+        }});
         aRun();
-        return seen;
+        return answers.AllAnswered();
     }
 };
 
@@ -503,13 +495,7 @@ TEST_F(ProgramEditorCommandsTest, WorkspaceAndPreviewCommandsReachTheirFeatures)
         QTemporaryDir folder;
         QFile(folder.filePath(S("inside.html"))).open(QIODevice::WriteOnly);
         EXPECT_TRUE(WithModalDialog([&] { Run("FileOpenFolder"); },
-                                    [&](QDialog& aDialog) {
-                                        auto* picker = qobject_cast<QFileDialog*>(&aDialog);
-                                        ASSERT_NE(picker, nullptr);
-                                        // Nothing selected: the folder shown is chosen.
-                                        picker->setDirectory(folder.path());
-                                        aDialog.done(QDialog::Accepted);
-                                    }));
+                                    [&](QDialog& aDialog) { ChooseFile(aDialog, folder.path()); }));
         EXPECT_TRUE(WaitUntil([&] {
             return QDir::cleanPath(FWorkspace->GetCurrentWorkingFolder()) == folder.path();
         })) << FWorkspace->GetCurrentWorkingFolder().toStdString();

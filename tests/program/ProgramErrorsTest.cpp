@@ -23,11 +23,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,15 +34,6 @@
 #include <memory>
 
 namespace {
-
-void ChooseFile(QDialog& aDialog, const QString& aFile)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(&aDialog);
-    ASSERT_NE(dialog, nullptr) << "a file dialog was expected, not "
-                               << aDialog.metaObject()->className();
-    dialog->selectFile(aFile);
-    aDialog.accept(); // QFileDialog::accept, which takes the selected name
-}
 
 class ProgramErrorsTest : public ::testing::Test
 {

@@ -16,6 +16,7 @@
 #include "foundation/ZoTask.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
+#include "support/ModalAnswers.h"
 #include "support/TestFiles.h"
 #include "support/TestText.h"
 
@@ -23,11 +24,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -190,22 +189,10 @@ TEST_F(ProgramStartupFileTest, AFileOpenedWithCtrlORightAfterStartKeepsTheKeysFr
     TPoolGate gate;
     StartProgram({S("vantle")});
     // Ctrl+O, and the file chosen in the dialog it shows.
-    bool asked = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!picker || asked)
-            return;
-        asked = true;
-        picker->setDirectory(QFileInfo(FNamed).absolutePath());
-        picker->selectFile(FNamed);
-        static_cast<QDialog*>(picker)->done(QDialog::Accepted);
-    });
-    answer.start(20);
+    TModalAnswers answers({[&](QDialog& aDialog) { ChooseFile(aDialog, FNamed); }});
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow.get();
     QTest::keyClick(keys, Qt::Key_O, Qt::ControlModifier);
-    answer.stop();
-    ASSERT_TRUE(asked) << "Ctrl+O showed no file dialog";
+    ASSERT_TRUE(answers.AllAnswered()) << "Ctrl+O showed no file dialog";
     ASSERT_TRUE(WaitUntil([&] { return Page(FNamed) != nullptr; }))
         << "the chosen file did not open";
     gate.Release();

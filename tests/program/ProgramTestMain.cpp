@@ -5,6 +5,8 @@
 #include "app/VaApplication.h"
 #include "preview/VaBrowserEngine.h"
 #include "support/HeadlessBrowserEnv.h"
+#include "support/ModalDialogWatchdog.h"
+#include "support/TestTimeLimit.h"
 
 #include <QTemporaryDir>
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
     TVaBrowserEngine::PrepareProcess();
     TVaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    TTestTimeLimit::Install();
+    const TModalDialogWatchdog dialogs;
     const int result = RUN_ALL_TESTS();
     FreeApp();
     return result;

@@ -1,4 +1,7 @@
 // Test entry point for widget tests: a QApplication must exist before any widget does.
+#include "support/ModalDialogWatchdog.h"
+#include "support/TestTimeLimit.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +13,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    TTestTimeLimit::Install();
+    const TModalDialogWatchdog dialogs;
     return RUN_ALL_TESTS();
 }
