@@ -76,9 +76,13 @@ bool TEditorTypeOver::KeyDown(const QKeyEvent& aEvent)
 {
     const Qt::KeyboardModifiers typing =
         Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
-    if ((aEvent.modifiers() & ~typing) != Qt::NoModifier || aEvent.text().isEmpty())
+    // Keys that type nothing (Escape, Backspace, the arrows) leave the aid's text as it is.
+    const QString text = aEvent.text();
+    if ((aEvent.modifiers() & ~typing) != Qt::NoModifier || text.isEmpty() ||
+        (text.at(0).category() == QChar::Other_Control && text != QStringLiteral("\r") &&
+         text != QStringLiteral("\t")))
         return false;
-    return KeyTyped(aEvent.text());
+    return KeyTyped(text);
 }
 
 bool TEditorTypeOver::KeyTyped(const QString& aText)

@@ -131,13 +131,21 @@ protected:
         return before + u'|' + text.mid(before.size());
     }
 
-    // Each character as a key of that text; "→" as the Right key.
+    // Each character as a key of that text; "→" as the Right key, "⎋" as Escape (whose
+    // text is the escape character, as the window system gives it).
     void TypeText(const QString& aText)
     {
         for (const uint c : aText.toUcs4()) {
-            const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-            QKeyEvent press(QEvent::KeyPress, c == U'→' ? Qt::Key_Right : int(c), Qt::NoModifier,
-                            c == U'→' ? QString() : text);
+            QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            int key = int(c);
+            if (c == U'→') {
+                key = Qt::Key_Right;
+                text.clear();
+            } else if (c == U'⎋') {
+                key = Qt::Key_Escape;
+                text = QStringLiteral("\x1b");
+            }
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             QApplication::sendEvent(FEditor->Editor(), &press);
         }
     }
@@ -219,6 +227,8 @@ TEST_F(HtmlElementOpsTest, KeysTypedAfterAnAidGiveTheTextAsTyped)
         // over the aid's, and Right leaves a value typed without quotes.
         {"<p>\n<a href|>x</a>", "", "=\"box\"", "<p>\n<a href=\"box\"|>x</a>"},
         {"<p>\n<a href|>x</a>", "", "=box→", "<p>\n<a href=\"box\"|>x</a>"},
+        // Escape, as when a completion list was dismissed, types nothing and changes nothing.
+        {"<p>\n<a href|>x</a>", "", "=⎋\"x⎋\"", "<p>\n<a href=\"x\"|>x</a>"},
         {"<p>\n<a href|>x</a>", "", "='x'", "<p>\n<a href='x'|>x</a>"},
         {"<p>\n<a href|>x</a>", "", "=\"\"", "<p>\n<a href=\"\"|>x</a>"},
         {"<p>\n<a href|>x</a>", "", "=\"a b\" id=\"c\"", "<p>\n<a href=\"a b\" id=\"c\"|>x</a>"},
