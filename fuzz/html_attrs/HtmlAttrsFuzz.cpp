@@ -2,16 +2,20 @@
 // The input is the tag, a NUL, the attribute's name, a NUL and the value (empty: remove).
 // The one edit stays inside the attribute's span or is an insertion at the tag's end, every
 // other attribute reads as before, and reading the attribute back gives the value set (or
-// one attribute of that name fewer after a removal).
+// one attribute of that name fewer after a removal). The page's own HTML reader, which reads
+// tags as a browser does, agrees: every other attribute keeps its name and value.
 
-#include "editors/HtmlTagText.h"
 #include "../FuzzCheck.h"
+#include "editors/HtmlTagText.h"
+#include "lang/DIHtmlParser.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +63,53 @@ std::size_t CountNamed(std::string_view aTag, const TTagAttrs& aAttrs, std::stri
     return count;
 }
 
+using TReadAttrs = std::vector<std::pair<std::string, std::string>>;
+
+// The attributes (name, value as written) the HTML reader finds in aTag, when it reads
+// the whole of it as one start tag.
+std::optional<TReadAttrs> ReadByThePage(std::string_view aTag)
+{
+    TDIHtmlParser reader;
+    reader.SetHtmlTagsParser(fiShow, fiShow);
+    reader.SetSourceBuffer(aTag);
+    // "/>" may come or go with an attribute: a browser ignores it on all but void elements.
+    if (!reader.ParseNextPiece() || reader.PieceType() != ptHtmlTag ||
+        reader.HtmlTagType() == ttEndTag || reader.StartByte() != 0 ||
+        reader.EndByte() != aTag.size())
+        return std::nullopt;
+    TReadAttrs attrs;
+    for (const TDIHtmlParser::TAttribSpan& span : reader.AttribSpans())
+        attrs.emplace_back(reader.SpanName(span), reader.SpanRawValue(span));
+    return attrs;
+}
+
+// When the HTML reader reads aTag whole with the attributes the edit's own scan found, it
+// reads aAfter whole too, with the same attributes but the one edited: aTarget in aTag, and
+// the one at aAfterIndex in aAfter (npos after a removal).
+void CheckThePageReadsTheSame(std::string_view aTag, const TTagAttrs& aBefore,
+                              const TTagAttrSpan* aTarget, std::string_view aAfter,
+                              std::size_t aAfterIndex)
+{
+    if (aTag.find("<?") != std::string_view::npos || aTag.find("<%") != std::string_view::npos)
+        return;
+    std::optional<TReadAttrs> before = ReadByThePage(aTag);
+    if (!before || before->size() != aBefore.Attrs.size())
+        return;
+    for (std::size_t i = 0; i < before->size(); ++i)
+        if ((*before)[i].first != aTag.substr(aBefore.Attrs[i].NameFrom,
+                                              aBefore.Attrs[i].NameTo - aBefore.Attrs[i].NameFrom))
+            return;
+    std::optional<TReadAttrs> after = ReadByThePage(aAfter);
+    FUZZ_CHECK(after.has_value());
+    if (aTarget)
+        before->erase(before->begin() + (aTarget - aBefore.Attrs.data()));
+    if (aAfterIndex != std::string_view::npos) {
+        FUZZ_CHECK(after->size() > aAfterIndex);
+        after->erase(after->begin() + std::ptrdiff_t(aAfterIndex));
+    }
+    FUZZ_CHECK(*before == *after);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
@@ -90,12 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     const TTagAttrs reread = HtmlTagText::ScanStartTag(after);
     std::vector<std::string> oldTexts = AttrTexts(tag, before);
     std::vector<std::string> newTexts = AttrTexts(after, reread);
+    std::size_t afterIndex = std::string_view::npos;
     if (target) {
         const std::size_t index = std::size_t(target - before.Attrs.data());
         oldTexts.erase(oldTexts.begin() + std::ptrdiff_t(index));
         if (!value.empty()) {
             FUZZ_CHECK(newTexts.size() > index);
             newTexts.erase(newTexts.begin() + std::ptrdiff_t(index));
+            afterIndex = index;
         }
     } else {
         std::size_t added = 0;
@@ -103,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             ++added;
         FUZZ_CHECK(added < newTexts.size());
         newTexts.erase(newTexts.begin() + std::ptrdiff_t(added));
+        afterIndex = added;
     }
     FUZZ_CHECK(oldTexts == newTexts);
+    CheckThePageReadsTheSame(tag, before, target, after, afterIndex);
 
     if (value.empty())
         FUZZ_CHECK(CountNamed(after, reread, name) + 1 == CountNamed(tag, before, name));

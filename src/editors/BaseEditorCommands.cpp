@@ -6,13 +6,14 @@
 #include "editors/CodeEditorCommands.h"
 #include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
+#include "editors/EditorContextMenu.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorInplaceEdit.h"
-#include "editors/EditorNodeEditing.h"
-#include "editors/EditorContextMenu.h"
-#include "editors/EditorToolbar.h"
 #include "editors/EditorKeys.h"
+#include "editors/EditorNodeEditing.h"
 #include "editors/EditorOutline.h"
+#include "editors/EditorToolbar.h"
+#include "editors/EditorTypeOver.h"
 #include "editors/NodeEditorMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -94,7 +95,7 @@ void TfraBaseEditor::EditorMouseUp() {}
 bool TfraBaseEditor::EditorKeyDown(QKeyEvent* aEvent)
 {
     // While the completion list shows, it takes its keys first.
-    return FCompletion->KeyDown(*aEvent) || FKeys->KeyDown(aEvent);
+    return FCompletion->KeyDown(*aEvent) || FTypeOver->KeyDown(*aEvent) || FKeys->KeyDown(aEvent);
 }
 
 void TfraBaseEditor::EditorFrameEntered()

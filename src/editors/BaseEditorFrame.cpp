@@ -3,11 +3,12 @@
 #include "editors/CodeEditorSetup.h"
 #include "editors/EditorCompletion.h"
 #include "editors/EditorContextMenu.h"
-#include "editors/EditorInplaceEdit.h"
 #include "editors/EditorFile.h"
+#include "editors/EditorInplaceEdit.h"
 #include "editors/EditorKeys.h"
 #include "editors/EditorOutline.h"
 #include "editors/EditorToolbar.h"
+#include "editors/EditorTypeOver.h"
 #include "editors/LangProcMgr.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -116,10 +117,13 @@ TfraBaseEditor::TfraBaseEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
             .RunCommand = [this](const QString& aId) { return ExecMenuItemByCommandId(aId); }});
     FToolbar = new TEditorToolbar(FContextMenu->ShowPopupEditorAction(), editorSide);
     editorColumn->insertWidget(0, FToolbar);
+    FTypeOver = std::make_unique<TEditorTypeOver>(*FEditor);
     FKeys = std::make_unique<TEditorKeys>(
         *FEditor,
-        TEditorKeys::THandlers{.IsActiveAndFocused = [this] { return IsEditorActiveAndFocused(); },
-                               .ShowInplaceEditor = [this] { ShowInplaceFloatingEditControl(); }});
+        TEditorKeys::THandlers{
+            .IsActiveAndFocused = [this] { return IsEditorActiveAndFocused(); },
+            .ShowInplaceEditor = [this] { ShowInplaceFloatingEditControl(); },
+            .EnterTypedOver = [this] { return FTypeOver->KeyTyped(QStringLiteral("\r")); }});
     FCompletion = new TEditorCompletion(
         *FEditor,
         TEditorCompletion::THooks{

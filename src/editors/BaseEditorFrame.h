@@ -8,7 +8,8 @@
 // Each of those jobs is a small object the frame owns and feeds with its control's
 // notifications: the parse cycle (TEditorParseCycle), the file with its loading, saving
 // and watch (TEditorFile), the context menu (TEditorContextMenu) and the keys
-// (TEditorKeys); the interface's operations stay here as forwards to them.
+// (TEditorKeys) with the aids' text the user types again (TEditorTypeOver); the
+// interface's operations stay here as forwards to them.
 #pragma once
 
 #include "editors/EditorParseCycle.h"
@@ -30,6 +31,7 @@ class TEditorFile;
 class TEditorKeys;
 class TEditorOutline;
 class TEditorToolbar;
+class TEditorTypeOver;
 class TSourceFormatter;
 class TzoCodeEditor;
 
@@ -57,6 +59,8 @@ public:
     TSourceFormatter& Formatter() const { return *FFormatter; }
     // The bar above the text, with "Edit in Popup".
     TEditorToolbar& Toolbar() const { return *FToolbar; }
+    // The aids' text that the user's next keys type again instead of doubling it.
+    TEditorTypeOver& TypeOver() const { return *FTypeOver; }
 
     bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
                       bool aStartParserThreadAndWait) override;
@@ -374,6 +378,7 @@ private:
     // dies first.
     std::unique_ptr<TEditorFile> FFile;
     std::unique_ptr<TEditorContextMenu> FContextMenu;
+    std::unique_ptr<TEditorTypeOver> FTypeOver;
     std::unique_ptr<TEditorKeys> FKeys;
     std::unique_ptr<TEditorParseCycle> FParseCycle;
     // Children of the frame.

@@ -185,11 +185,14 @@ enum class TUncomment
 TUncomment Uncomment(TzoCodeEditor& aEditor, const QString& aSelected, const QString& aBr,
                      const TCommentDelimiters& aDelimiters)
 {
+    // The blank line the command put before or after the comment may be selected with it.
     QString lines = aSelected;
-    const bool blanksSelected = lines.size() > 2 * aBr.size() && lines.startsWith(aBr) &&
-                                lines.endsWith(aBr);
-    if (blanksSelected)
-        lines = lines.mid(aBr.size(), lines.size() - 2 * aBr.size());
+    const bool blankBefore = lines.size() > aBr.size() && lines.startsWith(aBr);
+    if (blankBefore)
+        lines.remove(0, aBr.size());
+    const bool blankAfter = lines.size() > aBr.size() && lines.endsWith(aBr);
+    if (blankAfter)
+        lines.chop(aBr.size());
     const qsizetype firstEnd = lines.indexOf(aBr);
     const qsizetype lastStart = lines.lastIndexOf(aBr);
     if (firstEnd <= 0 || lastStart <= firstEnd || lastStart + aBr.size() >= lines.size())
@@ -205,22 +208,52 @@ TUncomment Uncomment(TzoCodeEditor& aEditor, const QString& aSelected, const QSt
         return TUncomment::NotAComment;
     int from = aEditor.GetSelectionStart();
     int to = aEditor.GetSelectionEnd();
-    if (!blanksSelected) {
-        // The blank lines the command put around the comment go with it.
-        const int br = Utf8Length(aBr);
-        const auto isBreak = [&](int aPos) {
-            return aPos >= 0 && aPos + br <= aEditor.GetLength() &&
-                   aEditor.GetTextRange(aPos, aPos + br) == aBr;
-        };
-        if (isBreak(from - br) && (from - br == 0 || isBreak(from - 2 * br)))
-            from -= br;
-        if (isBreak(to) && (to + br == aEditor.GetLength() || isBreak(to + br)))
-            to += br;
-    }
+    // The blank lines the command put around the comment go with it.
+    const int br = Utf8Length(aBr);
+    const auto isBreak = [&](int aPos) {
+        return aPos >= 0 && aPos + br <= aEditor.GetLength() &&
+               aEditor.GetTextRange(aPos, aPos + br) == aBr;
+    };
+    if (!blankBefore && isBreak(from - br) && (from - br == 0 || isBreak(from - 2 * br)))
+        from -= br;
+    if (!blankAfter && isBreak(to) && (to + br == aEditor.GetLength() || isBreak(to + br)))
+        to += br;
     aEditor.SetSel(from, to);
     aEditor.ReplaceSel(body);
     aEditor.SetSel(from, from + Utf8Length(body));
     return TUncomment::Done;
+}
+
+// How far from the selected lines the delimiter lines of the comment they lie in are looked
+// for.
+constexpr int CommentSearchLines = 10000;
+
+// Widens the selection, lines aFirst to aLast, to the delimiter lines of the comment the
+// command made that they lie in, when they lie in one: the start delimiter's line (aStart)
+// above them and the end delimiter's (aEnd) below, with no other delimiter line between.
+void SelectEnclosingComment(TzoCodeEditor& aEditor, int aFirst, int aLast, const QString& aStart,
+                            const QString& aEnd)
+{
+    const auto lineIs = [&aEditor](int aLine, const QString& aText) {
+        return WithoutLineEnd(aEditor.GetLine(aLine)) == aText;
+    };
+    // Walks from aFrom by aStep to the line that is aWanted; -1 past aOther or the search's end.
+    const auto find = [&](int aFrom, int aStep, const QString& aWanted, const QString& aOther) {
+        const int lines = aEditor.GetLineCount();
+        for (int line = aFrom, n = 0; line >= 0 && line < lines && n < CommentSearchLines;
+             line += aStep, ++n) {
+            if (lineIs(line, aWanted))
+                return line;
+            if (lineIs(line, aOther))
+                return -1;
+        }
+        return -1;
+    };
+    const int first = lineIs(aFirst, aStart) ? aFirst : find(aFirst - 1, -1, aStart, aEnd);
+    const int last = lineIs(aLast, aEnd) ? aLast : find(aLast + 1, 1, aEnd, aStart);
+    if (first < 0 || last < 0 || first == last)
+        return;
+    aEditor.SetSel(aEditor.PositionFromLine(first), aEditor.GetLineEndPosition(last));
 }
 
 } // namespace
@@ -231,16 +264,34 @@ void CommentSelectedLines(TzoCodeEditor& aEditor, const TCommentDelimiters& aDel
         return;
     if (!aDelimiters)
         return;
-    aEditor.ExtendSelectionToFullLine();
-    const QString selected = aEditor.GetSelText();
+    // A selection that ends at a line's start does not take that line, as in every editor.
+    const int first = aEditor.LineFromPosition(aEditor.GetSelectionStart());
+    int last = aEditor.LineFromPosition(aEditor.GetSelectionEnd());
+    if (last > first && aEditor.GetSelectionEnd() == aEditor.PositionFromLine(last))
+        --last;
+    aEditor.SetSel(aEditor.PositionFromLine(first), aEditor.GetLineEndPosition(last));
     const QString br = LineBreak(aEditor);
+    const QString selected = aEditor.GetSelText();
     if (Uncomment(aEditor, selected, br, aDelimiters) != TUncomment::NotAComment)
         return;
     QString start;
     QString end;
     if (!aDelimiters(selected, start, end))
         return;
-    aEditor.ReplaceSel(br + start + br + selected + br + end + br);
+    // Lines inside a comment the command made, without its delimiter lines: the comment goes.
+    const int anchor = aEditor.GetAnchor();
+    const int caret = aEditor.GetCurrentPos();
+    SelectEnclosingComment(aEditor, first, last, start, end);
+    if (aEditor.GetAnchor() != anchor || aEditor.GetCurrentPos() != caret) {
+        if (Uncomment(aEditor, aEditor.GetSelText(), br, aDelimiters) != TUncomment::NotAComment)
+            return;
+        aEditor.SetSel(anchor, caret);
+    }
+    // The comment made stays selected, so that the command run again takes it away.
+    const int from = aEditor.GetSelectionStart() + Utf8Length(br);
+    const QString block = start + br + selected + br + end;
+    aEditor.ReplaceSel(br + block + br);
+    aEditor.SetSel(from, from + Utf8Length(block));
 }
 
 QString NewLineWithIndent(const TzoCodeEditor& aEditor)

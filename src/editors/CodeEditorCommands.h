@@ -55,10 +55,11 @@ void DuplicateSelection(TzoCodeEditor& aEditor);
 // Asked for the comment delimiters of the selected text: false when there are none.
 using TCommentDelimiters =
     std::function<bool(const QString& aSelText, QString& aStart, QString& aEnd)>;
-// Widens the selection to whole lines and wraps them in a comment on lines of their own.
-// Lines that are exactly such a comment (its delimiter lines, with or without the blank
-// lines put around them) get their lines back instead, selected. Nothing when nothing is
-// selected and the caret's line is blank.
+// Widens the selection to whole lines (a selection ending at a line's start leaves that line
+// out) and wraps them in a comment on lines of their own, which stays selected. Lines that
+// are exactly such a comment (its delimiter lines, with or without the blank lines put
+// around them), or lie inside one, get the comment's lines back instead, selected. Nothing
+// when nothing is selected and the caret's line is blank.
 void CommentSelectedLines(TzoCodeEditor& aEditor, const TCommentDelimiters& aDelimiters);
 
 // What Enter with indentation inserts: a line break, then nothing at a line start, else

@@ -2,6 +2,7 @@
 
 #include "editors/CodeEditorCommands.h"
 #include "editors/EditorOutline.h"
+#include "editors/EditorTypeOver.h"
 #include "editors/LanguageParse.h"
 #include "editors/SourceFormatter.h"
 #include "editors/ZoCodeEditor.h"
@@ -221,6 +222,8 @@ void TfraCssEditor::HandleCharAdded(int aChar)
     const long caret = Editor()->Call(QsciScintillaBase::SCI_GETCURRENTPOS);
     Editor()->CallWithText(QsciScintillaBase::SCI_INSERTTEXT, caret, insert);
     Editor()->Call(QsciScintillaBase::SCI_GOTOPOS, caret + eol.toUtf8().size() + 1);
+    // Enter typed next, as after a "{" in most editors, is the line break already made.
+    TypeOver().AidWrote(eol + QLatin1Char('\t'), QString());
 }
 
 void TfraCssEditor::TryAutoShowCodeCompletion()

@@ -19,6 +19,8 @@ bool TEditorKeys::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey)
         !(shift == Qt::NoModifier || shift == Qt::ControlModifier || shift == Qt::ShiftModifier) ||
         !(FHandlers.IsActiveAndFocused && FHandlers.IsActiveAndFocused()))
         return false;
+    if (shift == Qt::NoModifier && FHandlers.EnterTypedOver && FHandlers.EnterTypedOver())
+        return true;
     // Replacing while the main window still dispatches the key would let the control see
     // the same Enter afterwards.
     const QString newLine = CodeEditorCommands::NewLineWithIndent(FEditor);

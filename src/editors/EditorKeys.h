@@ -23,6 +23,8 @@ public:
         // Whether the workspace's active code editor is this one and has the focus.
         std::function<bool()> IsActiveAndFocused;
         std::function<void()> ShowInplaceEditor;
+        // Enter typed: true when it only typed again the line break an aid just wrote.
+        std::function<bool()> EnterTypedOver;
     };
 
     TEditorKeys(TzoCodeEditor& aEditor, THandlers aHandlers, QObject* aParent = nullptr);

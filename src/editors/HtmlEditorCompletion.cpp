@@ -3,6 +3,7 @@
 #include "editors/HtmlEditorFrame.h"
 
 #include "editors/EditorCompletion.h"
+#include "editors/EditorTypeOver.h"
 #include "editors/ZoCodeEditor.h"
 #include "lang/CodeCompleteIntf.h"
 #include "lang/DIHtmlNameIds.h"
@@ -48,4 +49,6 @@ void TfraHtmlEditor::CodeCompleteItemAccepted(const TCodeCompItem& aCCItem,
         isVoid ? QStringLiteral(">") : QStringLiteral("></%1>").arg(QString::fromStdString(name));
     Editor()->ReplaceSel(closing);
     Editor()->SetSel_CharPos(caret + 1, caret + 1, false);
+    // The ">" the user types next, and later the end tag typed in front of it, are these.
+    TypeOver().AidWrote(QStringLiteral(">"), closing.mid(1));
 }

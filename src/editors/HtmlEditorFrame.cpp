@@ -207,7 +207,7 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
         std::move(mainTags));
     const auto model = [this] { return ParsedHtml(); };
     FTypingAids = std::make_unique<THtmlTypingAids>(
-        *Editor(),
+        *Editor(), TypeOver(),
         THtmlTypingAids::THandlers{
             .Model = model,
             .ModelRevision = [this] { return ParseResult() ? ParseResult()->Revision : -1; },

@@ -249,7 +249,13 @@ std::optional<TTagTextEdit> SetAttrEdit(std::string_view aTag, std::string_view 
         // before: such a tag is left alone.
         if (const std::size_t next = SkipBlanks(aTag, attr->To); next < aTag.size() && aTag[next] == '=')
             return std::nullopt;
-        const std::size_t from = glued ? attr->NameFrom : attr->From;
+        // An unquoted value runs on to a blank or ">": a "/" of "/>" brought up against it
+        // would become its last character, so one blank stays between them.
+        const TTagAttrSpan* previous = attr == attrs.Attrs.data() ? nullptr : attr - 1;
+        const bool keepBlank = attr->To < aTag.size() && aTag[attr->To] == '/' && previous &&
+                               previous->HasValue && previous->Quote == 0 &&
+                               previous->To == attr->From && attr->From < attr->NameFrom;
+        const std::size_t from = glued ? attr->NameFrom : attr->From + (keepBlank ? 1 : 0);
         return TTagTextEdit{from, attr->To - from, {}};
     }
     const bool closedQuote = attr->Quote != 0 && attr->ValueTo < aTag.size();

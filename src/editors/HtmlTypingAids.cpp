@@ -1,5 +1,6 @@
 #include "editors/HtmlTypingAids.h"
 
+#include "editors/EditorTypeOver.h"
 #include "editors/HtmlTagText.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/ZoErrorBoundary.h"
@@ -111,8 +112,9 @@ std::string ClosedElementName(const std::string& aFileName, const std::string& a
 
 } // namespace
 
-THtmlTypingAids::THtmlTypingAids(TzoCodeEditor& aEditor, THandlers aHandlers)
-    : FEditor(aEditor), FHandlers(std::move(aHandlers))
+THtmlTypingAids::THtmlTypingAids(TzoCodeEditor& aEditor, TEditorTypeOver& aTypeOver,
+                                 THandlers aHandlers)
+    : FEditor(aEditor), FTypeOver(aTypeOver), FHandlers(std::move(aHandlers))
 {}
 
 void THtmlTypingAids::TextModified(qint64 aRevisionBefore, int aModificationType, int aPosition,
@@ -204,6 +206,7 @@ void THtmlTypingAids::InsertClosingTag(const QString& aName)
     editor.ReplaceSel(closing);
     const int after = caret + int(closing.toUcs4().size());
     editor.SetSel_CharPos(after, after, false);
+    FTypeOver.AidWrote(closing, QString());
 }
 
 void THtmlTypingAids::CharAdded(int aChar)
@@ -255,23 +258,23 @@ void THtmlTypingAids::CharAdded(int aChar)
         return;
     editor.ReplaceSel(QStringLiteral("\"\""));
     editor.SetSel_CharPos(caret + 1, caret + 1, false);
-    FAutoQuote = {FHandlers.TextRevision(), caretByte + 1};
+    FTypeOver.AidWrote(QStringLiteral("\""), QStringLiteral("\""));
 }
 
 bool THtmlTypingAids::KeyDown(const QKeyEvent& aEvent)
 {
-    // '"' typed right after the aid's '="' steps over the quote it put in, instead of
-    // opening a new string that runs to the next quote of the page.
+    // "'" typed between the double quotes "=" just added opens the value the user's way:
+    // both quotes become single ones, the caret between them.
     TzoCodeEditor& editor = FEditor;
-    if (aEvent.text() == QStringLiteral("\"") && FAutoQuote.Revision == FHandlers.TextRevision() &&
-        editor.GetSelectionEmpty() && editor.GetCurrentPos() == FAutoQuote.CaretByte &&
-        editor.GetCharAt(FAutoQuote.CaretByte) == '"') {
-        FAutoQuote = {};
-        const int after = editor.GetCurrentPos_Char() + 1;
-        editor.SetSel_CharPos(after, after, false);
-        return true;
-    }
-    return false;
+    if (aEvent.text() != QStringLiteral("'") || FTypeOver.PendingBehind() != QStringLiteral("\"") ||
+        editor.GetCharAt(editor.GetCurrentPos()) != '"')
+        return false;
+    const int caret = editor.GetCurrentPos_Char();
+    editor.SetSel_CharPos(caret - 1, caret + 1, false);
+    editor.ReplaceSel(QStringLiteral("''"));
+    editor.SetSel_CharPos(caret, caret, false);
+    FTypeOver.AidWrote(QString(), QStringLiteral("'"));
+    return true;
 }
 
 bool THtmlTypingAids::CommentDelimiterPair(const QString& aSelText, QString& aStart,

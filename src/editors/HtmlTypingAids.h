@@ -1,6 +1,7 @@
 // Typing aids of the HTML editor: "</" closes the element it is typed in, "=" after an
-// attribute name adds the quotes (and a '"' typed right after steps over the closing one),
-// and the comment a selection gets.
+// attribute name adds the quotes, and the comment a selection gets. What they write, the
+// user's next keys may type again (TEditorTypeOver): "li>" after "</", the opening quote
+// (a "'" then makes both quotes single ones), the closing quote typed at the value's end.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class TEditorTypeOver;
 class TZoHtmlNodeList;
 class TzoCodeEditor;
 
@@ -36,8 +38,8 @@ public:
     // finds the element to close on a worker: the end tag comes a moment later.
     static constexpr int CloseTagOnWorkerBytes = 128 * 1024;
 
-    // aEditor is the editor's control, which outlives the aids.
-    THtmlTypingAids(TzoCodeEditor& aEditor, THandlers aHandlers);
+    // aEditor is the editor's control and aTypeOver its frame's; both outlive the aids.
+    THtmlTypingAids(TzoCodeEditor& aEditor, TEditorTypeOver& aTypeOver, THandlers aHandlers);
 
     // An insert or delete (Scintilla's SC_MOD_* bits) took the text from revision
     // aRevisionBefore to the current one.
@@ -61,6 +63,7 @@ private:
     void InsertClosingTag(const QString& aName);
 
     TzoCodeEditor& FEditor;
+    TEditorTypeOver& FTypeOver;
     const THandlers FHandlers;
     // The newest "</" read on a worker, and how many such reads are still to answer.
     qint64 FCloseTagGeneration = 0;
@@ -75,11 +78,4 @@ private:
         int End = 0;
     };
     TTypedRun FTypedRun;
-    // The quotes "=" put in last: the text revision just after, and the caret between them.
-    struct TAutoQuote
-    {
-        qint64 Revision = -1;
-        int CaretByte = -1;
-    };
-    TAutoQuote FAutoQuote;
 };

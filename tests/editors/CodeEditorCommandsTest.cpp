@@ -163,7 +163,7 @@ TEST(CodeEditorCommandsTest, EditingCommands)
 
         {"comment lines, CRLF", "x\r\na[b\r\nc]d\r\ny",
          commentSlashStar,
-         "x\r\n\r\n/*\r\nab\r\ncd\r\n*/\r\n|\r\ny"},
+         "x\r\n\r\n[/*\r\nab\r\ncd\r\n*/]\r\n\r\ny"},
         {"uncomment the comment's own lines, CRLF", "x\r\n\r\n/[*\r\nab\r\ncd\r\n*]/\r\n\r\ny",
          commentSlashStar,
          "x\r\n[ab\r\ncd]\r\ny"},
@@ -294,8 +294,35 @@ TEST(CodeEditorCommandsTest, FrameCommands)
          [](auto& f) { f.SelectText(2, 3, false, true); }, "a[é€😀]b (backward)"},
         {"select text forward", "|aé€😀b", [](auto& f) { f.SelectText(3, 2, false, false); },
          "aé[€😀]b"},
+        // The comment made stays selected: the command run again takes it away.
         {"comment with the base delimiters", "a[b]c", [](auto& f) { f.CommentSelectedLines(); },
-         "\n/*\nabc\n*/\n|"},
+         "\n[/*\nabc\n*/]\n"},
+        {"comment twice gives the lines back", "x\n[ab\né€😀]\ny",
+         [](auto& f) {
+             f.CommentSelectedLines();
+             f.CommentSelectedLines();
+         },
+         "x\n[ab\né€😀]\ny"},
+        {"comment twice gives the lines back, CRLF", "x\r\na[b\r\nc]d\r\ny",
+         [](auto& f) {
+             f.CommentSelectedLines();
+             f.CommentSelectedLines();
+         },
+         "x\r\n[ab\r\ncd]\r\ny"},
+        // A selection that ends at a line's start leaves that line out.
+        {"a selection ending at a line's start", "x\n[ab\n]cd\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n\n[/*\nab\n*/]\n\ncd\ny"},
+        // Lines inside the comment made, with or without its delimiter lines: it goes.
+        {"uncomment from its content lines", "x\n\n/*\n[ab\né€😀]\n*/\n\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\né€😀]\ny"},
+        {"uncomment from a caret inside", "x\n\n/*\nab\né€|😀\n*/\n\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\né€😀]\ny"},
+        {"uncomment from the start delimiter and a line", "x\n\n[/*\nab]\ncd\n*/\n\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\ncd]\ny"},
+        {"uncomment from content lines, CRLF", "x\r\n\r\n/*\r\n[ab]\r\n*/\r\n\r\ny",
+         [](auto& f) { f.CommentSelectedLines(); }, "x\r\n[ab]\r\ny"},
+        {"a line between two comments is in neither", "/*\na\n*/\n[b]\n/*\nc\n*/",
+         [](auto& f) { f.CommentSelectedLines(); }, "/*\na\n*/\n\n[/*\nb\n*/]\n\n/*\nc\n*/"},
         // The comment the command made is taken away again, its blank lines too, never nested.
         {"uncomment the comment lines", "x\n\n[/*\nab\né€😀\n*/]\n\ny",
          [](auto& f) { f.CommentSelectedLines(); }, "x\n[ab\né€😀]\ny"},
@@ -304,7 +331,7 @@ TEST(CodeEditorCommandsTest, FrameCommands)
         {"uncomment a selection of the comment made", "\n[/*\nabc\n*/]\n",
          [](auto& f) { f.CommentSelectedLines(); }, "[abc]"},
         {"a comment on one line is wrapped", "[/* a */]", [](auto& f) { f.CommentSelectedLines(); },
-         "\n/*\n/* a */\n*/\n|"},
+         "\n[/*\n/* a */\n*/]\n"},
         // The caret goes one byte into the line, never into a character.
         {"go to line 0", "a\nb\nc|", gotoLine("0"), "a|\nb\nc"},
         {"go to line 2", "a\nbc\nd|", gotoLine("2"), "a\nb|c\nd"},

@@ -219,6 +219,40 @@ TEST_F(CssEditorFrameTest, TypingAnOpeningBraceClosesTheBlockInTheFilesLineEnd)
     }
 }
 
+// Enter right after "{", as most users type a block, is the line break the brace already
+// made, and so is a Tab after it the indentation: no empty line is left in the block.
+TEST_F(CssEditorFrameTest, KeysTypedAfterTheBlockIsMadeAreNotDoubled)
+{
+    struct Case
+    {
+        QString Keys; // typed after "{"; "\r" is Enter
+        QString Expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("\r"), QStringLiteral(".x {\r\n\t|\r\n}")},
+        {QStringLiteral("\r\tcolor: red;"), QStringLiteral(".x {\r\n\tcolor: red;|\r\n}")},
+        {QStringLiteral("color: red;\r"), QStringLiteral(".x {\r\n\tcolor: red;\r\n|\r\n}")},
+        {QStringLiteral("\r\r"), QStringLiteral(".x {\r\n\t\r\n|\r\n}")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TfraCssEditor& editor = Open(QStringLiteral("enter%1.css").arg(n++), "a {}\r\n.x ");
+        ASSERT_TRUE(Settled());
+        editor.Editor()->Goto_CharPos(editor.Editor()->GetCharCount());
+        editor.Editor()->setFocus();
+        for (const QChar key : QStringLiteral("{") + c.Keys) {
+            const int code = key == u'\r'   ? int(Qt::Key_Return)
+                             : key == u'\t' ? int(Qt::Key_Tab)
+                                            : key.unicode();
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(editor.Editor(), &press);
+        }
+        QString text = editor.Editor()->GetText();
+        text.insert(editor.GetCaretPos(), QLatin1Char('|'));
+        EXPECT_EQ(text.mid(6).toStdString(), c.Expected.toStdString()) << c.Keys.toStdString();
+    }
+}
+
 TEST_F(CssEditorFrameTest, TheOutlineListsTheRulesFollowsTheCaretAndPicksSelectors)
 {
     TfraCssEditor& editor = Open(QStringLiteral("o.css"), Sheet);

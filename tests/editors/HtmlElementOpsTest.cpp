@@ -131,10 +131,21 @@ protected:
         return before + u'|' + text.mid(before.size());
     }
 
+    // Each character as a key of that text; "→" as the Right key, "⎋" as Escape (whose
+    // text is the escape character, as the window system gives it).
     void TypeText(const QString& aText)
     {
-        for (const QChar c : aText) {
-            QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        for (const uint c : aText.toUcs4()) {
+            QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            int key = int(c);
+            if (c == U'→') {
+                key = Qt::Key_Right;
+                text.clear();
+            } else if (c == U'⎋') {
+                key = Qt::Key_Escape;
+                text = QStringLiteral("\x1b");
+            }
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             QApplication::sendEvent(FEditor->Editor(), &press);
         }
     }
@@ -200,27 +211,57 @@ TEST_F(HtmlElementOpsTest, EachRowGivesItsTextAndOneUndoRestoresTheTextBefore)
     }
 }
 
-TEST_F(HtmlElementOpsTest, AQuoteTypedAfterTheAddedQuotesStepsOverTheClosingOne)
+// Keys typed after an aid wrote its part give the text as typed: what the aid wrote is typed
+// over, never doubled, whether the user leans on it or types every character. "→" is the
+// Right key; a row with Complete first accepts that completion of the tag name at the caret.
+TEST_F(HtmlElementOpsTest, KeysTypedAfterAnAidGiveTheTextAsTyped)
 {
     const struct
     {
         const char* Before;
-        const char* Typed;
+        const char* Complete;
+        const char* Keys;
         const char* After;
     } rows[] = {
-        {"<p>\n<a href|>x</a>", "=\"", "<p>\n<a href=\"\"|>x</a>"},
-        {"<p>\n<a href|>x</a>", "=\"\"", "<p>\n<a href=\"\"\"|>x</a>"},
+        // The value's quotes: the user's opening quote is the aid's, the closing one steps
+        // over the aid's, and Right leaves a value typed without quotes.
+        {"<p>\n<a href|>x</a>", "", "=\"box\"", "<p>\n<a href=\"box\"|>x</a>"},
+        {"<p>\n<a href|>x</a>", "", "=box→", "<p>\n<a href=\"box\"|>x</a>"},
+        // Escape, as when a completion list was dismissed, types nothing and changes nothing.
+        {"<p>\n<a href|>x</a>", "", "=⎋\"x⎋\"", "<p>\n<a href=\"x\"|>x</a>"},
+        {"<p>\n<a href|>x</a>", "", "='x'", "<p>\n<a href='x'|>x</a>"},
+        {"<p>\n<a href|>x</a>", "", "=\"\"", "<p>\n<a href=\"\"|>x</a>"},
+        {"<p>\n<a href|>x</a>", "", "=\"a b\" id=\"c\"", "<p>\n<a href=\"a b\" id=\"c\"|>x</a>"},
+        {"<p>\n<a href|>x</a>", "", "=\"é€\"", "<p>\n<a href=\"é€\"|>x</a>"},
+        // A whole element typed by hand, "</" included.
+        {"<p>|\n</p>", "", "<div class=\"box\" id=\"main\">Text</div>",
+         "<p><div class=\"box\" id=\"main\">Text</div>|\n</p>"},
+        {"<ul>\n|\n</ul>", "", "<li>One</li>", "<ul>\n<li>One</li>|\n</ul>"},
+        {"<body><p>text |\n</body>", "", "</p>", "<body><p>text </p>|\n</body>"},
+        // "=" in text or in a script adds nothing: every key is the user's.
+        {"<p>a|</p>", "", "=\"b\"", "<p>a=\"b\"|</p>"},
+        {"<script>x|\n</script>", "", "=\"b\"", "<script>x=\"b\"|\n</script>"},
         // Quotes the user typed are the user's: no step over them.
-        {"<a href=\"|\">x</a>", "\"", "<a href=\"\"|\">x</a>"},
-        // Typing between the quotes first: the quote typed then is a character of the value.
-        {"<p>\n<a href|>x</a>", "=a\"", "<p>\n<a href=\"a\"|\">x</a>"},
+        {"<a href=\"|\">x</a>", "", "\"", "<a href=\"\"|\">x</a>"},
+        // A completed tag name: the ">" typed next and the end tag typed later are the aid's.
+        {"<p>\n<di|\n</p>", "div", ">x</div>", "<p>\n<div>x</div>|\n</p>"},
+        {"<p>\n<di|\n</p>", "div", "x", "<p>\n<div>x|</div>\n</p>"},
+        {"<p>\n<di|\n</p>", "div", "><b>y</b></div>", "<p>\n<div><b>y</b></div>|\n</p>"},
+        {"<p>\n<di|\n</p>", "div", "</span>", "<p>\n<div></span>|</div>\n</p>"},
+        {"<p>\n<im|\n</p>", "img", ">", "<p>\n<img>|\n</p>"},
     };
     for (const auto& row : rows) {
         for (int variant = 0; variant < 3; ++variant) {
-            SCOPED_TRACE(std::string(row.Before) + " + " + row.Typed + " variant " +
-                         std::to_string(variant));
-            Open(QStringLiteral("html"), Variant(row.Before, variant));
-            TypeText(QString::fromUtf8(row.Typed));
+            SCOPED_TRACE(std::string(row.Before) + " + " + row.Complete + " " + row.Keys +
+                         " variant " + std::to_string(variant));
+            TfraHtmlEditor& editor = Open(QStringLiteral("html"), Variant(row.Before, variant));
+            if (*row.Complete) {
+                TCodeCompContext context;
+                ASSERT_TRUE(editor.Completion().GetCodeCompleteContextAtCursor(context));
+                editor.Completion().AcceptCodeCompleteItem(
+                    TCodeCompItem(row.Complete, row.Complete), context);
+            }
+            TypeText(QString::fromUtf8(row.Keys));
             EXPECT_EQ(Shown().toStdString(), Variant(row.After, variant).toStdString());
         }
     }

@@ -42,6 +42,12 @@ TEST(HtmlTagText, SettingAnAttributeRewritesOnlyItsSpan)
         {"<img src=\"a\" alt=\"x\" id=i>", "alt", "", "<img src=\"a\" id=i>"},
         {"<img alt=\"x\">", "ALT", "", "<img>"},
         {"<img src=\"a\">", "alt", "", "<img src=\"a\">"},
+        // ...except one before "/>" after an unquoted value, which the "/" would join.
+        {"<img src=a.png alt=\"x\"/>", "alt", "", "<img src=a.png />"},
+        {"<img src=a.png\r\n  alt=\"x\"/>", "alt", "", "<img src=a.png\r/>"},
+        {"< C=n a/>", "a", "", "< C=n />"},
+        {"<img src=\"a.png\" alt=\"x\"/>", "alt", "", "<img src=\"a.png\"/>"},
+        {"<input disabled alt=x/>", "alt", "", "<input disabled>"},
         // Multi-byte text around the attribute is kept byte for byte.
         {"<p title=\"é€😀\" class=\"€\">", "class", "😀", "<p title=\"é€😀\" class=\"😀\">"},
         {"<p\r\n  class=\"a\"\r\n>", "id", "x", "<p\r\n  class=\"a\" id=\"x\"\r\n>"},
