@@ -209,6 +209,10 @@ void TBrowserJsEngine::LoadPage()
 
 void TBrowserJsEngine::PageLoadFinished(bool aOk)
 {
+    // A navigation the page's script starts is refused, and Qt still reports it as a load
+    // that failed: the page and its libraries are still there, and so are the waiting calls.
+    if (!FLoading)
+        return;
     FLoading = false;
     FLoaded = aOk;
     if (!aOk) {

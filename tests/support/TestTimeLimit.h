@@ -1,80 +1,51 @@
 // Ends the test program, naming the test, when one test runs longer than any test should:
 // a test stuck in a loop that nothing ends fails on its own, in its own words, long before
 // the test runner's time limit would kill it without saying where it was.
+//
+// An alarm, not a watching thread: death tests fork, and a child that exits would wait for
+// ever to join a thread it does not have. A forked child has no alarm pending.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <string>
-#include <thread>
+#include <unistd.h>
 
 class TTestTimeLimit final : public ::testing::EmptyTestEventListener
 {
 public:
-    static constexpr std::chrono::seconds Limit{400};
+    static constexpr unsigned LimitSeconds = 400;
 
     // Installs the limit in gtest's listeners, which own it.
     static void Install()
     {
+        std::signal(SIGALRM, &Expired);
         ::testing::UnitTest::GetInstance()->listeners().Append(new TTestTimeLimit);
     }
 
-    ~TTestTimeLimit() override
-    {
-        {
-            const std::lock_guard lock(FMutex);
-            FQuit = true;
-        }
-        FChanged.notify_all();
-        FWatcher.join();
-    }
-
 private:
-    TTestTimeLimit() : FWatcher([this] { Watch(); }) {}
+    TTestTimeLimit() = default;
 
     void OnTestStart(const ::testing::TestInfo& aTest) override
     {
-        const std::lock_guard lock(FMutex);
-        FRunning = std::string(aTest.test_suite_name()) + "." + aTest.name();
-        FDeadline = std::chrono::steady_clock::now() + Limit;
-        FChanged.notify_all();
+        const int length = std::snprintf(FMessage, sizeof FMessage,
+                                         "\n%s.%s ran for more than %u s and was ended\n",
+                                         aTest.test_suite_name(), aTest.name(), LimitSeconds);
+        FLength = length < 0 ? 0 : std::min<int>(length, sizeof FMessage - 1);
+        alarm(LimitSeconds);
     }
 
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
+
+    static void Expired(int)
     {
-        const std::lock_guard lock(FMutex);
-        FRunning.clear();
-        FChanged.notify_all();
+        // Only what is safe in a signal handler: the message was written beforehand.
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, FMessage, FLength);
+        _exit(3);
     }
 
-    void Watch()
-    {
-        std::unique_lock lock(FMutex);
-        while (!FQuit) {
-            if (FRunning.empty()) {
-                FChanged.wait(lock);
-                continue;
-            }
-            const std::string running = FRunning;
-            if (FChanged.wait_until(lock, FDeadline) == std::cv_status::timeout &&
-                FRunning == running && std::chrono::steady_clock::now() >= FDeadline) {
-                std::fprintf(stderr, "\n%s ran for more than %lld s and was ended\n",
-                             running.c_str(), static_cast<long long>(Limit.count()));
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        }
-    }
-
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::string FRunning;
-    std::chrono::steady_clock::time_point FDeadline;
-    bool FQuit = false;
-    std::thread FWatcher;
+    static inline char FMessage[512] = {};
+    static inline volatile sig_atomic_t FLength = 0;
 };
