@@ -14,10 +14,12 @@ TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSc
 void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tessfile: request"), [aJob] {
-        const bool passed = TVaSchemeRequests::IsPassed(aJob->requestHeaders());
-        Reply(aJob, TVaSchemeRequests::AnswerTessFile(
-                        aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(), passed,
-                        TVaBrowserEngine::EditorContentService()));
+        const QMap<QByteArray, QByteArray> headers = aJob->requestHeaders();
+        Reply(aJob,
+              TVaSchemeRequests::AnswerTessFile(
+                  aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                  TVaSchemeRequests::IsPassed(headers), TVaBrowserEngine::EditorContentService(),
+                  TVaSchemeRequests::JudgedSiteRoot(headers)));
     });
     if (!answered)
         aJob->fail(QWebEngineUrlRequestJob::RequestFailed);

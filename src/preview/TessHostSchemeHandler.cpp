@@ -15,9 +15,10 @@ void TTessHostSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tesshost: request"), [aJob] {
         TMyCefResourceHandler::Reply(
-            aJob, TVaSchemeRequests::AnswerTessHost(aJob->requestUrl().toString(QUrl::FullyEncoded),
-                                                    aJob->initiator(),
-                                                    TVaBrowserEngine::EditorContentService()));
+            aJob, TVaSchemeRequests::AnswerTessHost(
+                      aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                      TVaSchemeRequests::IsHostRead(aJob->requestHeaders()),
+                      TVaBrowserEngine::EditorContentService()));
     });
     if (!answered)
         aJob->fail(QWebEngineUrlRequestJob::RequestFailed);

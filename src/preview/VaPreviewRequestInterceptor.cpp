@@ -3,17 +3,23 @@
 #include "foundation/VaEventBus.h"
 #include "foundation/ZoErrorBoundary.h"
 #include "foundation/ZoNetUtils.h"
+#include "interfaces/IEditorContentService.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaSchemeRequests.h"
 #include "preview/VaSiteScope.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
 
+#include <QFileInfo>
+
+#include <exception>
+
 TVaPreviewRequestInterceptor::TVaPreviewRequestInterceptor(QObject* aSender,
-                                                           std::function<QString()> aWorkingFolder,
+                                                           std::function<QString()> aSiteRoot,
+                                                           std::function<QString()> aServerRoot,
                                                            TVaWebPage* aPage)
-    : QWebEngineUrlRequestInterceptor(aPage), FSender(aSender),
-      FWorkingFolder(std::move(aWorkingFolder)), FPage(aPage)
+    : QWebEngineUrlRequestInterceptor(aPage), FSender(aSender), FSiteRoot(std::move(aSiteRoot)),
+      FServerRoot(std::move(aServerRoot)), FPage(aPage)
 {}
 
 bool TVaPreviewRequestInterceptor::IsPassiveLoad(QWebEngineUrlRequestInfo::ResourceType aType)
@@ -41,10 +47,14 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
             TEventBrowserBeforeLoadResource(FSender, TessFileUrlToFileUrl(url)));
         const auto type = aInfo.resourceType();
         const bool isMainFrame = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-        if (isMainFrame)
-            FPagePath = IsTessFileUrl(url) ? LocalPathOfUrl(url) : QString();
+        const bool isLocal = IsAnyFileUrl(url) || IsTessFileUrl(url);
+        // Asked once per request, and only where it decides something.
+        const QString siteRoot = isLocal && !isMainFrame && FSiteRoot ? FSiteRoot() : QString();
+        const auto judge = [&](const QString& aPath) {
+            return TVaSiteScope::CheckScriptRead(aPath, siteRoot);
+        };
 
-        if (IsFileUrl(url)) {
+        if (IsAnyFileUrl(url)) {
             const QString path = LocalPathOfUrl(url);
             if (!isMainFrame && !IsPassiveLoad(type)) {
                 aInfo.block(true);
@@ -55,7 +65,7 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
             // lets local pages past its origin checks, an image's pixels included), so
             // such a load reaches only what the scripts may read.
             if (!isMainFrame) {
-                const TVaScopeVerdict verdict = Judge(path);
+                const TVaScopeVerdict verdict = judge(path);
                 if (!verdict.Allowed) {
                     aInfo.block(true);
                     Refuse(path, QStringLiteral("by file: URL, ") + verdict.Reason);
@@ -66,34 +76,76 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
                 url, TVaBrowserEngine::EditorContentService());
             if (!redirect.isEmpty()) {
                 aInfo.redirect(QUrl(redirect, QUrl::StrictMode));
-                aInfo.setHttpHeader(TVaSchemeRequests::PassHeader, TVaSchemeRequests::PassToken());
+                aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                    TVaSchemeRequests::PassValue(QString()));
             }
             return;
         }
         if (!IsTessFileUrl(url))
             return;
-        if (!isMainFrame && FPagePath.isEmpty()) {
-            Refuse(LocalPathOfUrl(url), QStringLiteral("the page is no local file"));
+        // The main frame's own loads: the program's, or a navigation the page judged first
+        // (TVaWebPage::acceptNavigationRequest).
+        if (isMainFrame) {
+            aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                TVaSchemeRequests::PassValue(QString()));
             return;
         }
-        if (!isMainFrame && !IsPassiveLoad(type)) {
-            const QString path = LocalPathOfUrl(url);
-            const TVaScopeVerdict verdict = Judge(path);
-            if (!verdict.Allowed) {
-                // Unmarked, the request is refused by our scheme.
-                Refuse(path, verdict.Reason);
-                return;
-            }
+        const QString path = LocalPathOfUrl(url);
+        if (siteRoot.isEmpty()) {
+            Refuse(path, QStringLiteral("the page is no local file"));
+            return;
         }
-        aInfo.setHttpHeader(TVaSchemeRequests::PassHeader, TVaSchemeRequests::PassToken());
+        if (const QString redirect = ServerRootRedirect(path); !redirect.isEmpty()) {
+            // The new request comes through here again and is judged then.
+            aInfo.redirect(QUrl(redirect, QUrl::StrictMode));
+            return;
+        }
+        ReportMissing(path);
+        if (IsPassiveLoad(type)) {
+            aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                TVaSchemeRequests::PassValue(QString()));
+            return;
+        }
+        const TVaScopeVerdict verdict = judge(path);
+        if (!verdict.Allowed) {
+            // Unmarked, the request is refused by our scheme.
+            Refuse(path, verdict.Reason);
+            return;
+        }
+        aInfo.setHttpHeader(TVaSchemeRequests::PassHeader, TVaSchemeRequests::PassValue(siteRoot));
     });
 }
 
-TVaScopeVerdict TVaPreviewRequestInterceptor::Judge(const QString& aPath) const
+QString TVaPreviewRequestInterceptor::ServerRootRedirect(const QString& aPath) const
 {
-    return TVaSiteScope::CheckScriptRead(
-        aPath, TVaSiteScope::SiteRoot(FPagePath, FWorkingFolder ? FWorkingFolder() : QString()),
-        TVaBrowserEngine::EditorContentService());
+    const QString root = FServerRoot ? FServerRoot() : QString();
+    if (root.isEmpty() || aPath.isEmpty() || TVaSiteScope::IsInside(aPath, root) ||
+        QFileInfo::exists(aPath))
+        return QString();
+    const QString underRoot = root + aPath;
+    return QFileInfo::exists(underRoot) ? PathToTessFileUrl(underRoot) : QString();
+}
+
+void TVaPreviewRequestInterceptor::ReportMissing(const QString& aPath)
+{
+    if (aPath.isEmpty() || QFileInfo::exists(aPath))
+        return;
+    if (IEditorContentService* service = TVaBrowserEngine::EditorContentService()) {
+        try {
+            if (service->IsFileLoadedInEditor(aPath))
+                return;
+        } catch (const std::exception&) {
+            // Not known to be open: the load will most likely fail.
+        }
+    }
+    if (!FPage)
+        return;
+    // Taken from the root too, a root-relative URL found nothing there either.
+    const QString root = FServerRoot ? FServerRoot() : QString();
+    FPage->LogToConsole(!root.isEmpty() && !TVaSiteScope::IsInside(aPath, root)
+                            ? QStringLiteral("Vantle could not load %1 (nor %2): no such file.")
+                                  .arg(aPath, root + aPath)
+                            : QStringLiteral("Vantle could not load %1: no such file.").arg(aPath));
 }
 
 void TVaPreviewRequestInterceptor::Refuse(const QString& aPath, const QString& aReason)

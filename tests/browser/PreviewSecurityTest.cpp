@@ -198,6 +198,8 @@ TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
         {"a file: URL", FileUrl(disk.Secret)},
         {"a file: URL of a file open in an editor", FileUrl(disk.Elsewhere)},
         {"an absolute tessfile: path", PathToTessFileUrl(disk.Secret)},
+        {"an absolute tessfile: path of a file open in an editor",
+         PathToTessFileUrl(disk.Elsewhere)},
         {"a relative path up", U("../../secret.txt")},
         {"a percent-encoded path up", U("..%2f..%2fsecret.txt")},
         {"a symlink in the site that leads out", U("link.txt")},
@@ -253,13 +255,10 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
         const char* Text;
     } legitimate[] = {
         {"a file of the site", U("data.json"), "read {\"own\": \"data\"}"},
-        {"a file open in an editor, anywhere", PathToTessFileUrl(disk.Elsewhere),
-         "read the editor's unsaved text"},
     };
-    // Qt WebEngine 6.4 lets fetch() reach no custom scheme: a local page reads by XHR.
     for (const auto& row : legitimate) {
         const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
-        for (const QString& way : {U("sync xhr"), U("xhr")})
+        for (const QString& way : {U("fetch"), U("sync xhr"), U("xhr")})
             EXPECT_EQ(reads.value(way).toStdString(), row.Text)
                 << row.Way << ", " << way.toStdString();
     }
@@ -275,7 +274,7 @@ TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
 
     for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
         const QMap<QString, QString> reads = ReadFromPage(s, url);
-        for (const QString& way : {U("sync xhr"), U("xhr")})
+        for (const QString& way : {U("fetch"), U("sync xhr"), U("xhr")})
             EXPECT_EQ(reads.value(way).toStdString(), "read the site's top file")
                 << url.toStdString() << ", " << way.toStdString();
     }
