@@ -95,12 +95,14 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
             Refuse(path, QStringLiteral("the page is no local file"));
             return;
         }
-        if (const QString redirect = ServerRootRedirect(path); !redirect.isEmpty()) {
+        const QString underRoot = UnderServerRoot(
+            path, LocalPathOfUrl(aInfo.firstPartyUrl().toString(QUrl::FullyEncoded)));
+        if (!underRoot.isEmpty() && !QFileInfo::exists(path) && QFileInfo::exists(underRoot)) {
             // The new request comes through here again and is judged then.
-            aInfo.redirect(QUrl(redirect, QUrl::StrictMode));
+            aInfo.redirect(QUrl(PathToTessFileUrl(underRoot), QUrl::StrictMode));
             return;
         }
-        ReportMissing(path);
+        ReportMissing(path, underRoot);
         if (IsPassiveLoad(type)) {
             aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
                                 TVaSchemeRequests::PassValue(QString()));
@@ -116,17 +118,21 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
     });
 }
 
-QString TVaPreviewRequestInterceptor::ServerRootRedirect(const QString& aPath) const
+// A tessfile: page's URL has no host, so the browser takes the first folder of the page's
+// path for one: "/css/x.css" in /home/u/site/page.html comes as /home/css/x.css.
+QString TVaPreviewRequestInterceptor::UnderServerRoot(const QString& aPath,
+                                                      const QString& aPagePath) const
 {
     const QString root = FServerRoot ? FServerRoot() : QString();
-    if (root.isEmpty() || aPath.isEmpty() || TVaSiteScope::IsInside(aPath, root) ||
-        QFileInfo::exists(aPath))
+    if (root.isEmpty() || aPath.isEmpty() || TVaSiteScope::IsInside(aPath, root))
         return QString();
-    const QString underRoot = root + aPath;
-    return QFileInfo::exists(underRoot) ? PathToTessFileUrl(underRoot) : QString();
+    const qsizetype pageFolderEnd = aPagePath.indexOf(u'/', 1);
+    if (pageFolderEnd < 0 || !aPath.startsWith(aPagePath.left(pageFolderEnd + 1)))
+        return QString();
+    return root + aPath.mid(pageFolderEnd);
 }
 
-void TVaPreviewRequestInterceptor::ReportMissing(const QString& aPath)
+void TVaPreviewRequestInterceptor::ReportMissing(const QString& aPath, const QString& aUnderRoot)
 {
     if (aPath.isEmpty() || QFileInfo::exists(aPath))
         return;
@@ -141,11 +147,10 @@ void TVaPreviewRequestInterceptor::ReportMissing(const QString& aPath)
     if (!FPage)
         return;
     // Taken from the root too, a root-relative URL found nothing there either.
-    const QString root = FServerRoot ? FServerRoot() : QString();
-    FPage->LogToConsole(!root.isEmpty() && !TVaSiteScope::IsInside(aPath, root)
-                            ? QStringLiteral("Vantle could not load %1 (nor %2): no such file.")
-                                  .arg(aPath, root + aPath)
-                            : QStringLiteral("Vantle could not load %1: no such file.").arg(aPath));
+    FPage->LogToConsole(aUnderRoot.isEmpty()
+                            ? QStringLiteral("Vantle could not load %1: no such file.").arg(aPath)
+                            : QStringLiteral("Vantle could not load %1 (nor %2): no such file.")
+                                  .arg(aUnderRoot, aPath));
 }
 
 void TVaPreviewRequestInterceptor::Refuse(const QString& aPath, const QString& aReason)

@@ -45,10 +45,11 @@ public:
 
 private:
     void Refuse(const QString& aPath, const QString& aReason);
-    // The tessfile: URL a root-relative request means, or empty when it is not one.
-    QString ServerRootRedirect(const QString& aPath) const;
-    // Names a passive load that will fail on the page's console.
-    void ReportMissing(const QString& aPath);
+    // The file under the server root that aPath, asked for by the page at aPagePath, names
+    // when it came from a root-relative URL; empty when it cannot have.
+    QString UnderServerRoot(const QString& aPath, const QString& aPagePath) const;
+    // Names a load that will fail on the page's console (aUnderRoot: as UnderServerRoot gave).
+    void ReportMissing(const QString& aPath, const QString& aUnderRoot);
 
     QPointer<QObject> FSender;
     std::function<QString()> FSiteRoot;

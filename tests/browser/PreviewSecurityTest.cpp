@@ -74,13 +74,14 @@ const QStringList ReadWays = {U("fetch"), U("sync xhr"), U("xhr"), U("frame")};
 // What each way of reading aUrl gave the page: name -> "read ..." or "refused".
 QMap<QString, QString> ReadFromPage(TPreviewSession& aSession, const QString& aUrl)
 {
-    // A frame the browser does not let load fires no load event; the browser says so on
-    // the console instead, and the frame is read then.
+    // A frame the browser or the program does not let load fires no load event; either
+    // says so on the console instead, and the frame is read then.
     TEventRecorder<TEventBrowerConsoleMsg> console;
     const auto refusedOnConsole = [&] {
         for (const TEventBrowerConsoleMsg& message : console.Events<TEventBrowerConsoleMsg>())
-            if (message.MsgText().contains(U("Not allowed to load local resource")) &&
-                message.MsgText().contains(aUrl))
+            if ((message.MsgText().contains(U("Not allowed to load local resource")) &&
+                 message.MsgText().contains(aUrl)) ||
+                message.MsgText().contains(U("Vantle refused the page's navigation")))
                 return true;
         return false;
     };

@@ -100,6 +100,9 @@ TEST(ProgramSiteScope, APagesOwnNavigationOutOfItsSiteOpensNoEditor)
     TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
     ASSERT_NE(preview, nullptr) << "the preview did not show the page";
     IWorkSpace* workspace = window->GetWorkSpace();
+    // With inspect mode on, a click in the page is the inspector's.
+    if (preview->GetInspectOn())
+        preview->ToggleInspectMode();
     auto* notice = preview->findChild<QLabel*>(S("lblRefusedNavigationNotice"));
     ASSERT_NE(notice, nullptr);
     const QString keyUrl = QString::fromLatin1(QUrl::fromLocalFile(key).toEncoded());
