@@ -45,6 +45,11 @@
     JsGetEditorTextByFileName: function (aFileName) {
       return readHostText('/JsGetEditorTextByFileName?file=' + encodeURIComponent(String(aFileName)));
     },
+    // The text the page is shown for the sheet at aUrl, for the inspector: the browser
+    // keeps the rules of a sheet from outside the page's site from every script.
+    GetSheetText: function (aUrl) {
+      return readHostText('/GetSheetText?url=' + encodeURIComponent(String(aUrl)));
+    },
     // Cuts only before "?tess_reload=" or "&tess_reload=", as the program does.
     RemoveCssReloadUrlParam: function (aUrl) {
       var url = String(aUrl);

@@ -5,6 +5,7 @@
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "preview/VaBrowserEngine.h"
+#include "preview/VaOutsideCopies.h"
 #include "preview/VaSchemeRequests.h"
 #include "preview/VaSiteScope.h"
 #include "preview/VaTessUrls.h"
@@ -37,6 +38,38 @@ bool TVaPreviewRequestInterceptor::IsPassiveLoad(QWebEngineUrlRequestInfo::Resou
     }
 }
 
+namespace {
+
+bool IsOpenInEditor(const QString& aPath)
+{
+    IEditorContentService* service = TVaBrowserEngine::EditorContentService();
+    if (!service || aPath.isEmpty())
+        return false;
+    try {
+        return service->IsFileLoadedInEditor(aPath);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// "?tess_reload=..." and the like: kept on a redirect, so that the browser does not take a
+// sheet reloaded after an edit from its cache.
+QString QueryOf(const QString& aUrl)
+{
+    const qsizetype query = aUrl.indexOf(u'?');
+    return query < 0 ? QString() : aUrl.mid(query, aUrl.indexOf(u'#', query) - query);
+}
+
+QUrl LocalFileUrl(const QString& aPath, const QString& aQuery)
+{
+    QUrl url = QUrl::fromLocalFile(aPath);
+    if (!aQuery.isEmpty())
+        url.setQuery(aQuery.mid(1), QUrl::StrictMode);
+    return url;
+}
+
+} // namespace
+
 void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aInfo)
 {
     if (!FSender)
@@ -50,35 +83,36 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
         const bool isLocal = IsAnyFileUrl(url) || IsTessFileUrl(url);
         // Asked once per request, and only where it decides something.
         const QString siteRoot = isLocal && !isMainFrame && FSiteRoot ? FSiteRoot() : QString();
-        const auto judge = [&](const QString& aPath) {
-            return TVaSiteScope::CheckScriptRead(aPath, siteRoot);
-        };
 
         if (IsAnyFileUrl(url)) {
             const QString path = LocalPathOfUrl(url);
-            if (!isMainFrame && !IsPassiveLoad(type)) {
+            if (isMainFrame) {
+                const QString redirect = TVaSchemeRequests::RedirectForFileRequest(
+                    url, TVaBrowserEngine::EditorContentService());
+                if (!redirect.isEmpty()) {
+                    aInfo.redirect(QUrl(redirect, QUrl::StrictMode));
+                    aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                        TVaSchemeRequests::PassValue(QString()));
+                }
+                return;
+            }
+            if (!IsPassiveLoad(type)) {
                 aInfo.block(true);
                 Refuse(path, QStringLiteral("a page's scripts read no file: URL"));
                 return;
             }
-            // Whatever a local page loads by file: URL its scripts can read (the browser
-            // lets local pages past its origin checks, an image's pixels included), so
-            // such a load reaches only what the scripts may read.
-            if (!isMainFrame) {
-                const TVaScopeVerdict verdict = judge(path);
-                if (!verdict.Allowed) {
-                    aInfo.block(true);
-                    Refuse(path, QStringLiteral("by file: URL, ") + verdict.Reason);
-                    return;
-                }
+            if (siteRoot.isEmpty()) {
+                aInfo.block(true);
+                Refuse(path, QStringLiteral("the page is no local file"));
+                return;
             }
-            const QString redirect = TVaSchemeRequests::RedirectForFileRequest(
-                url, TVaBrowserEngine::EditorContentService());
-            if (!redirect.isEmpty()) {
-                aInfo.redirect(QUrl(redirect, QUrl::StrictMode));
-                aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
-                                    TVaSchemeRequests::PassValue(QString()));
-            }
+            const TVaOutsideCopies& copies = TVaOutsideCopies::Instance();
+            if (copies.IsCopy(path))
+                return; // where this hook sent an outside load
+            const QString original = copies.Original(path);
+            ShowPassive(aInfo, original.isEmpty() ? path : original, siteRoot,
+                        original.isEmpty() ? TPassiveFrom::FileUrl : TPassiveFrom::CopiesFolder,
+                        QueryOf(url));
             return;
         }
         if (!IsTessFileUrl(url))
@@ -104,11 +138,10 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
         }
         ReportMissing(path, underRoot);
         if (IsPassiveLoad(type)) {
-            aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
-                                TVaSchemeRequests::PassValue(QString()));
+            ShowPassive(aInfo, path, siteRoot, TPassiveFrom::TessFileUrl, QueryOf(url));
             return;
         }
-        const TVaScopeVerdict verdict = judge(path);
+        const TVaScopeVerdict verdict = TVaSiteScope::CheckScriptRead(path, siteRoot);
         if (!verdict.Allowed) {
             // Unmarked, the request is refused by our scheme.
             Refuse(path, verdict.Reason);
@@ -116,6 +149,41 @@ void TVaPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aI
         }
         aInfo.setHttpHeader(TVaSchemeRequests::PassHeader, TVaSchemeRequests::PassValue(siteRoot));
     });
+}
+
+void TVaPreviewRequestInterceptor::ShowPassive(QWebEngineUrlRequestInfo& aInfo,
+                                               const QString& aPath, const QString& aSiteRoot,
+                                               TPassiveFrom aFrom, const QString& aQuery)
+{
+    if (TVaSiteScope::CheckScriptRead(aPath, aSiteRoot).Allowed) {
+        // The site's own files come from our scheme, which serves the editors' unsaved texts.
+        if (aFrom == TPassiveFrom::TessFileUrl) {
+            aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                TVaSchemeRequests::PassValue(QString()));
+        } else if (aFrom == TPassiveFrom::CopiesFolder || IsOpenInEditor(aPath)) {
+            aInfo.redirect(QUrl(PathToTessFileUrl(aPath) + aQuery, QUrl::StrictMode));
+            aInfo.setHttpHeader(TVaSchemeRequests::PassHeader,
+                                TVaSchemeRequests::PassValue(QString()));
+        }
+        return;
+    }
+    // Outside the site: through a file: URL, whose content the browser keeps from the page.
+    const bool script = aInfo.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeScript;
+    if (!script && !IsOpenInEditor(aPath)) {
+        if (aFrom != TPassiveFrom::FileUrl)
+            aInfo.redirect(LocalFileUrl(aPath, aQuery));
+        return;
+    }
+    const TVaResourceAnswer answer = TVaSchemeRequests::AnswerTessFile(
+        PathToTessFileUrl(aPath), QUrl(), true, TVaBrowserEngine::EditorContentService());
+    const QString copy = answer.Kind == TVaResourceAnswer::akServe
+                             ? TVaOutsideCopies::Instance().Write(aPath, answer.Body, script)
+                             : QString();
+    if (copy.isEmpty()) {
+        aInfo.block(true);
+        return;
+    }
+    aInfo.redirect(LocalFileUrl(copy, aQuery));
 }
 
 // A tessfile: page's URL has no host, so the browser takes the first folder of the page's
@@ -134,17 +202,7 @@ QString TVaPreviewRequestInterceptor::UnderServerRoot(const QString& aPath,
 
 void TVaPreviewRequestInterceptor::ReportMissing(const QString& aPath, const QString& aUnderRoot)
 {
-    if (aPath.isEmpty() || QFileInfo::exists(aPath))
-        return;
-    if (IEditorContentService* service = TVaBrowserEngine::EditorContentService()) {
-        try {
-            if (service->IsFileLoadedInEditor(aPath))
-                return;
-        } catch (const std::exception&) {
-            // Not known to be open: the load will most likely fail.
-        }
-    }
-    if (!FPage)
+    if (aPath.isEmpty() || QFileInfo::exists(aPath) || IsOpenInEditor(aPath) || !FPage)
         return;
     // Taken from the root too, a root-relative URL found nothing there either.
     FPage->LogToConsole(aUnderRoot.isEmpty()

@@ -4,10 +4,11 @@
 // of the page the preview's editor holds, never one a request named: it marks the tessfile:
 // requests it lets pass, which are the only ones our scheme serves, with the site a
 // script's read was judged against (the scheme looks at the file again as it opens it);
-// refuses file: requests that script makes, and file: loads of what the scripts could not
-// read (one the markup names in the site goes to tessfile: when an editor holds the file,
-// because only our scheme serves the editor's unsaved text); and names each refusal on the
-// page's console. Qt calls it on the UI thread.
+// refuses file: requests that script makes; sends what the markup names (sheets, scripts,
+// images, fonts, media) from the site to our scheme, which serves the editors' unsaved
+// texts, and from outside it to file: URLs, which the browser shows but keeps from the
+// page's scripts (TVaOutsideCopies); and names each refusal on the page's console. Qt calls
+// it on the UI thread.
 #pragma once
 
 #include "preview/VaSiteScope.h"
@@ -44,6 +45,19 @@ public:
     static bool IsPassiveLoad(QWebEngineUrlRequestInfo::ResourceType aType);
 
 private:
+    // How a passive load named its file: by a tessfile: or a file: URL, or by a relative URL
+    // from one of the outside copies (TVaOutsideCopies).
+    enum class TPassiveFrom
+    {
+        TessFileUrl,
+        FileUrl,
+        CopiesFolder
+    };
+    // Sends a passive load of the local file aPath where it shows: the site's files to our
+    // scheme, others to a file: URL (a copy of the editor's text, or of a script) whose
+    // content the browser keeps from the page's scripts.
+    void ShowPassive(QWebEngineUrlRequestInfo& aInfo, const QString& aPath,
+                     const QString& aSiteRoot, TPassiveFrom aFrom, const QString& aQuery);
     void Refuse(const QString& aPath, const QString& aReason);
     // The file under the server root that aPath, asked for by the page at aPagePath, names
     // when it came from a root-relative URL; empty when it cannot have.

@@ -287,8 +287,9 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
     const QString op = url.path().mid(url.path().lastIndexOf(u'/') + 1);
     const QUrlQuery query(url);
     const QByteArray plainText = "text/plain" + Utf8Charset;
-    const bool readsText =
-        op == QLatin1String("GetEditorText") || op == QLatin1String("JsGetEditorTextByFileName");
+    const bool readsText = op == QLatin1String("GetEditorText") ||
+                           op == QLatin1String("JsGetEditorTextByFileName") ||
+                           op == QLatin1String("GetSheetText");
     if (readsText && !aHostRead) {
         // A page's own script: the editors' texts are no page's to read.
         answer.Kind = TVaResourceAnswer::akDenied;
@@ -306,6 +307,19 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
                 return answer;
             }
             return ServeText(aService->GetEditorTextUtf8ById(id, false), plainText);
+        }
+        if (op == QLatin1String("GetSheetText")) {
+            // A sheet the page shows from outside its site: the browser keeps its rules from
+            // every script of the page, the inspector's too.
+            const QString path =
+                LocalPathOfUrl(query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
+            if (path.isEmpty())
+                return answer;
+            TVaResourceAnswer sheet =
+                AnswerTessFile(PathToTessFileUrl(path), QUrl(), true, aService);
+            if (sheet.Kind == TVaResourceAnswer::akServe)
+                sheet.MimeType = plainText;
+            return sheet;
         }
         if (op == QLatin1String("JsGetEditorTextByFileName")) {
             const QString file = query.queryItemValue(QStringLiteral("file"), QUrl::FullyDecoded);

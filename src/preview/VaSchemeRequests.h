@@ -78,7 +78,9 @@ public:
                                             bool aPassed, IEditorContentService* aService,
                                             const QString& aJudgedSiteRoot = QString());
     // "tesshost:/GetEditorText?id=<n>" and "tesshost:/JsGetEditorTextByFileName?file=<path>"
-    // answer the raw text (empty when nothing is registered) only to the program's own
+    // answer the raw text (empty when nothing is registered), and
+    // "tesshost:/GetSheetText?url=<tessfile: or file: URL>" the text a page is shown for that
+    // file (its editor's, else the disk's), only to the program's own
     // scripts (aHostRead: the request carries HostReadToken); any other path the script
     // engine's empty page. A service that cannot be reached fails the request, so the
     // calling script sees an exception rather than an empty text.

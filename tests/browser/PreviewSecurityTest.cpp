@@ -123,6 +123,41 @@ QString CanvasReadFromPage(TPreviewSession& aSession, const QString& aUrl)
     return aSession.Page(U("window.__canvas")).toString();
 }
 
+// The rules the inspector lists for the element aId: "selector file-url" each, "|" between.
+QString InspectorRules(TPreviewSession& aSession, const char* aId)
+{
+    return aSession
+        .Isolated(QStringLiteral(
+                      "(function() { CSSUtilities.define('async', false); try {"
+                      "  return CSSUtilities.getCSSRules(document.getElementById('%1'), 'screen',"
+                      "    'selector,href').filter(function(r) { return r.selector; })"
+                      "    .map(function(r) { return r.selector + ' ' + tessToFileUrl(r.href); })"
+                      "    .join('|');"
+                      "} finally { CSSUtilities.define('async', true); } })()")
+                      .arg(QLatin1String(aId)))
+        .toString();
+}
+
+// Runs aBody (which sets done(name, text) for each name in aNames) as a module script of the
+// page, so that its relative imports resolve against the page, and gives name -> text.
+QMap<QString, QString> RunInModule(TPreviewSession& aSession, const QString& aBody,
+                                   const QStringList& aNames)
+{
+    aSession.Page(U("window.__module = {}; var s = document.createElement('script');"
+                    " s.type = 'module'; s.textContent = ") +
+                  JsString(U("const done = (n, t) => { window.__module[n] = t; }; ") + aBody) +
+                  U("; document.body.appendChild(s); true"));
+    EXPECT_TRUE(WaitFor([&] {
+        return aSession.Page(U("Object.keys(window.__module).length")).toInt() == aNames.size();
+    }));
+    QMap<QString, QString> result;
+    for (const QString& name : aNames)
+        result.insert(
+            name,
+            aSession.Page(U("String(window.__module[") + JsString(name) + U("])")).toString());
+    return result;
+}
+
 // A site whose sheets, scripts, images and fonts lie in folders beside its folder of pages,
 // and files of the user's beside the site that are no part of it.
 struct TSiteOnDisk
@@ -243,11 +278,9 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
         WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
     EXPECT_TRUE(WaitFor([&] { return FontStatus(s) != U("loading"); }));
     EXPECT_EQ(FontStatus(s), U("loaded"));
-    // The inspector reads the rules of that sheet.
-    EXPECT_EQ(s.Isolated(U("(function() { try { return document.styleSheets[0].cssRules.length; }"
-                           " catch (e) { return -1; } })()"))
-                  .toInt(),
-              3);
+    // The inspector lists the rules of that sheet.
+    EXPECT_EQ(InspectorRules(s, "styled").toStdString(),
+              "#styled " + FileUrl(disk.Site + U("/css/site.css")).toStdString());
 
     const struct
     {
@@ -380,4 +413,85 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
             EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
                 << way.toStdString() << " " << url.toStdString();
     }
+}
+
+// What the page shows from outside its site, its scripts cannot read back: an image's pixels,
+// a sheet's rules, a module's exports, a JSON or CSS module, the error text of a file loaded
+// as a script. The site's own files read as ever, and the inspector still lists the rules of
+// the sheets from outside, the unsaved text of one open in an editor included.
+TEST(PreviewSecurity, WhatThePageShowsFromOutsideItsSiteItsScriptsCannotReadBack)
+{
+    TSiteOnDisk disk;
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.css"), "#styled { color: rgb(9, 9, 9); }"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.js"), "export const secret = 'the key';"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.json"), "{\"token\": \"the key\"}"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/password.txt"), "hunter2\n"));
+    EXPECT_TRUE(WriteTestFile(disk.Site + U("/pages/own.js"), "export const own = 'mine';"));
+    TPreviewSession s;
+    // Opened alone: its site is its own folder, and ../css, ../img, ../js lie outside it.
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Site + U("/css/site.css"), ltCss,
+                 U("#styled { color: rgb(4, 5, 6); }\n#fonted { color: rgb(7, 8, 9); }"));
+    s.ShowPreview(page);
+
+    // Shown: the unsaved sheet from ../css, the image from ../img, the script from ../js.
+    EXPECT_TRUE(WaitFor([&] { return ColorOf(s, "styled") == U("rgb(4, 5, 6)"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("document.getElementById('dot').complete")).toBool(); }));
+    EXPECT_EQ(s.Page(U("document.getElementById('dot').naturalWidth")).toInt(), 2);
+    EXPECT_TRUE(WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
+    // The inspector lists that sheet's rules as the page shows them.
+    EXPECT_EQ(InspectorRules(s, "styled").toStdString(),
+              "#styled " + FileUrl(disk.Site + U("/css/site.css")).toStdString());
+
+    // Pixels, by relative and absolute path.
+    for (const QString& url : {U("../../secret.png"), PathToTessFileUrl(disk.SecretImage),
+                               FileUrl(disk.SecretImage), U("../img/dot.png")})
+        EXPECT_EQ(CanvasReadFromPage(s, url).toStdString(), "refused") << url.toStdString();
+    // A sheet's rules: the page's own link to ../css, and one it adds from further out.
+    s.Page(U("var l = document.createElement('link'); l.rel = 'stylesheet';"
+             " l.href = '../../secret.css'; l.id = 'added'; document.head.appendChild(l); true"));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("!!document.getElementById('added').sheet")).toBool(); }));
+    for (const QString& sheet :
+         {U("document.styleSheets[0]"), U("document.getElementById('added').sheet")})
+        EXPECT_EQ(s.Page(U("(function() { try { return 'read ' + ") + sheet +
+                         U(".cssRules[0].cssText; } catch (e) { return 'refused'; } })()"))
+                      .toString()
+                      .toStdString(),
+                  "refused")
+            << sheet.toStdString();
+
+    // Imports: each from outside fails; the site's own module works.
+    const QMap<QString, QString> imports = RunInModule(
+        s,
+        U("const tryImport = (name, url, options) => import(url, options).then("
+          "  (m) => done(name, 'read ' + JSON.stringify(m.default || m.secret || m.own ||"
+          "    (m.default && m.default.cssRules && m.default.cssRules[0].cssText))),"
+          "  () => done(name, 'refused'));"
+          "tryImport('js', '../../secret.js');"
+          "tryImport('json', '../../secret.json', {assert: {type: 'json'}});"
+          "tryImport('css', '../../secret.css', {assert: {type: 'css'}});"
+          "tryImport('absolute js', ") +
+            JsString(PathToTessFileUrl(disk.Root + U("/secret.js"))) +
+            U(");"
+              "tryImport('own', './own.js');"),
+        {U("js"), U("json"), U("css"), U("absolute js"), U("own")});
+    for (const char* name : {"js", "json", "css", "absolute js"})
+        EXPECT_EQ(imports.value(U(name)).toStdString(), "refused") << name;
+    EXPECT_EQ(imports.value(U("own")).toStdString(), "read \"mine\"");
+
+    // A text file loaded as a script gives the page no word of it.
+    s.Page(
+        U("window.__errors = []; window.onerror = function(m) { window.__errors.push(String(m)); };"
+          " var t = document.createElement('script'); t.src = '../../password.txt';"
+          " t.onload = t.onerror = function() { window.__scriptDone = true; };"
+          " document.body.appendChild(t); true"));
+    EXPECT_TRUE(WaitFor([&] { return s.Page(U("window.__scriptDone === true")).toBool(); }));
+    const QString errors = s.Page(U("window.__errors.join('|')")).toString();
+    EXPECT_EQ(errors.toStdString(), "Script error.");
+
+    // The site's own data still reads.
+    const QMap<QString, QString> reads = ReadFromPage(s, U("data.json"));
+    EXPECT_EQ(reads.value(U("sync xhr")).toStdString(), "read {\"own\": \"data\"}");
 }
