@@ -1,6 +1,6 @@
 #include "preview/VaBrowserEngine.h"
 
-#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessFileSchemeHandler.h"
 #include "preview/TessHostSchemeHandler.h"
 #include "preview/VaHostApiCli.h"
 #include "preview/VaTessUrls.h"
@@ -59,7 +59,7 @@ QWebEngineProfile* TVaBrowserEngine::Profile()
         auto* result = new QWebEngineProfile(QCoreApplication::instance());
         result->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         result->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        result->installUrlSchemeHandler(TessFileScheme, new TMyCefResourceHandler(result));
+        result->installUrlSchemeHandler(TessFileScheme, new TTessFileSchemeHandler(result));
         result->installUrlSchemeHandler(TessHostScheme, new TTessHostSchemeHandler(result));
         return result;
     }();

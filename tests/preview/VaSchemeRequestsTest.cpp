@@ -48,6 +48,7 @@ protected:
     QString WriteFile(const QString& aRelPath, const QByteArray& aBytes)
     {
         const QString path = FSite + u'/' + aRelPath;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(aBytes);

@@ -1,4 +1,4 @@
-#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessFileSchemeHandler.h"
 
 #include "foundation/ZoErrorBoundary.h"
 #include "preview/VaBrowserEngine.h"
@@ -8,10 +8,11 @@
 #include <QMap>
 #include <QWebEngineUrlRequestJob>
 
-TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSchemeHandler(aParent)
+TTessFileSchemeHandler::TTessFileSchemeHandler(QObject* aParent)
+    : QWebEngineUrlSchemeHandler(aParent)
 {}
 
-void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
+void TTessFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tessfile: request"), [aJob] {
         const QMap<QByteArray, QByteArray> headers = aJob->requestHeaders();
@@ -25,7 +26,7 @@ void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
         aJob->fail(QWebEngineUrlRequestJob::RequestFailed);
 }
 
-void TMyCefResourceHandler::Reply(QWebEngineUrlRequestJob* aJob, const TVaResourceAnswer& aAnswer)
+void TTessFileSchemeHandler::Reply(QWebEngineUrlRequestJob* aJob, const TVaResourceAnswer& aAnswer)
 {
     switch (aAnswer.Kind) {
     case TVaResourceAnswer::akServe: {
