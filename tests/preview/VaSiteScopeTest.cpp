@@ -1,5 +1,5 @@
 // Which files a local page's scripts may read: its site (the working folder when the page
-// lies inside it, else the page's folder) and the editors' files, judged on the path the
+// lies inside it, else the page's folder), open in an editor or not, judged on the path the
 // system would open, whatever "..", "." and symlinks the asked path holds.
 #include "preview/VaSiteScope.h"
 
