@@ -35,8 +35,8 @@ bool IsUsableOwnFolder(const QByteArray& aPath)
     struct stat info {};
     if (::lstat(aPath.constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 07777) == 0700 && ::access(aPath.constData(), W_OK) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700 &&
+           ::access(aPath.constData(), W_OK) == 0;
 }
 
 QString UserCacheFolder()
