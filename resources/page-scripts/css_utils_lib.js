@@ -314,6 +314,26 @@ var CSSUtilities = (function () {
 
   // ---- The page's rules ------------------------------------------------------------------
 
+  // The rules of a sheet from outside the page's site, whose own rules the browser keeps
+  // from every script of the page, ours too: read from the text the program shows for it.
+  var outsideSheets = {};
+  function outsideRules(aSheet) {
+    var href = aSheet.href;
+    if (!href || typeof tessApp === 'undefined' || typeof tessApp.GetSheetText !== 'function')
+      return null;
+    if (!Object.prototype.hasOwnProperty.call(outsideSheets, href)) {
+      outsideSheets[href] = null;
+      try {
+        var copy = new CSSStyleSheet();
+        copy.replaceSync(tessApp.GetSheetText(href));
+        outsideSheets[href] = copy;
+      } catch (e) {
+        // The program has no text for it: its rules stay unlisted.
+      }
+    }
+    return outsideSheets[href] ? outsideSheets[href].cssRules : null;
+  }
+
   // Every style rule of the document whose media and support conditions hold now, in
   // cascade order: {rule, href, index, media, parts, scores}.
   function collectRules() {
@@ -344,7 +364,7 @@ var CSSUtilities = (function () {
       try {
         list = aSheet.cssRules;
       } catch (e) {
-        return;  // a sheet whose rules the browser keeps from us
+        list = outsideRules(aSheet);
       }
       if (list)
         walkList(list, aSheet.href || '', '');

@@ -27,13 +27,16 @@ bool FitsSocketAddresses(const QByteArray& aPath)
     return aPath.size() <= MaxFolderPathBytes;
 }
 
+// As the XDG rules promise it: ours alone, mode 0700. A folder others may write (a shared
+// 1777 one, say) could hold another user's lock file, which would keep the program from
+// starting; it is passed over like a foreign folder.
 bool IsUsableOwnFolder(const QByteArray& aPath)
 {
     struct stat info {};
     if (::lstat(aPath.constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-           && ::access(aPath.constData(), W_OK) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700 &&
+           ::access(aPath.constData(), W_OK) == 0;
 }
 
 QString UserCacheFolder()

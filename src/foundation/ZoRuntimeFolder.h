@@ -18,8 +18,9 @@ public:
 // holds at most 107 bytes of path, the folder, a "/" and the name included.
 inline constexpr int RuntimeSocketNameRoom = 32;
 
-// $XDG_RUNTIME_DIR when it is an absolute folder of ours we may write. Otherwise a folder
-// no other user can create before us: "vantle-runtime" in the user's cache folder
+// $XDG_RUNTIME_DIR when it is an absolute folder of ours alone (mode 0700) that we may write.
+// Otherwise a folder no other user can create before us: "vantle-runtime" in the user's cache
+// folder
 // ($XDG_CACHE_HOME, else ~/.cache), made private first; when that path is too long for a
 // socket address, a private folder of a random name under /tmp, which a file in the cache
 // folder records so that every instance finds the same one. Raises EZoRuntimeFolderError

@@ -2,6 +2,7 @@
 
 #include "foundation/ZoErrorBoundary.h"
 #include "preview/VaBrowserEngine.h"
+#include "preview/VaSchemeRequests.h"
 #include "preview/VaTessUrls.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ var tessApp = (function () {
   function readHostText(aPath) {
     var xhr = new XMLHttpRequest();
     xhr.open('GET', 'tesshost:' + aPath, false);
+    xhr.setRequestHeader('Accept', 'text/plain;vantle=' + VANTLE_HOST_READ_TOKEN);
     xhr.send();
     if (xhr.status !== 200 && xhr.status !== 0)
       throw new Error('tesshost:' + aPath + ' answered ' + xhr.status);
@@ -166,12 +168,15 @@ void TBrowserJsEngine::CreatePage()
 
     // Three scripts as the libraries come: the beautifiers, the parser with the outline
     // script, jQuery; all in the world page scripts cannot reach.
-    const QString sources[] = {QString::fromLatin1(HostObjectScript),
-                               ReadTextResource(QStringLiteral("BEAUTIFY_JS")) + u'\n' +
-                                   ReadTextResource(QStringLiteral("BEAUTIFY_CSS")) + u'\n' +
-                                   ReadTextResource(QStringLiteral("BEAUTIFY_HTML")),
-                               ParserScript() + ReadTextResource(QStringLiteral("MYJSPARSER")),
-                               ReadTextResource(QStringLiteral("JQUERY"))};
+    const QString sources[] = {
+        QString::fromLatin1(HostObjectScript)
+            .replace(QLatin1String("VANTLE_HOST_READ_TOKEN"),
+                     JsonQuoted(QString::fromLatin1(TVaSchemeRequests::HostReadToken()))),
+        ReadTextResource(QStringLiteral("BEAUTIFY_JS")) + u'\n' +
+            ReadTextResource(QStringLiteral("BEAUTIFY_CSS")) + u'\n' +
+            ReadTextResource(QStringLiteral("BEAUTIFY_HTML")),
+        ParserScript() + ReadTextResource(QStringLiteral("MYJSPARSER")),
+        ReadTextResource(QStringLiteral("JQUERY"))};
     int index = 0;
     for (const QString& source : sources) {
         QWebEngineScript script;

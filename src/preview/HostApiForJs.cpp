@@ -2,6 +2,7 @@
 
 #include "foundation/InspectorTypes.h"
 #include "foundation/ZoErrorBoundary.h"
+#include "preview/VaTessUrls.h"
 
 THostApiForJs::THostApiForJs(TVaProcessMessageSink aSink, QObject* aParent)
     : QObject(aParent), FSink(std::move(aSink))
@@ -46,4 +47,9 @@ void THostApiForJs::SendStringValueToHostApp(const QString& aValueId, const QStr
 void THostApiForJs::BrowserEnterBusyMode(const QString& aBusyFlag)
 {
     Send({QString::fromLatin1(cefMsg_BrowserEnterBusyMode), {aBusyFlag}});
+}
+
+void THostApiForJs::UserClickedOnLink(const QString& aUrl)
+{
+    Send({QString::fromLatin1(cefMsg_UserClickedOnLink), {TessFileUrlToFileUrl(aUrl)}});
 }

@@ -41,6 +41,9 @@ public:
                                           int aTextElementIdx, int aCharIdx);
     Q_INVOKABLE void SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue);
     Q_INVOKABLE void BrowserEnterBusyMode(const QString& aBusyFlag);
+    // The user clicked on a link to aUrl (a click the page's own script made never comes
+    // here): sent on as cefMsg_UserClickedOnLink, in the file: form the program knows.
+    Q_INVOKABLE void UserClickedOnLink(const QString& aUrl);
 
 private:
     TVaProcessMessageSink FSink;

@@ -1,7 +1,7 @@
 #include "preview/TessHostSchemeHandler.h"
 
 #include "foundation/ZoErrorBoundary.h"
-#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessFileSchemeHandler.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaSchemeRequests.h"
 
@@ -14,10 +14,11 @@ TTessHostSchemeHandler::TTessHostSchemeHandler(QObject* aParent)
 void TTessHostSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tesshost: request"), [aJob] {
-        TMyCefResourceHandler::Reply(
-            aJob, TVaSchemeRequests::AnswerTessHost(aJob->requestUrl().toString(QUrl::FullyEncoded),
-                                                    aJob->initiator(),
-                                                    TVaBrowserEngine::EditorContentService()));
+        TTessFileSchemeHandler::Reply(
+            aJob, TVaSchemeRequests::AnswerTessHost(
+                      aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                      TVaSchemeRequests::IsHostRead(aJob->requestHeaders()),
+                      TVaBrowserEngine::EditorContentService()));
     });
     if (!answered)
         aJob->fail(QWebEngineUrlRequestJob::RequestFailed);

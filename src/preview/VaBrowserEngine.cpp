@@ -1,6 +1,6 @@
 #include "preview/VaBrowserEngine.h"
 
-#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessFileSchemeHandler.h"
 #include "preview/TessHostSchemeHandler.h"
 #include "preview/VaHostApiCli.h"
 #include "preview/VaTessUrls.h"
@@ -59,7 +59,7 @@ QWebEngineProfile* TVaBrowserEngine::Profile()
         auto* result = new QWebEngineProfile(QCoreApplication::instance());
         result->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         result->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        result->installUrlSchemeHandler(TessFileScheme, new TMyCefResourceHandler(result));
+        result->installUrlSchemeHandler(TessFileScheme, new TTessFileSchemeHandler(result));
         result->installUrlSchemeHandler(TessHostScheme, new TTessHostSchemeHandler(result));
         return result;
     }();
@@ -67,11 +67,12 @@ QWebEngineProfile* TVaBrowserEngine::Profile()
 }
 
 // The two "LocalContent" settings reach only local documents (our tessfile: pages): they
-// let such a page load the web and file: URLs, and read whatever it loads past the
-// browser's origin checks (an image's pixels, a sheet's rules), which the inspector needs.
-// So the preview's request hook decides what a local page may load from the disk at all
-// (TVaPreviewRequestInterceptor). A web page shown in the same view keeps the browser's
-// ordinary security.
+// let such a page load the web and file: URLs, as a file:// page may. What comes from a
+// file: URL the browser still keeps from a page of ours (an image's pixels, a sheet's
+// rules, a script's error text), while it lets the page read whatever our own scheme serves.
+// So the preview's request hook decides what a local page may read at all, and sends what
+// its markup names from outside its site to file: URLs (TVaPreviewRequestInterceptor). A web
+// page shown in the same view keeps the browser's ordinary security.
 void TVaBrowserEngine::ApplyPreviewSettings(QWebEngineSettings& aSettings)
 {
     aSettings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);

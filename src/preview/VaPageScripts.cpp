@@ -1,6 +1,7 @@
 #include "preview/VaPageScripts.h"
 
 #include "foundation/JsStringLiteral.h"
+#include "preview/VaSchemeRequests.h"
 
 #include <QFile>
 
@@ -25,7 +26,10 @@ QString TVaPageScripts::HostApiSetupScript()
         QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
         if (!channel.open(QIODevice::ReadOnly))
             throw std::runtime_error("Missing qwebchannel.js");
-        return QString::fromUtf8(channel.readAll()) + u'\n' + Resource(TessApp);
+        return QString::fromUtf8(channel.readAll()) + u'\n' +
+               Resource(TessApp).replace(
+                   QLatin1String("VANTLE_HOST_READ_TOKEN"),
+                   JsQuote(QString::fromLatin1(TVaSchemeRequests::HostReadToken())));
     }();
     return script;
 }

@@ -16,6 +16,8 @@ public:
     static constexpr char EventHandlers[] = "EVENT_HANDLERS";
     static constexpr char TessApp[] = "TESS_APP";
     static constexpr char RenderHold[] = "RENDER_HOLD";
+    // Run in a local page's own world: its fetch() of tessfile: goes over XHR.
+    static constexpr char FetchOverXhr[] = "FETCH_OVER_XHR";
 
     // The value id under which the page reports its scroll position.
     static constexpr char WindowPosValueId[] = "_va_valueid_window_pos";

@@ -3,6 +3,7 @@
 #include "foundation/ParsedSourceSize.h"
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/IEditorContentService.h"
+#include "preview/VaSiteScope.h"
 #include "preview/VaTessUrls.h"
 
 #include <QFile>
@@ -13,6 +14,10 @@
 #include <QUrlQuery>
 
 #include <exception>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,16 +139,44 @@ TVaResourceAnswer TVaSchemeRequests::ServeText(const QByteArray& aUtf8, const QB
     return answer;
 }
 
-TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath)
+TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath,
+                                                   const QString& aJudgedSiteRoot)
 {
     TVaResourceAnswer answer;
     const QFileInfo info(aPath);
     if (!info.isFile() || info.size() > MaxDiskFileBytes)
         return answer;
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        answer.Kind = TVaResourceAnswer::akDenied;
-        return answer;
+    QFile file;
+    if (aJudgedSiteRoot.isEmpty()) {
+        file.setFileName(aPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            answer.Kind = TVaResourceAnswer::akDenied;
+            return answer;
+        }
+    } else {
+        // The path resolved now, opened without following a last symlink, and the file
+        // opened found where it was judged to be: any link swapped in meanwhile is refused.
+        const QString resolved = TVaSiteScope::ResolvedPath(aPath);
+        const int fd = TVaSiteScope::IsInside(resolved, aJudgedSiteRoot)
+                           ? ::open(QFile::encodeName(resolved).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
+                           : -1;
+        struct stat opened
+        {};
+        const bool same =
+            fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget() == resolved;
+        if (!same) {
+            if (fd >= 0)
+                ::close(fd);
+            answer.Kind = TVaResourceAnswer::akDenied;
+            return answer;
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            answer.Kind = TVaResourceAnswer::akDenied;
+            return answer;
+        }
     }
     answer.Body = file.read(MaxDiskFileBytes + 1);
     if (answer.Body.size() > MaxDiskFileBytes) {
@@ -155,28 +188,67 @@ TVaResourceAnswer TVaSchemeRequests::ServeDiskFile(const QString& aPath)
     return answer;
 }
 
+namespace {
+
+QByteArray HeaderValue(const QMap<QByteArray, QByteArray>& aHeaders, const char* aName)
+{
+    for (auto it = aHeaders.begin(); it != aHeaders.end(); ++it) {
+        if (it.key().compare(aName, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return QByteArray();
+}
+
+QByteArray RandomToken()
+{
+    QByteArray bytes(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                          bytes.size() / int(sizeof(quint32)));
+    return bytes.toHex();
+}
+
+} // namespace
+
 const QByteArray& TVaSchemeRequests::PassToken()
 {
-    static const QByteArray token = [] {
-        QByteArray bytes(16, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
-                                              bytes.size() / int(sizeof(quint32)));
-        return bytes.toHex();
-    }();
+    static const QByteArray token = RandomToken();
     return token;
 }
 
 bool TVaSchemeRequests::IsPassed(const QMap<QByteArray, QByteArray>& aHeaders)
 {
-    for (auto it = aHeaders.begin(); it != aHeaders.end(); ++it) {
-        if (it.key().compare(PassHeader, Qt::CaseInsensitive) == 0)
-            return it.value() == PassToken();
-    }
-    return false;
+    const QByteArray value = HeaderValue(aHeaders, PassHeader);
+    return value == PassToken() || value.startsWith(PassToken() + ' ');
+}
+
+QByteArray TVaSchemeRequests::PassValue(const QString& aJudgedSiteRoot)
+{
+    return aJudgedSiteRoot.isEmpty() ? PassToken()
+                                     : PassToken() + ' ' + QUrl::toPercentEncoding(aJudgedSiteRoot);
+}
+
+QString TVaSchemeRequests::JudgedSiteRoot(const QMap<QByteArray, QByteArray>& aHeaders)
+{
+    const QByteArray value = HeaderValue(aHeaders, PassHeader);
+    if (!value.startsWith(PassToken() + ' '))
+        return QString();
+    return QUrl::fromPercentEncoding(value.mid(PassToken().size() + 1));
+}
+
+const QByteArray& TVaSchemeRequests::HostReadToken()
+{
+    static const QByteArray token = RandomToken();
+    return token;
+}
+
+bool TVaSchemeRequests::IsHostRead(const QMap<QByteArray, QByteArray>& aHeaders)
+{
+    return HeaderValue(aHeaders, "Accept").contains("vantle=" + HostReadToken());
 }
 
 TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
-                                                    bool aPassed, IEditorContentService* aService)
+                                                    bool aPassed, IEditorContentService* aService,
+                                                    const QString& aJudgedSiteRoot)
 {
     TVaResourceAnswer answer;
     if (!aPassed || IsRefusedInitiator(aInitiator)) {
@@ -200,11 +272,11 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessFile(const QString& aUrl, const Q
             // The editors cannot be asked: the disk is the best answer left.
         }
     }
-    return ServeDiskFile(path);
+    return ServeDiskFile(path, aJudgedSiteRoot);
 }
 
 TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const QUrl& aInitiator,
-                                                    IEditorContentService* aService)
+                                                    bool aHostRead, IEditorContentService* aService)
 {
     TVaResourceAnswer answer;
     if (IsRefusedInitiator(aInitiator)) {
@@ -215,6 +287,14 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
     const QString op = url.path().mid(url.path().lastIndexOf(u'/') + 1);
     const QUrlQuery query(url);
     const QByteArray plainText = "text/plain" + Utf8Charset;
+    const bool readsText = op == QLatin1String("GetEditorText") ||
+                           op == QLatin1String("JsGetEditorTextByFileName") ||
+                           op == QLatin1String("GetSheetText");
+    if (readsText && !aHostRead) {
+        // A page's own script: the editors' texts are no page's to read.
+        answer.Kind = TVaResourceAnswer::akDenied;
+        return answer;
+    }
     try {
         if (op == QLatin1String("GetEditorText")) {
             bool ok = false;
@@ -227,6 +307,19 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
                 return answer;
             }
             return ServeText(aService->GetEditorTextUtf8ById(id, false), plainText);
+        }
+        if (op == QLatin1String("GetSheetText")) {
+            // A sheet the page shows from outside its site: the browser keeps its rules from
+            // every script of the page, the inspector's too.
+            const QString path =
+                LocalPathOfUrl(query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
+            if (path.isEmpty())
+                return answer;
+            TVaResourceAnswer sheet =
+                AnswerTessFile(PathToTessFileUrl(path), QUrl(), true, aService);
+            if (sheet.Kind == TVaResourceAnswer::akServe)
+                sheet.MimeType = plainText;
+            return sheet;
         }
         if (op == QLatin1String("JsGetEditorTextByFileName")) {
             const QString file = query.queryItemValue(QStringLiteral("file"), QUrl::FullyDecoded);
@@ -248,13 +341,17 @@ TVaResourceAnswer TVaSchemeRequests::AnswerTessHost(const QString& aUrl, const Q
 QString TVaSchemeRequests::RedirectForFileRequest(const QString& aUrl,
                                                   IEditorContentService* aService)
 {
-    if (!aService || !IsFileUrl(aUrl))
+    if (!aService || !IsAnyFileUrl(aUrl))
         return QString();
     const QString path = LocalPathOfUrl(aUrl);
     if (path.isEmpty())
         return QString();
     try {
-        return aService->IsFileLoadedInEditor(path) ? FileUrlToTessFileUrl(aUrl) : QString();
+        if (!aService->IsFileLoadedInEditor(path))
+            return QString();
+        // The reload parameter stays: the sheet's new text must not come from the cache.
+        const qsizetype query = aUrl.indexOf(u'?');
+        return PathToTessFileUrl(path) + (query < 0 ? QString() : aUrl.mid(query));
     } catch (const std::exception&) {
         return QString();
     }

@@ -54,20 +54,38 @@ public:
     static const QByteArray& PassToken();
     // Whether a request's headers carry the mark.
     static bool IsPassed(const QMap<QByteArray, QByteArray>& aHeaders);
+    // The mark's value for a read the hook judged against the site aSiteRoot (empty for a
+    // passive load, which is not judged), and the site read back from a request's headers.
+    static QByteArray PassValue(const QString& aJudgedSiteRoot);
+    static QString JudgedSiteRoot(const QMap<QByteArray, QByteArray>& aHeaders);
+
+    // The program's own scripts (tessApp, in the isolated world of the page, and the script
+    // engine) send this secret in the Accept header of their reads of editor text, which
+    // the page's own scripts can neither see nor make: "text/plain;vantle=<token>". Accept
+    // is a header a page may set without asking the server first, so the isolated world's
+    // synchronous request needs no preflight.
+    static const QByteArray& HostReadToken();
+    static bool IsHostRead(const QMap<QByteArray, QByteArray>& aHeaders);
 
     // aUrl as the browser asked for it (percent-encoded). aPassed: the request carries the
     // hook's mark; otherwise it is refused. aService may be null: then every file comes
     // from disk. A file open in an editor is served as its processed text, or
     // raw when it is too large to process (a processed text published for it then belongs
-    // to an older, smaller text).
+    // to an older, smaller text). aJudgedSiteRoot: the site the hook judged a script's read
+    // against; the file is then looked at again as it is opened, so that a symlink put in
+    // its place after the judgement is not followed out of the site.
     static TVaResourceAnswer AnswerTessFile(const QString& aUrl, const QUrl& aInitiator,
-                                            bool aPassed, IEditorContentService* aService);
+                                            bool aPassed, IEditorContentService* aService,
+                                            const QString& aJudgedSiteRoot = QString());
     // "tesshost:/GetEditorText?id=<n>" and "tesshost:/JsGetEditorTextByFileName?file=<path>"
-    // answer the raw text (empty when nothing is registered); any other path the script
+    // answer the raw text (empty when nothing is registered), and
+    // "tesshost:/GetSheetText?url=<tessfile: or file: URL>" the text a page is shown for that
+    // file (its editor's, else the disk's), only to the program's own
+    // scripts (aHostRead: the request carries HostReadToken); any other path the script
     // engine's empty page. A service that cannot be reached fails the request, so the
     // calling script sees an exception rather than an empty text.
     static TVaResourceAnswer AnswerTessHost(const QString& aUrl, const QUrl& aInitiator,
-                                            IEditorContentService* aService);
+                                            bool aHostRead, IEditorContentService* aService);
 
     // The tessfile: URL to which an absolute file: request must go because an editor holds
     // the file; empty when the request stays as it is.
@@ -76,5 +94,5 @@ public:
 private:
     static TVaResourceAnswer ServeText(const QString& aText, const QByteArray& aMimeType);
     static TVaResourceAnswer ServeText(const QByteArray& aUtf8, const QByteArray& aMimeType);
-    static TVaResourceAnswer ServeDiskFile(const QString& aPath);
+    static TVaResourceAnswer ServeDiskFile(const QString& aPath, const QString& aJudgedSiteRoot);
 };

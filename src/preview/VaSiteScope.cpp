@@ -1,13 +1,10 @@
 #include "preview/VaSiteScope.h"
 
 #include "foundation/ZoFileUtils.h"
-#include "interfaces/IEditorContentService.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-
-#include <exception>
 
 QString TVaSiteScope::ResolvedPath(const QString& aPath)
 {
@@ -53,21 +50,9 @@ QString TVaSiteScope::SiteRoot(const QString& aPagePath, const QString& aWorking
     return page.left(std::max<qsizetype>(page.lastIndexOf(u'/'), 1));
 }
 
-TVaScopeVerdict TVaSiteScope::CheckScriptRead(const QString& aPath, const QString& aSiteRoot,
-                                              IEditorContentService* aService)
+TVaScopeVerdict TVaSiteScope::CheckScriptRead(const QString& aPath, const QString& aSiteRoot)
 {
     TVaScopeVerdict verdict;
-    if (aService) {
-        try {
-            // The editors know their files by the cleaned path the user opened.
-            if (aService->IsFileLoadedInEditor(MakePathKey(aPath))) {
-                verdict.Allowed = true;
-                return verdict;
-            }
-        } catch (const std::exception&) {
-            // The editors cannot be asked: the disk rule alone decides.
-        }
-    }
     const QString resolved = ResolvedPath(aPath);
     if (aSiteRoot.isEmpty())
         verdict.Reason = QStringLiteral("the page has no site on this disk");

@@ -1,7 +1,8 @@
-// What a local page's scripts may read. A page opened from disk may come from anyone, so
-// what its scripts ask for by themselves (fetch, XHR, frames, workers) reaches only its
-// site: the working folder when the page lies inside it, else the page's own folder, and
-// any file open in an editor. What its markup and style sheets name (sheets, scripts,
+// What a local page's scripts may read and where it may go by itself. A page opened from
+// disk may come from anyone, so what its scripts ask for by themselves (fetch, XHR, frames,
+// workers, navigations) reaches only its site: the working folder when the page lies inside
+// it, else the page's own folder. A file open in an editor is no exception: its unsaved text
+// is read only inside the site. What its markup and style sheets name (sheets, scripts,
 // images, fonts, media) may come from anywhere, as a browser shows a file:// page's images.
 // Paths are judged as the system resolves them ("..", "." and symlinks, after the URL's
 // percent-decoding), so a link inside the site that leads out of it is outside. No state;
@@ -9,8 +10,6 @@
 #pragma once
 
 #include <QString>
-
-class IEditorContentService;
 
 struct TVaScopeVerdict
 {
@@ -28,10 +27,8 @@ public:
 
     // aPath: the local path a script asked for, decoded, exactly as the URL named it (not
     // cleaned: "a/link/../b" is "b" beside the link's target, not beside the link). aSiteRoot
-    // as SiteRoot gives it; an empty root refuses everything outside the editors. aService
-    // may be null: then no file counts as open.
-    static TVaScopeVerdict CheckScriptRead(const QString& aPath, const QString& aSiteRoot,
-                                           IEditorContentService* aService);
+    // as SiteRoot gives it; an empty root refuses everything.
+    static TVaScopeVerdict CheckScriptRead(const QString& aPath, const QString& aSiteRoot);
 
     // The path with every symlink, "." and ".." resolved as the system would open it; a
     // missing last part is kept by name under its resolved folder; empty when the folder

@@ -16,6 +16,11 @@ bool IsTessFileUrl(const QString& aUrl)
     return aUrl.startsWith(TessFilePrefix, Qt::CaseInsensitive);
 }
 
+bool IsAnyFileUrl(const QString& aUrl)
+{
+    return aUrl.startsWith(FilePrefix, Qt::CaseInsensitive);
+}
+
 QString TessFileUrlToFileUrl(const QString& aUrl)
 {
     return IsTessFileUrl(aUrl) ? FilePrefix + aUrl.mid(TessFilePrefix.size()) : aUrl;
@@ -35,8 +40,16 @@ QString PathToTessFileUrl(const QString& aPath)
 
 QString LocalPathOfUrl(const QString& aUrl)
 {
+    QString url = TessFileUrlToFileUrl(StripCssReloadParam(aUrl));
+    // "file://host/a" is the file /a.
+    static const QLatin1String authority("file://");
+    if (url.startsWith(authority, Qt::CaseInsensitive) &&
+        !url.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) {
+        const qsizetype slash = url.indexOf(u'/', authority.size());
+        url = slash < 0 ? QString() : authority + url.mid(slash);
+    }
     try {
-        return FileUrlToPath(TessFileUrlToFileUrl(StripCssReloadParam(aUrl)));
+        return FileUrlToPath(url);
     } catch (const EZoUrlDecodeError&) {
         return QString();
     }

@@ -4,6 +4,7 @@
 #include "foundation/ZoErrorBoundary.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/VaPageScripts.h"
+#include "preview/VaSiteScope.h"
 #include "preview/VaTessUrls.h"
 
 #include <QWebChannel>
@@ -33,6 +34,16 @@ TVaWebPage::TVaWebPage(TKind aKind, TVaProcessMessageSink aSink, QObject* aParen
     hostApi.setRunsOnSubFrames(false);
     hostApi.setSourceCode(TVaPageScripts::HostApiSetupScript());
     scripts().insert(hostApi);
+
+    if (aKind == wpPreview) {
+        QWebEngineScript fetchOverXhr;
+        fetchOverXhr.setName(QStringLiteral("fetchOverXhr"));
+        fetchOverXhr.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        fetchOverXhr.setWorldId(QWebEngineScript::MainWorld);
+        fetchOverXhr.setRunsOnSubFrames(true);
+        fetchOverXhr.setSourceCode(TVaPageScripts::Resource(TVaPageScripts::FetchOverXhr));
+        scripts().insert(fetchOverXhr);
+    }
 
     connect(this, &QWebEnginePage::loadingChanged, this, &TVaWebPage::HandleLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, FHungWatch,
@@ -109,6 +120,31 @@ bool TVaWebPage::KillRenderer()
 
 bool TVaWebPage::acceptNavigationRequest(const QUrl& aUrl, NavigationType aType, bool aIsMainFrame)
 {
+    // The program's own loads.
+    if (aType == NavigationTypeTyped) {
+        if (aIsMainFrame)
+            FRefusedNavigations.clear();
+        return true;
+    }
+    // Whatever else comes here the page started itself: the user's clicks on links were
+    // taken by tessApp before they could navigate. A file it opens in an editor could be read
+    // by every page, so it goes nowhere outside its site.
+    const QString url = aUrl.toString(QUrl::FullyEncoded);
+    if (IsAnyFileUrl(url) || IsTessFileUrl(url)) {
+        const QString path = LocalPathOfUrl(url);
+        const QString siteRoot = FSiteRoot ? FSiteRoot() : QString();
+        const TVaScopeVerdict verdict = TVaSiteScope::CheckScriptRead(path, siteRoot);
+        if (!verdict.Allowed) {
+            if (aIsMainFrame)
+                FRefusedNavigations.append(aUrl);
+            LogToConsole(QStringLiteral("Vantle refused the page's navigation to %1: %2.")
+                             .arg(path.isEmpty() ? url : path, verdict.Reason));
+            if (FNavigationRefused)
+                RunGuarded(QStringLiteral("refused navigation"),
+                           [&] { FNavigationRefused(path.isEmpty() ? url : path, siteRoot); });
+            return false;
+        }
+    }
     if (aType != NavigationTypeLinkClicked) {
         if (aIsMainFrame)
             FRefusedNavigations.clear();

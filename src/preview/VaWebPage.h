@@ -1,8 +1,12 @@
 // A page of the program's browser: the preview's and the script engine's. It gives every
 // document the host object tessApp in the program's isolated script world (with the web
-// channel tessApp reports through), refuses pop-ups, and turns link clicks into
-// cefMsg_UserClickedOnLink instead of following them, so that the program decides where a
-// click leads. Its alert, confirm and prompt never wait for the user (they go to the
+// channel tessApp reports through), and refuses pop-ups. A click the user makes on a link
+// never navigates: tessApp sees it in its own world, where a page's script cannot fake one,
+// and reports it as cefMsg_UserClickedOnLink, so that the program decides where it leads.
+// Every navigation that reaches the page is therefore one the page made by itself (script
+// click, location, form, meta refresh): one to a local file outside the page's site is
+// refused and named to the owner; a link-type one inside the site is reported like a click,
+// any other goes on. Its alert, confirm and prompt never wait for the user (they go to the
 // preview's notice strip, if any), so no page holds up the program. Its hung-page watch
 // probes the renderer when asked, and a renderer that does not answer can be ended.
 #pragma once
@@ -55,6 +59,15 @@ public:
                                                int aLine, TVaConsoleLevel aLevel)>;
     // aSourceUrl in the file: form the program knows.
     void SetConsoleHandler(TConsoleHandler aHandler) { FConsoleHandler = std::move(aHandler); }
+    // The site of the page the owner shows (TVaSiteScope::SiteRoot), asked when the page
+    // navigates by itself; without it every local file lies outside.
+    void SetSiteRoot(std::function<QString()> aSiteRoot) { FSiteRoot = std::move(aSiteRoot); }
+    // Told of each navigation refused because it led out of the site, on the UI thread.
+    using TNavigationRefused = std::function<void(const QString& aPath, const QString& aSiteRoot)>;
+    void SetNavigationRefusedHandler(TNavigationRefused aHandler)
+    {
+        FNavigationRefused = std::move(aHandler);
+    }
     // Where the page's dialogs show; without a strip they are answered unseen.
     void SetDialogStrip(TVaPageDialogStrip* aStrip) { FDialogStrip = aStrip; }
 
@@ -103,6 +116,8 @@ private:
     QPointer<TVaPageDialogStrip> FDialogStrip;
     TVaHungPageWatch* FHungWatch;
     TRenderHold FRenderHold = TRenderHold::None;
+    std::function<QString()> FSiteRoot;
+    TNavigationRefused FNavigationRefused;
     // Main-frame navigations refused since the last accepted one; Qt still reports their
     // start and aborted end.
     QList<QUrl> FRefusedNavigations;

@@ -19,6 +19,7 @@
 #include "preview/VaPreviewInspector.h"
 #include "preview/VaPreviewRequestInterceptor.h"
 #include "preview/VaSchemeRequests.h"
+#include "preview/VaSiteScope.h"
 #include "preview/VaConsolePane.h"
 #include "preview/VaStylesPane.h"
 #include "preview/VaTessUrls.h"
@@ -79,7 +80,15 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
           TVaWebPage::wpPreview,
           [this](const TVaProcessMessage& aMessage) { HandleProcessMessage(aMessage); }, FView)),
       FInterceptor(new TVaPreviewRequestInterceptor(
-          this, [this] { return FWorkSpace ? FWorkSpace->GetCurrentWorkingFolder() : QString(); },
+          this, [this] { return PageSiteRoot(); },
+          [this] {
+              // The site is the working folder exactly when the page lies inside it.
+              const QString site = PageSiteRoot();
+              const QString working =
+                  FWorkSpace ? TVaSiteScope::ResolvedPath(FWorkSpace->GetCurrentWorkingFolder())
+                             : QString();
+              return !site.isEmpty() && site == working ? site : QString();
+          },
           FPage)),
       FActAbortLoading(new QAction(QStringLiteral("A&bort"), this)),
       FPnlLoading(new TVaLoadingStrip(FActAbortLoading, FPnlWeb)),
@@ -91,6 +100,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
       FLblScriptsOff(NewNotice(FPnlWeb, "lblScriptsOffNotice",
                                QStringLiteral("Scripts are off after the page hung; the next edit "
                                               "turns them on again"))),
+      FLblRefusedNavigation(NewNotice(FPnlWeb, "lblRefusedNavigationNotice", QString())),
       FInput(new TVaPreviewInput(
           FView, [this](double aInc) { ZoomInBy(aInc); },
           [this](int aPixels) { RunPageScript(TVaPreviewInput::ScrollScript(aPixels)); },
@@ -120,6 +130,16 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     });
 
     FPage->setUrlRequestInterceptor(FInterceptor);
+    FPage->SetSiteRoot([this] { return PageSiteRoot(); });
+    FPage->SetNavigationRefusedHandler([this](const QString& aPath, const QString& aSiteRoot) {
+        if (FClosing)
+            return;
+        FLblRefusedNavigation->setText(
+            QStringLiteral("The page tried to open %1 by itself. It lies outside the page's site "
+                           "(%2), so it was not opened; a click of yours on a link opens it.")
+                .arg(aPath.toHtmlEscaped(), aSiteRoot.toHtmlEscaped()));
+        FLblRefusedNavigation->show();
+    });
     FPage->SetConsoleHandler([this](const QString& aMessage, const QString& aSourceUrl, int aLine,
                                     TVaConsoleLevel aLevel) {
         if (!FClosing)
@@ -140,6 +160,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
     webLayout->setSpacing(0);
     webLayout->addWidget(FLblUnprocessed);
     webLayout->addWidget(FLblScriptsOff);
+    webLayout->addWidget(FLblRefusedNavigation);
     webLayout->addWidget(FPnlPageDialog);
     webLayout->addWidget(FView);
     auto* layout = new QVBoxLayout(this);
@@ -307,6 +328,16 @@ void TfraWebPreview::SetCommandCatalogue(TVaPreviewActions::TCommandCaption aCap
     FActions->SetCommandCatalogue(std::move(aCaption), std::move(aRunner));
 }
 
+// The site of the page the editor holds: a navigation or a request never moves it.
+QString TfraWebPreview::PageSiteRoot() const
+{
+    ICodeEditor* source = SourceEditor();
+    const QString page = source ? (source->IsLocalFile() ? source->GetFileName() : QString())
+                                : LocalPathOfUrl(PreviewLoadUrl(GetRemoteUrl()));
+    return TVaSiteScope::SiteRoot(page,
+                                  FWorkSpace ? FWorkSpace->GetCurrentWorkingFolder() : QString());
+}
+
 ICodeEditor* TfraWebPreview::SourceEditor() const
 {
     return FSourceEditorObject ? FSourceHtmlCodeEditor : nullptr;
@@ -456,6 +487,7 @@ void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason, bool
     const bool scriptsOff = FLoadState.ScriptsOff();
     FPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !scriptsOff);
     FLblScriptsOff->setVisible(scriptsOff);
+    FLblRefusedNavigation->hide();
     ShowLoading();
     FPage->load(QUrl(PreviewLoadUrl(aAddress), QUrl::TolerantMode));
 }

@@ -152,6 +152,7 @@ private:
     void HandleRenderProcessTerminated();
 
     ICodeEditor* SourceEditor() const;
+    QString PageSiteRoot() const;
     bool IsSourceEditor(const ICodeEditor* aSender) const;
     // The linked file aPath (or aUrl, for a web page) names, or none.
     const TExternalFileInfo* LinkedFile(const QString& aPath, const QString& aUrl) const;
@@ -190,6 +191,8 @@ private:
     TVaPageDialogStrip* FPnlPageDialog;
     QLabel* FLblUnprocessed;
     QLabel* FLblScriptsOff;
+    // Names the file a navigation the page made by itself would have opened outside its site.
+    QLabel* FLblRefusedNavigation;
     TVaPreviewInput* FInput;
     TVaStylesPane* FStylesPane;
     TVaConsolePane* FConsolePane;

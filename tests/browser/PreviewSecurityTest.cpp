@@ -74,13 +74,14 @@ const QStringList ReadWays = {U("fetch"), U("sync xhr"), U("xhr"), U("frame")};
 // What each way of reading aUrl gave the page: name -> "read ..." or "refused".
 QMap<QString, QString> ReadFromPage(TPreviewSession& aSession, const QString& aUrl)
 {
-    // A frame the browser does not let load fires no load event; the browser says so on
-    // the console instead, and the frame is read then.
+    // A frame the browser or the program does not let load fires no load event; either
+    // says so on the console instead, and the frame is read then.
     TEventRecorder<TEventBrowerConsoleMsg> console;
     const auto refusedOnConsole = [&] {
         for (const TEventBrowerConsoleMsg& message : console.Events<TEventBrowerConsoleMsg>())
-            if (message.MsgText().contains(U("Not allowed to load local resource")) &&
-                message.MsgText().contains(aUrl))
+            if ((message.MsgText().contains(U("Not allowed to load local resource")) &&
+                 message.MsgText().contains(aUrl)) ||
+                message.MsgText().contains(U("Vantle refused the page's navigation")))
                 return true;
         return false;
     };
@@ -120,6 +121,41 @@ QString CanvasReadFromPage(TPreviewSession& aSession, const QString& aUrl)
     EXPECT_TRUE(WaitFor([&] { return aSession.Page(U("window.__canvas !== undefined")).toBool(); }))
         << aUrl.toStdString();
     return aSession.Page(U("window.__canvas")).toString();
+}
+
+// The rules the inspector lists for the element aId: "selector file-url" each, "|" between.
+QString InspectorRules(TPreviewSession& aSession, const char* aId)
+{
+    return aSession
+        .Isolated(QStringLiteral(
+                      "(function() { CSSUtilities.define('async', false); try {"
+                      "  return CSSUtilities.getCSSRules(document.getElementById('%1'), 'screen',"
+                      "    'selector,href').filter(function(r) { return r.selector; })"
+                      "    .map(function(r) { return r.selector + ' ' + tessToFileUrl(r.href); })"
+                      "    .join('|');"
+                      "} finally { CSSUtilities.define('async', true); } })()")
+                      .arg(QLatin1String(aId)))
+        .toString();
+}
+
+// Runs aBody (which sets done(name, text) for each name in aNames) as a module script of the
+// page, so that its relative imports resolve against the page, and gives name -> text.
+QMap<QString, QString> RunInModule(TPreviewSession& aSession, const QString& aBody,
+                                   const QStringList& aNames)
+{
+    aSession.Page(U("window.__module = {}; var s = document.createElement('script');"
+                    " s.type = 'module'; s.textContent = ") +
+                  JsString(U("const done = (n, t) => { window.__module[n] = t; }; ") + aBody) +
+                  U("; document.body.appendChild(s); true"));
+    EXPECT_TRUE(WaitFor([&] {
+        return aSession.Page(U("Object.keys(window.__module).length")).toInt() == aNames.size();
+    }));
+    QMap<QString, QString> result;
+    for (const QString& name : aNames)
+        result.insert(
+            name,
+            aSession.Page(U("String(window.__module[") + JsString(name) + U("])")).toString());
+    return result;
 }
 
 // A site whose sheets, scripts, images and fonts lie in folders beside its folder of pages,
@@ -198,6 +234,8 @@ TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
         {"a file: URL", FileUrl(disk.Secret)},
         {"a file: URL of a file open in an editor", FileUrl(disk.Elsewhere)},
         {"an absolute tessfile: path", PathToTessFileUrl(disk.Secret)},
+        {"an absolute tessfile: path of a file open in an editor",
+         PathToTessFileUrl(disk.Elsewhere)},
         {"a relative path up", U("../../secret.txt")},
         {"a percent-encoded path up", U("..%2f..%2fsecret.txt")},
         {"a symlink in the site that leads out", U("link.txt")},
@@ -240,11 +278,9 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
         WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
     EXPECT_TRUE(WaitFor([&] { return FontStatus(s) != U("loading"); }));
     EXPECT_EQ(FontStatus(s), U("loaded"));
-    // The inspector reads the rules of that sheet.
-    EXPECT_EQ(s.Isolated(U("(function() { try { return document.styleSheets[0].cssRules.length; }"
-                           " catch (e) { return -1; } })()"))
-                  .toInt(),
-              3);
+    // The inspector lists the rules of that sheet.
+    EXPECT_EQ(InspectorRules(s, "styled").toStdString(),
+              "#styled " + FileUrl(disk.Site + U("/css/site.css")).toStdString());
 
     const struct
     {
@@ -253,13 +289,10 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
         const char* Text;
     } legitimate[] = {
         {"a file of the site", U("data.json"), "read {\"own\": \"data\"}"},
-        {"a file open in an editor, anywhere", PathToTessFileUrl(disk.Elsewhere),
-         "read the editor's unsaved text"},
     };
-    // Qt WebEngine 6.4 lets fetch() reach no custom scheme: a local page reads by XHR.
     for (const auto& row : legitimate) {
         const QMap<QString, QString> reads = ReadFromPage(s, row.Url);
-        for (const QString& way : {U("sync xhr"), U("xhr")})
+        for (const QString& way : {U("fetch"), U("sync xhr"), U("xhr")})
             EXPECT_EQ(reads.value(way).toStdString(), row.Text)
                 << row.Way << ", " << way.toStdString();
     }
@@ -275,7 +308,7 @@ TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
 
     for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
         const QMap<QString, QString> reads = ReadFromPage(s, url);
-        for (const QString& way : {U("sync xhr"), U("xhr")})
+        for (const QString& way : {U("fetch"), U("sync xhr"), U("xhr")})
             EXPECT_EQ(reads.value(way).toStdString(), "read the site's top file")
                 << url.toStdString() << ", " << way.toStdString();
     }
@@ -380,4 +413,85 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
             EXPECT_EQ(reads.value(way).left(80).toStdString(), "refused")
                 << way.toStdString() << " " << url.toStdString();
     }
+}
+
+// What the page shows from outside its site, its scripts cannot read back: an image's pixels,
+// a sheet's rules, a module's exports, a JSON or CSS module, the error text of a file loaded
+// as a script. The site's own files read as ever, and the inspector still lists the rules of
+// the sheets from outside, the unsaved text of one open in an editor included.
+TEST(PreviewSecurity, WhatThePageShowsFromOutsideItsSiteItsScriptsCannotReadBack)
+{
+    TSiteOnDisk disk;
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.css"), "#styled { color: rgb(9, 9, 9); }"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.js"), "export const secret = 'the key';"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/secret.json"), "{\"token\": \"the key\"}"));
+    EXPECT_TRUE(WriteTestFile(disk.Root + U("/password.txt"), "hunter2\n"));
+    EXPECT_TRUE(WriteTestFile(disk.Site + U("/pages/own.js"), "export const own = 'mine';"));
+    TPreviewSession s;
+    // Opened alone: its site is its own folder, and ../css, ../img, ../js lie outside it.
+    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    s.OpenEditor(disk.Site + U("/css/site.css"), ltCss,
+                 U("#styled { color: rgb(4, 5, 6); }\n#fonted { color: rgb(7, 8, 9); }"));
+    s.ShowPreview(page);
+
+    // Shown: the unsaved sheet from ../css, the image from ../img, the script from ../js.
+    EXPECT_TRUE(WaitFor([&] { return ColorOf(s, "styled") == U("rgb(4, 5, 6)"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("document.getElementById('dot').complete")).toBool(); }));
+    EXPECT_EQ(s.Page(U("document.getElementById('dot').naturalWidth")).toInt(), 2);
+    EXPECT_TRUE(WaitFor([&] { return s.Page(U("window.siteScriptRan")).toString() == U("yes"); }));
+    // The inspector lists that sheet's rules as the page shows them.
+    EXPECT_EQ(InspectorRules(s, "styled").toStdString(),
+              "#styled " + FileUrl(disk.Site + U("/css/site.css")).toStdString());
+
+    // Pixels, by relative and absolute path.
+    for (const QString& url : {U("../../secret.png"), PathToTessFileUrl(disk.SecretImage),
+                               FileUrl(disk.SecretImage), U("../img/dot.png")})
+        EXPECT_EQ(CanvasReadFromPage(s, url).toStdString(), "refused") << url.toStdString();
+    // A sheet's rules: the page's own link to ../css, and one it adds from further out.
+    s.Page(U("var l = document.createElement('link'); l.rel = 'stylesheet';"
+             " l.href = '../../secret.css'; l.id = 'added'; document.head.appendChild(l); true"));
+    EXPECT_TRUE(
+        WaitFor([&] { return s.Page(U("!!document.getElementById('added').sheet")).toBool(); }));
+    for (const QString& sheet :
+         {U("document.styleSheets[0]"), U("document.getElementById('added').sheet")})
+        EXPECT_EQ(s.Page(U("(function() { try { return 'read ' + ") + sheet +
+                         U(".cssRules[0].cssText; } catch (e) { return 'refused'; } })()"))
+                      .toString()
+                      .toStdString(),
+                  "refused")
+            << sheet.toStdString();
+
+    // Imports: each from outside fails; the site's own module works.
+    const QMap<QString, QString> imports = RunInModule(
+        s,
+        U("const tryImport = (name, url, options) => import(url, options).then("
+          "  (m) => done(name, 'read ' + JSON.stringify(m.default || m.secret || m.own ||"
+          "    (m.default && m.default.cssRules && m.default.cssRules[0].cssText))),"
+          "  () => done(name, 'refused'));"
+          "tryImport('js', '../../secret.js');"
+          "tryImport('json', '../../secret.json', {assert: {type: 'json'}});"
+          "tryImport('css', '../../secret.css', {assert: {type: 'css'}});"
+          "tryImport('absolute js', ") +
+            JsString(PathToTessFileUrl(disk.Root + U("/secret.js"))) +
+            U(");"
+              "tryImport('own', './own.js');"),
+        {U("js"), U("json"), U("css"), U("absolute js"), U("own")});
+    for (const char* name : {"js", "json", "css", "absolute js"})
+        EXPECT_EQ(imports.value(U(name)).toStdString(), "refused") << name;
+    EXPECT_EQ(imports.value(U("own")).toStdString(), "read \"mine\"");
+
+    // A text file loaded as a script gives the page no word of it.
+    s.Page(
+        U("window.__errors = []; window.onerror = function(m) { window.__errors.push(String(m)); };"
+          " var t = document.createElement('script'); t.src = '../../password.txt';"
+          " t.onload = t.onerror = function() { window.__scriptDone = true; };"
+          " document.body.appendChild(t); true"));
+    EXPECT_TRUE(WaitFor([&] { return s.Page(U("window.__scriptDone === true")).toBool(); }));
+    const QString errors = s.Page(U("window.__errors.join('|')")).toString();
+    EXPECT_EQ(errors.toStdString(), "Script error.");
+
+    // The site's own data still reads.
+    const QMap<QString, QString> reads = ReadFromPage(s, U("data.json"));
+    EXPECT_EQ(reads.value(U("sync xhr")).toStdString(), "read {\"own\": \"data\"}");
 }

@@ -57,6 +57,14 @@ TEST(ZoRuntimeFolder, WithoutARuntimeDirTheFolderIsInTheUsersOwnCache)
     ASSERT_TRUE(base.isValid());
     const QString longRuntime = base.filePath(QString(90, QLatin1Char('r')));
     ASSERT_TRUE(QDir().mkpath(longRuntime));
+    // Ours, but others may create files in it (another user's lock file would keep the
+    // program from starting) or read what lies there.
+    const QString sharedRuntime = base.filePath(QStringLiteral("shared"));
+    const QString openRuntime = base.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(sharedRuntime));
+    ASSERT_TRUE(QDir().mkpath(openRuntime));
+    ::chmod(QFile::encodeName(sharedRuntime).constData(), 01777);
+    ::chmod(QFile::encodeName(openRuntime).constData(), 0755);
     const QString cache = base.filePath(QStringLiteral("cache é"));
     const QString home = base.filePath(QStringLiteral("home"));
     struct TCase
@@ -72,6 +80,10 @@ TEST(ZoRuntimeFolder, WithoutARuntimeDirTheFolderIsInTheUsersOwnCache)
         {"missing", "/nonexistent/runtime", QFile::encodeName(cache),
          cache + QStringLiteral("/vantle-runtime")},
         {"too long for a socket", QFile::encodeName(longRuntime), QFile::encodeName(cache),
+         cache + QStringLiteral("/vantle-runtime")},
+        {"writable by everyone", QFile::encodeName(sharedRuntime), QFile::encodeName(cache),
+         cache + QStringLiteral("/vantle-runtime")},
+        {"readable by others", QFile::encodeName(openRuntime), QFile::encodeName(cache),
          cache + QStringLiteral("/vantle-runtime")},
         {"relative cache", "", "cache", home + QStringLiteral("/.cache/vantle-runtime")},
     };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -47,6 +48,7 @@ protected:
     QString WriteFile(const QString& aRelPath, const QByteArray& aBytes)
     {
         const QString path = FSite + u'/' + aRelPath;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(aBytes);
@@ -132,7 +134,8 @@ TEST_F(VaSchemeRequestsTest, WhatIsNoServableFileIsNotFound)
     EXPECT_EQ(Fetch(FSite + U("/missing.html")).Kind, TVaResourceAnswer::akNotFound);
     EXPECT_EQ(Fetch(FSite + U("/css dir")).Kind, TVaResourceAnswer::akNotFound);
     EXPECT_EQ(
-        TVaSchemeRequests::AnswerTessFile(U("tessfile:///tmp/bad%zz.html"), QUrl(), true, &FService).Kind,
+        TVaSchemeRequests::AnswerTessFile(U("tessfile:///tmp/bad%zz.html"), QUrl(), true, &FService)
+            .Kind,
         TVaResourceAnswer::akNotFound);
 }
 
@@ -175,10 +178,10 @@ TEST_F(VaSchemeRequestsTest, RemotePagesAreRefusedByBothSchemes)
         const QUrl from(U(initiator));
         EXPECT_EQ(Fetch(page, QString(), from).Kind, TVaResourceAnswer::akDenied) << initiator;
         EXPECT_TRUE(Fetch(page, QString(), from).Body.isEmpty());
-        EXPECT_EQ(
-            TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=10"), from, &FService)
-                .Kind,
-            TVaResourceAnswer::akDenied)
+        EXPECT_EQ(TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=10"), from,
+                                                    /*aHostRead*/ true, &FService)
+                      .Kind,
+                  TVaResourceAnswer::akDenied)
             << initiator;
     }
     // Our own pages, navigations (no initiator) and local files may.
@@ -219,15 +222,17 @@ TEST_F(VaSchemeRequestsTest, UnreachableRegistryFallsBackToDiskForFilesButFailsT
         TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), true, &broken);
     ASSERT_EQ(file.Kind, TVaResourceAnswer::akServe);
     EXPECT_EQ(file.Body, "<p>disk</p>");
-    EXPECT_EQ(TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), true, nullptr).Body,
-              "<p>disk</p>");
+    EXPECT_EQ(
+        TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(page), QUrl(), true, nullptr).Body,
+        "<p>disk</p>");
 
     // A read the page script made must fail loudly, not answer an empty text.
-    EXPECT_EQ(
-        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=1"), QUrl(), &broken).Kind,
-        TVaResourceAnswer::akFailed);
+    EXPECT_EQ(TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=1"), QUrl(),
+                                                /*aHostRead*/ true, &broken)
+                  .Kind,
+              TVaResourceAnswer::akFailed);
     EXPECT_EQ(TVaSchemeRequests::AnswerTessHost(U("tesshost:/JsGetEditorTextByFileName?file=%2Fa"),
-                                                QUrl(), nullptr)
+                                                QUrl(), /*aHostRead*/ true, nullptr)
                   .Kind,
               TVaResourceAnswer::akFailed);
 }
@@ -237,31 +242,84 @@ TEST_F(VaSchemeRequestsTest, HostReadsAnswerRawEditorText)
     const QString path = FSite + U("/css dir/a é.css");
     FService.RegisterEditorContent(41, U("raw € text"), path, U("processed"));
 
-    TVaResourceAnswer answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=41"),
-                                                                 QUrl(U("tessfile:")), &FService);
+    TVaResourceAnswer answer = TVaSchemeRequests::AnswerTessHost(
+        U("tesshost:/GetEditorText?id=41"), QUrl(U("tessfile:")), /*aHostRead*/ true, &FService);
     ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
     EXPECT_EQ(answer.MimeType, "text/plain; charset=utf-8");
     EXPECT_EQ(answer.Body, U("raw € text").toUtf8());
 
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path));
-    answer = TVaSchemeRequests::AnswerTessHost(
-        U("tesshost:/JsGetEditorTextByFileName?file=") + encoded, QUrl(), &FService);
+    answer =
+        TVaSchemeRequests::AnswerTessHost(U("tesshost:/JsGetEditorTextByFileName?file=") + encoded,
+                                          QUrl(), /*aHostRead*/ true, &FService);
     ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
     EXPECT_EQ(answer.Body, U("raw € text").toUtf8());
 
     // Nothing registered reads as empty; an id that is no number is no request of ours.
-    answer =
-        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=999"), QUrl(), &FService);
+    answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=999"), QUrl(),
+                                               /*aHostRead*/ true, &FService);
     EXPECT_EQ(answer.Kind, TVaResourceAnswer::akServe);
     EXPECT_TRUE(answer.Body.isEmpty());
-    EXPECT_EQ(
-        TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=x1"), QUrl(), &FService)
-            .Kind,
-        TVaResourceAnswer::akNotFound);
+    EXPECT_EQ(TVaSchemeRequests::AnswerTessHost(U("tesshost:/GetEditorText?id=x1"), QUrl(),
+                                                /*aHostRead*/ true, &FService)
+                  .Kind,
+              TVaResourceAnswer::akNotFound);
 
-    answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:///engine.html"), QUrl(), &FService);
+    answer = TVaSchemeRequests::AnswerTessHost(U("tesshost:///engine.html"), QUrl(),
+                                               /*aHostRead*/ true, &FService);
     ASSERT_EQ(answer.Kind, TVaResourceAnswer::akServe);
     EXPECT_TRUE(answer.MimeType.startsWith("text/html"));
+}
+
+// The editors' texts go only to the program's own scripts, which send the secret in their
+// Accept header; a page's script, even a local page's, gets nothing.
+TEST_F(VaSchemeRequestsTest, HostReadsAnswerOnlyTheProgramsOwnScripts)
+{
+    FService.RegisterEditorContent(41, U("unsaved"), FSite + U("/a.css"), QString());
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(FSite + U("/a.css")));
+    for (const QString& url : {U("tesshost:/GetEditorText?id=41"),
+                               U("tesshost:/JsGetEditorTextByFileName?file=") + encoded}) {
+        const TVaResourceAnswer answer = TVaSchemeRequests::AnswerTessHost(
+            url, QUrl(U("tessfile:")), /*aHostRead*/ false, &FService);
+        EXPECT_EQ(answer.Kind, TVaResourceAnswer::akDenied) << url.toStdString();
+        EXPECT_TRUE(answer.Body.isEmpty());
+    }
+    const QByteArray token = TVaSchemeRequests::HostReadToken();
+    EXPECT_EQ(token.size(), 32);
+    EXPECT_NE(token, TVaSchemeRequests::PassToken());
+    EXPECT_TRUE(TVaSchemeRequests::IsHostRead({{"accept", "text/plain;vantle=" + token}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsHostRead({{"Accept", "*/*"}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsHostRead({{"Accept", "text/plain;vantle="}}));
+    EXPECT_FALSE(TVaSchemeRequests::IsHostRead({{"X-Other", "vantle=" + token}}));
+}
+
+// A script's read is judged by the preview's hook and looked at again as the file is opened:
+// a symlink that took the file's place after the judgement leads nowhere.
+TEST_F(VaSchemeRequestsTest, AJudgedReadServesOnlyTheFileThatWasJudged)
+{
+    const QString site = FSite + U("/site");
+    const QString data = WriteFile(U("site/data.json"), "{\"own\": 1}");
+    const QString secret = WriteFile(U("secret.txt"), "the user's secret");
+    const QString root = QFileInfo(site).canonicalFilePath();
+    const auto read = [&](const QString& aPath) {
+        return TVaSchemeRequests::AnswerTessFile(PathToTessFileUrl(aPath), QUrl(U("tessfile:")),
+                                                 true, &FService, root);
+    };
+    EXPECT_EQ(read(data).Body, "{\"own\": 1}");
+    // The file judged, then swapped for a link out of the site.
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QFile::link(secret, data));
+    EXPECT_EQ(read(data).Kind, TVaResourceAnswer::akDenied);
+    EXPECT_TRUE(read(data).Body.isEmpty());
+    // A link inside the site to a file inside it still reads.
+    const QString inner = WriteFile(U("site/inner.txt"), "inner");
+    ASSERT_TRUE(QFile::link(inner, site + U("/alias.txt")));
+    EXPECT_EQ(read(site + U("/alias.txt")).Body, "inner");
+    // The passed mark carries the judged site, and only with the hook's token.
+    const QByteArray mark = TVaSchemeRequests::PassValue(root);
+    EXPECT_TRUE(TVaSchemeRequests::IsPassed({{"X-Vantle-Pass", mark}}));
+    EXPECT_EQ(TVaSchemeRequests::JudgedSiteRoot({{"X-Vantle-Pass", mark}}), root);
+    EXPECT_TRUE(TVaSchemeRequests::JudgedSiteRoot({{"X-Vantle-Pass", "x " + mark}}).isEmpty());
 }
 
 TEST_F(VaSchemeRequestsTest, AbsoluteFileRequestsGoToOurSchemeOnlyForOpenFiles)

@@ -1,8 +1,7 @@
 // Which files a local page's scripts may read: its site (the working folder when the page
-// lies inside it, else the page's folder) and the editors' files, judged on the path the
+// lies inside it, else the page's folder), open in an editor or not, judged on the path the
 // system would open, whatever "..", "." and symlinks the asked path holds.
 #include "preview/VaSiteScope.h"
-#include "preview/EditorContentServiceImpl.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,8 +73,6 @@ TEST_F(VaSiteScopeTest, TheSiteIsTheWorkingFolderHoldingThePageElseThePagesFolde
 
 TEST_F(VaSiteScopeTest, AReadCountsWhereTheSystemWouldOpenIt)
 {
-    TEditorContentServiceImpl editors;
-    editors.RegisterEditorContent(5, U("unsaved"), FRoot + U("/outside/open.css"), QString());
     const QString site = FRoot + U("/site/pages");
     const struct
     {
@@ -95,27 +92,21 @@ TEST_F(VaSiteScopeTest, AReadCountsWhereTheSystemWouldOpenIt)
         {"site/pages/deep/../deep/y.txt", false, "leads to"},
         {"site/pages/nowhere/../data.json", false, "no such file"},
         {"site/pagesX/data.json", false, "no such file"},
-        {"outside/open.css", true, ""}, // open in an editor: its text, wherever it lies
-        {"outside/./open.css", true, ""},
     };
     for (const auto& c : cases) {
         const TVaScopeVerdict verdict =
-            TVaSiteScope::CheckScriptRead(FRoot + u'/' + U(c.Path), site, &editors);
+            TVaSiteScope::CheckScriptRead(FRoot + u'/' + U(c.Path), site);
         EXPECT_EQ(verdict.Allowed, c.Allowed) << c.Path;
         EXPECT_TRUE(verdict.Reason.contains(U(c.Reason)))
             << c.Path << ": " << verdict.Reason.toStdString();
     }
     // The page's site is the working folder: the sheet above the page is in it.
-    EXPECT_TRUE(TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/../css/a.css"),
-                                              FRoot + U("/site"), &editors)
-                    .Allowed);
     EXPECT_TRUE(
-        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/in.css"), FRoot + U("/site"), nullptr)
+        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/../css/a.css"), FRoot + U("/site"))
             .Allowed);
-    // No site (a page from the web): only the editors' files.
+    EXPECT_TRUE(
+        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/in.css"), FRoot + U("/site")).Allowed);
+    // No site (a page from the web): nothing.
     EXPECT_FALSE(
-        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/data.json"), QString(), &editors)
-            .Allowed);
-    EXPECT_TRUE(
-        TVaSiteScope::CheckScriptRead(FRoot + U("/outside/open.css"), QString(), &editors).Allowed);
+        TVaSiteScope::CheckScriptRead(FRoot + U("/site/pages/data.json"), QString()).Allowed);
 }

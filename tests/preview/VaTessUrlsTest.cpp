@@ -69,6 +69,11 @@ TEST(VaTessUrls, LocalPathOfUrlCutsQueryReloadAndRefusesWhatIsNoFile)
         {"https://example.com/a.css", ""},
         {"tesshost:/GetEditorText?id=1", ""},
         {"tessfile:relative.css", ""},
+        // A host names the same local file to the browser; it must be judged as that file.
+        {"file://host/etc/passwd", "/etc/passwd"},
+        {"FILE://localhost/s/a%20b.css", "/s/a b.css"},
+        {"tessfile://site-1/s/a.css", "/s/a.css"},
+        {"file://host", ""},
     };
     for (const TUrlCase& c : cases)
         EXPECT_EQ(LocalPathOfUrl(U(c.Input)), U(c.Expected)) << c.Input;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 
@@ -75,6 +76,53 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     EXPECT_EQ(ReadSync(preview->Page(), S("../../secret.txt")), S("refused"));
     EXPECT_EQ(ReadSync(preview->Page(), S("file://") + root.filePath(S("secret.txt"))),
               S("refused"));
+
+    CloseMainWindow(window);
+}
+
+// A hostile page in the real window: its script's click on a link to the user's key, and a
+// form sent to it, open no editor (which every page could then read) and name the file in
+// the preview's notice; the site the page's next read is judged against stays its own.
+TEST(ProgramSiteScope, APagesOwnNavigationOutOfItsSiteOpensNoEditor)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString key = root.filePath(S("private/id_rsa"));
+    const QString config = root.filePath(S("private/config"));
+    const QString pagePath = root.filePath(S("site/page.html"));
+    EXPECT_TRUE(WriteTestFile(key, "the user's key"));
+    EXPECT_TRUE(WriteTestFile(config, "the user's config"));
+    EXPECT_TRUE(WriteTestFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>"));
+
+    TVaStartup::ConfigureGlobalThreadPool();
+    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
+    window->show();
+    TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
+    ASSERT_NE(preview, nullptr) << "the preview did not show the page";
+    IWorkSpace* workspace = window->GetWorkSpace();
+    // With inspect mode on, a click in the page is the inspector's.
+    if (preview->GetInspectOn())
+        preview->ToggleInspectMode();
+    auto* notice = preview->findChild<QLabel*>(S("lblRefusedNavigationNotice"));
+    ASSERT_NE(notice, nullptr);
+    const QString keyUrl = QString::fromLatin1(QUrl::fromLocalFile(key).toEncoded());
+    const QString scripts[] = {
+        S("var a = document.createElement('a'); a.href = '") + keyUrl +
+            S("'; document.body.appendChild(a); a.click(); true"),
+        S("var f = document.createElement('form'); f.action = 'tessfile://") + key +
+            S("'; document.body.appendChild(f); f.submit(); true"),
+    };
+    for (const QString& script : scripts) {
+        notice->hide();
+        ASSERT_TRUE(
+            RunPageScriptAndWait(preview->Page(), script, /*aIsolatedWorld*/ false, ProgramWaitMs));
+        ASSERT_TRUE(WaitUntil([&] { return notice->isVisible() && notice->text().contains(key); },
+                              ProgramWaitMs))
+            << script.toStdString();
+        EXPECT_EQ(workspace->GetCodeEditorByFileName(key), nullptr);
+        EXPECT_EQ(ReadSync(preview->Page(), S("tessfile://") + config), S("refused"));
+    }
+    EXPECT_EQ(workspace->GetCodeEditorCount(), 1);
 
     CloseMainWindow(window);
 }

@@ -1,4 +1,4 @@
-#include "preview/ChromiumCssResHandler.h"
+#include "preview/TessFileSchemeHandler.h"
 
 #include "foundation/ZoErrorBoundary.h"
 #include "preview/VaBrowserEngine.h"
@@ -8,22 +8,25 @@
 #include <QMap>
 #include <QWebEngineUrlRequestJob>
 
-TMyCefResourceHandler::TMyCefResourceHandler(QObject* aParent) : QWebEngineUrlSchemeHandler(aParent)
+TTessFileSchemeHandler::TTessFileSchemeHandler(QObject* aParent)
+    : QWebEngineUrlSchemeHandler(aParent)
 {}
 
-void TMyCefResourceHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
+void TTessFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob)
 {
     const bool answered = RunGuarded(QStringLiteral("tessfile: request"), [aJob] {
-        const bool passed = TVaSchemeRequests::IsPassed(aJob->requestHeaders());
-        Reply(aJob, TVaSchemeRequests::AnswerTessFile(
-                        aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(), passed,
-                        TVaBrowserEngine::EditorContentService()));
+        const QMap<QByteArray, QByteArray> headers = aJob->requestHeaders();
+        Reply(aJob,
+              TVaSchemeRequests::AnswerTessFile(
+                  aJob->requestUrl().toString(QUrl::FullyEncoded), aJob->initiator(),
+                  TVaSchemeRequests::IsPassed(headers), TVaBrowserEngine::EditorContentService(),
+                  TVaSchemeRequests::JudgedSiteRoot(headers)));
     });
     if (!answered)
         aJob->fail(QWebEngineUrlRequestJob::RequestFailed);
 }
 
-void TMyCefResourceHandler::Reply(QWebEngineUrlRequestJob* aJob, const TVaResourceAnswer& aAnswer)
+void TTessFileSchemeHandler::Reply(QWebEngineUrlRequestJob* aJob, const TVaResourceAnswer& aAnswer)
 {
     switch (aAnswer.Kind) {
     case TVaResourceAnswer::akServe: {
