@@ -375,6 +375,29 @@ TEST_F(TFolderPaneInWorkspace, DeleteAsksTheEditorThenMovesToTheTrash)
     EXPECT_TRUE(QFileInfo::exists(FData.filePath(S("Trash/files/page.html"))));
 }
 
+// The Delete key on the tree is the menu's Delete; in the search box it edits the text.
+TEST_F(TFolderPaneInWorkspace, TheDeleteKeyOnTheTreeMovesTheFileToTheTrash)
+{
+    const QString page = WriteFile(S("page.html"));
+    LoadAndWait();
+    FPane->FocusFileFilterBox();
+    FPane->SearchBox()->setText(S("pa"));
+    FPane->SearchBox()->setCursorPosition(0);
+    SendKey(FPane->SearchBox(), Qt::Key_Delete);
+    EXPECT_EQ(FPane->SearchBox()->text(), S("a"));
+    EXPECT_TRUE(FAsked.isEmpty());
+    FPane->SearchBox()->clear();
+    WaitForQuiet();
+
+    FPane->SelectNodeByPath(page);
+    FPane->Tree()->setFocus();
+    SendKey(FPane->Tree(), Qt::Key_Delete);
+    EXPECT_EQ(FAsked, QStringList{S("Delete page.html ?")});
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_EQ(FPane->Root()->FindByPath(page), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(FData.filePath(S("Trash/files/page.html"))));
+}
+
 TEST_F(TFolderPaneInWorkspace, WithoutATrashDeletingForGoodIsAskedFirst)
 {
     const QString page = WriteFile(S("page.html"));
