@@ -129,14 +129,16 @@ static bool IsMostlyUtf8(const QByteArray& aBytes)
 }
 
 // UTF-16 without a mark, told by where its zero bytes fall: every character below U+0100
-// (markup, digits, spaces, line ends) has a zero high byte, so such a text has zeros at
-// one parity of offsets and hardly any at the other. Binary data has them anywhere; it
-// also decodes to control characters or unpaired surrogates, which text does not hold.
-// The detector names no Unicode form without a mark.
+// (markup, digits, spaces, line ends) has a zero high byte, so in a text with markup at
+// least half the code units have their zero at one parity of offsets, and hardly any at
+// the other. Binary data has zeros anywhere; it also decodes to control characters or
+// unpaired surrogates, which text does not hold. The detector names no Unicode form
+// without a mark.
 static const char* Utf16ByItsZeroBytes(const QByteArray& aBytes)
 {
     if (aBytes.size() < 2 || aBytes.size() % 2 != 0)
         return nullptr;
+    const qsizetype units = aBytes.size() / 2;
     qsizetype evenZeros = 0;
     qsizetype oddZeros = 0;
     for (qsizetype i = 0; i < aBytes.size(); i += 2) {
@@ -145,23 +147,31 @@ static const char* Utf16ByItsZeroBytes(const QByteArray& aBytes)
     }
     // Some characters (U+0100, U+4E00) put a zero at the other parity: it needs only to be
     // the rarer one.
-    const char* name = nullptr;
-    if (evenZeros * 2 < oddZeros)
-        name = "UTF-16LE";
-    else if (oddZeros * 2 < evenZeros)
-        name = "UTF-16BE";
-    if (!name)
+    bool bigEndian;
+    if (oddZeros * 2 >= units && evenZeros * 2 < oddZeros)
+        bigEndian = false;
+    else if (evenZeros * 2 >= units && oddZeros * 2 < evenZeros)
+        bigEndian = true;
+    else
         return nullptr;
-    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(aBytes);
-    if (decoder.hasError())
+    bool afterHighSurrogate = false;
+    for (qsizetype i = 0; i < aBytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(aBytes.at(i));
+        const auto second = static_cast<unsigned char>(aBytes.at(i + 1));
+        const char16_t c =
+            bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+        const bool low = QChar::isLowSurrogate(c);
+        if (afterHighSurrogate != low)
+            return nullptr;
+        afterHighSurrogate = QChar::isHighSurrogate(c);
+        const bool text = (c >= 0x20 && c != 0x7F && c != 0xFFFE && c != 0xFFFF) || c == u'\t' ||
+                          c == u'\n' || c == u'\r' || c == u'\f';
+        if (!text)
+            return nullptr;
+    }
+    if (afterHighSurrogate)
         return nullptr;
-    const bool textOnly = std::all_of(text.begin(), text.end(), [](QChar aChar) {
-        const char16_t c = aChar.unicode();
-        return (c >= 0x20 && c != 0x7F && c != 0xFFFE && c != 0xFFFF) || c == u'\t' || c == u'\n' ||
-               c == u'\r' || c == u'\f';
-    });
-    return textOnly ? name : nullptr;
+    return bigEndian ? "UTF-16BE" : "UTF-16LE";
 }
 
 struct TDetectorDeleter

@@ -184,7 +184,9 @@ TEST_F(TFolderPaneInWorkspace, TheRecentFileReopensOnTheFirstLoadOnly)
 {
     const QString recent = WriteFile(S("recent.html"));
     FSettings[S("confRecentFile")] = recent;
-    LoadAndWait();
+    FSettings[S("lastUsedfolder")] = FDir.path();
+    MakeWorkspace(PaneServices());
+    WaitForQuiet();
     ASSERT_TRUE(WaitUntil([&] { return FWorkspace->IsFileOpened(recent); }));
     ASSERT_TRUE(FWorkspace->CloseEditorByFileName(recent));
     SettleEvents();
@@ -196,6 +198,22 @@ TEST_F(TFolderPaneInWorkspace, TheRecentFileReopensOnTheFirstLoadOnly)
     LoadAndWait();
     SettleEvents();
     EXPECT_FALSE(FWorkspace->IsFileOpened(recent));
+}
+
+// Started without a folder to show (none opened yet, or gone), the recent file reopens all
+// the same, and its folder shows.
+TEST_F(TFolderPaneInWorkspace, WithoutALastFolderTheRecentFileReopensAndShowsItsFolder)
+{
+    const QString recent = WriteFile(S("site/recent.html"));
+    FSettings[S("confRecentFile")] = recent;
+    for (const QString& last : {QString(), FDir.filePath(S("gone"))}) {
+        SCOPED_TRACE(last.toStdString());
+        FSettings[S("lastUsedfolder")] = last;
+        MakeWorkspace(PaneServices());
+        ASSERT_TRUE(WaitUntil([&] { return FWorkspace->IsFileOpened(recent); }));
+        WaitForQuiet();
+        EXPECT_EQ(FPane->GetRootFolder(), MakePathKey(FDir.filePath(S("site"))) + u'/');
+    }
 }
 
 TEST_F(TFolderPaneInWorkspace, TheRecentFileNeverOpensOverWhatTheUserOpened)
