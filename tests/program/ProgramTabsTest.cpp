@@ -109,7 +109,13 @@ protected:
     // Switches tabs with Ctrl+Tab until aEditor is the active one and holds the focus.
     void CtrlTabTo(TfraBaseEditor* aEditor)
     {
-        for (int i = 0; i < 4 && FWorkspace->GetActiveCodeEditor() != aEditor; ++i) {
+        const auto reached = [&] {
+            return aEditor->IsFocused() && FWorkspace->GetActiveCodeEditor() == aEditor;
+        };
+        // A dialog closed a moment ago may have left the window inactive.
+        QApplication::setActiveWindow(FWindow.get());
+        SettleEvents();
+        for (int i = 0; i < 4 && !reached(); ++i) {
             Press(Qt::Key_Tab, Qt::ControlModifier);
             WaitUntil([&] { return aEditor->IsFocused(); }, 2000);
         }
