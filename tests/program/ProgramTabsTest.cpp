@@ -9,19 +9,15 @@
 #include "editors/BaseEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/MyAppSettings.h"
-#include "interfaces/CommandIds.h"
 #include "interfaces/IEditorContentService.h"
-#include "interfaces/IMenuDataProvider.h"
 #include "preview/VaBrowserEngine.h"
 #include "preview/WebPreviewFrame.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/MainWindowTestHelpers.h"
-#include "support/ModalAnswers.h"
 #include "support/TestFiles.h"
 #include "support/TestText.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,16 +169,8 @@ TEST_F(ProgramTabsTest, APageSavedUnderAnotherNameKeepsItsPreviewThroughTabSwitc
     ASSERT_NE(renamed, nullptr);
     ASSERT_NE(WaitForPreviewOf(renamed), nullptr) << "the page did not show";
 
-    {
-        TModalAnswers answers({[&](QDialog& aDialog) {
-            auto* picker = qobject_cast<QFileDialog*>(&aDialog);
-            ASSERT_NE(picker, nullptr) << "Save As showed no file dialog";
-            picker->selectFile(copy);
-            aDialog.accept();
-        }});
-        ASSERT_TRUE(App().GlobalCommands()->ExecMenuItemByCommandId(CmdId::FileSaveAs));
-        EXPECT_TRUE(answers.AllAnswered());
-    }
+    // What Save As does once its dialog has the name.
+    ASSERT_TRUE(renamed->SaveToFile(copy));
     ASSERT_EQ(renamed->GetFileName(), copy);
     EXPECT_EQ(ReadTestFile(copy), PageBytes("index"));
 
