@@ -1,5 +1,6 @@
 // What one keystroke and one click cost the UI thread in an HTML editor, on pages of
-// 100 KB, 2 MB and 20 MB and on a page of 100,000 nested elements. The time counted is the
+// 100 KB, 2 MB and 20 MB, on a page of 100,000 nested elements, and on minified pages of
+// 1, 5 and 50 MB that are one line each. The time counted is the
 // UI thread's own CPU time (not wall time) from the input event to the moment the editor
 // has nothing left to do for it: the handlers run while the event is delivered, the
 // procedures and idle turn they queue, and, when the text is parsed, the installation of
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -71,6 +73,16 @@ TPage CmsPage(std::size_t aBytes)
     return page;
 }
 
+// The CMS page minified: one line, as bundles and generated pages come.
+TPage OneLinePage(std::size_t aBytes)
+{
+    TPage page = CmsPage(aBytes);
+    std::replace(page.Text.begin(), page.Text.end(), '\n', ' ');
+    // Both clicks near the keystrokes, so that they stay on screen in the wrapped line.
+    page.OtherClickAt = page.TypeAt + 40;
+    return page;
+}
+
 TPage NestedPage(int aDepth)
 {
     TPage page;
@@ -91,7 +103,7 @@ TPage NestedPage(int aDepth)
 
 const TPage& PageOf(int aKind)
 {
-    static std::array<TPage, 4> pages;
+    static std::array<TPage, 7> pages;
     TPage& page = pages[std::size_t(aKind)];
     if (page.Text.empty()) {
         switch (aKind) {
@@ -104,8 +116,17 @@ const TPage& PageOf(int aKind)
         case 2:
             page = CmsPage(20 * 1000 * 1000);
             break;
-        default:
+        case 3:
             page = NestedPage(100 * 1000);
+            break;
+        case 4:
+            page = OneLinePage(1000 * 1000);
+            break;
+        case 5:
+            page = OneLinePage(5 * 1000 * 1000);
+            break;
+        default:
+            page = OneLinePage(50 * 1000 * 1000);
             break;
         }
     }
@@ -258,10 +279,11 @@ void BM_UiThreadCost(benchmark::State& aState)
 } // namespace
 
 // Pages: 0 = 100 KB, 1 = 2 MB (parsed), 2 = 20 MB (too large to parse), 3 = 100,000 nested
-// elements. Actions: 0 = a typed character, 1 = a click on another element.
+// elements, 4, 5, 6 = one line of 1 MB (parsed), 5 MB and 50 MB. Actions: 0 = a typed
+// character, 1 = a click on another element.
 BENCHMARK(BM_UiThreadCost)
     ->ArgNames({"page", "click"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

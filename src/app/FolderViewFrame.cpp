@@ -113,7 +113,9 @@ void TfraFolderView::InitControls()
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("Search..."));
     new TFolderViewKeys(*edtSearch, *treeFolder,
-                        {.Enter = [this] { EnterOnTree(); }, .Rename = [this] { StartRename(); }},
+                        {.Enter = [this] { EnterOnTree(); },
+                         .Rename = [this] { StartRename(); },
+                         .Delete = [this] { DeleteFocused(); }},
                         this);
     new TEditControlKeyboardEnhancer(edtSearch, this);
     FFilterText->hide();
@@ -194,10 +196,15 @@ void TfraFolderView::InitControls()
     Subscribe(&TfraFolderView::OnCodeEditorActivated);
     Subscribe(&TfraFolderView::OnFileOpened);
 
-    if (FServices.ReadSetting)
-        if (const QString last = FServices.ReadSetting(QStringLiteral("lastUsedfolder"));
-            !last.isEmpty())
-            LoadFolderTree(last);
+    const QString last =
+        FServices.ReadSetting ? FServices.ReadSetting(QStringLiteral("lastUsedfolder")) : QString();
+    if (!last.isEmpty() && IsExistingDirectory(last)) {
+        LoadFolderTree(last);
+    } else {
+        // No folder to load first: the last file reopens all the same, and its folder then
+        // shows, as for any file opened into an empty pane. Once the workspace is built.
+        ProcQueue::Enqueue([this] { OpenRecentFile(); }, this);
+    }
 }
 
 IDesktopShell& TfraFolderView::Shell() const

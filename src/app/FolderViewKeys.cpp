@@ -67,5 +67,10 @@ bool TFolderViewKeys::TreeKey(QKeyEvent* aEvent)
             FHandlers.Rename();
         return true;
     }
+    if (plain && aEvent->key() == Qt::Key_Delete) {
+        if (FHandlers.Delete)
+            FHandlers.Delete();
+        return true;
+    }
     return false;
 }

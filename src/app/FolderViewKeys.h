@@ -20,6 +20,8 @@ public:
         std::function<void()> Enter;
         // F2 on the tree.
         std::function<void()> Rename;
+        // Delete on the tree.
+        std::function<void()> Delete;
     };
 
     // Watches aSearchBox and aTree from now on.

@@ -202,7 +202,9 @@ void TfraMainToolbar::QueueEditorInfoUpdate()
 
 void TfraMainToolbar::OnCodeEditorActivated(const TEventCodeEditorActivated&)
 {
-    UpdateEditorInfo();
+    // The workspace learns the active editor from this same event, and the toolbar, made
+    // first, hears it first: read now, the bar would show the tab switched away from.
+    QueueEditorInfoUpdate();
 }
 
 void TfraMainToolbar::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose&)

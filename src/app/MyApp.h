@@ -98,7 +98,7 @@ public:
     // land in the order they were asked for; shut-down waits for them.
     void AddEditorFileHistory(const QString& aFileName);
     void IncreaseAppRunCount();
-    // For "confRecentFile" (an editor closing) and "lastUsedfolder" (a folder opened).
+    // For "confRecentFile" (the file active last) and "lastUsedfolder" (a folder opened).
     void ForceStringValueAsync(const QString& aKey, const QString& aValue, const QString& aSection);
     // Waits until every background write asked for so far has run.
     void DrainSettingsWrites();

@@ -29,6 +29,12 @@ QString TOpenFileCheck::WhyNot(const QString& aPath)
         ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.IsValid()) {
         const int err = errno;
+        // Qt reads a name's bytes as UTF-8 and puts U+FFFD for each byte that is not: such a
+        // name cannot be given back to the system, so the file is there but out of reach.
+        if ((err == ENOENT || err == ENOTDIR) && aPath.contains(QChar::ReplacementCharacter))
+            return QStringLiteral("its name holds bytes that are not valid UTF-8 (shown as "
+                                  "\uFFFD), and such a name cannot be opened here; rename the "
+                                  "file and open it again");
         if (err == ENOENT || err == ENOTDIR)
             return QStringLiteral("no such file");
         return SystemErrorText(err);

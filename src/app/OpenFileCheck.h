@@ -8,8 +8,9 @@ class TOpenFileCheck
 {
 public:
     // Empty when aPath is a regular file whose first byte can be read; otherwise the reason:
-    // "no such file", "it is a folder", "it is not a regular file", or the system's own
-    // words ("Permission denied"). Reads at most one byte and never waits on a FIFO.
+    // "no such file", a name that is not UTF-8, "it is a folder", "it is not a regular file",
+    // or the system's own words ("Permission denied"). Reads at most one byte and never
+    // waits on a FIFO.
     static QString WhyNot(const QString& aPath);
     // 'Cannot open "<aPath>": <aReason>.'
     static QString Message(const QString& aPath, const QString& aReason);

@@ -58,10 +58,6 @@ TEditorServices ProgramEditorServices()
     services.MainForm = []() -> IMainForm* {
         return App().MainFormWidget() ? App().GetMainForm() : nullptr;
     };
-    services.RememberClosedFile = [](const QString& aFileName) {
-        App().ForceStringValueAsync(QStringLiteral("confRecentFile"), aFileName,
-                                    QStringLiteral("default"));
-    };
     services.RememberUrlFile = [](const QString& aUrl, const QString& aFileName) {
         App().ForceStringValueAsync(aUrl, aFileName, QStringLiteral("UrlFilenameMaps"));
     };

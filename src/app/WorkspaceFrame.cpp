@@ -441,6 +441,7 @@ IGenericEditor* TfraWorkspace::OpenFileImpl(const QString& aFileName, bool aRead
     FTabs->UpdateCaptions();
     QueueRefreshTitles();
     EventBus().Post(TEventFileOpened(frame, editor->GetFileName()));
+    RememberRecentFile(editor->GetFileName());
     ProcQueue::Enqueue(
         [this, fileName] {
             if (FServices.AddEditorFileHistory)
@@ -651,9 +652,21 @@ void TfraWorkspace::OnCodeEditorActivated(const TEventCodeEditorActivated& aEven
     auto* frame = qobject_cast<QWidget*>(aEvent.Sender());
     // Only this workspace's editors: a second window's editors are not ours to remember.
     FActiveCodeEditor = aEvent.Editor() && GetPanelByInnerCtrl(frame) ? frame : nullptr;
+    if (FActiveCodeEditor)
+        RememberRecentFile(aEvent.Editor()->GetFileName());
     // The preview container picks the page to show on this same event; the caption
     // follows once it has.
     QueueRefreshTitles();
+}
+
+void TfraWorkspace::RememberRecentFile(const QString& aFileName)
+{
+    // The file active last, not the one closed last: closing the window closes every tab,
+    // and a new tab's generated name is no file to reopen.
+    if (!FServices.RememberRecentFile || aFileName == FRecentFile || !IsAbsolutePath(aFileName))
+        return;
+    FRecentFile = aFileName;
+    FServices.RememberRecentFile(aFileName);
 }
 
 void TfraWorkspace::OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& aEvent)
@@ -669,6 +682,8 @@ void TfraWorkspace::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& a
         return;
     FTabs->QueueUpdateCaptions();
     QueueRefreshTitles();
+    if (editor == RememberedActiveCodeEditor())
+        RememberRecentFile(editor->GetFileName());
     if (FServices.AddEditorFileHistory)
         FServices.AddEditorFileHistory(editor->GetFileName());
 }

@@ -138,6 +138,7 @@ private:
     void RefreshTitles();
     ICodeEditor* RememberedActiveCodeEditor() const;
     IBrowserJsEngine* JsEngine() const;
+    void RememberRecentFile(const QString& aFileName);
 
     void OnCodeEditorActivated(const TEventCodeEditorActivated& aEvent);
     void OnCodeEditorBeforeClose(const TEventCodeEditorBeforeClose& aEvent);
@@ -155,6 +156,8 @@ private:
     QPointer<TZoDockPanel> FLastPopupMenuPanel;
     QString FDocumentTitle;
     bool FTitlesQueued = false;
+    // Written last as the file to reopen.
+    QString FRecentFile;
 
     QMenu* FTabMenu;
     QAction* actCloseTab;

@@ -43,6 +43,10 @@ TWorkspaceServices TWorkspaceServices::ForProgram(bool aReopenLastFile)
     services.AddEditorFileHistory = [](const QString& aFileName) {
         App().AddEditorFileHistory(aFileName);
     };
+    services.RememberRecentFile = [](const QString& aFileName) {
+        App().ForceStringValueAsync(QStringLiteral("confRecentFile"), aFileName,
+                                    QStringLiteral("default"));
+    };
     services.RememberLastUsedFolder = [](const QString& aFolder) {
         App().ForceStringValueAsync(QStringLiteral("lastUsedfolder"), aFolder,
                                     QStringLiteral("default"));

@@ -83,6 +83,9 @@ struct TWorkspaceServices
     // to show at the next start.
     std::function<void(const QString& aFileName)> AddEditorFileHistory;
     std::function<void(const QString& aFolder)> RememberLastUsedFolder;
+    // The file the next start reopens: the one active last, written on every open and tab
+    // switch.
+    std::function<void(const QString& aFileName)> RememberRecentFile;
     // Tells the user why a file could not be opened (a message box in the program).
     std::function<void(const QString& aMessage)> ShowErrorMsg;
 

@@ -160,7 +160,12 @@ void TfraBaseEditor::SetFileName(const QString& aValue)
 {
     if (aValue == FFileName)
         return;
-    FFileName = aValue;
+    const QString previous = std::exchange(FFileName, aValue);
+    // An address that was only the file's own name follows a Save As: the preview, the
+    // inspector and the tab lookups find the page by it. A page downloaded from the web
+    // keeps the address it came from.
+    if (!previous.isEmpty() && GetRemoteUrl() == previous)
+        SetRemoteUrl(QString());
     FileNameChanged();
 }
 

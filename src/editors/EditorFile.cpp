@@ -226,8 +226,6 @@ bool TEditorFile::QueryClose()
         return false;
     FOutsideChanges->Stop();
     FHandlers.Closing();
-    if (FServices.RememberClosedFile)
-        FServices.RememberClosedFile(FileName());
     return true;
 }
 

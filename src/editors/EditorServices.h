@@ -45,9 +45,7 @@ struct TEditorServices
     std::function<IMainForm*()> MainForm;
     // A new file manager for one editor's parses.
     std::function<std::unique_ptr<IAppFileMgr>()> NewAppFileMgr;
-    // Settings the editors keep, written in the background: the file of the editor closed
-    // last, and the file a downloaded page was saved to, by its address.
-    std::function<void(const QString& aFileName)> RememberClosedFile;
+    // Written in the background: the file a downloaded page was saved to, by its address.
     std::function<void(const QString& aUrl, const QString& aFileName)> RememberUrlFile;
     // Runs the command catalogue's command of that id; false when there is no such command.
     std::function<bool(const QString& aCommandId)> ExecCommand;

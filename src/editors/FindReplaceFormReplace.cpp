@@ -84,7 +84,10 @@ void TfrmFindReplace::ReplaceSelected()
 void TfrmFindReplace::ReplaceSelectedFile()
 {
     const TZoNodeId focused = FTree->FocusedNode();
-    const qint64 id = focused != ZoNoNode && FTree->IsSelected(focused) ? EditorOfNode(focused) : 0;
+    qint64 id = focused != ZoNoNode && FTree->IsSelected(focused) ? EditorOfNode(focused) : 0;
+    // A list of one file (the current file's search) leaves no file to choose.
+    if (!FResults.ByEditorId(id) && FResults.Files().size() == 1)
+        id = FResults.Files().front()->EditorId;
     const TZoFileResults* file = FResults.ByEditorId(id);
     if (!file) {
         ShowMessage(QStringLiteral("Nothing was replaced: select a file or one of its lines in "

@@ -128,6 +128,52 @@ static bool IsMostlyUtf8(const QByteArray& aBytes)
     return census.MultiByteSequences > 0 && census.InvalidBytes <= census.MultiByteSequences;
 }
 
+// UTF-16 without a mark, told by where its zero bytes fall: every character below U+0100
+// (markup, digits, spaces, line ends) has a zero high byte, so in a text with markup at
+// least half the code units have their zero at one parity of offsets, and hardly any at
+// the other. Binary data has zeros anywhere; it also decodes to control characters or
+// unpaired surrogates, which text does not hold. The detector names no Unicode form
+// without a mark.
+static const char* Utf16ByItsZeroBytes(const QByteArray& aBytes)
+{
+    if (aBytes.size() < 2 || aBytes.size() % 2 != 0)
+        return nullptr;
+    const qsizetype units = aBytes.size() / 2;
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < aBytes.size(); i += 2) {
+        evenZeros += aBytes.at(i) == '\0';
+        oddZeros += aBytes.at(i + 1) == '\0';
+    }
+    // Some characters (U+0100, U+4E00) put a zero at the other parity: it needs only to be
+    // the rarer one.
+    bool bigEndian;
+    if (oddZeros * 2 >= units && evenZeros * 2 < oddZeros)
+        bigEndian = false;
+    else if (evenZeros * 2 >= units && oddZeros * 2 < evenZeros)
+        bigEndian = true;
+    else
+        return nullptr;
+    bool afterHighSurrogate = false;
+    for (qsizetype i = 0; i < aBytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(aBytes.at(i));
+        const auto second = static_cast<unsigned char>(aBytes.at(i + 1));
+        const char16_t c =
+            bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+        const bool low = QChar::isLowSurrogate(c);
+        if (afterHighSurrogate != low)
+            return nullptr;
+        afterHighSurrogate = QChar::isHighSurrogate(c);
+        const bool text = (c >= 0x20 && c != 0x7F && c != 0xFFFE && c != 0xFFFF) || c == u'\t' ||
+                          c == u'\n' || c == u'\r' || c == u'\f';
+        if (!text)
+            return nullptr;
+    }
+    if (afterHighSurrogate)
+        return nullptr;
+    return bigEndian ? "UTF-16BE" : "UTF-16LE";
+}
+
 struct TDetectorDeleter
 {
     void operator()(uchardet_t aDetector) const { uchardet_delete(aDetector); }
@@ -174,8 +220,10 @@ rCharsetInfo DetectCharset(const QByteArray& aBytes)
         return {};
     if (const TBom bom = MeasureBom(aBytes); bom.Length > 0)
         return CharsetInfoForName(QLatin1String(bom.Charset), true);
-    if (aBytes.contains('\0'))
-        return {};
+    if (aBytes.contains('\0')) {
+        const char* utf16 = Utf16ByItsZeroBytes(aBytes);
+        return utf16 ? CharsetInfoForName(QLatin1String(utf16)) : rCharsetInfo();
+    }
     if (!IsSevenBit(aBytes) &&
         (IsValidUtf8(aBytes) || DeclaresUtf8(aBytes) || IsMostlyUtf8(aBytes)))
         return CharsetInfoForName(QStringLiteral("UTF-8"));

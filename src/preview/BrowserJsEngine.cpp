@@ -17,6 +17,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include <csignal>
+
 namespace {
 
 const char EnginePageUrl[] = "tesshost:/ScriptEngine";
@@ -221,7 +223,7 @@ void TBrowserJsEngine::PageLoadFinished(bool aOk)
     FLoading = false;
     FLoaded = aOk;
     if (!aOk) {
-        FailAll(QStringLiteral("The script engine's page did not load."));
+        FailAll(QStringLiteral("The script engine's page did not load."), /*aQueuedToo*/ true);
         return;
     }
     const QStringList queued = std::exchange(FQueued, {});
@@ -230,11 +232,28 @@ void TBrowserJsEngine::PageLoadFinished(bool aOk)
     emit Loaded();
 }
 
+void TBrowserJsEngine::RestartPage()
+{
+    // The page has one thread, and a script still running there keeps every later request
+    // waiting behind it: its render process is ended, and what is asked meanwhile waits for
+    // the new page.
+    FLoaded = false;
+    const qint64 pid = RenderProcessPid();
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+        // Nothing loads into the dying process: its end loads the page (RenderProcessDied).
+        FLoading = true;
+        return;
+    }
+    if (FPage && !FLoading)
+        LoadPage();
+}
+
 void TBrowserJsEngine::RenderProcessDied()
 {
     FLoaded = false;
     FLoading = false;
-    FailAll(QStringLiteral("The script engine's page stopped."));
+    // Only what the page was running is lost; what waits for it goes to the next page.
+    FailAll(QStringLiteral("The script engine's page stopped."), /*aQueuedToo*/ false);
     // A new render process starts with the next load, the libraries with it.
     QTimer::singleShot(0, this, [this] {
         if (FPage && !FLoaded && !FLoading)
@@ -270,9 +289,15 @@ void TBrowserJsEngine::ExecJsAndHandleReturnValue(const QString& aJs, const QStr
     waiting.Ticket = ++FTickets;
     const quint64 ticket = waiting.Ticket;
     QTimer::singleShot(FReplyTimeoutMs, this, [this, aValueId, ticket] {
+        const auto it = FWaiting.constFind(aValueId);
+        if (it == FWaiting.cend() || it->Ticket != ticket)
+            return;
+        const bool sent = !FQueued.contains(aValueId);
         Fail(aValueId, ticket,
              QStringLiteral("The script engine did not answer within %1 s.")
                  .arg(FReplyTimeoutMs / 1000.0));
+        if (sent)
+            RestartPage();
     });
     if (FLoaded) {
         Send(aValueId);
@@ -333,12 +358,13 @@ void TBrowserJsEngine::Fail(const QString& aValueId, quint64 aTicket, const QStr
     });
 }
 
-void TBrowserJsEngine::FailAll(const QString& aError)
+void TBrowserJsEngine::FailAll(const QString& aError, bool aQueuedToo)
 {
     // A handler may ask again: what it asks waits for the next page.
     QList<QPair<QString, quint64>> failing;
     for (auto it = FWaiting.cbegin(); it != FWaiting.cend(); ++it)
-        failing.append({it.key(), it->Ticket});
+        if (aQueuedToo || !FQueued.contains(it.key()))
+            failing.append({it.key(), it->Ticket});
     for (const auto& [id, ticket] : failing)
         Fail(id, ticket, aError);
 }

@@ -8,9 +8,9 @@
 // the run's own result, under its value id: the script stores it with
 // tessApp.SendStringValueToHostApp and the engine's wrapper hands it over when the script
 // returns. A script that throws or sends nothing is answered as failed, so no request waits
-// for ever; so is one that outlives the reply timeout, and every waiting request when the
-// render process dies (the page is then reloaded). Requests made before the page has loaded
-// wait for it.
+// for ever; so is one that outlives the reply timeout, whose page is then ended and loaded
+// again, and every request the page was running when its render process dies (the page is
+// then reloaded). Requests made before the page has loaded wait for it.
 #pragma once
 
 #include "interfaces/IBrowserJsEngine.h"
@@ -77,10 +77,12 @@ private:
     void LoadPage();
     void PageLoadFinished(bool aOk);
     void RenderProcessDied();
+    void RestartPage();
     void Send(const QString& aValueId);
     void Answer(const QString& aValueId, quint64 aTicket, const QVariant& aResult);
     void Fail(const QString& aValueId, quint64 aTicket, const QString& aError);
-    void FailAll(const QString& aError);
+    // aQueuedToo: also the requests still waiting for the page to load.
+    void FailAll(const QString& aError, bool aQueuedToo);
 
     QPointer<QWebEnginePage> FPage;
     bool FLoaded = false;

@@ -89,6 +89,15 @@ IWebPreview* TfraPreviewCntr::GetActiveWebPreview()
 
 QWidget* TfraPreviewCntr::FindPageOfEditor(IGenericEditor* aEditor) const
 {
+    // The preview made for the editor is its page whatever either is named: after a Save As
+    // another tab may hold the old name.
+    for (int i = 0; i < FPcPreviews->count(); ++i) {
+        QWidget* page = FPcPreviews->widget(i);
+        const IWebPreview* preview = PreviewOfPage(page);
+        const ICodeEditor* source = preview ? preview->GetSourceHtmlCodeEditor() : nullptr;
+        if (source && static_cast<const IGenericEditor*>(source) == aEditor)
+            return page;
+    }
     const QString url = aEditor->GetRemoteUrl();
     if (url.isEmpty())
         return nullptr;

@@ -776,7 +776,12 @@ void TfraWebPreview::OnCodeEditorSavedToFile(const TEventCodeEditorSavedToFile& 
 {
     if (FClosing || !IsSourceEditor(aEvent.Editor()) || !IsLocalFile())
         return;
+    const QString before = GetRemoteUrl();
     SetRemoteUrl(SourceEditor()->GetFileNameOrUrl());
+    // Saved under another name: the page now has that address, and its relative links start
+    // from the new file's folder.
+    if (GetRemoteUrl() != before)
+        Perform(FLoadState.Reload());
 }
 
 void TfraWebPreview::OnBrowserBeforeLoadResourceEvent(const TEventBrowserBeforeLoadResource& aEvent)

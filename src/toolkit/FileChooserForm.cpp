@@ -192,6 +192,9 @@ void TfrmFileChooser::SelectCurrent()
 void TfrmFileChooser::DroppedDown()
 {
     FSearch->setFocus();
+    // The shared chooser keeps the last use's filter: what is typed now replaces it instead
+    // of being added to it (and matching nothing).
+    FSearch->selectAll();
     if (!FSearch->text().trimmed().isEmpty())
         FFilter->ForcePerformFilter();
     SelectCurrent();
@@ -214,7 +217,9 @@ bool TfrmFileChooser::SearchBoxKeyPress(const QKeyEvent& aKey)
     const bool plain = aKey.modifiers() == Qt::NoModifier;
     if (plain && aKey.key() == Qt::Key_Down) {
         FTree->setFocus();
-        if (FTree->SelectedCount() == 0)
+        // The file selected on dropping down may be one the filter hides since.
+        const TZoNodeId selected = FTree->FirstSelectedNode();
+        if (selected == ZoNoNode || !FTree->IsVisible(selected))
             FTree->SelectTopmostNode();
         return true;
     }

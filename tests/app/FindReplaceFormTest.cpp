@@ -291,6 +291,27 @@ TEST_F(FindReplaceForm, ReplaceSelectedFileWithNoRowSelectedSaysWhy)
     EXPECT_EQ(TextOf(FOne), QByteArray("alpha fn x\n\tfn é😀 fn\r\nnone\n"));
 }
 
+// Searching the current file lists one file: that is the file meant, selected or not.
+TEST_F(FindReplaceForm, ReplaceSelectedFileTakesTheOneFileOfACurrentFileSearch)
+{
+    FWorkspace->ActivateEditor(FOne, true);
+    SettleEvents();
+    ASSERT_EQ(FWorkspace->GetActiveCodeEditor(), FOne);
+    FForm->Show();
+    FForm->CurrentFileButton()->setChecked(true);
+    FForm->FindEdit()->setText(QStringLiteral("function"));
+    WaitSettled();
+    FForm->ReplaceEdit()->setText(QStringLiteral("fn"));
+    FForm->ResultsTree()->clearSelection();
+    SettleEvents();
+    FForm->ReplaceFileAction()->trigger();
+    EXPECT_EQ(FQuestions, QStringList{QStringLiteral("Confirm to replace in ") +
+                                      FOne->GetFileNameOrUrl() + QStringLiteral("?")})
+        << FForm->Message().toStdString();
+    EXPECT_EQ(TextOf(FOne), QByteArray("alpha fn x\n\tfn é😀 fn\r\nnone\n"));
+    EXPECT_EQ(TextOf(FTwo), QByteArray("function two\n"));
+}
+
 TEST_F(FindReplaceForm, AMatchFarIntoALongLineIsShownWithTheTextAroundIt)
 {
     // The match starts a little past the fixed excerpt's old margin.

@@ -184,7 +184,9 @@ TEST_F(TFolderPaneInWorkspace, TheRecentFileReopensOnTheFirstLoadOnly)
 {
     const QString recent = WriteFile(S("recent.html"));
     FSettings[S("confRecentFile")] = recent;
-    LoadAndWait();
+    FSettings[S("lastUsedfolder")] = FDir.path();
+    MakeWorkspace(PaneServices());
+    WaitForQuiet();
     ASSERT_TRUE(WaitUntil([&] { return FWorkspace->IsFileOpened(recent); }));
     ASSERT_TRUE(FWorkspace->CloseEditorByFileName(recent));
     SettleEvents();
@@ -196,6 +198,22 @@ TEST_F(TFolderPaneInWorkspace, TheRecentFileReopensOnTheFirstLoadOnly)
     LoadAndWait();
     SettleEvents();
     EXPECT_FALSE(FWorkspace->IsFileOpened(recent));
+}
+
+// Started without a folder to show (none opened yet, or gone), the recent file reopens all
+// the same, and its folder shows.
+TEST_F(TFolderPaneInWorkspace, WithoutALastFolderTheRecentFileReopensAndShowsItsFolder)
+{
+    const QString recent = WriteFile(S("site/recent.html"));
+    FSettings[S("confRecentFile")] = recent;
+    for (const QString& last : {QString(), FDir.filePath(S("gone"))}) {
+        SCOPED_TRACE(last.toStdString());
+        FSettings[S("lastUsedfolder")] = last;
+        MakeWorkspace(PaneServices());
+        ASSERT_TRUE(WaitUntil([&] { return FWorkspace->IsFileOpened(recent); }));
+        WaitForQuiet();
+        EXPECT_EQ(FPane->GetRootFolder(), MakePathKey(FDir.filePath(S("site"))) + u'/');
+    }
 }
 
 TEST_F(TFolderPaneInWorkspace, TheRecentFileNeverOpensOverWhatTheUserOpened)
@@ -370,6 +388,29 @@ TEST_F(TFolderPaneInWorkspace, DeleteAsksTheEditorThenMovesToTheTrash)
 
     FConfirm = true;
     FPane->DeleteFocused();
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_EQ(FPane->Root()->FindByPath(page), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(FData.filePath(S("Trash/files/page.html"))));
+}
+
+// The Delete key on the tree is the menu's Delete; in the search box it edits the text.
+TEST_F(TFolderPaneInWorkspace, TheDeleteKeyOnTheTreeMovesTheFileToTheTrash)
+{
+    const QString page = WriteFile(S("page.html"));
+    LoadAndWait();
+    FPane->FocusFileFilterBox();
+    FPane->SearchBox()->setText(S("pa"));
+    FPane->SearchBox()->setCursorPosition(0);
+    SendKey(FPane->SearchBox(), Qt::Key_Delete);
+    EXPECT_EQ(FPane->SearchBox()->text(), S("a"));
+    EXPECT_TRUE(FAsked.isEmpty());
+    FPane->SearchBox()->clear();
+    WaitForQuiet();
+
+    FPane->SelectNodeByPath(page);
+    FPane->Tree()->setFocus();
+    SendKey(FPane->Tree(), Qt::Key_Delete);
+    EXPECT_EQ(FAsked, QStringList{S("Delete page.html ?")});
     EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_EQ(FPane->Root()->FindByPath(page), nullptr);
     EXPECT_TRUE(QFileInfo::exists(FData.filePath(S("Trash/files/page.html"))));

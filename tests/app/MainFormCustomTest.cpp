@@ -17,7 +17,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,13 @@ TEST_F(MainFormTest, AStartupPathThatCannotBeOpenedIsToldWithItsReason)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = FDir.filePath(QStringLiteral("site"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A name with a byte that is not UTF-8: Qt gives it with U+FFFD, as on a command line.
+    const QByteArray latin1Name = QFile::encodeName(FDir.path()) + "/caf\xE9.html";
+    const int latin1File = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(latin1File, 0);
+    ::close(latin1File);
+    const QString latin1 = QFile::decodeName(latin1Name);
+    ASSERT_TRUE(latin1.contains(QChar::ReplacementCharacter));
     const struct
     {
         QString Path;
@@ -125,6 +134,9 @@ TEST_F(MainFormTest, AStartupPathThatCannotBeOpenedIsToldWithItsReason)
         {FDir.filePath(QStringLiteral("no/such.html")), true, QStringLiteral("no such file")},
         {folder, false, QStringLiteral("it is a folder")},
         {fifo, true, QStringLiteral("it is not a regular file")},
+        {latin1, true,
+         QStringLiteral("its name holds bytes that are not valid UTF-8 (shown as \uFFFD), and "
+                        "such a name cannot be opened here; rename the file and open it again")},
     };
     for (const auto& c : cases) {
         TMainFormServices services = Services(c.Path);

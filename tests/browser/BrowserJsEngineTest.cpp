@@ -122,6 +122,32 @@ TEST(BrowserJsEngine, ALateReplyAfterTheTimeoutIsDropped)
     EXPECT_EQ(replies.Errors.size(), 1);
 }
 
+// A script that never ends holds the page's only thread: once it has timed out, the page is
+// ended and loaded again, and the next request is answered at once.
+TEST(BrowserJsEngine, ARequestThatTimesOutEndsThePageAndTheNextOneIsAnswered)
+{
+    TBrowserJsEngine engine;
+    engine.Start();
+    ASSERT_TRUE(WaitFor([&] { return engine.IsLoaded() && engine.RenderProcessPid() > 0; }));
+    const qint64 hungPid = engine.RenderProcessPid();
+    engine.SetReplyTimeoutMs(300);
+    TReplies replies;
+    engine.ExecJsAndHandleReturnValue(U("while (true) {}"), U("endless"), replies.OnValue(),
+                                      replies.OnFailed());
+    ASSERT_TRUE(WaitFor([&] { return replies.Errors.size() == 1; }));
+    EXPECT_TRUE(replies.Errors[0].contains(U("did not answer"))) << replies.Errors[0].toStdString();
+
+    // Far shorter than the page would need to answer were it still busy.
+    engine.SetReplyTimeoutMs(15000);
+    engine.ExecJsAndHandleReturnValue(Sending(U("next"), U("typeof css_beautify")), U("next"),
+                                      replies.OnValue(), replies.OnFailed());
+    ASSERT_TRUE(WaitFor([&] { return replies.Count() == 2; }));
+    EXPECT_EQ(replies.Values, QStringList{U("function")});
+    EXPECT_EQ(replies.Errors.size(), 1) << replies.Errors.join(U("; ")).toStdString();
+    EXPECT_NE(engine.RenderProcessPid(), hungPid);
+    engine.SetReplyTimeoutMs(TBrowserJsEngine::DefaultReplyTimeoutMs);
+}
+
 TEST(BrowserJsEngine, ThePageReachesNothingButTessHost)
 {
     TBrowserJsEngine engine;

@@ -498,13 +498,12 @@ TEST_F(BaseEditorFrameTest, LoadingFromBytesAlreadyReadDoesNotReadTheFileAgain)
     EXPECT_EQ(frame.GetFileName(), file);
 }
 
-// Closing remembers the file; saving a downloaded page remembers where it went.
-TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
+// Saving a downloaded page remembers where it went; a local file saved under another name
+// keeps its path as its address.
+TEST_F(BaseEditorFrameTest, SavingADownloadedPageIsRemembered)
 {
-    QStringList closed;
     QStringList mapped;
     TEditorServices services;
-    services.RememberClosedFile = [&](const QString& aFile) { closed << aFile; };
     services.RememberUrlFile = [&](const QString& aUrl, const QString& aFile) {
         mapped << aUrl + QStringLiteral(" -> ") + aFile;
     };
@@ -514,6 +513,7 @@ TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
         ASSERT_TRUE(local.LoadFromFile(file, false, false, false));
         ASSERT_TRUE(local.SaveToFile(Path(QStringLiteral("copy.html"))));
         EXPECT_TRUE(mapped.isEmpty()); // a local file's address is its path
+        EXPECT_EQ(local.GetRemoteUrl(), Path(QStringLiteral("copy.html")));
 
         TTestEditorFrame page(QStringLiteral("Untitled-1.txt"), services);
         page.SetRemoteUrl(QStringLiteral("https://example.org/a.html"));
@@ -521,8 +521,7 @@ TEST_F(BaseEditorFrameTest, ClosingAndSavingADownloadedPageAreRemembered)
         ASSERT_TRUE(page.SaveToFile(Path(QStringLiteral("a.html"))));
         EXPECT_EQ(mapped, QStringList{QStringLiteral("https://example.org/a.html -> ") +
                                       Path(QStringLiteral("a.html"))});
-        ASSERT_TRUE(page.QueryClose());
-        EXPECT_EQ(closed, QStringList{Path(QStringLiteral("a.html"))});
+        EXPECT_EQ(page.GetRemoteUrl(), QStringLiteral("https://example.org/a.html"));
     }
 }
 

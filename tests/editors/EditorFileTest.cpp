@@ -33,9 +33,6 @@ class EditorFileTest : public ::testing::Test
 protected:
     EditorFileTest()
     {
-        FServices.RememberClosedFile = [this](const QString& aFile) {
-            Calls << QStringLiteral("RememberClosed %1").arg(QFileInfo(aFile).fileName());
-        };
         FFile = std::make_unique<TEditorFile>(
             FFrame, *FControl, FServices,
             TEditorFile::THandlers{
@@ -162,14 +159,13 @@ TEST_F(EditorFileTest, ASaveUnderANewNameIsAdoptedOnlyWhenWritten)
     EXPECT_FALSE(FFile->IsUnsavedNewFile());
 }
 
-// An unmodified editor closes without a question: the frame hears Closing before the file
-// is remembered as the one closed last.
-TEST_F(EditorFileTest, AnAgreedCloseTellsTheFrameBeforeItIsRemembered)
+// An unmodified editor closes without a question and tells the frame.
+TEST_F(EditorFileTest, AnAgreedCloseTellsTheFrame)
 {
     const QString file = Path(QStringLiteral("page.html"));
     WriteBytes(file, "<p>x</p>");
     ASSERT_TRUE(FFile->LoadFromFile(file, false, false, false));
     Calls.clear();
     EXPECT_TRUE(FFile->QueryClose());
-    EXPECT_EQ(Calls, QStringList({"Closing", "RememberClosed page.html"}));
+    EXPECT_EQ(Calls, QStringList({"Closing"}));
 }

@@ -242,6 +242,50 @@ TEST_F(ImageNodeEditorTest, ImageFormatsAreListedChosenAndReadBackFromTheSrc)
     }
 }
 
+// As a user picks an image: Alt+Down in the src field, a filter typed into the chooser's box,
+// then Down and Enter, every key going where the focus is. The second time the chooser
+// drops down, on the file picked the first time, its box still holds the first filter.
+TEST_F(ImageNodeEditorTest, AFilterTypedThenDownAndEnterPickTheImage)
+{
+    FWorkingFolder = FDir.path();
+    QStringList srcs;
+    QStringList focusAfterDown;
+    ASSERT_TRUE(Run([&](THtmlImgNodeEditor& aForm, QDialog& aDialog) {
+        const auto press = [](Qt::Key aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier,
+                              const QString& aText = QString()) {
+            // Keys go to the open drop-down's focus, as Qt delivers them, else to the focus.
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* focus = popup ? popup->focusWidget() : QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QKeyEvent down(QEvent::KeyPress, aKey, aModifiers, aText);
+            QCoreApplication::sendEvent(focus, &down);
+            QKeyEvent up(QEvent::KeyRelease, aKey, aModifiers, aText);
+            QCoreApplication::sendEvent(focus, &up);
+        };
+        QApplication::setActiveWindow(&aDialog);
+        for (const QString filter : {QStringLiteral("png"), QStringLiteral("photo")}) {
+            aForm.SrcEdit()->setFocus();
+            press(Qt::Key_Down, Qt::AltModifier);
+            TfrmFileChooser* chooser = aForm.Chooser();
+            if (!chooser || !WaitUntil([&] { return !chooser->IsLoading(); }))
+                break;
+            SettleEvents();
+            for (const QChar c : filter)
+                press(Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            SettleEvents();
+            press(Qt::Key_Down);
+            focusAfterDown << (chooser->focusWidget() == chooser->List() ? QStringLiteral("list")
+                                                                         : QStringLiteral("other"));
+            press(Qt::Key_Return);
+            srcs << aForm.SrcEdit()->text();
+        }
+        aDialog.accept();
+    }));
+    EXPECT_EQ(focusAfterDown, (QStringList{QStringLiteral("list"), QStringLiteral("list")}));
+    EXPECT_EQ(srcs, (QStringList{QStringLiteral("../sub/é%20b%23.png"),
+                                 QStringLiteral("../sub/PHOTO.JPG")}));
+}
+
 // The chooser opens on the file the src names, relative to the page and percent-decoded;
 // a src naming no listed file selects nothing.
 TEST_F(ImageNodeEditorTest, TheSrcFileIsSelectedWhenListed)

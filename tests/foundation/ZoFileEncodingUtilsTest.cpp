@@ -178,6 +178,59 @@ TEST(ZoFileEncodingUtils, NulBytesWithoutAUnicodeMarkAreNotText)
     EXPECT_TRUE(IsTextFile(CharsetFixture("utf32le-bom.txt")));
 }
 
+// UTF-16 without a mark is told by where its zero bytes fall, read without NULs and written
+// back without a mark. Zeros anywhere else, or code units that are no text, are not it.
+TEST(ZoFileEncodingUtils, Utf16WithoutAMarkIsToldByItsZeroBytes)
+{
+    const auto utf16 = [](const QString& aText, bool aBigEndian) {
+        QByteArray bytes;
+        for (const QChar c : aText) {
+            const char low = char(c.unicode() & 0xFF);
+            const char high = char(c.unicode() >> 8);
+            bytes.append(aBigEndian ? high : low).append(aBigEndian ? low : high);
+        }
+        return bytes;
+    };
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Charset; // nullptr: not text
+        QString Text;
+    };
+    const QString page = U(UnicodeSample);
+    // Chinese with a little markup: U+4E00 puts zeros at the other parity too.
+    const QString chinese = U("<p>一二三 一 一</p>\r\n");
+    const TCase cases[] = {
+        {"little-endian", utf16(page, false), "UTF-16LE", page},
+        {"big-endian", utf16(page, true), "UTF-16BE", page},
+        {"mostly Chinese, little-endian", utf16(chinese, false), "UTF-16LE", chinese},
+        {"mostly Chinese, big-endian", utf16(chinese, true), "UTF-16BE", chinese},
+        {"one character", utf16(U("A"), false), "UTF-16LE", U("A")},
+        {"a NUL character", utf16(U("a") + QChar(0) + U("b"), false), nullptr, {}},
+        {"an odd length", utf16(U("abc"), false) + 'd', nullptr, {}},
+        {"an unpaired surrogate", utf16(U("ab") + QChar(0xD800) + U("c"), false), nullptr, {}},
+        {"a control character", utf16(U("ab\x01c"), false), nullptr, {}},
+        {"zeros at both parities", Bytes("a\0b\0\0c\0d", 8), nullptr, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const rCharsetInfo detected = DetectCharset(c.Bytes);
+        if (!c.Charset) {
+            EXPECT_FALSE(detected.IsRecognised()) << detected.Name.toStdString();
+            EXPECT_FALSE(IsTextBytes(c.Bytes));
+            continue;
+        }
+        EXPECT_EQ(detected.Name, QLatin1String(c.Charset));
+        EXPECT_TRUE(IsTextBytes(c.Bytes));
+        const TZoDecodedText decoded = DecodeText(c.Bytes);
+        EXPECT_EQ(decoded.Text, c.Text);
+        EXPECT_FALSE(decoded.Charset.HasBom);
+        EXPECT_EQ(EncodeText(decoded.Text, decoded.Charset).Bytes, c.Bytes);
+    }
+    EXPECT_FALSE(IsTextFile(CharsetFixture("nul-bytes.bin")));
+}
+
 TEST(ZoFileEncodingUtils, TextFileChecksReadTheFile)
 {
     QTemporaryDir dir;
