@@ -258,9 +258,6 @@ protected:
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
     static void FreeInBackground(QByteArray aText, QByteArray aOtherText = QByteArray());
-    // A result computed on the UI thread, for the current text. A result replaced or
-    // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
-    void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
     bool IsClosing() const { return FClosing; }
     // With true, the next turn of the event loop starts a parse.
     void SetNeedsParse(bool aValue);

@@ -170,17 +170,6 @@ void TfraBaseEditor::FreeInBackground(QByteArray aText, QByteArray aOtherText)
         FreeOnWorker(std::make_pair(std::move(aText), std::move(aOtherText)));
 }
 
-void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
-{
-    auto result = std::make_shared<TParseResult>();
-    result->Revision = FParseCycle->Revision();
-    result->FileName = FFileName;
-    if (aList)
-        aList->SetFileUri(GetFileNameAsUri(true).toStdString());
-    result->Model = std::move(aList);
-    Installed(FParseCycle->InstallMade(std::move(result)));
-}
-
 void TfraBaseEditor::Installed(TParseResultPtr aReplaced)
 {
     ReleaseInBackground(std::move(aReplaced));

@@ -50,7 +50,7 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
 {
     TPreviewSession s;
     TEventRecorder<TEventUserWantToLocateHtmlInCodeEditor, TEventUserWantToInspectHtmlNode> events;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     // "é€😀 First": the F is code point 4, UTF-16 unit 5.
     const QVariantList box =
@@ -111,7 +111,7 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
 TEST(PageScripts, AppliedRulesFollowCascadeImportanceInheritanceAndMedia)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/rules.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/rules.html"), ltHtml);
     s.ShowPreview(page);
     s.Isolated(U("window.__rules = null;"
                  " readDomNodeCssRules(document.getElementById('target'), function (j) { "
@@ -172,7 +172,7 @@ TEST(PageScripts, ReadingRulesThatFailsStillAnswersAndLeavesBusyMode)
 {
     TPreviewSession s;
     TEventRecorder<TEventUserWantToInspectHtmlNode> events;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
 
     // A library that throws at once...
@@ -198,7 +198,7 @@ TEST(PageScripts, ReadingRulesThatFailsStillAnswersAndLeavesBusyMode)
 TEST(PageScripts, PageAndProgramCutTheReloadParameterAlike)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
     const char* urls[] = {"file:///s/a.css?tess_reload=5",
                           "file:///s/a.css?x=1&tess_reload=5&y=2",
@@ -220,7 +220,7 @@ TEST(PageScripts, PageAndProgramCutTheReloadParameterAlike)
 TEST(PageScripts, HelpersBehaveAsTheHostScriptsExpect)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
     // tessReady on a ready document runs its function in the same call.
     EXPECT_TRUE(

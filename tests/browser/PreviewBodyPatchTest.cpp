@@ -40,13 +40,13 @@ protected:
     // Opens aFirst in an editor, shows its preview and counts the whole-body swaps from then
     // on: a whole swap replaces all the body's children, a patch an element's below it or a
     // run of the body's children between two that stay.
-    TFakeCodeEditor& Open(const QString& aFirst)
+    TTestEditor& Open(const QString& aFirst)
     {
         QFile file(FPath);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(aFirst.toUtf8());
         file.close();
-        TFakeCodeEditor& editor = S.OpenEditor(FPath, ltHtml, aFirst);
+        TTestEditor& editor = S.OpenEditor(FPath, ltHtml, aFirst);
         S.ShowPreview(editor);
         CountWholeSwaps();
         return editor;
@@ -64,7 +64,7 @@ protected:
     }
 
     // Types aText into the editor and waits until the page shows its body.
-    void Type(TFakeCodeEditor& aEditor, const QString& aText)
+    void Type(TTestEditor& aEditor, const QString& aText)
     {
         aEditor.Edit(aText);
         const qint64 serial = aEditor.BodySerial();
@@ -76,7 +76,7 @@ protected:
     std::string Body() { return S.Page(U("document.body.outerHTML")).toString().toStdString(); }
 
     // The body a browser builds from the whole processed page, parsed on its own.
-    std::string BodyOfWholePage(const TFakeCodeEditor& aEditor)
+    std::string BodyOfWholePage(const TTestEditor& aEditor)
     {
         return S
             .Page(U("new DOMParser().parseFromString(%1, 'text/html').body.outerHTML")
@@ -147,7 +147,7 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     body.remove(body.indexOf(U("cond</p>")), 8);
     states.push_back(Page(body));
 
-    TFakeCodeEditor& editor = Open(states.front());
+    TTestEditor& editor = Open(states.front());
     int patches = 0;
     for (std::size_t i = 1; i < states.size(); ++i) {
         SCOPED_TRACE(i);
@@ -172,8 +172,7 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
 
 TEST_F(PreviewBodyPatch, APatchThePageCannotApplyGivesWayToTheWholeBody)
 {
-    TFakeCodeEditor& editor =
-        Open(Page(U("<div id=\"a\"><p>one</p></div><div id=\"b\">two</div>")));
+    TTestEditor& editor = Open(Page(U("<div id=\"a\"><p>one</p></div><div id=\"b\">two</div>")));
     Type(editor, Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two</div>")));
     EXPECT_EQ(WholeSwaps(), 1); // the first edit after the load
     // A script of the page moved the element the next patch is for out of the body.

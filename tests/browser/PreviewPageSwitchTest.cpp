@@ -38,10 +38,10 @@ protected:
 
     // Switches the preview to a new editor of page aName as the workspace does, then
     // delivers that editor's first parse and a keystroke's, after aBeforeEdits.
-    TFakeCodeEditor& SwitchTo(const QString& aName, const std::function<void()>& aBeforeEdits)
+    TTestEditor& SwitchTo(const QString& aName, const std::function<void()>& aBeforeEdits)
     {
-        TFakeCodeEditor& editor = S.OpenEditor(WritePage(aName), ltHtml);
-        S.Preview().SetSourceHtmlCodeEditor(&editor);
+        TTestEditor& editor = S.OpenEditor(WritePage(aName), ltHtml);
+        S.Preview().SetSourceHtmlCodeEditor(&editor.Frame());
         S.Preview().ReloadWebPage();
         aBeforeEdits();
         editor.Edit(editor.GetEditorText(false));
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(PreviewPageSwitch, ParsesBeforeTheLoadStartsNeverReachTheLeavingPage)
 {
-    TFakeCodeEditor& first = S.OpenEditor(WritePage(U("alpha")), ltHtml);
+    TTestEditor& first = S.OpenEditor(WritePage(U("alpha")), ltHtml);
     TfraWebPreview& preview = S.ShowPreview(first);
     // The leaving page changes its title when a body of the next page reaches it.
     S.Page(U("new MutationObserver(function() {"
@@ -92,7 +92,7 @@ TEST_F(PreviewPageSwitch, ParsesBeforeTheLoadStartsNeverReachTheLeavingPage)
 
 TEST_F(PreviewPageSwitch, ParsesWhileTheNewPageLoadsStopNoLoadAndLoadItOnceMore)
 {
-    TFakeCodeEditor& first = S.OpenEditor(WritePage(U("alpha")), ltHtml);
+    TTestEditor& first = S.OpenEditor(WritePage(U("alpha")), ltHtml);
     TfraWebPreview& preview = S.ShowPreview(first);
     QList<QWebEngineLoadingInfo::LoadStatus> statuses;
     QObject::connect(preview.Page(), &QWebEnginePage::loadingChanged, &FContext,

@@ -186,7 +186,7 @@ TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
     TPreviewSession s;
     TEventRecorder<TEventBrowerConsoleMsg> console;
     // Opened alone: its site is its own folder.
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
     s.ShowPreview(page);
 
@@ -227,7 +227,7 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
 {
     TSiteOnDisk disk;
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
     s.ShowPreview(page);
 
@@ -270,7 +270,7 @@ TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
     TSiteOnDisk disk;
     TPreviewSession s;
     s.WorkSpace().SetWorkingFolder(disk.Site);
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.ShowPreview(page);
 
     for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
@@ -313,7 +313,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
 
     TPreviewSession s;
     s.WorkSpace().SetWorkingFolder(site);
-    TFakeCodeEditor& page = s.OpenEditor(pagePath, ltHtml, html);
+    TTestEditor& page = s.OpenEditor(pagePath, ltHtml, html);
     s.OpenEditor(site + U("/sub/open.css"), ltCss, U("#open { color: rgb(10, 11, 12); }"));
     s.ShowPreview(page);
 
@@ -352,9 +352,9 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
     web.Serve("/own.txt", "text/plain", "the site's own file");
 
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(html));
+    TTestEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(html));
     page.SetRemoteUrl(web.Url("/page.html"));
-    TFakeCodeEditor& open = s.OpenEditor(openPath, ltCss, U("the editor's unsaved text"));
+    TTestEditor& open = s.OpenEditor(openPath, ltCss, U("the editor's unsaved text"));
     TfraWebPreview& preview = s.ShowPreview(page, false);
     preview.SetOverwriteConfirmation([](const QString&) { return false; });
     preview.LoadFromUrl(web.Url("/page.html"), true);

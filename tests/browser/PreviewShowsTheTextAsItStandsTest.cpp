@@ -66,7 +66,7 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (patches ? ", patched" : ", whole body"));
             TPreviewSession s;
-            TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
+            TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
             page.SetPatches(patches);
             s.ShowPreview(page);
             ASSERT_EQ(s.Page(ParagraphTexts).toString(), c.Shown.arg(U("one")));
@@ -91,8 +91,8 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
 TEST(PreviewShowsTheTextAsItStands, DiscardedSheetEditsLeaveThePageAtOnce)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
     TfraWebPreview& preview = s.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
     const QString color = U("getComputedStyle(document.getElementById('first')).color");
@@ -102,7 +102,7 @@ TEST(PreviewShowsTheTextAsItStands, DiscardedSheetEditsLeaveThePageAtOnce)
 
     // As the editor frame does when its tab closes with the answer No.
     s.Registry().UnregisterEditorContent(sheet.GetEditorId(), SheetPath());
-    TVaEventBus::Default().Post(TEventCodeEditorClosedUnsaved(&sheet, SheetPath()));
+    TVaEventBus::Default().Post(TEventCodeEditorClosedUnsaved(&sheet.Frame(), SheetPath()));
     EXPECT_TRUE(WaitFor([&] { return s.Page(color).toString() == U("rgb(0, 0, 128)"); }));
     EXPECT_TRUE(s.DocumentIsMarked());
 }
@@ -113,8 +113,8 @@ TEST(PreviewShowsTheTextAsItStands, TheSelectedElementIsInspectedAgainAfterAnEdi
 {
     TEventRecorder<TEventUserWantToInspectHtmlNode> inspected;
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
     TfraWebPreview& preview = s.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
     page.SetCaretElement(U("first"));
