@@ -54,13 +54,13 @@ TPreviewLoadState::TAction TPreviewLoadState::LoadFinished()
 TPreviewLoadState::TAction TPreviewLoadState::LoadFailed(bool aAborted)
 {
     LoadEnded();
+    // Aborted by a newer load of ours, whose end does the rest; Qt may report the stop
+    // before or after the newer one's start.
+    if (aAborted && (FOwnLoadUnstarted || FLoadsRunning > 0))
+        return paNothing;
     FLoading = false;
     FMainFrameLoaded = false;
     if (aAborted) {
-        // Aborted by a newer load of ours, whose end does the rest; Qt may report the
-        // stop before or after the newer one's start.
-        if (FOwnLoadUnstarted || FLoadsRunning > 0)
-            return paNothing;
         FLoadBodySerial = 0;
         // By the user, the page (window.stop()) or a cancelled navigation: nothing of ours
         // runs any more, and what waited for its end loads now.

@@ -156,10 +156,10 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
         patches += editor.PatchesMade() - before;
         EXPECT_EQ(Body(), BodyOfWholePage(editor));
     }
-    // Most edits went as patches, the typed tag's states as the whole body; so did the
-    // first edit, as the page had loaded a body no patch was made from.
+    // Most edits went as patches, the typed tag's states as the whole body; the first edit
+    // too patched the body the load showed.
     EXPECT_GE(patches, 11);
-    EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches + 1);
+    EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches);
 
     // A load of the final text builds the same body the edits left.
     const std::string edited = Body();
@@ -174,17 +174,17 @@ TEST_F(PreviewBodyPatch, APatchThePageCannotApplyGivesWayToTheWholeBody)
 {
     TTestEditor& editor = Open(Page(U("<div id=\"a\"><p>one</p></div><div id=\"b\">two</div>")));
     Type(editor, Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two</div>")));
-    EXPECT_EQ(WholeSwaps(), 1); // the first edit after the load
+    EXPECT_EQ(WholeSwaps(), 0); // the first edit after the load patches the body it showed
     // A script of the page moved the element the next patch is for out of the body.
     S.Page(U("document.documentElement.appendChild(document.getElementById('b')); true"));
-    S.Page(U("window.__wholeSwaps = 1; true")); // the move's own mutation is not a swap
+    S.Page(U("window.__wholeSwaps = 0; true")); // the move's own mutation is not a swap
     Type(editor, Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 2</div>")));
     EXPECT_EQ(editor.PatchesMade(), 2);
-    EXPECT_EQ(WholeSwaps(), 2);
+    EXPECT_EQ(WholeSwaps(), 1);
     EXPECT_EQ(Body(), BodyOfWholePage(editor));
 
-    // After a load the page shows a body no patch was made from: the next edit sends the
-    // whole body, and the one after it is a patch again.
+    // After a load the page shows the body the editor published: the edits after it are
+    // patches.
     S.MarkDocument();
     editor.Edit(Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 2</div>"))
                     .replace(U("<title>Patch</title>"), U("<title>Again</title>")));
@@ -194,9 +194,9 @@ TEST_F(PreviewBodyPatch, APatchThePageCannotApplyGivesWayToTheWholeBody)
     const QString again = Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 23</div>"))
                               .replace(U("<title>Patch</title>"), U("<title>Again</title>"));
     Type(editor, again);
-    EXPECT_EQ(WholeSwaps(), 1);
+    EXPECT_EQ(WholeSwaps(), 0);
     QString more = again;
     Type(editor, more.replace(U("two 23"), U("two 234")));
-    EXPECT_EQ(WholeSwaps(), 1);
+    EXPECT_EQ(WholeSwaps(), 0);
     EXPECT_EQ(Body(), BodyOfWholePage(editor));
 }

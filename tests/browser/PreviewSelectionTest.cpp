@@ -126,7 +126,7 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
     TfraPreviewCntr cntr(&s.Host());
     cntr.SetWorkSpace(&s.WorkSpace());
     EXPECT_EQ(cntr.GetActiveWebPreview(), nullptr);
-    cntr.ActivatePreviewForCodeEditor(false, &index); // nothing to show: no harm
+    cntr.ActivatePreviewForCodeEditor(false, &index.Frame()); // nothing to show: no harm
     EXPECT_EQ(cntr.PageCount(), 0);
 
     auto makePreview = [&](TTestEditor& aSource) {
@@ -145,14 +145,14 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
     EXPECT_EQ(cntr.ActivePage(), rulesTab);
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));
 
-    cntr.ActivatePreviewForCodeEditor(false, &index);
+    cntr.ActivatePreviewForCodeEditor(false, &index.Frame());
     EXPECT_EQ(cntr.ActivePage(), indexTab);
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(indexPreview));
     EXPECT_TRUE(cntr.OnQueryCloseParentPanel());
 
     // Closing the index editor frees its page and preview.
     QPointer<TfraWebPreview> gone(indexPreview);
-    TVaEventBus::Default().Post(TEventCodeEditorBeforeClose(&index, index.GetFileName()));
+    TVaEventBus::Default().Post(TEventCodeEditorBeforeClose(&index.Frame(), index.GetFileName()));
     EXPECT_EQ(cntr.PageCount(), 1);
     EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }));
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));

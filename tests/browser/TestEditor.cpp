@@ -81,12 +81,15 @@ void TTestEditor::Load(const QString& aText)
 
 void TTestEditor::Edit(const QString& aText)
 {
+    // The caret stays where it stood, as on the element SetCaretElement put it on.
+    const int caret = FFrame->GetCaretPos();
     if (!FPatches) {
         FFrame->SetEditorText(QString(), /*aEmptyUndoBuffer*/ false);
         // A blank text drops the parse at once.
         FFrame->TryStartParserThread(0);
     }
     FFrame->SetEditorText(aText, /*aEmptyUndoBuffer*/ false);
+    FFrame->Editor()->Goto_CharPos(caret);
     WaitUntilIdle();
 }
 
