@@ -170,14 +170,15 @@ TEST(PreviewSelection, AfterABodyEditOnlyTheCaretElementIsHighlighted)
     {
         const char* Name;
         bool Patches;
-        const char* CaretElement; // empty: the caret is in no element
+        const char* CaretElement; // empty: the caret is in the head
         const char* Selected;     // what stays selected and highlighted
     };
     const TRow rows[] = {
         {"patch, caret in the patched element", true, "first", "first"},
         {"patch, caret where the selection was", true, "last", "last"},
-        // With no element at the caret the element selected last stays so.
-        {"patch, caret in no element", true, "", "last"},
+        // With the caret in no element the page shows (in the head) the element selected
+        // last stays so, as after a caret move there.
+        {"patch, caret in the head", true, "", "last"},
         {"whole body, caret in the edited element", false, "first", "first"},
         {"whole body, caret where the selection was", false, "last", "last"},
     };

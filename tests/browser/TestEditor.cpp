@@ -2,12 +2,14 @@
 
 #include "editors/CssEditorFrame.h"
 #include "editors/HtmlEditorFrame.h"
+#include "editors/JavaScriptEditorFrame.h"
 #include "editors/ZoCodeEditor.h"
 #include "foundation/VaAppEvents.h"
 #include "foundation/VaBodyUpdate.h"
 #include "foundation/VaEventBus.h"
 #include "lang/ZoHtmlNode.h"
 #include "lang/ZoHtmlNodeList.h"
+#include "preview/BrowserJsEngine.h"
 #include "support/ServiceFileMgr.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -34,8 +37,24 @@ QByteArray FileText(const QString& aFileName)
     return !aFileName.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::unique_ptr<TfraBaseEditor> NewFrame(TZoLangType aLangType, TEditorServices aServices)
+void WriteFileText(const QString& aFileName, const QByteArray& aText)
 {
+    QFile file(aFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(aText) != aText.size())
+        throw std::runtime_error("the test could not write " + aFileName.toStdString());
+}
+
+std::unique_ptr<IBrowserJsEngine> NewJsEngine(TZoLangType aLangType)
+{
+    return aLangType == ltJs ? std::make_unique<TBrowserJsEngine>() : nullptr;
+}
+
+std::unique_ptr<TfraBaseEditor> NewFrame(TZoLangType aLangType, IBrowserJsEngine* aJsEngine,
+                                         TEditorServices aServices)
+{
+    if (aLangType == ltJs)
+        return std::make_unique<TfraJavaScriptEditor>(nullptr, aJsEngine, QString(),
+                                                      std::move(aServices));
     if (aLangType == ltCss)
         return std::make_unique<TfraCssEditor>(nullptr, nullptr, QString(), std::move(aServices));
     return std::make_unique<TfraHtmlEditor>(nullptr, nullptr, QString(), std::move(aServices));
@@ -46,7 +65,8 @@ std::unique_ptr<TfraBaseEditor> NewFrame(TZoLangType aLangType, TEditorServices 
 TTestEditor::TTestEditor(const QString& aFileName, TZoLangType aLangType,
                          IEditorContentService& aService, const QString& aText,
                          IWorkSpace* aWorkSpace)
-    : FFrame(NewFrame(aLangType, ServicesOf(aService, aWorkSpace)))
+    : FJsEngine(NewJsEngine(aLangType)),
+      FFrame(NewFrame(aLangType, FJsEngine.get(), ServicesOf(aService, aWorkSpace)))
 {
     TVaEventBus::Default().Subscribe<TEventHtmlEditorContentParsed>(
         &FEvents,
@@ -57,6 +77,8 @@ TTestEditor::TTestEditor(const QString& aFileName, TZoLangType aLangType,
         },
         TVaThreadMode::Posting);
     const QByteArray text = aText.isNull() ? FileText(aFileName) : aText.toUtf8();
+    if (!aFileName.isEmpty() && !QFile::exists(aFileName))
+        WriteFileText(aFileName, text);
     if (aFileName.isEmpty()) {
         FFrame->SetEditorText(QString::fromUtf8(text), /*aEmptyUndoBuffer*/ true);
     } else if (!FFrame->LoadFromFileBytes(aFileName, text, /*aReadOnly*/ false,
@@ -81,8 +103,15 @@ void TTestEditor::Load(const QString& aText)
 
 void TTestEditor::Edit(const QString& aText)
 {
-    // The caret stays where it stood, as on the element SetCaretElement put it on.
-    const int caret = FFrame->GetCaretPos();
+    // The caret stays by the text it stood at, as on the element SetCaretElement put it on:
+    // text changed before it moves it as typing there would.
+    const QString before = FFrame->GetEditorText(false);
+    int caret = FFrame->GetCaretPos();
+    qsizetype same = 0;
+    while (same < before.size() && same < aText.size() && before[same] == aText[same])
+        ++same;
+    if (caret > same)
+        caret = int(std::max<qsizetype>(same, caret + aText.size() - before.size()));
     if (!FPatches) {
         FFrame->SetEditorText(QString(), /*aEmptyUndoBuffer*/ false);
         // A blank text drops the parse at once.
@@ -103,7 +132,9 @@ void TTestEditor::WaitUntilIdle()
 {
     // A page of megabytes parses for seconds on a busy machine.
     QDeadlineTimer deadline(60000);
-    while (!FFrame->IsParseIdle()) {
+    // A script's parse waits for its outline from the script engine first.
+    const auto* script = dynamic_cast<const TfraJavaScriptEditor*>(FFrame.get());
+    while (!FFrame->IsParseIdle() || (script && script->IsOutlineRequestInFlight())) {
         if (deadline.hasExpired())
             throw std::runtime_error("the editor's parse did not come to rest");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -130,9 +161,22 @@ const TZoHtmlNode* TTestEditor::ElementWithId(const QString& aId) const
     return nullptr;
 }
 
+const TZoHtmlNode* TTestEditor::HeadElement() const
+{
+    const TZoHtmlNodeList* model = Model();
+    if (!model)
+        return nullptr;
+    for (int i = 0; i < model->Count(); ++i) {
+        const TZoHtmlNode* node = model->Nodes(i);
+        if (node->IsHtmlStartTag() && node->GetTagName(true) == "head")
+            return node;
+    }
+    return nullptr;
+}
+
 void TTestEditor::SetCaretElement(const QString& aId)
 {
-    const TZoHtmlNode* node = ElementWithId(aId);
+    const TZoHtmlNode* node = aId.isEmpty() ? HeadElement() : ElementWithId(aId);
     if (!node)
         throw std::runtime_error("no element with the id " + aId.toStdString());
     // Just inside the start tag: model positions are 1-based.

@@ -1,6 +1,7 @@
-// An editor of the program in the end-to-end tests: the real HTML or CSS editor frame, which
-// parses, publishes to the session's registry and tells the preview exactly as it does in
-// the program. The test hands it whole texts, as a paste over the whole text would.
+// An editor of the program in the end-to-end tests: the real HTML, CSS or script editor
+// frame, which parses, publishes to the session's registry and tells the preview exactly as
+// it does in the program (a script editor with a script engine of its own). The test hands
+// it whole texts, as a paste over the whole text would.
 #pragma once
 
 #include "editors/BaseEditorFrame.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class IBrowserJsEngine;
 class IEditorContentService;
 class IWorkSpace;
 class TZoHtmlNode;
@@ -22,7 +24,8 @@ class TTestEditor
 public:
     // A frame of its own (no parent: the test editor owns it) for aFileName (absolute, or empty for
     // a page that exists only at its remote URL) holding aText (null: the file's own text, empty
-    // when there is none), opened as a file is opened: published to aService, not parsed. Its
+    // when there is none), opened as a file is opened: published to aService, not parsed. A
+    // file not on disk yet is written with aText first. Its
     // parses read included files from aService, else the disk. Raises std::runtime_error when it
     // cannot.
     TTestEditor(const QString& aFileName, TZoLangType aLangType, IEditorContentService& aService,
@@ -42,7 +45,8 @@ public:
     // Parses the text as it stands, as the program does after opening it, and returns once
     // the preview is told.
     void Parse();
-    // Puts the caret in the start tag of the element whose id attribute is aId.
+    // Puts the caret in the start tag of the element whose id attribute is aId; an empty aId
+    // puts it in the head's, in no element the page shows.
     void SetCaretElement(const QString& aId);
     // The tessid the installed parse gave the element whose id attribute is aId; -1 for none.
     qint64 TessIdOf(const QString& aId) const;
@@ -68,9 +72,12 @@ public:
 private:
     const TZoHtmlNodeList* Model() const;
     const TZoHtmlNode* ElementWithId(const QString& aId) const;
+    const TZoHtmlNode* HeadElement() const;
     // Raises std::runtime_error when the editor does not come to rest.
     void WaitUntilIdle();
 
+    // Before the frame, which uses it until it goes.
+    std::unique_ptr<IBrowserJsEngine> FJsEngine;
     std::unique_ptr<TfraBaseEditor> FFrame;
     QObject FEvents;
     bool FPatches = true;
