@@ -274,6 +274,8 @@ protected:
     // The same with the texts as UTF-8, as the control holds them: nothing is converted.
     void PublishEditorContentUtf8(const QByteArray& aRawContent,
                                   const QByteArray& aProcessedContent);
+    // Registers the text as it stands, with no processed text: readers of either get it.
+    void PublishUnprocessedContentUtf8(const QByteArray& aRawContent);
 
     // ---- Editor control notifications that descendants extend (call the base first) ----------
     virtual void EditorUpdateUI(int aUpdated); // Scintilla's SC_UPDATE_* bits
