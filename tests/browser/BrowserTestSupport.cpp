@@ -8,12 +8,14 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld)
 {
-    const std::optional<QVariant> value = RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);
+    const std::optional<QVariant> value =
+        RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);
     EXPECT_TRUE(value.has_value()) << aScript.left(200).toStdString();
     return value.value_or(QVariant());
 }
@@ -21,6 +23,17 @@ QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorl
 QString BrowserFixture(const QString& aRelPath)
 {
     return QString::fromUtf8(VANTLE_FIXTURES_DIR "/browser/") + aRelPath;
+}
+
+bool ClickInPage(TfraWebPreview& aPreview, const QVariant& aPoint)
+{
+    const QVariantList point = aPoint.toList();
+    QWidget* target = aPreview.View()->focusProxy();
+    if (point.size() != 2 || !target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())));
+    return true;
 }
 
 QString ReadUtf8File(const QString& aPath)

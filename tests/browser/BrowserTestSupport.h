@@ -27,6 +27,10 @@ class QWebEnginePage;
 // isolated world where tessApp and the page scripts live.
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld);
 
+// Clicks aPreview's page at aPoint, a script's [x, y] in the page's own coordinates, as the
+// mouse would; false when aPoint is no such pair.
+bool ClickInPage(TfraWebPreview& aPreview, const QVariant& aPoint);
+
 // A file below tests/fixtures/browser.
 QString BrowserFixture(const QString& aRelPath);
 QString ReadUtf8File(const QString& aPath);

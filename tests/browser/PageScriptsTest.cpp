@@ -9,8 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -53,17 +51,12 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
     TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     // "é€😀 First": the F is code point 4, UTF-16 unit 5.
-    const QVariantList box =
+    const QVariant point =
         s.Page(U("(function(){ var t = document.getElementById('first').firstChild;"
                  " var r = document.createRange(); r.setStart(t, 5); r.setEnd(t, 6);"
                  " var b = r.getBoundingClientRect();"
-                 " return [b.left + b.width / 2, b.top + b.height / 2]; })()"))
-            .toList();
-    ASSERT_EQ(box.size(), 2);
-    QWidget* target = preview.View()->focusProxy();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+                 " return [b.left + b.width / 2, b.top + b.height / 2]; })()"));
+    ASSERT_TRUE(ClickInPage(preview, point));
 
     ASSERT_TRUE(WaitFor([&] { return !events.Events<TEventUserWantToInspectHtmlNode>().empty(); }));
     ASSERT_EQ(events.Events<TEventUserWantToLocateHtmlInCodeEditor>().size(), 1u);
@@ -100,8 +93,7 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
             .toBool());
 
     // A second click on the selected element locates again but inspects nothing.
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+    ASSERT_TRUE(ClickInPage(preview, point));
     ASSERT_TRUE(WaitFor(
         [&] { return events.Events<TEventUserWantToLocateHtmlInCodeEditor>().size() == 2; }));
     s.Isolated(U("1"));

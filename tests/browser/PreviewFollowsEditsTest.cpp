@@ -3,9 +3,7 @@
 // position, a style-sheet edit reloads only that sheet.
 #include "BrowserTestSupport.h"
 
-#include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -306,15 +304,10 @@ TEST_F(PreviewFollowsEdits, AForcedParseReachesThePageAndItsElementsAreLocated)
                    .toString() == QString::number(typedId);
     }));
 
-    const QVariantList box =
-        S.Page(U("(function(){ var b = document.getElementById('typed')"
-                 ".getBoundingClientRect(); return [b.left + 4, b.top + b.height / 2]; })()"))
-            .toList();
-    ASSERT_EQ(box.size(), 2);
-    QWidget* target = preview.View()->focusProxy();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+    ASSERT_TRUE(ClickInPage(
+        preview, S.Page(U("(function(){ var b = document.getElementById('typed')"
+                          ".getBoundingClientRect(); return [b.left + 4, b.top + b.height / 2];"
+                          " })()"))));
     const int typedAt = int(text.indexOf(U("Typed")));
     EXPECT_TRUE(WaitFor([&] {
         const int caret = page.Frame().GetCaretPos();
