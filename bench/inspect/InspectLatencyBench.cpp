@@ -12,8 +12,8 @@
 //   same edit. The summary says whether the scroll position and a typed form value
 //   survived every sheet edit.
 #include "../support/BrowserBench.h"
-#include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
+#include "TestEditor.h"
 #include "foundation/VaEventBus.h"
 #include "preview/EditorContentServiceImpl.h"
 #include "preview/HtmlNodePropsFrame.h"
@@ -171,15 +171,14 @@ public:
         FPagePath = QDir(dir).absoluteFilePath(QStringLiteral("index.html"));
         FSheetPath = QDir::cleanPath(
             dir + QStringLiteral("/../../../../node_modules/bootstrap/dist/css/bootstrap.css"));
-        FPage = std::make_unique<TFakeCodeEditor>(&FEditorHost, FPagePath, ltHtml, FRegistry);
-        FSheet = std::make_unique<TFakeCodeEditor>(&FEditorHost, FSheetPath, ltCss, FRegistry);
+        FPage = std::make_unique<TTestEditor>(FPagePath, ltHtml, FRegistry);
         FSheetText = ReadFile(FSheetPath);
-        FSheet->Load(FSheetText);
-        FWorkSpace.AddCodeEditor(FSheet.get());
-        FWorkSpace.SetActiveCodeEditor(FPage.get());
-        FPreview->SetSourceHtmlCodeEditor(FPage.get());
+        FSheet = std::make_unique<TTestEditor>(FSheetPath, ltCss, FRegistry, FSheetText);
+        FWorkSpace.AddCodeEditor(&FSheet->Frame());
+        FWorkSpace.SetActiveCodeEditor(&FPage->Frame());
+        FPreview->SetSourceHtmlCodeEditor(&FPage->Frame());
         FPageText = ReadFile(FPagePath);
-        FPage->Edit(FPageText);
+        FPage->Parse();
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }) || !WaitFor([&] {
                 return RunJs(FPreview->Page(),
                              QStringLiteral("document.tessHandlersAttached === true && "
@@ -344,10 +343,9 @@ private:
     TEditorContentServiceImpl FRegistry;
     TFakeWorkSpace FWorkSpace;
     QWidget FHost;
-    QWidget FEditorHost;
     TfraWebPreview* FPreview = nullptr;
-    std::unique_ptr<TFakeCodeEditor> FPage;
-    std::unique_ptr<TFakeCodeEditor> FSheet;
+    std::unique_ptr<TTestEditor> FPage;
+    std::unique_ptr<TTestEditor> FSheet;
     QString FPagePath;
     QString FSheetPath;
     QString FSheetText;

@@ -24,8 +24,8 @@
 // Its counters give the document's transfer, DOMContentLoaded and load from the request.
 // A repetition waits for the whole load, which takes minutes: one or two are the figure.
 #include "../support/BrowserBench.h"
-#include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
+#include "TestEditor.h"
 #include "foundation/VaEventBus.h"
 #include "lang/HtmlBodyPatch.h"
 #include "lang/MyHtmlParser.h"
@@ -145,11 +145,11 @@ public:
         if (FOpenBytes == aBytes)
             return;
         FOpenBytes = aBytes;
-        FEditor = std::make_unique<TFakeCodeEditor>(
-            &FEditorHost, FDir.path() + QStringLiteral("/page %1.html").arg(aBytes), ltHtml,
-            FRegistry);
-        FWorkSpace.SetActiveCodeEditor(FEditor.get());
-        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
+        FEditor =
+            std::make_unique<TTestEditor>(FDir.path() + QStringLiteral("/page %1.html").arg(aBytes),
+                                          ltHtml, FRegistry, MakePage(aBytes, 0));
+        FWorkSpace.SetActiveCodeEditor(&FEditor->Frame());
+        FPreview->SetSourceHtmlCodeEditor(&FEditor->Frame());
         for (int variant = 0; variant < 2; ++variant) {
             const QString page = MakePage(aBytes, variant);
             std::string processed;
@@ -157,7 +157,7 @@ public:
             TMyHtmlParser().ParseHtml(std::string(), page.toStdString(), processed, &model);
             FBodies[variant] = QString::fromStdString(model.ProcessedBodyInnerHtml);
         }
-        FEditor->Edit(MakePage(aBytes, 0));
+        FEditor->Parse();
         FLastModel.reset();
         FTyped = false;
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
@@ -180,14 +180,13 @@ public:
         ++FHugeOpened;
         const QString path = FDir.path() + QStringLiteral("/huge%1.html").arg(FHugeOpened);
         FOpenBytes = -1;
-        FEditor = std::make_unique<TFakeCodeEditor>(&FEditorHost, path, ltHtml, FRegistry);
-        const QString text = MakeHugePage(aBytes, aConcatenated);
-        FEditor->SetEditorText(text, true);
-        FRegistry.RegisterEditorContent(FEditor->GetEditorId(), text, path, QString());
-        FWorkSpace.SetActiveCodeEditor(FEditor.get());
+        // Opened as the user opens a file: published, too large to be parsed.
+        FEditor = std::make_unique<TTestEditor>(path, ltHtml, FRegistry,
+                                                MakeHugePage(aBytes, aConcatenated));
+        FWorkSpace.SetActiveCodeEditor(&FEditor->Frame());
         FLastModel.reset();
         const double start = WallClockMs();
-        FPreview->SetSourceHtmlCodeEditor(FEditor.get());
+        FPreview->SetSourceHtmlCodeEditor(&FEditor->Frame());
         // A new preview would load it by itself; this one has shown a page before, so it is
         // asked as F5 asks.
         FPreview->ReloadWebPage();
@@ -267,7 +266,7 @@ public:
         FRegistry.RegisterEditorContent(FEditor->BodyId(), FBodies[FVariant], QString(), QString());
         const double start = WallClockMs();
         TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
-            FEditor.get(), FEditor->GetFileName(), FEditor->BodyId()));
+            &FEditor->Frame(), FEditor->GetFileName(), FEditor->BodyId()));
         double end = 0;
         if (!WaitFor([&] {
                 return (end =
@@ -304,6 +303,7 @@ public:
         model->ProcessedSourceCode = std::move(processed);
         auto update = std::make_shared<TVaBodyUpdate>();
         update->Serial = model->BodySerial;
+        update->HasBody = true;
         update->Body = QByteArray::fromStdString(model->ProcessedBodyInnerHtml);
         if (FLastModel)
             if (const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*FLastModel, *model)) {
@@ -318,7 +318,7 @@ public:
         Settle();
         const double start = WallClockMs();
         TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
-            FEditor.get(), FEditor->GetFileName(), FEditor->BodyId(), std::move(update)));
+            &FEditor->Frame(), FEditor->GetFileName(), FEditor->BodyId(), std::move(update)));
         double end = 0;
         if (!WaitFor([&] {
                 return (end = RunJs(FPreview->Page(), QStringLiteral("window.__keyAt")).toDouble()) >
@@ -340,7 +340,7 @@ public:
             FPreview->Page(), &QWebEnginePage::loadFinished, [&loads](bool) { ++loads; });
         const double start = WallClockMs();
         TVaEventBus::Default().Post(
-            TEventHtmlEditorContentParsed(FEditor.get(), FEditor->GetFileName(), -1));
+            TEventHtmlEditorContentParsed(&FEditor->Frame(), FEditor->GetFileName(), -1));
         const bool loaded = WaitFor([&] { return loads > 0; });
         QObject::disconnect(counting);
         if (!loaded || !WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
@@ -390,9 +390,8 @@ private:
     TEditorContentServiceImpl FRegistry;
     TFakeWorkSpace FWorkSpace;
     QWidget FHost;
-    QWidget FEditorHost;
     TfraWebPreview* FPreview = nullptr;
-    std::unique_ptr<TFakeCodeEditor> FEditor;
+    std::unique_ptr<TTestEditor> FEditor;
     QString FBodies[2];
     int FVariant = 0;
     std::unique_ptr<TZoHtmlNodeList> FLastModel;

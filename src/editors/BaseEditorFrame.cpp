@@ -278,6 +278,15 @@ void TfraBaseEditor::PublishEditorContentUtf8(const QByteArray& aRawContent,
     FPublishedFileName = FFileName;
 }
 
+void TfraBaseEditor::PublishUnprocessedContentUtf8(const QByteArray& aRawContent)
+{
+    if (!ContentService())
+        return;
+    ContentService()->RegisterUnprocessedContentUtf8(FEditorId, aRawContent, FFileName);
+    FPublished = true;
+    FPublishedFileName = FFileName;
+}
+
 bool TfraBaseEditor::AskSaveAsUtf8(const QString& aQuestion)
 {
     const auto& ask = FServices.Dialogs.AskSaveAsUtf8;

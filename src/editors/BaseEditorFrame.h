@@ -262,9 +262,6 @@ protected:
     // others still hold them).
     static void FreeInBackground(QString aText, QString aOtherText = QString());
     static void FreeInBackground(QByteArray aText, QByteArray aOtherText = QByteArray());
-    // A result computed on the UI thread, for the current text. A result replaced or
-    // dropped is freed on a worker: a large page's model is hundreds of thousands of nodes.
-    void InstallParseResult(std::unique_ptr<TZoTokenList> aList);
     bool IsClosing() const { return FClosing; }
     // With true, the next turn of the event loop starts a parse.
     void SetNeedsParse(bool aValue);
@@ -281,6 +278,8 @@ protected:
     // The same with the texts as UTF-8, as the control holds them: nothing is converted.
     void PublishEditorContentUtf8(const QByteArray& aRawContent,
                                   const QByteArray& aProcessedContent);
+    // Registers the text as it stands, with no processed text: readers of either get it.
+    void PublishUnprocessedContentUtf8(const QByteArray& aRawContent);
 
     // ---- Editor control notifications that descendants extend (call the base first) ----------
     virtual void EditorUpdateUI(int aUpdated); // Scintilla's SC_UPDATE_* bits

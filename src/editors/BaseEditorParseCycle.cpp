@@ -101,15 +101,18 @@ void TfraBaseEditor::TryStartParserThread(int aWaitMs)
     FParseCycle->SetNeedsParse(false);
     // Measured before anything is copied: a text too large to parse is not parsed at all.
     // No parse publishes it then, and the page it is must still reload as it stands (raw),
-    // not as it was opened.
+    // not as it was opened, nor as the last text that parsed became.
     if (!CheckSourceSize(FEditor->GetLength())) {
-        PublishEditorContentUtf8(FEditor->GetTextBytes(), QByteArray());
+        PublishUnprocessedContentUtf8(FEditor->GetTextBytes());
         return;
     }
     TParseTaskParams params;
     params.paramRawSourceCode = FEditor->GetTextBytes();
     const QByteArray& bytes = params.paramRawSourceCode;
     if (!HasNonWhitespace(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        // No parse follows to publish the blank text: a reload must not bring back what the
+        // text was before it was emptied.
+        PublishUnprocessedContentUtf8(bytes);
         ClearParseResults();
         return;
     }
@@ -168,17 +171,6 @@ void TfraBaseEditor::FreeInBackground(QByteArray aText, QByteArray aOtherText)
     constexpr qsizetype LargeBytes = 128 * 1024;
     if (aText.size() + aOtherText.size() >= LargeBytes)
         FreeOnWorker(std::make_pair(std::move(aText), std::move(aOtherText)));
-}
-
-void TfraBaseEditor::InstallParseResult(std::unique_ptr<TZoTokenList> aList)
-{
-    auto result = std::make_shared<TParseResult>();
-    result->Revision = FParseCycle->Revision();
-    result->FileName = FFileName;
-    if (aList)
-        aList->SetFileUri(GetFileNameAsUri(true).toStdString());
-    result->Model = std::move(aList);
-    Installed(FParseCycle->InstallMade(std::move(result)));
 }
 
 void TfraBaseEditor::Installed(TParseResultPtr aReplaced)

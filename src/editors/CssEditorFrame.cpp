@@ -98,6 +98,11 @@ QString TfraCssEditor::GetBeautifierFunctionName() const
 
 TfraCssEditor::~TfraCssEditor() = default;
 
+bool TfraCssEditor::IsParseIdle() const
+{
+    return TfraBaseEditor::IsParseIdle() && !FNotifyPreviewTimer->isActive();
+}
+
 QString TfraCssEditor::GetSupportedFiles(const QString& aSeparator)
 {
     Q_UNUSED(aSeparator);

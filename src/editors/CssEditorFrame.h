@@ -50,6 +50,8 @@ public:
     // Asked for by the user (aForceShow), the list does not wait for the parse of what was
     // just typed: the sheet is tokenized again on the spot (CssEditorCompletion.cpp).
     bool ShowCodeCompletionWindow(bool aForceShow) override;
+    // Also no word to the preview still to be posted.
+    bool IsParseIdle() const override;
 
     // The token list of the last parse; nullptr before the first or after a blank text.
     const THclCSSTokenList* CssTokens() const { return FCssTokens.get(); }

@@ -126,15 +126,15 @@ THtmlParse::TOutput ParsePageTask(const TParseTaskParams& aParams, const TZoHtml
     return output;
 }
 
-// What the preview that follows the editor takes from a parse: the body, and the patch that
-// spares it most of the body when the page shows the one before; null without a body.
+// What the preview that follows the editor takes from a parse: the body (an empty one is a
+// body too), and the patch that spares it most of the body when the page shows the one
+// before.
 std::shared_ptr<const TVaBodyUpdate> BodyUpdateOf(const TZoHtmlNodeList& aModel,
                                                   const QByteArray& aBody)
 {
-    if (aBody.isEmpty())
-        return nullptr;
     auto update = std::make_shared<TVaBodyUpdate>();
     update->Serial = aModel.BodySerial;
+    update->HasBody = aModel.BodyFound;
     update->Body = aBody;
     if (const THtmlBodyPatch* patch = aModel.BodyPatch.get())
         update->SetPatch(*patch);
@@ -193,9 +193,10 @@ TfraHtmlEditor::TfraHtmlEditor(QWidget* aParent, IBrowserJsEngine* aJsEnv, const
         .PassesPrevious = true,
         .Installed =
             [this](const TZoHtmlNodeList& aModel, const TParseResult& aResult,
-                   const TZoHtmlNodeList* aReplaced) {
-                PageInstalled(aModel, aResult, aReplaced);
-            }}.Strategy());
+                   const TZoHtmlNodeList* aReplaced) { PageInstalled(aModel, aResult, aReplaced); },
+        // A blank text publishes no page.
+        .Cleared = [this] { FPublishedBodySerial = 0; }}
+                         .Strategy());
     SetupLanguageStyling(*Editor(), TzoEditorLanguage::Html);
     HtmlMainTagOutline::Install(
         Outline(), *this,
@@ -307,8 +308,11 @@ void TfraHtmlEditor::PageInstalled(const TZoHtmlNodeList& aModel, const TParseRe
     // The page shown was loaded from, or took its body from, the replaced parse: anything
     // changed before the body's content needs a load.
     const bool headChanged = aReplaced && aModel.BeforeBodyChangedFrom(*aReplaced);
-    // The page swaps its body by reading it from the service under this id.
-    if (const QByteArray& body = aResult.ProcessedBody; !body.isEmpty())
+    // Published with the page by the parse cycle: a load of the page shows this body.
+    FPublishedBodySerial = aModel.BodySerial;
+    // The page swaps its body by reading it from the service under this id; an emptied body
+    // replaces the one before it there too.
+    if (const QByteArray& body = aResult.ProcessedBody; aModel.BodyFound)
         if (IEditorContentService* service = ContentService()) {
             QByteArray previous = ParseCycle().KeepPublishedBody(body);
             service->RegisterEditorContentUtf8(HashCode(), body, QString(), QByteArray());
@@ -326,11 +330,9 @@ bool TfraHtmlEditor::IsParseIdle() const
 
 void TfraHtmlEditor::ForceParseSourceCode()
 {
-    // Included files are read on this thread, from the open editors.
-    const std::unique_ptr<IAppFileMgr> files = Services().MakeAppFileMgr();
-    if (std::unique_ptr<TZoHtmlNodeList> list = ParsePage(
-            GetFileName().toStdString(), GetEditorText(false).toStdString(), nullptr, files.get()))
-        InstallParseResult(std::move(list));
+    // The parse of a task, waited for: its ids are the ones the preview is sent, so that a
+    // click in the page finds the element the caller is about to work on.
+    TryStartParserThread(-1);
 }
 
 // ---- Elements at positions ----------------------------------------------------------------

@@ -46,10 +46,13 @@ public:
     bool SetHtmlTagAttrValue(const TZoHtmlNode* aHtmlNode, const QString& aAttrName,
                              const QString& aAttrValue, bool aKeepSelection) override;
     qint64 GetTextRevision() const override { return TextRevision(); }
+    qint64 GetPublishedBodySerial() const override { return FPublishedBodySerial; }
 
     // ICodeEditor operations this page answers itself
     TZoLangType GetLangType() const override { return ltHtml; }
     const TZoToken* GetTokenAtCaret() const override;
+    // Parses the text as it stands and waits for it; published and told to the preview as
+    // every parse is.
     void ForceParseSourceCode() override;
     bool IsReferencingFile(const QString& aExternalFile, int& aDeepLevel) const override;
     // Also no content-parsed event still to be posted, and no closing tag still looked for.
@@ -123,6 +126,7 @@ private:
     // A child of the frame, above the editor control.
     THtmlPathBar* FPathBar;
     qint64 FLastLocateTick = 0;
+    qint64 FPublishedBodySerial = 0;
     TNotice FNotice;
     std::unique_ptr<THtmlTypingAids> FTypingAids;
     std::unique_ptr<THtmlPreviewLink> FPreviewLink;

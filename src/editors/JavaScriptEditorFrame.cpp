@@ -36,9 +36,8 @@ TParseOutput ConvertOutline(const TParseTaskParams& aParams, const std::atomic<b
         return {};
     list->ParsedTick = MonotonicTickMs();
     TParseOutput output;
+    // The text went out when the outline was asked for.
     output.Model = std::move(list);
-    // A script is published as it is written.
-    output.ProcessedUtf8 = aParams.paramRawSourceCode;
     return output;
 }
 
@@ -98,6 +97,9 @@ void TfraJavaScriptEditor::TryStartParserThread(int aWaitMs)
 {
     if (IsClosing())
         return;
+    // A browser runs a script as it is written, whether or not its outline can be made (a
+    // syntax error, a text too large): pages that load it get the text as it stands.
+    PublishUnprocessedContentUtf8(Editor()->GetTextBytes());
     if (FOutlineInFlight) {
         FOutlineOwed = true;
         return;

@@ -11,6 +11,9 @@ struct THtmlBodyPatch;
 struct TVaBodyUpdate
 {
     qint64 Serial = 0;
+    // The page has a body element; Body, its content, may be empty then. Without one the
+    // browser builds a body of its own from the text, which only a load shows.
+    bool HasBody = false;
     QByteArray Body;
     qint64 PatchBaseSerial = 0;
     qint64 PatchElementId = 0; // 0: no patch

@@ -45,6 +45,15 @@ public:
     {
         return GetEditorTextContentById(aId, aGetParsed).toUtf8();
     }
+    // The text with no processed text for it: readers asking for the processed text get
+    // aRawContent until one is published again. A text that stands as written (a script, a
+    // page too large to parse, a blank one) must not be outranked by what an older text
+    // became. Where the processed text cannot be dropped, the raw text stands in for it.
+    virtual void RegisterUnprocessedContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
+                                                const QString& aPath)
+    {
+        RegisterEditorContentUtf8(aEditorId, aRawContent, aPath, aRawContent);
+    }
     virtual void RegisterEditorContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
                                            const QString& aPath,
                                            const QByteArray& aProcessedContent)

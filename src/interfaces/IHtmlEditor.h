@@ -25,6 +25,9 @@ public:
                                      const QString& aAttrValue, bool aKeepSelection) = 0;
     // The revision of the current text, bumped by every insert and delete.
     virtual qint64 GetTextRevision() const = 0;
+    // The serial of the processed body in the page this editor has published (the one a load
+    // of the page shows, which the next edit's patch starts from); 0 when none is.
+    virtual qint64 GetPublishedBodySerial() const = 0;
     // Puts the caret on the element of that tessid, as a click on it in the preview does:
     // just after character aCharIdxOfInnerTextElem of its aInnerTextElemIdx-th text run when
     // that is given, else on its start tag. False when there is no such element.

@@ -391,6 +391,7 @@ bool TMyHtmlParser::ParseHtml(std::string_view aFileName, std::string_view aSrcC
     }
     writer.TakeData(aParsedHtml);
     if (aNodeList) {
+        aNodeList->BodyFound = parse.Body.Found;
         if (parse.Body.Found) {
             // A browser puts whatever follows the body's end tag into the body too: content
             // after </html>, a second document's head and body. The body sent to the page

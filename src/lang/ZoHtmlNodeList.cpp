@@ -98,6 +98,7 @@ void TZoHtmlNodeList::ClearForReuse()
     FIndexedCount = -1;
     FFacts.clear();
     ProcessedBodyInnerHtml.clear();
+    BodyFound = false;
     ProcessedBeforeBody.clear();
     BodyOpens = false;
     BodyPatch.reset();

@@ -30,8 +30,9 @@ public:
     ~TZoHtmlNodeList() override;
 
     // The body element's inner HTML in the processed text, of the last closed body; filled by
-    // the parse.
+    // the parse. BodyFound tells an empty body from none: an empty body is a body.
     std::string ProcessedBodyInnerHtml;
+    bool BodyFound = false;
     // The processed text before the body's content: from its start through the body's start
     // tag, or up to where a browser opens the body ahead of that tag; then each html and body
     // start tag after that point (a browser adds their attributes to its html and body),

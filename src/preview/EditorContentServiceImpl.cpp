@@ -85,8 +85,15 @@ void TEditorContentServiceImpl::RegisterEditorContentUtf8(qint64 aEditorId,
     Register(aEditorId, {{}, aRawContent}, aPath, {{}, aProcessedContent});
 }
 
+void TEditorContentServiceImpl::RegisterUnprocessedContentUtf8(qint64 aEditorId,
+                                                               const QByteArray& aRawContent,
+                                                               const QString& aPath)
+{
+    Register(aEditorId, {{}, aRawContent}, aPath, {}, /*aDropProcessed*/ true);
+}
+
 void TEditorContentServiceImpl::Register(qint64 aEditorId, TText aRaw, const QString& aPath,
-                                         TText aProcessed)
+                                         TText aProcessed, bool aDropProcessed)
 {
     const QString key = MakePathKey(aPath);
     // Replaced texts (megabytes, perhaps) are freed after the lock is released.
@@ -94,7 +101,7 @@ void TEditorContentServiceImpl::Register(qint64 aEditorId, TText aRaw, const QSt
     std::lock_guard lock(FLock);
     TEntry& entry = FEntries[aEditorId];
     oldRaw = std::exchange(entry.Raw, std::move(aRaw));
-    if (!aProcessed.IsEmpty())
+    if (!aProcessed.IsEmpty() || aDropProcessed)
         oldProcessed = std::exchange(entry.Processed, std::move(aProcessed));
     if (key.isEmpty() || key == entry.PathKey) {
         if (!key.isEmpty())

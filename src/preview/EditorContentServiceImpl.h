@@ -30,6 +30,8 @@ public:
     void RegisterEditorContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
                                    const QString& aPath,
                                    const QByteArray& aProcessedContent) override;
+    void RegisterUnprocessedContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
+                                        const QString& aPath) override;
 
 private:
     // One text in the form it came in: at most one of the two is set.
@@ -57,6 +59,8 @@ private:
     TText TextOfLocked(qint64 aId, bool aGetParsed) const;
     TText TextByFileName(const QString& aFileName, bool aGetParsed);
     TText TextById(qint64 aId, bool aGetParsed);
-    void Register(qint64 aEditorId, TText aRaw, const QString& aPath, TText aProcessed);
+    // An empty aProcessed keeps the processed text before, unless aDropProcessed.
+    void Register(qint64 aEditorId, TText aRaw, const QString& aPath, TText aProcessed,
+                  bool aDropProcessed = false);
     void ReleasePathLocked(const QString& aPathKey, qint64 aEditorId);
 };

@@ -1,25 +1,42 @@
 #include "preview/PreviewLoadState.h"
 
-void TPreviewLoadState::LoadRequested(TLoadReason aReason, bool aShowsUnprocessed)
+#include <utility>
+
+void TPreviewLoadState::LoadRequested(TLoadReason aReason, bool aShowsUnprocessed,
+                                      qint64 aBodySerial)
 {
     FLoadReason = aReason;
     FShowsUnprocessed = aShowsUnprocessed;
     FMainFrameLoaded = false;
     FShownBodySerial = 0;
+    FLoadBodySerial = aShowsUnprocessed ? 0 : aBodySerial;
     FOwnLoadRunning = true;
+    FOwnLoadUnstarted = true;
     FLoadWhenLoaded = false;
     FLoading = true;
 }
 
 void TPreviewLoadState::LoadStarted()
 {
+    // A load the page started itself (a link, location.reload()) shows a body nobody knows.
+    if (!FOwnLoadUnstarted)
+        FLoadBodySerial = 0;
+    FOwnLoadUnstarted = false;
+    ++FLoadsRunning;
     FMainFrameLoaded = false;
     FShownBodySerial = 0;
     FLoading = true;
 }
 
+void TPreviewLoadState::LoadEnded()
+{
+    if (FLoadsRunning > 0)
+        --FLoadsRunning;
+}
+
 TPreviewLoadState::TAction TPreviewLoadState::LoadFinished()
 {
+    LoadEnded();
     FOwnLoadRunning = false;
     FLoadEndedOnce = true;
     // The page may have been read before what came in while it loaded: the text as it is
@@ -30,18 +47,32 @@ TPreviewLoadState::TAction TPreviewLoadState::LoadFinished()
     }
     FMainFrameLoaded = true;
     FLoading = false;
+    FShownBodySerial = std::exchange(FLoadBodySerial, 0);
     return paShowLoadedPage;
 }
 
 TPreviewLoadState::TAction TPreviewLoadState::LoadFailed(bool aAborted)
 {
+    LoadEnded();
+    // Aborted by a newer load of ours, whose end does the rest; Qt may report the stop
+    // before or after the newer one's start.
+    if (aAborted && (FOwnLoadUnstarted || FLoadsRunning > 0))
+        return paNothing;
     FLoading = false;
     FMainFrameLoaded = false;
-    // Aborted by a newer load, whose end does the rest, or by the user.
-    if (aAborted)
-        return paNothing;
+    if (aAborted) {
+        FLoadBodySerial = 0;
+        // By the user, the page (window.stop()) or a cancelled navigation: nothing of ours
+        // runs any more, and what waited for its end loads now.
+        FOwnLoadRunning = false;
+        if (!std::exchange(FLoadWhenLoaded, false))
+            return paNothing;
+        return LoadSoon(FLoadReason);
+    }
     // A page that failed would fail again.
+    FLoadBodySerial = 0;
     FOwnLoadRunning = false;
+    FOwnLoadUnstarted = false;
     FLoadWhenLoaded = false;
     const bool endedBefore = FLoadEndedOnce;
     FLoadEndedOnce = true;
@@ -66,6 +97,8 @@ TPreviewLoadState::TAction TPreviewLoadState::RendererGone()
     // Its load, if any, ends here.
     FLoading = false;
     FOwnLoadRunning = false;
+    FOwnLoadUnstarted = false;
+    FLoadBodySerial = 0;
     FLoadWhenLoaded = false;
     if (!FLoadWhenRendererGone)
         return paNothing;
@@ -138,6 +171,7 @@ TPreviewLoadState::TAction TPreviewLoadState::Abort()
 {
     // No load of ours runs any more: the next edit loads the page at once.
     FOwnLoadRunning = false;
+    FOwnLoadUnstarted = false;
     FLoadWhenLoaded = false;
     return paStop;
 }

@@ -10,7 +10,10 @@
 // - A load of ours is never stopped to start the same page again (Qt then may never report
 //   the second load's end): what must load meanwhile loads once it ends.
 // - A patch goes only into the body it was made from; a page that cannot apply it takes the
-//   whole body, unless a newer one went out meanwhile.
+//   whole body, unless a newer one went out meanwhile. A page loaded from the editor's
+//   published parse shows that parse's body: the first edit after the load patches it too.
+// - A load stopped with no newer load of ours to follow (the page's window.stop(), a
+//   cancelled navigation) is no load of ours any more: edits and Reload load at once.
 // - After a hung page's renderer was ended, the page loads with its scripts off until the
 //   next edit or Reload, which load it with them on.
 #pragma once
@@ -69,10 +72,15 @@ public:
 
     // ---- Events -----------------------------------------------------------------------------
     // The preview is about to tell the browser to load; aShowsUnprocessed: the page goes as
-    // raw text without tessid (it follows no edit by its body).
-    void LoadRequested(TLoadReason aReason, bool aShowsUnprocessed);
+    // raw text without tessid (it follows no edit by its body). aBodySerial: the serial of
+    // the body the editor has published for the page, which the load shows (0: none known);
+    // the page is served what is published when it asks, which is that body or a newer one.
+    void LoadRequested(TLoadReason aReason, bool aShowsUnprocessed, qint64 aBodySerial = 0);
     void LoadStarted();
     TAction LoadFinished();
+    // A load ended that shows nothing of ours (the first page, "about:blank").
+    void LoadEnded();
+    // aAborted: stopped (by a newer load, Abort, the page's window.stop()), not failed.
     TAction LoadFailed(bool aAborted);
     // aRendererEnded: the preview ended the renderer and waits for its end; else it loads now.
     TAction PageHung(bool aRendererEnded);
@@ -92,7 +100,8 @@ public:
     bool IsLoading() const { return FLoading; }
     bool IsMainFrameLoaded() const { return FMainFrameLoaded; }
     bool ShowsUnprocessed() const { return FShowsUnprocessed; }
-    // The serial of the body last sent to the page; 0 after a load, whose body no patch follows.
+    // The serial of the body the page shows, loaded with it or sent since; 0 when unknown
+    // (no patch follows then).
     qint64 ShownBodySerial() const { return FShownBodySerial; }
     // Why the load that runs (or is to run next) was asked for.
     TLoadReason LoadReason() const { return FLoadReason; }
@@ -107,6 +116,13 @@ private:
     bool FShowsUnprocessed = false;
     // A load this preview asked for has not ended yet (Qt may report its start later).
     bool FOwnLoadRunning = false;
+    // Qt has not reported the start of the load asked for last: a stop reported meanwhile
+    // is the end of the load it replaces.
+    bool FOwnLoadUnstarted = false;
+    // The body the load that runs shows once it ends.
+    qint64 FLoadBodySerial = 0;
+    // Loads Qt reported started and not yet ended.
+    int FLoadsRunning = 0;
     // Something came in during that load: the page loads again when it ends.
     bool FLoadWhenLoaded = false;
     // A hung renderer was ended: its end loads the page.

@@ -113,6 +113,11 @@ QString TVaPageScripts::Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHan
            ReselectScript(aSelectedNodeId);
 }
 
+QString TVaPageScripts::ShownBodyScript(qint64 aSerial)
+{
+    return QStringLiteral("window.tessBodySerial = %1;").arg(aSerial);
+}
+
 QString TVaPageScripts::BodySwapScript(const QString& aBodyHtml, qint64 aSerial)
 {
     return QStringLiteral("(function(){  if (document.body) document.body.innerHTML = ") +

@@ -48,6 +48,8 @@ public:
     static QString Prelude(qint64 aHtmlEditorHandle, qint64 aPreviewPaneHandle, bool aInspectOn,
                            qint64 aSelectedNodeId);
 
+    // Marks a page just loaded as showing body aSerial (0: one no patch can follow).
+    static QString ShownBodyScript(qint64 aSerial);
     // Replaces the page body's content by aBodyHtml, which the script carries itself, and
     // marks the page as showing body aSerial (0: a body no patch can follow).
     static QString BodySwapScript(const QString& aBodyHtml, qint64 aSerial = 0);

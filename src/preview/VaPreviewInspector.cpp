@@ -47,7 +47,9 @@ void TVaPreviewInspector::RememberCaretElement()
     auto* htmlEditor = dynamic_cast<IHtmlEditor*>(workSpace->GetActiveCodeEditor());
     if (!htmlEditor)
         return;
-    if (const TZoHtmlNode* node = htmlEditor->GetCurrentHtmlStartTag(QString()))
+    // As a caret move does: one into no element the page shows leaves the selection alone.
+    const TZoHtmlNode* node = htmlEditor->GetCurrentHtmlStartTag(QString());
+    if (node && node->IsVisibleHtmlTag())
         FSelectedHtmlNodeId = node->UID;
 }
 

@@ -8,8 +8,11 @@
 #include "foundation/ZoNetUtils.h"
 #include "interfaces/ICodeEditor.h"
 #include "interfaces/IEditorContentService.h"
+#include "interfaces/IHtmlEditor.h"
 #include "interfaces/IWorkSpace.h"
+#include "preview/PreviewLoadReport.h"
 #include "preview/VaBrowserEngine.h"
+#include "preview/VaConsolePane.h"
 #include "preview/VaDownloadedSource.h"
 #include "preview/VaLinkedFiles.h"
 #include "preview/VaLoadingStrip.h"
@@ -20,7 +23,6 @@
 #include "preview/VaPreviewRequestInterceptor.h"
 #include "preview/VaSchemeRequests.h"
 #include "preview/VaSiteScope.h"
-#include "preview/VaConsolePane.h"
 #include "preview/VaStylesPane.h"
 #include "preview/VaTessUrls.h"
 #include "preview/VaWebPage.h"
@@ -479,9 +481,10 @@ void TfraWebPreview::Perform(TPreviewLoadState::TAction aAction)
     ShowLoading();
 }
 
-void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed)
+void TfraWebPreview::LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed,
+                              qint64 aBodySerial)
 {
-    FLoadState.LoadRequested(aReason, aShowsUnprocessed);
+    FLoadState.LoadRequested(aReason, aShowsUnprocessed, aBodySerial);
     FLblUnprocessed->setVisible(aShowsUnprocessed);
     // A page that hung loads without its own scripts: the program's still run in their world.
     const bool scriptsOff = FLoadState.ScriptsOff();
@@ -519,7 +522,10 @@ void TfraWebPreview::LoadSourceEditorPage(TLoadReason aReason)
     const bool unprocessed =
         source->IsLocalFile() && TVaSchemeRequests::IsTooLargeToProcess(snapshot.Utf8);
     FPage->SetRenderHold(TVaWebPage::RenderHoldFor(snapshot.Utf8.size()));
-    LoadPage(GetRemoteUrl(), aReason, unprocessed);
+    // The page is served the parse its editor has published, or a newer one: the edits that
+    // follow patch the body the load shows.
+    const auto* html = dynamic_cast<const IHtmlEditor*>(source);
+    LoadPage(GetRemoteUrl(), aReason, unprocessed, html ? html->GetPublishedBodySerial() : 0);
 }
 
 // A parse result loads the page; a text too large for its editor to parse never gets one,
@@ -553,29 +559,20 @@ void TfraWebPreview::HandleLoadingChanged(const QWebEngineLoadingInfo& aInfo)
 {
     if (FClosing)
         return;
-    switch (aInfo.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        FLoadState.LoadStarted();
-        ShowLoading();
+    const TPreviewLoadState::TAction action =
+        ReportLoading(FLoadState, aInfo.status(), aInfo.errorCode(), aInfo.url());
+    if (aInfo.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         FPnlPageDialog->Dismiss();
         // Replies from the page that is going will never come.
         FJsReplyHandlers.clear();
-        return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        if (aInfo.url().toString().compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0)
-            Perform(FLoadState.LoadFinished());
-        return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        Perform(FLoadState.LoadFailed(true));
-        return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        Perform(FLoadState.LoadFailed(aInfo.errorCode() == -3));
-        return;
     }
+    Perform(action);
 }
 
 void TfraWebPreview::ShowLoadedPage()
 {
+    // Before any edit's patch, which checks it.
+    RunPageScript(TVaPageScripts::ShownBodyScript(FLoadState.ShownBodySerial()));
     if (FScrollX > 0 || FScrollY > 0)
         RestoreScrollbarPositions();
     RunPrelude();
@@ -689,7 +686,7 @@ void TfraWebPreview::OnHtmlEditorContentParsed(const TEventHtmlEditorContentPars
     edit.BodyId = aEvent.IDForProcessBodyInnerHtml();
     QString body;
     if (update) {
-        edit.HasBody = !update->Body.isEmpty();
+        edit.HasBody = update->HasBody;
         edit.Serial = update->Serial;
         edit.PatchElementId = update->PatchElementId;
         edit.PatchBaseSerial = update->PatchBaseSerial;

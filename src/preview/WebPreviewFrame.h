@@ -159,7 +159,8 @@ private:
     // Carries out what the load state decided.
     void Perform(TPreviewLoadState::TAction aAction);
     void ShowLoadedPage();
-    void LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed = false);
+    void LoadPage(const QString& aAddress, TLoadReason aReason, bool aShowsUnprocessed = false,
+                  qint64 aBodySerial = 0);
     void LoadSourceEditorPage(TLoadReason aReason);
     void LoadCurrentPage(TLoadReason aReason);
     // Only the element aUpdate's patch names; the page takes the whole body when it finds

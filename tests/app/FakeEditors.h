@@ -221,6 +221,7 @@ public:
         return false;
     }
     qint64 GetTextRevision() const override { return 0; }
+    qint64 GetPublishedBodySerial() const override { return 0; }
     bool LocateHtmlTagInCodeEditor(qint64, bool, bool, int, int, bool) override { return false; }
 };
 

@@ -8,12 +8,14 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld)
 {
-    const std::optional<QVariant> value = RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);
+    const std::optional<QVariant> value =
+        RunPageScriptAndWait(aPage, aScript, aIsolatedWorld, 10000);
     EXPECT_TRUE(value.has_value()) << aScript.left(200).toStdString();
     return value.value_or(QVariant());
 }
@@ -23,6 +25,17 @@ QString BrowserFixture(const QString& aRelPath)
     return QString::fromUtf8(VANTLE_FIXTURES_DIR "/browser/") + aRelPath;
 }
 
+bool ClickInPage(TfraWebPreview& aPreview, const QVariant& aPoint)
+{
+    const QVariantList point = aPoint.toList();
+    QWidget* target = aPreview.View()->focusProxy();
+    if (point.size() != 2 || !target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())));
+    return true;
+}
+
 QString ReadUtf8File(const QString& aPath)
 {
     QFile file(aPath);
@@ -30,8 +43,7 @@ QString ReadUtf8File(const QString& aPath)
     return QString::fromUtf8(file.readAll());
 }
 
-TPreviewSession::TPreviewSession()
-    : FHost(std::make_unique<QWidget>()), FEditorHost(std::make_unique<QWidget>())
+TPreviewSession::TPreviewSession() : FHost(std::make_unique<QWidget>())
 {
     TVaBrowserEngine::SetEditorContentService(&FRegistry);
     FHost->resize(1000, 700);
@@ -41,31 +53,32 @@ TPreviewSession::TPreviewSession()
 TPreviewSession::~TPreviewSession()
 {
     FHost.reset();
-    FEditorHost.reset();
+    FEditors.clear();
     TVaBrowserEngine::SetEditorContentService(nullptr);
 }
 
-TFakeCodeEditor& TPreviewSession::OpenEditor(const QString& aPath, TZoLangType aLangType,
-                                             const QString& aText)
+TTestEditor& TPreviewSession::OpenEditor(const QString& aPath, TZoLangType aLangType,
+                                         const QString& aText)
 {
-    auto* editor = new TFakeCodeEditor(FEditorHost.get(), aPath, aLangType, FRegistry);
-    FEditors.push_back(editor);
-    FWorkSpace.AddCodeEditor(editor);
-    FWorkSpace.SetActiveCodeEditor(editor);
-    editor->Load(aText.isNull() ? ReadUtf8File(aPath) : aText);
-    return *editor;
+    FEditors.push_back(
+        std::make_unique<TTestEditor>(aPath, aLangType, FRegistry, aText, &FWorkSpace));
+    TTestEditor& editor = *FEditors.back();
+    FWorkSpace.AddCodeEditor(&editor.Frame());
+    FWorkSpace.SetActiveCodeEditor(&editor.Frame());
+    return editor;
 }
 
-TfraWebPreview& TPreviewSession::ShowPreview(TFakeCodeEditor& aSource, bool aLoad)
+TfraWebPreview& TPreviewSession::ShowPreview(TTestEditor& aSource, bool aLoad)
 {
     FPreview = new TfraWebPreview(FHost.get(), nullptr, QString(), &FRegistry);
-    FPreview->SetSourceHtmlCodeEditor(&aSource);
+    FPreview->SetSourceHtmlCodeEditor(&aSource.Frame());
     FPreview->SetWorkSpace(&FWorkSpace);
     FWorkSpace.SetActiveWebPreview(FPreview);
-    FWorkSpace.SetActiveCodeEditor(&aSource);
+    FWorkSpace.SetActiveCodeEditor(&aSource.Frame());
     FPreview->show();
     if (aLoad) {
-        aSource.Edit(aSource.GetEditorText(false));
+        // As the program's first parse after opening loads the page.
+        aSource.Parse();
         EXPECT_TRUE(WaitForPageReady());
     }
     return *FPreview;

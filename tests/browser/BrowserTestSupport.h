@@ -3,8 +3,8 @@
 // to read it back.
 #pragma once
 
-#include "FakeCodeEditor.h"
 #include "FakeWorkSpace.h"
+#include "TestEditor.h"
 #include "foundation/VaEventBus.h"
 #include "preview/EditorContentServiceImpl.h"
 #include "preview/WebPreviewFrame.h"
@@ -27,6 +27,10 @@ class QWebEnginePage;
 // isolated world where tessApp and the page scripts live.
 QVariant RunJs(QWebEnginePage* aPage, const QString& aScript, bool aIsolatedWorld);
 
+// Clicks aPreview's page at aPoint, a script's [x, y] in the page's own coordinates, as the
+// mouse would; false when aPoint is no such pair.
+bool ClickInPage(TfraWebPreview& aPreview, const QVariant& aPoint);
+
 // A file below tests/fixtures/browser.
 QString BrowserFixture(const QString& aRelPath);
 QString ReadUtf8File(const QString& aPath);
@@ -39,12 +43,13 @@ public:
     TPreviewSession(const TPreviewSession&) = delete;
     TPreviewSession& operator=(const TPreviewSession&) = delete;
 
-    // An open editor holding aText (the file's own text when null), published at once.
-    TFakeCodeEditor& OpenEditor(const QString& aPath, TZoLangType aLangType,
-                                const QString& aText = QString());
+    // An open editor of the program holding aText (the file's own text when null),
+    // published at once, not parsed.
+    TTestEditor& OpenEditor(const QString& aPath, TZoLangType aLangType,
+                            const QString& aText = QString());
     // The preview of aSource, made the showing one; with aLoad its first parse result loads
     // the page and the call waits until the page and its prelude are ready.
-    TfraWebPreview& ShowPreview(TFakeCodeEditor& aSource, bool aLoad = true);
+    TfraWebPreview& ShowPreview(TTestEditor& aSource, bool aLoad = true);
     // The main frame has loaded and the prelude has run in it.
     bool WaitForPageReady();
 
@@ -63,8 +68,7 @@ private:
     TEditorContentServiceImpl FRegistry;
     TFakeWorkSpace FWorkSpace;
     std::unique_ptr<QWidget> FHost;
-    std::unique_ptr<QWidget> FEditorHost;
-    std::vector<TFakeCodeEditor*> FEditors;
+    std::vector<std::unique_ptr<TTestEditor>> FEditors;
     TfraWebPreview* FPreview = nullptr;
 };
 

@@ -73,7 +73,7 @@ TEST(ImageChooserPreview, AChosenImageShowsInASubFolderPagesPreview)
     editor.TryStartParserThread(-1);
     editor.Editor()->Goto_CharPos(int(editor.Editor()->GetText().indexOf(QStringLiteral("id="))));
     TPreviewSession S;
-    TFakeCodeEditor& shown = S.OpenEditor(pagePath, ltHtml);
+    TTestEditor& shown = S.OpenEditor(pagePath, ltHtml);
     S.ShowPreview(shown);
     ASSERT_EQ(S.Page(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 0);
 

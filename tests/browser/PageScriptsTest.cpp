@@ -9,8 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -50,20 +48,15 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
 {
     TPreviewSession s;
     TEventRecorder<TEventUserWantToLocateHtmlInCodeEditor, TEventUserWantToInspectHtmlNode> events;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     // "é€😀 First": the F is code point 4, UTF-16 unit 5.
-    const QVariantList box =
+    const QVariant point =
         s.Page(U("(function(){ var t = document.getElementById('first').firstChild;"
                  " var r = document.createRange(); r.setStart(t, 5); r.setEnd(t, 6);"
                  " var b = r.getBoundingClientRect();"
-                 " return [b.left + b.width / 2, b.top + b.height / 2]; })()"))
-            .toList();
-    ASSERT_EQ(box.size(), 2);
-    QWidget* target = preview.View()->focusProxy();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+                 " return [b.left + b.width / 2, b.top + b.height / 2]; })()"));
+    ASSERT_TRUE(ClickInPage(preview, point));
 
     ASSERT_TRUE(WaitFor([&] { return !events.Events<TEventUserWantToInspectHtmlNode>().empty(); }));
     ASSERT_EQ(events.Events<TEventUserWantToLocateHtmlInCodeEditor>().size(), 1u);
@@ -100,8 +93,7 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
             .toBool());
 
     // A second click on the selected element locates again but inspects nothing.
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+    ASSERT_TRUE(ClickInPage(preview, point));
     ASSERT_TRUE(WaitFor(
         [&] { return events.Events<TEventUserWantToLocateHtmlInCodeEditor>().size() == 2; }));
     s.Isolated(U("1"));
@@ -111,7 +103,7 @@ TEST(PageScripts, ClickReportsTheElementsTessIdAndTheCharacterUnderThePointer)
 TEST(PageScripts, AppliedRulesFollowCascadeImportanceInheritanceAndMedia)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/rules.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/rules.html"), ltHtml);
     s.ShowPreview(page);
     s.Isolated(U("window.__rules = null;"
                  " readDomNodeCssRules(document.getElementById('target'), function (j) { "
@@ -172,7 +164,7 @@ TEST(PageScripts, ReadingRulesThatFailsStillAnswersAndLeavesBusyMode)
 {
     TPreviewSession s;
     TEventRecorder<TEventUserWantToInspectHtmlNode> events;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
 
     // A library that throws at once...
@@ -198,7 +190,7 @@ TEST(PageScripts, ReadingRulesThatFailsStillAnswersAndLeavesBusyMode)
 TEST(PageScripts, PageAndProgramCutTheReloadParameterAlike)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
     const char* urls[] = {"file:///s/a.css?tess_reload=5",
                           "file:///s/a.css?x=1&tess_reload=5&y=2",
@@ -220,7 +212,7 @@ TEST(PageScripts, PageAndProgramCutTheReloadParameterAlike)
 TEST(PageScripts, HelpersBehaveAsTheHostScriptsExpect)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
     s.ShowPreview(page);
     // tessReady on a ready document runs its function in the same call.
     EXPECT_TRUE(

@@ -40,13 +40,13 @@ protected:
     // Opens aFirst in an editor, shows its preview and counts the whole-body swaps from then
     // on: a whole swap replaces all the body's children, a patch an element's below it or a
     // run of the body's children between two that stay.
-    TFakeCodeEditor& Open(const QString& aFirst)
+    TTestEditor& Open(const QString& aFirst)
     {
         QFile file(FPath);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(aFirst.toUtf8());
         file.close();
-        TFakeCodeEditor& editor = S.OpenEditor(FPath, ltHtml, aFirst);
+        TTestEditor& editor = S.OpenEditor(FPath, ltHtml, aFirst);
         S.ShowPreview(editor);
         CountWholeSwaps();
         return editor;
@@ -64,7 +64,7 @@ protected:
     }
 
     // Types aText into the editor and waits until the page shows its body.
-    void Type(TFakeCodeEditor& aEditor, const QString& aText)
+    void Type(TTestEditor& aEditor, const QString& aText)
     {
         aEditor.Edit(aText);
         const qint64 serial = aEditor.BodySerial();
@@ -76,7 +76,7 @@ protected:
     std::string Body() { return S.Page(U("document.body.outerHTML")).toString().toStdString(); }
 
     // The body a browser builds from the whole processed page, parsed on its own.
-    std::string BodyOfWholePage(const TFakeCodeEditor& aEditor)
+    std::string BodyOfWholePage(const TTestEditor& aEditor)
     {
         return S
             .Page(U("new DOMParser().parseFromString(%1, 'text/html').body.outerHTML")
@@ -147,7 +147,7 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
     body.remove(body.indexOf(U("cond</p>")), 8);
     states.push_back(Page(body));
 
-    TFakeCodeEditor& editor = Open(states.front());
+    TTestEditor& editor = Open(states.front());
     int patches = 0;
     for (std::size_t i = 1; i < states.size(); ++i) {
         SCOPED_TRACE(i);
@@ -156,10 +156,10 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
         patches += editor.PatchesMade() - before;
         EXPECT_EQ(Body(), BodyOfWholePage(editor));
     }
-    // Most edits went as patches, the typed tag's states as the whole body; so did the
-    // first edit, as the page had loaded a body no patch was made from.
+    // Most edits went as patches, the typed tag's states as the whole body; the first edit
+    // too patched the body the load showed.
     EXPECT_GE(patches, 11);
-    EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches + 1);
+    EXPECT_EQ(WholeSwaps(), int(states.size()) - 1 - patches);
 
     // A load of the final text builds the same body the edits left.
     const std::string edited = Body();
@@ -172,20 +172,19 @@ TEST_F(PreviewBodyPatch, TypedEditsByPatchesGiveTheDomOfTheWholePage)
 
 TEST_F(PreviewBodyPatch, APatchThePageCannotApplyGivesWayToTheWholeBody)
 {
-    TFakeCodeEditor& editor =
-        Open(Page(U("<div id=\"a\"><p>one</p></div><div id=\"b\">two</div>")));
+    TTestEditor& editor = Open(Page(U("<div id=\"a\"><p>one</p></div><div id=\"b\">two</div>")));
     Type(editor, Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two</div>")));
-    EXPECT_EQ(WholeSwaps(), 1); // the first edit after the load
+    EXPECT_EQ(WholeSwaps(), 0); // the first edit after the load patches the body it showed
     // A script of the page moved the element the next patch is for out of the body.
     S.Page(U("document.documentElement.appendChild(document.getElementById('b')); true"));
-    S.Page(U("window.__wholeSwaps = 1; true")); // the move's own mutation is not a swap
+    S.Page(U("window.__wholeSwaps = 0; true")); // the move's own mutation is not a swap
     Type(editor, Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 2</div>")));
     EXPECT_EQ(editor.PatchesMade(), 2);
-    EXPECT_EQ(WholeSwaps(), 2);
+    EXPECT_EQ(WholeSwaps(), 1);
     EXPECT_EQ(Body(), BodyOfWholePage(editor));
 
-    // After a load the page shows a body no patch was made from: the next edit sends the
-    // whole body, and the one after it is a patch again.
+    // After a load the page shows the body the editor published: the edits after it are
+    // patches.
     S.MarkDocument();
     editor.Edit(Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 2</div>"))
                     .replace(U("<title>Patch</title>"), U("<title>Again</title>")));
@@ -195,9 +194,9 @@ TEST_F(PreviewBodyPatch, APatchThePageCannotApplyGivesWayToTheWholeBody)
     const QString again = Page(U("<div id=\"a\"><p>one 1</p></div><div id=\"b\">two 23</div>"))
                               .replace(U("<title>Patch</title>"), U("<title>Again</title>"));
     Type(editor, again);
-    EXPECT_EQ(WholeSwaps(), 1);
+    EXPECT_EQ(WholeSwaps(), 0);
     QString more = again;
     Type(editor, more.replace(U("two 23"), U("two 234")));
-    EXPECT_EQ(WholeSwaps(), 1);
+    EXPECT_EQ(WholeSwaps(), 0);
     EXPECT_EQ(Body(), BodyOfWholePage(editor));
 }

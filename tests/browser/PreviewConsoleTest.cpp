@@ -30,7 +30,7 @@ std::vector<TZoLogLine> Lines(TfraBrowserLog& aLog)
 TEST(PreviewConsole, ThePagesMessagesWithTheirLevelsShowInTheToggledPanel)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page =
+    TTestEditor& page =
         s.OpenEditor(BrowserFixture(QString::fromUtf8("Ünï site/index page.html")), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     TVaConsolePane* pane = preview.ConsolePane();

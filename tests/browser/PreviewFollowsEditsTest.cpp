@@ -50,7 +50,7 @@ protected:
 
 TEST_F(PreviewFollowsEdits, BodyEditSwapsTheBodyInPlaceKeepingTheScrollPosition)
 {
-    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = S.ShowPreview(page);
     // The page came processed: its elements carry the ids of the editor's parse.
     EXPECT_EQ(S.Page(U("document.getElementById('first').getAttribute('tessid')")).toString(),
@@ -81,7 +81,7 @@ TEST_F(PreviewFollowsEdits, BodyEditSwapsTheBodyInPlaceKeepingTheScrollPosition)
 
 TEST_F(PreviewFollowsEdits, HeadEditReloadsThenSelectsTheCaretElementAndRestoresTheScroll)
 {
-    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = S.ShowPreview(page);
     S.Page(U("window.scrollTo(0, 500); true"));
     ASSERT_TRUE(WaitFor([&] { return preview.ReportedScrollPos().y() == 500; }));
@@ -110,7 +110,7 @@ TEST_F(PreviewFollowsEdits, HeadEditReloadsThenSelectsTheCaretElementAndRestores
 
 TEST_F(PreviewFollowsEdits, BodyTagEditLoadsThePageSoThatItsAttributesShow)
 {
-    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
     S.ShowPreview(page);
     S.MarkDocument();
 
@@ -129,10 +129,9 @@ TEST_F(PreviewFollowsEdits, BodyTagEditLoadsThePageSoThatItsAttributesShow)
 
 TEST_F(PreviewFollowsEdits, LinkedStyleSheetEditChangesTheComputedStyleWithoutALoad)
 {
-    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& sheet = S.OpenEditor(SheetPath(), ltCss);
-    TFakeCodeEditor& unlinked =
-        S.OpenEditor(BrowserFixture(U("Ünï site/css/abs sheet.css")), ltCss);
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& sheet = S.OpenEditor(SheetPath(), ltCss);
+    TTestEditor& unlinked = S.OpenEditor(BrowserFixture(U("Ünï site/css/abs sheet.css")), ltCss);
     TfraWebPreview& preview = S.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
     EXPECT_EQ(ColorOf("first"), U("rgb(0, 0, 128)"));
@@ -164,7 +163,7 @@ TEST_F(PreviewFollowsEdits, LinkedStyleSheetEditChangesTheComputedStyleWithoutAL
 TEST_F(PreviewFollowsEdits, RefusedLinkClickIsNoPageLoadAndTheNextEditStillSwapsTheBody)
 {
     TEventRecorder<TEventUserClickedOnLink> clicks;
-    TFakeCodeEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = S.ShowPreview(page);
     // With inspect mode off the click is the page's own, and the link would be followed.
     preview.ToggleInspectMode();
@@ -197,7 +196,7 @@ TEST_F(PreviewFollowsEdits, EditsOfAWebPageSwapItsBodyAndReloadsNeverOfferTheDow
     TLocalHttpServer server(served);
     const QString editorText = U("<!DOCTYPE html><html><head><title>Served</title></head>"
                                  "<body><p id=\"x\">edited é</p></body></html>");
-    TFakeCodeEditor& page = S.OpenEditor(QString(), ltHtml, editorText);
+    TTestEditor& page = S.OpenEditor(QString(), ltHtml, editorText);
     page.SetRemoteUrl(server.Url());
     TfraWebPreview& preview = S.ShowPreview(page, false);
     int offers = 0;
@@ -229,5 +228,111 @@ TEST_F(PreviewFollowsEdits, EditsOfAWebPageSwapItsBodyAndReloadsNeverOfferTheDow
     preview.Page()->toHtml([&sourceRead](const QString&) { sourceRead = true; });
     ASSERT_TRUE(WaitFor([&] { return sourceRead; }));
     EXPECT_EQ(offers, 1);
-    EXPECT_EQ(page.SetEditorTextCalls(), 0);
+    EXPECT_EQ(page.GetEditorText(false), headEdit);
+}
+
+// A page whose script bound a handler and added an element: the load showed the editor's
+// published parse, so the first edit after it patches that body like any later one, and the
+// handler and the element stay.
+TEST_F(PreviewFollowsEdits, TheFirstEditAfterALoadKeepsWhatThePagesScriptDid)
+{
+    const QString text =
+        U("<!DOCTYPE html><html><head><title>t</title></head><body>\n"
+          "<h1 id=\"title\">Bakery é€😀</h1>\n<button id=\"reserve\">Reserve a loaf</button>\n"
+          "<p id=\"status\">none</p>\n<script>\n"
+          "document.getElementById('reserve').addEventListener('click', function () {\n"
+          "  document.getElementById('status').textContent = 'reserved'; });\n"
+          "var added = document.createElement('p'); added.id = 'added';\n"
+          "document.body.appendChild(added);\n</script>\n</body></html>");
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml, text);
+    TfraWebPreview& preview = S.ShowPreview(page);
+    ASSERT_TRUE(S.Page(U("!!document.getElementById('added')")).toBool());
+    CountLoads(preview.Page());
+
+    QString edited = text;
+    edited.replace(U("Bakery é€😀"), U("Bakery é€😀!"));
+    page.Edit(edited);
+    ASSERT_TRUE(WaitFor([&] { return TextOf("title") == U("Bakery é€😀!"); }));
+    EXPECT_EQ(page.PatchesMade(), 1);
+    EXPECT_TRUE(S.Page(U("!!document.getElementById('added')")).toBool());
+    S.Page(U("document.getElementById('reserve').click(); true"));
+    EXPECT_EQ(TextOf("status"), U("reserved"));
+    EXPECT_EQ(FLoadsStarted, 0);
+}
+
+// An empty body is a body: emptied, or left with only white space or a comment, the page
+// shows it so and never gets the deleted content back.
+TEST_F(PreviewFollowsEdits, AnEmptiedBodyShowsEmpty)
+{
+    const QString text = U("<html><body>\n<p id=\"x\">Hello world é€😀</p>\n</body></html>");
+    for (const QString& body : {U(""), U("\n  \n"), U("<!-- gone -->")}) {
+        SCOPED_TRACE(body.toStdString());
+        TPreviewSession s;
+        TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
+        s.ShowPreview(page);
+        s.MarkDocument();
+        // As deleting from the end of the first line to the start of the third leaves it.
+        page.Edit(U("<html><body>") + body + U("</body></html>"));
+        EXPECT_TRUE(WaitFor([&] {
+            return s.Page(U("document.body.innerHTML")).toString() == body;
+        })) << s.Page(U("document.body.innerHTML")).toString().toStdString();
+        EXPECT_TRUE(s.DocumentIsMarked());
+        // And back again.
+        page.Edit(text);
+        EXPECT_TRUE(WaitFor([&] {
+            return s.Page(U("document.body.textContent")).toString().contains(U("Hello world"));
+        }));
+    }
+}
+
+// What element operations do first (a node editor, locating a style): the text just typed
+// is parsed at once. That parse reaches the page like any other, so a click in the page
+// locates the element it gave.
+TEST_F(PreviewFollowsEdits, AForcedParseReachesThePageAndItsElementsAreLocated)
+{
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml);
+    TfraWebPreview& preview = S.ShowPreview(page);
+    QString text = ReadUtf8File(PagePath());
+    text.replace(U("<p id=\"first\">"), U("<p id=\"typed\">Typed é€😀 here</p><p id=\"first\">"));
+    page.Frame().SetEditorText(text, /*aEmptyUndoBuffer*/ false);
+    page.Frame().ForceParseSourceCode();
+    const qint64 typedId = page.TessIdOf(U("typed"));
+    ASSERT_GT(typedId, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return S.Page(U("(function(){ var e = document.getElementById('typed');"
+                        " return e ? e.getAttribute('tessid') : ''; })()"))
+                   .toString() == QString::number(typedId);
+    }));
+
+    ASSERT_TRUE(ClickInPage(
+        preview, S.Page(U("(function(){ var b = document.getElementById('typed')"
+                          ".getBoundingClientRect(); return [b.left + 4, b.top + b.height / 2];"
+                          " })()"))));
+    const int typedAt = int(text.indexOf(U("Typed")));
+    EXPECT_TRUE(WaitFor([&] {
+        const int caret = page.Frame().GetCaretPos();
+        return caret >= typedAt && caret <= typedAt + 14;
+    })) << page.Frame().GetCaretPos();
+}
+
+// A page that stops its own load (window.stop()) leaves no load of ours running: the next
+// edit loads the page at once instead of waiting for an end that never comes.
+TEST_F(PreviewFollowsEdits, APageThatStopsItsOwnLoadStillFollowsEdits)
+{
+    const QString stopping = U("<!DOCTYPE html><html><head><title>t</title>"
+                               "<script>window.stop();</script></head><body>"
+                               "<p id=\"p\">stopped</p></body></html>");
+    TTestEditor& page = S.OpenEditor(PagePath(), ltHtml, stopping);
+    TfraWebPreview& preview = S.ShowPreview(page, false);
+    CountLoads(preview.Page());
+    page.Parse();
+    ASSERT_TRUE(WaitFor([&] { return FLoadsStarted == 1 && !preview.IsLoadingPage(); }));
+    ASSERT_FALSE(preview.IsMainFrameLoaded());
+
+    QString text = stopping;
+    text.replace(U("<script>window.stop();</script>"), QString());
+    text.replace(U("stopped"), U("edited"));
+    page.Edit(text);
+    ASSERT_TRUE(S.WaitForPageReady());
+    EXPECT_EQ(TextOf("p"), U("edited"));
 }

@@ -50,7 +50,7 @@ TEST(PreviewFrame, EngineIsPreparedWithOurSchemesAndKeepsWebSecurity)
 TEST(PreviewFrame, ScriptRepliesArriveOnceAndADuplicateIdDoesNotRun)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     s.Isolated(U("window.__runs = 0; 1"));
     const QString id = U("{dup-id}");
@@ -75,7 +75,7 @@ TEST(PreviewFrame, ScriptRepliesArriveOnceAndADuplicateIdDoesNotRun)
 TEST(PreviewFrame, UnknownMessagesAreReportedWithoutHarm)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     QStringList reported;
     const TBoundaryErrorHandler previous = SetBoundaryErrorHandler(
@@ -91,7 +91,7 @@ TEST(PreviewFrame, UnknownMessagesAreReportedWithoutHarm)
 TEST(PreviewFrame, PopupsAreRefusedAndZoomMovesInSteps)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     EXPECT_TRUE(s.Page(U("window.open('https://example.com/', '_blank') === null")).toBool());
 
@@ -105,7 +105,7 @@ TEST(PreviewFrame, PopupsAreRefusedAndZoomMovesInSteps)
 TEST(PreviewFrame, ClosingStopsFollowingEdits)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     EXPECT_TRUE(preview.QueryCloseWindow());
     s.MarkDocument();
@@ -128,7 +128,7 @@ TEST(PreviewFrame, ConsoleMessagesOfThePageArePostedWithItsFileUrlAndLine)
     ASSERT_GE(at, 0);
     text.insert(at, script);
     const int line = int(text.left(at).count(QLatin1Char('\n'))) + 1;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
     TfraWebPreview& preview = s.ShowPreview(page);
     std::optional<TEventBrowerConsoleMsg> message;
     ASSERT_TRUE(WaitFor([&] {

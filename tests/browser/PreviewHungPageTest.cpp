@@ -41,7 +41,7 @@ public:
                                       PageText(U("start"), QString())))
     {}
     TPreviewSession& Session() { return FSession; }
-    TFakeCodeEditor& Editor() { return FEditor; }
+    TTestEditor& Editor() { return FEditor; }
     TfraWebPreview& ShowPreview(int aHungAfterMs)
     {
         TfraWebPreview& preview = FSession.ShowPreview(FEditor, false);
@@ -70,7 +70,7 @@ public:
 private:
     QTemporaryDir FDir;
     TPreviewSession FSession;
-    TFakeCodeEditor& FEditor;
+    TTestEditor& FEditor;
 };
 
 // The script of a page that tells the server it has started and then never ends.

@@ -22,7 +22,7 @@ QString BootstrapPage()
 }
 
 // Inspects the element of that id and waits until the pane shows its rows.
-const std::vector<TCSSInfoItem>& Inspect(TPreviewSession& aSession, TFakeCodeEditor& aPage,
+const std::vector<TCSSInfoItem>& Inspect(TPreviewSession& aSession, TTestEditor& aPage,
                                          const QString& aId)
 {
     static const std::vector<TCSSInfoItem> none;
@@ -53,7 +53,7 @@ bool HasSelector(const std::vector<TCSSInfoItem>& aRows, const QString& aSelecto
 TEST(PreviewInspectBootstrap, RulesOfEveryElementFromBothSheetsAndALineClickAsksForItsSheet)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(BootstrapPage(), ltHtml);
+    TTestEditor& page = s.OpenEditor(BootstrapPage(), ltHtml);
     s.ShowPreview(page);
 
     struct Case
@@ -105,7 +105,7 @@ TEST(PreviewInspectBootstrap, RulesOfEveryElementFromBothSheetsAndALineClickAsks
 TEST(PreviewInspectBootstrap, TheWinningDeclarationIsWhatTheBrowserApplies)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(BootstrapPage(), ltHtml);
+    TTestEditor& page = s.OpenEditor(BootstrapPage(), ltHtml);
     s.ShowPreview(page);
     const QStringList properties = {
         QStringLiteral("color"),       QStringLiteral("background-color"),

@@ -39,7 +39,7 @@ TEST(PreviewLargePage, APageTooLargeToParseIsShownRawWithANoticeUntilItShrinks)
 
     TPreviewSession s;
     // Opened as the HTML editor opens such a file: published raw, and no parse ever ends.
-    TFakeCodeEditor& page = s.OpenEditor(path, ltHtml, big);
+    TTestEditor& page = s.OpenEditor(path, ltHtml, big);
     TfraWebPreview& preview = s.ShowPreview(page, false);
     ASSERT_TRUE(s.WaitForPageReady());
 

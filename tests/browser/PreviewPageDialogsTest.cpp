@@ -42,11 +42,11 @@ public:
     TDialogPage(TPreviewSession& aSession, const QString& aScript)
         : FEditor(aSession.OpenEditor(FDir.filePath(U("index.html")), ltHtml, PageText(aScript)))
     {}
-    TFakeCodeEditor& Editor() { return FEditor; }
+    TTestEditor& Editor() { return FEditor; }
 
 private:
     QTemporaryDir FDir;
-    TFakeCodeEditor& FEditor;
+    TTestEditor& FEditor;
 };
 
 // What the preview's notice shows; empty while it does not show.

@@ -41,7 +41,7 @@ template <typename T> T* Child(TfraWebPreview& aPreview, const char* aName)
 TEST(PreviewStylesPane, StartsBesideThePageAndStaysHiddenAfterTheUserHidItUntilToggled)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     auto* pnlRight = Child<QWidget>(preview, "pnlRight");
     auto* split = Child<QSplitter>(preview, "SplitRight");
@@ -94,7 +94,7 @@ TEST(PreviewStylesPane, StartsBesideThePageAndStaysHiddenAfterTheUserHidItUntilT
 TEST(PreviewMenu, EntriesInOrderWithTheCataloguesCaptionsAndCommands)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     QMenu* menu = Child<QMenu>(preview, "pmPreview");
     ASSERT_NE(menu, nullptr);
@@ -174,7 +174,7 @@ TEST(PreviewMenu, EntriesInOrderWithTheCataloguesCaptionsAndCommands)
 TEST(PreviewMenu, ReloadLoadsThePageAgainToggleInspectTellsThePageAndEachFocusesIt)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     s.MarkDocument();
     // The user was elsewhere; each action brings the focus back to the page.

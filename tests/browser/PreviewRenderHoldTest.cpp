@@ -53,8 +53,7 @@ TEST(PreviewRenderHold, APageIsHeldByItsSizeWhileReadAndNoneKeepsATraceOfTheHold
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         TPreviewSession s;
-        TFakeCodeEditor& page =
-            s.OpenEditor(dir.path() + QStringLiteral("/hold.html"), ltHtml, text);
+        TTestEditor& page = s.OpenEditor(dir.path() + QStringLiteral("/hold.html"), ltHtml, text);
         s.ShowPreview(page, true);
 
         // While the page is read: the first screen is laid out unless the whole page is held,

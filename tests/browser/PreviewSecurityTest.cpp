@@ -222,7 +222,7 @@ TEST(PreviewSecurity, APageInASubFolderReadsNothingOutsideItsSite)
     TPreviewSession s;
     TEventRecorder<TEventBrowerConsoleMsg> console;
     // Opened alone: its site is its own folder.
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
     s.ShowPreview(page);
 
@@ -265,7 +265,7 @@ TEST(PreviewSecurity, APageInASubFolderShowsWhatItsMarkupNamesAndReadsItsSite)
 {
     TSiteOnDisk disk;
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.OpenEditor(disk.Elsewhere, ltCss, U("the editor's unsaved text"));
     s.ShowPreview(page);
 
@@ -303,7 +303,7 @@ TEST(PreviewSecurity, APageInsideTheWorkingFolderReadsAllOfItButNothingBeyond)
     TSiteOnDisk disk;
     TPreviewSession s;
     s.WorkSpace().SetWorkingFolder(disk.Site);
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.ShowPreview(page);
 
     for (const QString& url : {U("../top.txt"), PathToTessFileUrl(disk.Site + U("/top.txt"))}) {
@@ -346,7 +346,7 @@ TEST(PreviewSecurity, ALocalPageLoadsItsFilesTheEditorsTextAndTheWeb)
 
     TPreviewSession s;
     s.WorkSpace().SetWorkingFolder(site);
-    TFakeCodeEditor& page = s.OpenEditor(pagePath, ltHtml, html);
+    TTestEditor& page = s.OpenEditor(pagePath, ltHtml, html);
     s.OpenEditor(site + U("/sub/open.css"), ltCss, U("#open { color: rgb(10, 11, 12); }"));
     s.ShowPreview(page);
 
@@ -385,9 +385,9 @@ TEST(PreviewSecurity, AWebPageReadsNoLocalFileNorTheProgramsSchemes)
     web.Serve("/own.txt", "text/plain", "the site's own file");
 
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(html));
+    TTestEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(html));
     page.SetRemoteUrl(web.Url("/page.html"));
-    TFakeCodeEditor& open = s.OpenEditor(openPath, ltCss, U("the editor's unsaved text"));
+    TTestEditor& open = s.OpenEditor(openPath, ltCss, U("the editor's unsaved text"));
     TfraWebPreview& preview = s.ShowPreview(page, false);
     preview.SetOverwriteConfirmation([](const QString&) { return false; });
     preview.LoadFromUrl(web.Url("/page.html"), true);
@@ -429,7 +429,7 @@ TEST(PreviewSecurity, WhatThePageShowsFromOutsideItsSiteItsScriptsCannotReadBack
     EXPECT_TRUE(WriteTestFile(disk.Site + U("/pages/own.js"), "export const own = 'mine';"));
     TPreviewSession s;
     // Opened alone: its site is its own folder, and ../css, ../img, ../js lie outside it.
-    TFakeCodeEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
+    TTestEditor& page = s.OpenEditor(disk.Page, ltHtml, disk.Html);
     s.OpenEditor(disk.Site + U("/css/site.css"), ltCss,
                  U("#styled { color: rgb(4, 5, 6); }\n#fonted { color: rgb(7, 8, 9); }"));
     s.ShowPreview(page);

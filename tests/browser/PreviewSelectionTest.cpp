@@ -54,20 +54,20 @@ QString SelectedId(TPreviewSession& aS)
 TEST(PreviewSelection, CaretMoveSelectsTheElementAndScrollsItEightyPixelsBelowTheTop)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, TallPageText());
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, TallPageText());
     TfraWebPreview& preview = s.ShowPreview(page);
     s.Page(U("window.scrollTo(0, 0); true"));
 
     // An element in view is selected without scrolling.
     const qint64 firstId = page.TessIdOf(U("first"));
-    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, firstId));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page.Frame(), firstId));
     ASSERT_TRUE(WaitFor([&] { return SelectedId(s) == U("first"); }));
     EXPECT_EQ(preview.GetSelectedHtmlNodeId(), firstId);
     EXPECT_EQ(s.Page(U("window.scrollY")).toInt(), 0);
 
     // One out of view comes to stand 80 pixels below the top.
     const qint64 lastId = page.TessIdOf(U("last"));
-    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, lastId));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page.Frame(), lastId));
     ASSERT_TRUE(WaitFor([&] { return SelectedId(s) == U("last"); }));
     const QString topOfLast =
         U("document.getElementById('last').getBoundingClientRect().top");
@@ -78,7 +78,7 @@ TEST(PreviewSelection, CaretMoveSelectsTheElementAndScrollsItEightyPixelsBelowTh
 
     // The element already selected runs no script: the page's selection stays as we left it.
     s.Isolated(U("window.tessSelectedNode = null; true"));
-    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page, lastId));
+    TVaEventBus::Default().Post(TEventHtmlCodeEditorJumpedToNewNode(&page.Frame(), lastId));
     // Page scripts run in order: once a later one has run, the selection would have too.
     preview.RunPageScript(U("window.__afterRepeat = true;"));
     ASSERT_TRUE(WaitFor([&] { return s.Isolated(U("window.__afterRepeat === true")).toBool(); }));
@@ -88,7 +88,7 @@ TEST(PreviewSelection, CaretMoveSelectsTheElementAndScrollsItEightyPixelsBelowTh
 TEST(PreviewSelection, CtrlWheelZoomsInHalfLevelsPlainWheelScrollsShiftWheelDoesNeither)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
     TfraWebPreview& preview = s.ShowPreview(page);
     QWebEngineView* view = preview.View();
     ASSERT_TRUE(WaitFor([&] { return view->focusProxy() != nullptr; }));
@@ -117,8 +117,8 @@ TEST(PreviewSelection, CtrlWheelZoomsInHalfLevelsPlainWheelScrollsShiftWheelDoes
 TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
 {
     TPreviewSession s;
-    TFakeCodeEditor& index = s.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& rules = s.OpenEditor(BrowserFixture(U("Ünï site/rules.html")), ltHtml);
+    TTestEditor& index = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& rules = s.OpenEditor(BrowserFixture(U("Ünï site/rules.html")), ltHtml);
 
     // As the HTML editor does for a local file.
     index.SetRemoteUrl(index.GetFileName());
@@ -126,14 +126,14 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
     TfraPreviewCntr cntr(&s.Host());
     cntr.SetWorkSpace(&s.WorkSpace());
     EXPECT_EQ(cntr.GetActiveWebPreview(), nullptr);
-    cntr.ActivatePreviewForCodeEditor(false, &index); // nothing to show: no harm
+    cntr.ActivatePreviewForCodeEditor(false, &index.Frame()); // nothing to show: no harm
     EXPECT_EQ(cntr.PageCount(), 0);
 
-    auto makePreview = [&](TFakeCodeEditor& aSource) {
+    auto makePreview = [&](TTestEditor& aSource) {
         QWidget* tab = cntr.NewTabForHostingPreview();
         auto* preview = new TfraWebPreview(tab, nullptr, QString(), &s.Registry());
         tab->layout()->addWidget(preview);
-        preview->SetSourceHtmlCodeEditor(&aSource);
+        preview->SetSourceHtmlCodeEditor(&aSource.Frame());
         preview->SetRemoteUrl(aSource.GetRemoteUrl());
         cntr.SetPagePreview(tab, preview);
         return std::make_pair(tab, preview);
@@ -145,14 +145,14 @@ TEST(PreviewContainer, ShowsThePreviewOfTheEditorAndFreesItWhenTheEditorCloses)
     EXPECT_EQ(cntr.ActivePage(), rulesTab);
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));
 
-    cntr.ActivatePreviewForCodeEditor(false, &index);
+    cntr.ActivatePreviewForCodeEditor(false, &index.Frame());
     EXPECT_EQ(cntr.ActivePage(), indexTab);
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(indexPreview));
     EXPECT_TRUE(cntr.OnQueryCloseParentPanel());
 
     // Closing the index editor frees its page and preview.
     QPointer<TfraWebPreview> gone(indexPreview);
-    TVaEventBus::Default().Post(TEventCodeEditorBeforeClose(&index, index.GetFileName()));
+    TVaEventBus::Default().Post(TEventCodeEditorBeforeClose(&index.Frame(), index.GetFileName()));
     EXPECT_EQ(cntr.PageCount(), 1);
     EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }));
     EXPECT_EQ(cntr.GetActiveWebPreview(), static_cast<IWebPreview*>(rulesPreview));
@@ -170,14 +170,15 @@ TEST(PreviewSelection, AfterABodyEditOnlyTheCaretElementIsHighlighted)
     {
         const char* Name;
         bool Patches;
-        const char* CaretElement; // empty: the caret is in no element
+        const char* CaretElement; // empty: the caret is in the head
         const char* Selected;     // what stays selected and highlighted
     };
     const TRow rows[] = {
         {"patch, caret in the patched element", true, "first", "first"},
         {"patch, caret where the selection was", true, "last", "last"},
-        // With no element at the caret the element selected last stays so.
-        {"patch, caret in no element", true, "", "last"},
+        // With the caret in no element the page shows (in the head) the element selected
+        // last stays so, as after a caret move there.
+        {"patch, caret in the head", true, "", "last"},
         {"whole body, caret in the edited element", false, "first", "first"},
         {"whole body, caret where the selection was", false, "last", "last"},
     };
@@ -192,7 +193,7 @@ TEST(PreviewSelection, AfterABodyEditOnlyTheCaretElementIsHighlighted)
         QString text = ReadUtf8File(PagePath());
         text.replace(U("<p id=\"first\">é€😀 First paragraph</p>"),
                      U("<div id=\"box\"><p id=\"first\">é€😀 First paragraph</p></div>"));
-        TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
+        TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, text);
         page.SetPatches(row.Patches);
         TfraWebPreview& preview = s.ShowPreview(page);
         // No patch follows a load: a first edit sends the whole body that patches build on.
@@ -204,7 +205,7 @@ TEST(PreviewSelection, AfterABodyEditOnlyTheCaretElementIsHighlighted)
                 .endsWith(U(","));
         }));
         TVaEventBus::Default().Post(
-            TEventHtmlCodeEditorJumpedToNewNode(&page, page.TessIdOf(U("last"))));
+            TEventHtmlCodeEditorJumpedToNewNode(&page.Frame(), page.TessIdOf(U("last"))));
         ASSERT_TRUE(WaitFor([&] { return s.Isolated(highlighted).toString() == U("last"); }));
 
         page.SetCaretElement(U(row.CaretElement));

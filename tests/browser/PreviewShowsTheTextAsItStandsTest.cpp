@@ -7,6 +7,8 @@
 #include "foundation/VaEventBus.h"
 #include "preview/VaPreviewInput.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -32,7 +34,85 @@ QString SheetPath()
 const QString ParagraphTexts =
     U("Array.from(document.body.querySelectorAll('p')).map(p => p.textContent).join('|')");
 
+void WriteUtf8File(const QString& aPath, const QString& aText)
+{
+    QFile file(aPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aText.toUtf8());
+}
+
+// The page is loaded again from the text as it stands, and ready.
+void ReloadAndWait(TPreviewSession& aS)
+{
+    aS.MarkDocument();
+    aS.Preview().ReloadWebPage();
+    ASSERT_TRUE(WaitFor([&] { return !aS.DocumentIsMarked(); }));
+    ASSERT_TRUE(aS.WaitForPageReady());
+}
+
 } // namespace
+
+// A browser runs a script as it is written: the page gets the script editor's text as it
+// stands, whether or not its outline can be made (a syntax error, a text too large for it),
+// also once it is saved, when the editor's text still outranks the disk.
+TEST(PreviewShowsTheTextAsItStands, AScriptIsServedAsItStandsWhetherOrNotItsOutlineParses)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Tail;
+    };
+    const TCase cases[] = {
+        {"an outline that parses", U("\nfunction f() {}\n")},
+        {"a syntax error", U("\nfunction (")},
+        {"a text too large to outline", U("\n//") + QString(2 * 1024 * 1024, u'x') + u'\n'},
+    };
+    // What the page is served for the script, as it reads it itself.
+    const QString servedVersion =
+        U("(function() { var x = new XMLHttpRequest(); x.open('GET', 'app.js', false); x.send();"
+          " var m = /^var version = '(\\w+)';/.exec(x.responseText); return m ? m[1] : ''; })()");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pagePath = dir.filePath(U("page.html"));
+        const QString scriptPath = dir.filePath(U("app.js"));
+        WriteUtf8File(pagePath, U("<!DOCTYPE html><html><head><title>t</title>"
+                                  "<script src=\"app.js\"></script></head>"
+                                  "<body><p>x</p></body></html>"));
+        WriteUtf8File(scriptPath, U("var version = 'opened';") + c.Tail);
+        TPreviewSession s;
+        TTestEditor& page = s.OpenEditor(pagePath, ltHtml);
+        TTestEditor& script = s.OpenEditor(scriptPath, ltJs);
+        s.ShowPreview(page);
+        EXPECT_EQ(s.Page(servedVersion).toString(), U("opened"));
+        for (const bool save : {false, true}) {
+            const QString version = save ? U("saved") : U("edited");
+            script.Edit(U("var version = '") + version + U("';") + c.Tail);
+            if (save) {
+                ASSERT_TRUE(script.Frame().Save(false));
+            }
+            ReloadAndWait(s);
+            EXPECT_EQ(s.Page(servedVersion).toString(), version);
+        }
+    }
+}
+
+// A page emptied to white space or to nothing has no parse to publish it: a reload shows
+// it as it stands, not the page it was before.
+TEST(PreviewShowsTheTextAsItStands, APageEmptiedToBlankReloadsBlank)
+{
+    for (const QString& blank : {U(" \n\t\n"), QString()}) {
+        SCOPED_TRACE(blank.size());
+        TPreviewSession s;
+        TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
+        s.ShowPreview(page);
+        ASSERT_FALSE(s.Page(ParagraphTexts).toString().isEmpty());
+        page.Edit(blank);
+        ReloadAndWait(s);
+        EXPECT_EQ(s.Page(U("document.documentElement.textContent.trim()")).toString(), QString());
+    }
+}
 
 // What a browser puts into the body from after its end tag or from a later body tag, or
 // from before the body tag where it opens the body early, stays in the page through an
@@ -66,7 +146,7 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (patches ? ", patched" : ", whole body"));
             TPreviewSession s;
-            TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
+            TTestEditor& page = s.OpenEditor(PagePath(), ltHtml, c.Text);
             page.SetPatches(patches);
             s.ShowPreview(page);
             ASSERT_EQ(s.Page(ParagraphTexts).toString(), c.Shown.arg(U("one")));
@@ -91,8 +171,8 @@ TEST(PreviewShowsTheTextAsItStands, AnEditKeepsWhatABrowserPutsInTheBodyAfterIts
 TEST(PreviewShowsTheTextAsItStands, DiscardedSheetEditsLeaveThePageAtOnce)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
     TfraWebPreview& preview = s.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
     const QString color = U("getComputedStyle(document.getElementById('first')).color");
@@ -102,7 +182,7 @@ TEST(PreviewShowsTheTextAsItStands, DiscardedSheetEditsLeaveThePageAtOnce)
 
     // As the editor frame does when its tab closes with the answer No.
     s.Registry().UnregisterEditorContent(sheet.GetEditorId(), SheetPath());
-    TVaEventBus::Default().Post(TEventCodeEditorClosedUnsaved(&sheet, SheetPath()));
+    TVaEventBus::Default().Post(TEventCodeEditorClosedUnsaved(&sheet.Frame(), SheetPath()));
     EXPECT_TRUE(WaitFor([&] { return s.Page(color).toString() == U("rgb(0, 0, 128)"); }));
     EXPECT_TRUE(s.DocumentIsMarked());
 }
@@ -113,8 +193,8 @@ TEST(PreviewShowsTheTextAsItStands, TheSelectedElementIsInspectedAgainAfterAnEdi
 {
     TEventRecorder<TEventUserWantToInspectHtmlNode> inspected;
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(PagePath(), ltHtml);
-    TFakeCodeEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
+    TTestEditor& page = s.OpenEditor(PagePath(), ltHtml);
+    TTestEditor& sheet = s.OpenEditor(SheetPath(), ltCss);
     TfraWebPreview& preview = s.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 2; }));
     page.SetCaretElement(U("first"));

@@ -90,7 +90,7 @@ protected:
 TEST_F(PreviewSiteNavigation, NavigationsThePageMakesOutOfItsSiteOpenNothingAndMoveNothing)
 {
     TEventRecorder<TEventUserClickedOnLink> clicks;
-    TFakeCodeEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
+    TTestEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
     TfraWebPreview& preview = S.ShowPreview(page);
     // With inspect mode off a click is the page's own.
     preview.ToggleInspectMode();
@@ -147,7 +147,7 @@ TEST_F(PreviewSiteNavigation, NavigationsThePageMakesOutOfItsSiteOpenNothingAndM
 TEST_F(PreviewSiteNavigation, TheUsersClickOnALinkOpensItsFileAndTheSitesOwnFilesStillRead)
 {
     TEventRecorder<TEventUserClickedOnLink> clicks;
-    TFakeCodeEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
+    TTestEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
     TfraWebPreview& preview = S.ShowPreview(page);
     preview.ToggleInspectMode();
 
@@ -176,10 +176,10 @@ TEST_F(PreviewSiteNavigation, TheUsersClickOnALinkOpensItsFileAndTheSitesOwnFile
 TEST_F(PreviewSiteNavigation, TheEditorsTextsReachThePageOnlyInsideItsSite)
 {
     const QString outsideSheet = FRoot + U("/site/css/site.css");
-    TFakeCodeEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
-    TFakeCodeEditor& sheet = S.OpenEditor(outsideSheet, ltCss, U("#x { color: rgb(4, 5, 6); }"));
-    TFakeCodeEditor& key = S.OpenEditor(FKey, ltPlainText, U("the key, unsaved"));
-    TFakeCodeEditor& untitled = S.OpenEditor(QString(), ltHtml, U("<p>untitled draft</p>"));
+    TTestEditor& page = S.OpenEditor(FPage, ltHtml, FHtml);
+    TTestEditor& sheet = S.OpenEditor(outsideSheet, ltCss, U("#x { color: rgb(4, 5, 6); }"));
+    TTestEditor& key = S.OpenEditor(FKey, ltPlainText, U("the key, unsaved"));
+    TTestEditor& untitled = S.OpenEditor(QString(), ltHtml, U("<p>untitled draft</p>"));
     S.ShowPreview(page);
 
     // The unsaved sheet above the page's folder still shows: a passive load.
@@ -189,7 +189,7 @@ TEST_F(PreviewSiteNavigation, TheEditorsTextsReachThePageOnlyInsideItsSite)
     EXPECT_EQ(ReadSync(PathToTessFileUrl(FKey)).toStdString(), "refused");
     EXPECT_EQ(ReadSync(FileUrl(FKey)).toStdString(), "refused");
     EXPECT_EQ(ReadSync(U("../css/site.css")).toStdString(), "refused");
-    for (const TFakeCodeEditor* editor : {&page, &sheet, &key, &untitled}) {
+    for (const TTestEditor* editor : {&page, &sheet, &key, &untitled}) {
         const QString url =
             QStringLiteral("tesshost:/GetEditorText?id=%1").arg(editor->GetEditorId());
         EXPECT_EQ(ReadSync(url).toStdString(), "refused") << url.toStdString();
@@ -217,7 +217,7 @@ TEST_F(PreviewSiteNavigation, RootRelativeUrlsMeanTheWorkingFolderAndFailedLoads
           "<body><p id=\"x\">page</p><img id=\"gone\" src=\"/img/missing.png\"></body></html>");
     EXPECT_TRUE(WriteTestFile(FPage, html.toUtf8()));
     S.WorkSpace().SetWorkingFolder(FRoot + U("/site"));
-    TFakeCodeEditor& page = S.OpenEditor(FPage, ltHtml, html);
+    TTestEditor& page = S.OpenEditor(FPage, ltHtml, html);
     S.ShowPreview(page);
 
     EXPECT_TRUE(WaitFor([&] {

@@ -46,7 +46,7 @@ TEST(ResourceServing, OpenFilesComeFromTheirUnsavedTextClosedFilesFromDisk)
         QString::fromLatin1(QUrl::fromLocalFile(Site() + U("/css/abs sheet.css")).toEncoded());
     html.replace(U("</head>"),
                  U("<link rel=\"stylesheet\" href=\"") + absoluteSheet + U("\">\n</head>"));
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml, html);
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml, html);
     s.OpenEditor(Site() + U("/css/mäin style.css"), ltCss,
                  U("#first { color: rgb(10, 20, 30); } #first::after { content: \"é€\"; }"));
     s.OpenEditor(Site() + U("/css/abs sheet.css"), ltCss, U("#title { color: rgb(40, 50, 60); }"));
@@ -79,8 +79,8 @@ TEST(ResourceServing, OpenFilesComeFromTheirUnsavedTextClosedFilesFromDisk)
 TEST(ResourceServing, HostObjectLivesOnlyInTheProgramsIsolatedWorld)
 {
     TPreviewSession s;
-    TFakeCodeEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
-    TFakeCodeEditor& sheet =
+    TTestEditor& page = s.OpenEditor(Site() + U("/index page.html"), ltHtml);
+    TTestEditor& sheet =
         s.OpenEditor(Site() + U("/css/mäin style.css"), ltCss, U("p { color: red } /* ü */"));
     s.ShowPreview(page);
 
@@ -107,9 +107,9 @@ TEST(ResourceServing, AWebPageReachesNeitherTheEditorsNorLocalFiles)
         "<img id=\"img\" src=\"" +
         PathToTessFileUrl(Site() + U("/img/dot.png")).toUtf8() + "\"></body></html>";
     TLocalHttpServer server(served);
-    TFakeCodeEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(served));
+    TTestEditor& page = s.OpenEditor(QString(), ltHtml, QString::fromUtf8(served));
     page.SetRemoteUrl(server.Url());
-    TFakeCodeEditor& sheet = s.OpenEditor(localFile, ltCss, U("secret { }"));
+    TTestEditor& sheet = s.OpenEditor(localFile, ltCss, U("secret { }"));
     TfraWebPreview& preview = s.ShowPreview(page, false);
     preview.SetOverwriteConfirmation([](const QString&) { return false; });
     preview.LoadFromUrl(server.Url(), true);
@@ -155,8 +155,8 @@ TEST(ResourceServing, QuotesInFileNamesAndTextsReachThePageUnchanged)
     const QString href = QString::fromLatin1(QUrl::toPercentEncoding(sheetName, "'"));
     const QString html = U("<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"") + href +
                          U("\"></head><body><p id=\"x\">start</p></body></html>");
-    TFakeCodeEditor& page = s.OpenEditor(pagePath, ltHtml, html);
-    TFakeCodeEditor& sheet = s.OpenEditor(sheetPath, ltCss, U("#x { color: rgb(1, 1, 1); }"));
+    TTestEditor& page = s.OpenEditor(pagePath, ltHtml, html);
+    TTestEditor& sheet = s.OpenEditor(sheetPath, ltCss, U("#x { color: rgb(1, 1, 1); }"));
     TfraWebPreview& preview = s.ShowPreview(page);
     ASSERT_TRUE(WaitFor([&] { return preview.LinkedFiles().size() == 1; }));
     EXPECT_EQ(ColorOf(s, "x"), U("rgb(1, 1, 1)"));

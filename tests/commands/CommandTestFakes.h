@@ -178,6 +178,7 @@ public:
         return true;
     }
     qint64 GetTextRevision() const override { return 0; }
+    qint64 GetPublishedBodySerial() const override { return 0; }
     bool LocateHtmlTagInCodeEditor(qint64, bool, bool, int, int, bool) override { return false; }
 
 private:

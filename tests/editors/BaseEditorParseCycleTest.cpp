@@ -440,6 +440,28 @@ TEST_F(BaseEditorParseCycleTest, AnEarlierResultIsReplacedByTheNewerOne)
               (QStringList{QStringLiteral("P:a"), QStringLiteral("P:ab")}));
 }
 
+// No parse follows a blank text, so nothing else would publish it: a reload would bring
+// back the page as it was before it was emptied.
+TEST_F(BaseEditorParseCycleTest, ABlankTextIsServedAsItStandsNotAsTheTextBeforeIt)
+{
+    for (const QString& blank : {QStringLiteral(" \n\t "), QString()}) {
+        SCOPED_TRACE(blank.size());
+        TParsingFrame frame(&FService);
+        frame.SetEditorText(QStringLiteral("<p>x</p>"), false);
+        ASSERT_TRUE(WaitUntil([&] { return frame.Installed() == QStringLiteral("P:<p>x</p>"); }));
+        ASSERT_TRUE(Settled(frame));
+        ASSERT_EQ(FService.GetEditorTextContentById(frame.GetEditorId(), true),
+                  QStringLiteral("P:<p>x</p>"));
+
+        frame.SetEditorText(blank, false);
+        ASSERT_TRUE(Settled(frame));
+        EXPECT_EQ(frame.Installed(), QStringLiteral("<none>"));
+        EXPECT_EQ(FService.GetEditorTextContentById(frame.GetEditorId(), true), blank);
+        EXPECT_EQ(FService.GetEditorTextContentById(frame.GetEditorId(), false), blank);
+        EXPECT_TRUE(frame.Close());
+    }
+}
+
 TEST_F(BaseEditorParseCycleTest, NothingIsInstalledOrPublishedAfterTheCloseWasAgreed)
 {
     Gate().Reset(true);

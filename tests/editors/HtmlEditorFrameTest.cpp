@@ -16,6 +16,7 @@
 #include "support/EditorTestServices.h"
 #include "support/EventLoopTestHelpers.h"
 #include "support/RecordingContentService.h"
+#include "support/ServiceFileMgr.h"
 #include "toolkit/ZoTransientTip.h"
 
 #include <QApplication>
@@ -33,31 +34,6 @@
 #include <vector>
 
 namespace {
-
-// Included files as a parse task sees them: an open editor's published text, else the disk.
-class TServiceFileMgr final : public IAppFileMgr
-{
-public:
-    explicit TServiceFileMgr(IEditorContentService& aService) : FService(aService) {}
-
-    QString GetFileTextContent(const QString& aFileName, bool, bool aGetProcessedCode) override
-    {
-        if (FService.IsFileLoadedInEditor(aFileName))
-            return FService.GetEditorTextContentByFileName(aFileName, aGetProcessedCode);
-        QFile file(aFileName);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    std::optional<std::string> GetFileTextContent(const std::string& aFilePath, bool aThreadSafe,
-                                                  bool aGetProcessedCode) override
-    {
-        return GetFileTextContent(QString::fromStdString(aFilePath), aThreadSafe, aGetProcessedCode)
-            .toStdString();
-    }
-    IEditorContentService* GetApiCli() override { return &FService; }
-
-private:
-    IEditorContentService& FService;
-};
 
 // Records the events the HTML editor posts, in order.
 class TEventLog final : public QObject

@@ -275,6 +275,27 @@ TEST_P(EditorContentServiceTest, TextsReadTheSameInEitherForm)
     EXPECT_EQ(Svc().GetEditorTextUtf8ById(5, true), QByteArray("only raw"));
 }
 
+// A text that stands as written (a script, a page too large to parse, a blank one) is what
+// readers of the processed text get too, not what an older text became; an emptied one as
+// well, which the raw text could not stand in for.
+TEST(EditorContentServiceImplTest, AnUnprocessedTextDropsTheProcessedOneBeforeIt)
+{
+    TEditorContentServiceImpl registry;
+    const QString path = QStringLiteral("/s/p.html");
+    for (const QByteArray& text : {QByteArray("  \n\t"), QByteArray("x = {"), QByteArray()}) {
+        SCOPED_TRACE(text.constData());
+        registry.RegisterEditorContentUtf8(1, "<p>old</p>", path, "<p tessid=\"1\">old</p>");
+        registry.RegisterUnprocessedContentUtf8(1, text, path);
+        EXPECT_EQ(registry.GetEditorTextUtf8ByFileName(path, true), text);
+        EXPECT_EQ(registry.GetEditorTextUtf8ById(1, true), text);
+        EXPECT_EQ(registry.GetEditorTextUtf8ById(1, false), text);
+        EXPECT_TRUE(registry.IsFileLoadedInEditor(path));
+        // The next parse's processed text is served again.
+        registry.RegisterEditorContentUtf8(1, "<p>new</p>", path, "<p tessid=\"2\">new</p>");
+        EXPECT_EQ(registry.GetEditorTextUtf8ById(1, true), QByteArray("<p tessid=\"2\">new</p>"));
+    }
+}
+
 // The registry hands a UTF-8 text out as it was published: a page of megabytes is neither
 // converted nor copied on its way to the browser.
 TEST(EditorContentServiceImplTest, Utf8TextsAreSharedNotCopied)

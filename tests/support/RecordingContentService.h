@@ -49,7 +49,8 @@ public:
                 return true;
         return false;
     }
-    // As the registry does: an empty path or processed text keeps the one registered before.
+    // As the registry does: an empty path or processed text keeps the one registered before,
+    // unless the text is published as unprocessed.
     void RegisterEditorContent(qint64 aEditorId, const QString& aRawContent, const QString& aPath,
                                const QString& aProcessedContent) override
     {
@@ -60,6 +61,12 @@ public:
     {
         Register({aEditorId, DecodeUtf8Text(aRawContent), aPath, DecodeUtf8Text(aProcessedContent),
                   true});
+    }
+    void RegisterUnprocessedContentUtf8(qint64 aEditorId, const QByteArray& aRawContent,
+                                        const QString& aPath) override
+    {
+        Register({aEditorId, DecodeUtf8Text(aRawContent), aPath, QString(), true},
+                 /*aDropProcessed*/ true);
     }
     void UnregisterEditorContent(qint64 aEditorId, const QString&) override
     {
@@ -101,7 +108,7 @@ public:
     }
 
 private:
-    void Register(const TEntry& aPublished)
+    void Register(const TEntry& aPublished, bool aDropProcessed = false)
     {
         std::lock_guard lock(FLock);
         FHistory.push_back(aPublished);
@@ -111,7 +118,7 @@ private:
         entry.Utf8 = aPublished.Utf8;
         if (!aPublished.Path.isEmpty())
             entry.Path = aPublished.Path;
-        if (!aPublished.Processed.isEmpty())
+        if (!aPublished.Processed.isEmpty() || aDropProcessed)
             entry.Processed = aPublished.Processed;
     }
     static QString Served(const TEntry& aEntry, bool aGetParsed)

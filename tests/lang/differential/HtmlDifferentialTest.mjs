@@ -66,6 +66,34 @@ function typingStates(aPages, aCount) {
     return states;
 }
 
+// A body emptied, or left with only white space or only a comment, as selecting its content
+// and deleting or replacing it leaves it: an empty body is a body, and the page must show it
+// so. Each page with a body tag and its end tag gives the three.
+const BodyContents = [['emptied', ''], ['of only white space', '\n  \n'], ['of only a comment', '<!-- gone -->']];
+
+function emptiedBodyStates(aPages) {
+    const states = [];
+    for (const page of aPages) {
+        const open = /<body\b[^>]*>/i.exec(page.text);
+        const close = page.text.toLowerCase().lastIndexOf('</body>');
+        if (!open || close < open.index + open[0].length)
+            continue;
+        const from = open.index + open[0].length;
+        for (const [what, content] of BodyContents)
+            states.push({ name: `${page.name} with its body ${what}`, base: page.text,
+                          text: page.text.slice(0, from) + content + page.text.slice(close) });
+    }
+    return states;
+}
+
+// A paragraph's lines deleted from the end of the body's line to the start of its end tag's,
+// in a text without a final line end.
+const EmptiedBodyExample = {
+    name: 'a body emptied by deleting its lines',
+    base: '<html><body>\n<p id="x">Hello world</p>\n</body></html>',
+    text: '<html><body></body></html>',
+};
+
 // Our pages whose body a browser builds otherwise than from the body element's own text.
 const BodyFixtures = ['content-after-body.html', 'content-after-html.html', 'ids-and-bodies.html',
                       'second-body-tag.html', 'two-documents.html'];
@@ -493,6 +521,8 @@ async function main() {
         // documents, markup in the head): typed into, they try the bodies and patches sent
         // on such pages.
         ['typing states of our pages', typingStates(bodyPages, bodyPages.length * 40)],
+        ['emptied bodies', [EmptiedBodyExample,
+                            ...emptiedBodyStates([...fixturePages, ...realPages.slice(0, 100)])]],
     ];
     const allPages = groups.flatMap(([, pages]) => pages);
     const threads = Math.max(1, Math.min(4, availableParallelism()));
@@ -515,6 +545,12 @@ async function main() {
             else
                 wholeLoads.set(sent.wholeLoad, (wholeLoads.get(sent.wholeLoad) ?? 0) + 1);
             const result = results[index++];
+            // A body element is there, empty or not: the page must be given it, never keep
+            // the body it showed before.
+            if (groupName === 'emptied bodies' && sent.wholeLoad === 'no body') {
+                result.verdict = null;
+                result.detail = '  the emptied body was not sent: the page would keep the one before';
+            }
             if (result.patch)
                 ++patches[result.patch];
             if (result.verdict === 'equal') {

@@ -82,12 +82,13 @@ int main()
             const bool headChanged = previous && model.BeforeBodyChangedFrom(*previous);
             if (headChanged)
                 WriteFrame("W", "what comes before the body changed");
-            else if (model.ProcessedBodyInnerHtml.empty())
-                // No body element, or an empty one: nothing is published to swap in.
+            else if (!model.BodyFound)
+                // No body element: the browser builds one of its own, which only a load shows.
                 WriteFrame("W", "no body");
             else
+                // An empty body is a body: the page shows it empty.
                 WriteFrame("B", model.ProcessedBodyInnerHtml);
-            const bool sendsBody = !headChanged && !model.ProcessedBodyInnerHtml.empty();
+            const bool sendsBody = !headChanged && model.BodyFound;
             const std::optional<THtmlBodyPatch> patch =
                 previous && sendsBody ? THtmlBodyPatch::Make(*previous, model) : std::nullopt;
             if (patch)
