@@ -32,7 +32,7 @@ if ! command -v rg >/dev/null || ! command -v hyperfine >/dev/null; then
     exit 2
 fi
 cat "$corpus"/main/* "$corpus"/intl/* >/dev/null # into the page cache
-file=$(ls -S "$corpus"/main/* | head -1)
+file=$(ls -S "$corpus"/main/* | sed -n 1p) # sed reads on: head would end ls early (SIGPIPE)
 export VANTLE_FIND_FILE=$file
 
 rounds=${VANTLE_BENCH_ROUNDS:-3}

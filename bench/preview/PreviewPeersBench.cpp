@@ -403,27 +403,32 @@ public:
             FCss->LoadFromFile(dir + QStringLiteral("/sheet.css"), false, false, false);
             FWorkSpace.AddCodeEditor(FCss);
         }
-        if (!FPreview) {
-            FPreview = new TfraWebPreview(FHost, nullptr, QString(), &FRegistry);
-            FPreview->SetWorkSpace(&FWorkSpace);
-            FWorkSpace.SetActiveWebPreview(FPreview);
-            FPreview->resize(FHost->size());
-            FPreview->show();
-            InstallWatch(FPreview->Page());
-        }
+        // A new preview for each case, as each peer gets a new view: one left idle for
+        // minutes while the peers' views ran was seen to stall its next load and its sheet
+        // reload on a busy machine.
+        FWorkSpace.SetActiveWebPreview(nullptr);
+        delete FPreview;
+        FPreview = new TfraWebPreview(FHost, nullptr, QString(), &FRegistry);
+        FPreview->SetWorkSpace(&FWorkSpace);
+        FWorkSpace.SetActiveWebPreview(FPreview);
+        FPreview->resize(FHost->size());
+        FPreview->show();
+        InstallWatch(FPreview->Page());
         FPreview->SetSourceHtmlCodeEditor(FHtml);
+        const auto shown = [&] {
+            return FPreview->IsMainFrameLoaded() &&
+                   RunJs(FPreview->Page(),
+                         QStringLiteral("!!document.getElementById('edit') && location.href"))
+                       .toString()
+                       .contains(folder);
+        };
+        // Should the load still stall, a second request is what a user would make (F5).
         FPreview->ReloadWebPage();
-        if (!WaitFor(
-                [&] {
-                    return FPreview->IsMainFrameLoaded() &&
-                           RunJs(
-                               FPreview->Page(),
-                               QStringLiteral("!!document.getElementById('edit') && location.href"))
-                               .toString()
-                               .contains(folder);
-                },
-                120000))
-            throw std::runtime_error("our page did not load");
+        if (!WaitFor(shown, 60000)) {
+            FPreview->ReloadWebPage();
+            if (!WaitFor(shown, 120000))
+                throw std::runtime_error("our page did not load");
+        }
         // The sheet is reloaded only once the page's list of linked files is known.
         Pause(500);
         // Rules are typed at the end of the sheet.
