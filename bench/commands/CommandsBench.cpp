@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -68,27 +69,40 @@ double Percentile(std::vector<double> aValues, double aFraction)
     return aValues[std::size_t(aFraction * double(aValues.size() - 1))];
 }
 
+// This thread's CPU time in microseconds: on a loaded machine the wall clock also counts the
+// time the thread waited for a core.
+double ThreadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
 // Each keystroke's search timed alone, its mean over aRounds runs; the median and p95 over
-// the keystrokes, in microseconds.
+// the keystrokes, in microseconds of wall-clock time, and the median in CPU time.
 QJsonObject TimeKeystrokes(const TZoCmdList& aList, int aRounds)
 {
     const QStringList keystrokes = KeystrokeTexts();
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     quint64 generation = 0;
     for (const QString& text : keystrokes) // warm-up
         benchmark::DoNotOptimize(SearchCommands(aList, QString(), text, ++generation));
     for (const QString& text : keystrokes) {
+        const double cpuStart = ThreadCpuUs();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < aRounds; ++i)
             benchmark::DoNotOptimize(SearchCommands(aList, QString(), text, ++generation));
         const std::chrono::duration<double, std::micro> spent =
             std::chrono::steady_clock::now() - start;
         times.push_back(spent.count() / aRounds);
+        cpuTimes.push_back((ThreadCpuUs() - cpuStart) / aRounds);
     }
     return QJsonObject{{QStringLiteral("captions"), aList.Count()},
                        {QStringLiteral("keystrokes"), int(keystrokes.size())},
                        {QStringLiteral("medianUs"), Percentile(times, 0.5)},
-                       {QStringLiteral("p95Us"), Percentile(times, 0.95)}};
+                       {QStringLiteral("p95Us"), Percentile(times, 0.95)},
+                       {QStringLiteral("cpuMedianUs"), Percentile(cpuTimes, 0.5)}};
 }
 
 int PrintJson(const QJsonDocument& aDocument)

@@ -66,12 +66,17 @@ function time(search, rounds) {
     const texts = keystrokes();
     for (const text of texts) for (let i = 0; i < 20; ++i) search(text); // warm-up: JIT
     const times = [];
+    const cpu = [];
     for (const text of texts) {
+        const c0 = process.cpuUsage();
         const t0 = process.hrtime.bigint();
         for (let i = 0; i < rounds; ++i) search(text);
         times.push(Number(process.hrtime.bigint() - t0) / 1e3 / rounds);
+        const c = process.cpuUsage(c0); // the process's: the collector's helper threads too
+        cpu.push((c.user + c.system) / rounds);
     }
-    return { keystrokes: texts.length, medianUs: percentile(times, 0.5), p95Us: percentile(times, 0.95) };
+    return { keystrokes: texts.length, medianUs: percentile(times, 0.5), p95Us: percentile(times, 0.95),
+             cpuMedianUs: percentile(cpu, 0.5) };
 }
 
 const result = {};

@@ -22,6 +22,11 @@ ours.forEach((row, i) => {
     });
     console.log(`${String(row.captions).padEnd(10)}${`${row.medianUs.toFixed(2)} / ${row.p95Us.toFixed(2)}`.padEnd(21)}${cells.join('')}`);
 });
+console.log('Per keystroke, median CPU time (microseconds; ours the thread\'s, a peer its process\'s):');
+ours.forEach((row, i) => {
+    const cells = Object.values(peers).map((p) => p.timings[i].cpuMedianUs.toFixed(2).padEnd(22));
+    console.log(`${String(row.captions).padEnd(10)}${row.cpuMedianUs.toFixed(2).padEnd(21)}${cells.join('')}`);
+});
 const fastestPeer = Math.min(...Object.values(peers).map((p) => p.timings[0].medianUs));
 console.log(`73 captions: ${(fastestPeer / ours[0].medianUs).toFixed(1)}x faster than the faster peer`);
 console.log(`7,300 / 73 captions: ${(ours[2].medianUs / ours[0].medianUs).toFixed(0)}x the time for 100x the captions`);

@@ -17,6 +17,8 @@ function medians(file) {
         if (b.aggregate_name !== 'median') continue;
         const [kind, input] = b.run_name.split('/');
         (rates[input] ??= {})[kind] = b.bytes_per_second / 1048576;
+        // Google Benchmark's rate is over CPU time; the same bytes over the wall clock:
+        rates[input][`${kind}:wall`] = b.bytes_per_second * b.cpu_time / b.real_time / 1048576;
         if (kind === 'TokenizeCss')
             rates[input].faults = b.faults;
     }
@@ -49,5 +51,23 @@ for (const row of rows)
 console.log('\nMiB/s (medians of the repetitions, CPU time); Node peers timed in-process after warm-up, their');
 console.log('figures shared by every mode; lightningcss p+p is transform() (parse and print),');
 console.log('css-tree and postcss their parse() alone. faults: page faults per TokenizeCss call.');
+
+// The same in wall-clock time, steady mode: what a loaded machine disturbs more, and where the
+// Node peers' collector threads do not count.
+const wall = [['input', 'ParseCSSText', 'mycss', 'lightningcss p+p', 'css-tree', 'postcss', 'x mycss',
+               'x lightningcss p+p', 'x css-tree', 'x postcss']];
+for (const input of Object.keys(steady)) {
+    const node = Object.fromEntries(peers.filter((p) => p.input === input)
+                                        .map((p) => [p.peer, p.mbPerSecWall]));
+    const r = steady[input];
+    const ours = r['ParseCSSText:wall'];
+    wall.push([input, fmt(ours), fmt(r['mycss:wall']), fmt(node.lightningcss), fmt(node['css-tree']),
+               fmt(node.postcss), fmt(ours / r['mycss:wall']), fmt(ours / node.lightningcss),
+               fmt(ours / node['css-tree']), fmt(ours / node.postcss)]);
+}
+const wallWidths = wall[0].map((_, c) => Math.max(...wall.map((row) => row[c].length)));
+console.log('\nWall-clock MiB/s, steady mode:');
+for (const row of wall)
+    console.log(row.map((cell, c) => cell.padStart(wallWidths[c])).join('  '));
 const load = (name) => { try { return fs.readFileSync(path.join(dir, name), 'utf8').trim(); } catch { return '?'; } };
 console.log(`load average: ${load('load-start')} at the start, ${load('load')} at the end`);

@@ -7,16 +7,19 @@
 //                        workers). Nothing is formatted. The peer row in run.sh is ripgrep
 //                        as a process over the same files (reading them from the page cache,
 //                        printing every matching line): a different job, start-up included.
-//   File/*               one large file (VANTLE_FIND_FILE, run.sh picks the corpus's largest)
-//                        searched in memory, its matching lines counted; beside
-//                        `rg --count PATTERN FILE`, the file in the page cache.
-//   FileRows/*           the same search with every result row formatted as the window
-//                        draws it (line number, the first match's column, the row's markup
-//                        with the matches in bold); beside `rg -n --column PATTERN FILE`
-//                        writing its lines to /dev/null. The window only formats the rows it
-//                        shows; formatting all of them is the like of ripgrep's output.
-// Counters give the matching lines (compare with `rg -c`) and the matches. run.sh also
-// times ripgrep's start-up on its own (an empty folder), which is in each of its figures.
+//   FileMatches/*        one large file (VANTLE_FIND_FILE, run.sh picks the corpus's largest)
+//                        searched in memory, every match recorded (its line and span);
+//                        beside `rg --count-matches PATTERN FILE`, which finds every match
+//                        and counts them, the file in the page cache.
+//   FileRowsBold/*       the same search with every result row built as the window draws it
+//                        (line number, the first match's column, the row's markup with every
+//                        match in bold); beside `rg -n --column PATTERN FILE` printing each
+//                        matching line with its number and column to /dev/null. Not like
+//                        work: ripgrep copies the line, ours also finds every match in it and
+//                        escapes and marks it up. The window only builds the rows it shows.
+// Counters give the matching lines (compare with `rg -c`) and the matches (compare with
+// `rg --count-matches`). run.sh also times ripgrep's start-up on its own (an empty folder),
+// which is in each of its figures.
 //
 // The corpus folder comes from VANTLE_FIND_CORPUS (laid out by corpus.sh): main/ holds the
 // large pages and scripts, intl/ the translated pages.
@@ -230,11 +233,11 @@ void RegisterAll()
         for (const TQuery& query : kQueries) {
             if (std::string(query.Corpus) != "main")
                 continue;
-            benchmark::RegisterBenchmark((std::string("File/") + query.Name).c_str(), BM_FindFile,
-                                         query, false)
+            benchmark::RegisterBenchmark((std::string("FileMatches/") + query.Name).c_str(),
+                                         BM_FindFile, query, false)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.5);
-            benchmark::RegisterBenchmark((std::string("FileRows/") + query.Name).c_str(),
+            benchmark::RegisterBenchmark((std::string("FileRowsBold/") + query.Name).c_str(),
                                          BM_FindFile, query, true)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.5);

@@ -1,8 +1,10 @@
 // The folder pane on large folders; run.sh times find and fdfind on the same folders.
 //
 //   List/<dir>         the like of `find DIR` with its output to /dev/null: the walk, every
-//                      entry's full path written to /dev/null through stdio, the tree freed;
-//                      no sort, as find does none. run.sh times find and its start-up alone.
+//                      entry's full path written to /dev/null through stdio from one path
+//                      buffer (as find keeps one), the tree freed; no sort, as find does
+//                      none. run.sh times find and its start-up alone.
+//   Walk/<dir>         the walk into the tree alone, the tree freed, nothing printed
 //   Load/<dir>/<sort>  the worker's part: the walk and the recursive sort (by name, or by
 //                      time with one stat per file), no pane; the tree is freed untimed (the
 //                      UI thread frees it, long after it shows) and nothing is printed
@@ -42,6 +44,7 @@
 #include <memory>
 #include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -155,22 +158,53 @@ void BM_Load(benchmark::State& aState)
     aState.counters["entries"] = double(entries);
 }
 
+// Writes the full path of every node below aObj, as find prints them: one path buffer that
+// grows and shrinks by a name on the way down and up (aPath holds aObj's path and its "/").
+void WritePaths(const TFileSysObj& aObj, std::string& aPath, FILE* aOut)
+{
+    const TFileSysObjList* children = aObj.ChildList();
+    if (!children)
+        return;
+    const std::size_t length = aPath.size();
+    for (const auto& child : *children) {
+        aPath.append(child->RawName().constData(), std::size_t(child->RawName().size()));
+        aPath += '\n';
+        std::fwrite(aPath.data(), 1, aPath.size(), aOut);
+        if (child->IsFolder()) {
+            aPath.back() = '/';
+            WritePaths(*child, aPath, aOut);
+        }
+        aPath.resize(length);
+    }
+}
+
 void BM_List(benchmark::State& aState)
 {
     const QString dir = DirOf(int(aState.range(0)));
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen("/dev/null", "w"), &std::fclose);
     qint64 entries = 0;
+    std::string path;
     for (auto _ : aState) {
         auto root = std::make_unique<TFileSysObj>();
         entries = TFolderMgr::LoadFolderAsTree(dir, *root).Entries;
-        root->VisitChildren(
-            [&](TFileSysObj& aObj) {
-                const QByteArray path = aObj.GetFullPath().toUtf8();
-                std::fwrite(path.constData(), 1, std::size_t(path.size()), out.get());
-                std::fputc('\n', out.get());
-            },
-            true);
+        path.assign(root->RawName().constData(), std::size_t(root->RawName().size()));
+        WritePaths(*root, path, out.get());
         std::fflush(out.get());
+        root.reset();
+    }
+    aState.counters["entries"] = double(entries);
+}
+
+// The walk into the tree alone (LoadFolderAsTree, as the pane's loader runs it), the tree
+// freed, nothing printed.
+void BM_Walk(benchmark::State& aState)
+{
+    const QString dir = DirOf(int(aState.range(0)));
+    qint64 entries = 0;
+    for (auto _ : aState) {
+        auto root = std::make_unique<TFileSysObj>();
+        entries = TFolderMgr::LoadFolderAsTree(dir, *root).Entries;
+        benchmark::DoNotOptimize(root->GetChildrenCount());
         root.reset();
     }
     aState.counters["entries"] = double(entries);
@@ -347,6 +381,10 @@ void Register()
     for (int which : {0, 1}) {
         const char* dirName = which == 0 ? "generated" : "system";
         benchmark::RegisterBenchmark((std::string("List/") + dirName).c_str(), BM_List)
+            ->Arg(which)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark((std::string("Walk/") + dirName).c_str(), BM_Walk)
             ->Arg(which)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);

@@ -140,7 +140,7 @@ protected:
     {
         if (aEvent->type() == QEvent::Paint && Pane && !Pane->Rows().empty() &&
             Pane->Rows().front().HtmlNodeId == Wanted && PaintedAt == 0)
-            PaintedAt = WallClockMs();
+            PaintedAt = MonotonicMs();
         return QObject::eventFilter(aWatched, aEvent);
     }
 };
@@ -201,7 +201,7 @@ public:
         watch.Pane = pane;
         watch.Wanted = FPage->TessIdOf(aId);
         pane->RowLabel(0)->installEventFilter(&watch);
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         FPreview->Page()->runJavaScript(InspectScript(aId), QWebEngineScript::ApplicationWorld);
         const bool painted = WaitFor([&] { return watch.PaintedAt > 0; });
         pane->RowLabel(0)->removeEventFilter(&watch);
@@ -253,7 +253,7 @@ public:
                                                "window.__old = true; 1")
                                     .arg(want));
         Settle();
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         if (aReload) {
             // The page's link changes too, as a reload after a head edit would fetch the
             // sheet anew rather than from the browser's cache.
@@ -267,8 +267,10 @@ public:
         }
         double end = 0;
         if (!WaitFor([&] {
-                end = RunJs(FPreview->Page(), QStringLiteral("window.__at || 0")).toDouble();
-                return end > 0;
+                const TPageMoment seen = PageMoment(FPreview->Page(), QStringLiteral("0"),
+                                                    QStringLiteral("window.__at"));
+                end = seen.HostMs;
+                return seen.Stamped;
             }))
             throw std::runtime_error("the page was not restyled");
         if (aReload && !WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
@@ -315,7 +317,7 @@ private:
         return QStringLiteral(
             "(function poll() { var el = document.getElementById('btn');"
             " if (el && window.name && getComputedStyle(el).outlineColor === window.name) {"
-            "   window.__at = performance.timeOrigin + performance.now(); return; }"
+            "   window.__at = performance.now(); return; }"
             " requestAnimationFrame(poll); })(); 1");
     }
     void Inspect(const QString& aId)

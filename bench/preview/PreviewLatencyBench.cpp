@@ -13,9 +13,11 @@
 // renderer between the page's pieces, and a DocumentReady script runs only after the first
 // layout). Its counters split the time into phases and add the time until the first frame
 // after DOMContentLoaded is painted (shown_after_ms), and from the event to then (shown_ms):
-// what the user waits for. The end marks are wall-clock times taken in the page
-// (performance.timeOrigin + performance.now()), compared with the wall clock here. Before each edit the page renders two frames, so that an
-// edit is not charged with the layout and painting its predecessor left.
+// what the user waits for. Start and end are on the host's monotonic clock: the page stamps
+// its marks with performance.now() and they are put on the host's clock as the answer that
+// reads them arrives (PageMoment in BrowserBench.h); the phases are differences within one
+// document. Before each edit the page renders two frames, so that an edit is not charged
+// with the layout and painting its predecessor left.
 // Huge page: a page of 20 MB, too large for the editor to parse and so served raw, opened in
 // the preview and loaded as F5 loads it; from the request to the browser's first
 // contentful paint (the first screen shown), read from its paint entry. One page is
@@ -130,10 +132,10 @@ public:
         // queued from that frame's animation callback runs.
         ready.setInjectionPoint(QWebEngineScript::DocumentCreation);
         ready.setWorldId(QWebEngineScript::MainWorld);
-        ready.setSourceCode(QStringLiteral(
-            "document.addEventListener('DOMContentLoaded', function () {"
-            "  requestAnimationFrame(function () { setTimeout(function () {"
-            "    window.__shownAt = performance.timeOrigin + performance.now(); }); }); });"));
+        ready.setSourceCode(
+            QStringLiteral("document.addEventListener('DOMContentLoaded', function () {"
+                           "  requestAnimationFrame(function () { setTimeout(function () {"
+                           "    window.__shownAt = performance.now(); }); }); });"));
         FPreview->Page()->scripts().insert(ready);
     }
     ~TBenchPreview() { TVaBrowserEngine::SetEditorContentService(nullptr); }
@@ -185,22 +187,24 @@ public:
                                                 MakeHugePage(aBytes, aConcatenated));
         FWorkSpace.SetActiveCodeEditor(&FEditor->Frame());
         FLastModel.reset();
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         FPreview->SetSourceHtmlCodeEditor(&FEditor->Frame());
         // A new preview would load it by itself; this one has shown a page before, so it is
         // asked as F5 asks.
         FPreview->ReloadWebPage();
         const QString paintScript =
             QStringLiteral("(function () { if (location.href.indexOf('huge%1.html') < 0) "
-                           "return -1; var p = performance.getEntriesByName("
-                           "'first-contentful-paint')[0]; return p ? performance.timeOrigin + "
-                           "p.startTime : -1; })()")
+                           "return 0; var p = performance.getEntriesByName("
+                           "'first-contentful-paint')[0]; return p ? p.startTime : 0; })()")
                 .arg(FHugeOpened);
-        double painted = -1;
+        TPageMoment painted;
+        double paintedInPage = 0;
         if (!WaitFor(
                 [&] {
-                    painted = RunJs(FPreview->Page(), paintScript, false, HugeTimeoutMs).toDouble();
-                    return painted > 0;
+                    painted = PageMoment(FPreview->Page(), paintScript, paintScript, false,
+                                         HugeTimeoutMs);
+                    paintedInPage = painted.Value.toDouble();
+                    return painted.Stamped;
                 },
                 HugeTimeoutMs))
             throw std::runtime_error("the huge page was never painted");
@@ -208,21 +212,21 @@ public:
         // leaves its marks unknown (-1).
         FLastHuge = {-1, -1, -1};
         if (!WaitFor([&] { return FPreview->IsMainFrameLoaded(); }, HugeTimeoutMs))
-            return painted - start;
+            return painted.HostMs - start;
         const QVariantList marks =
             RunJs(FPreview->Page(),
                   QStringLiteral("(function () { var n = performance.getEntriesByType("
-                                 "'navigation')[0]; return [performance.timeOrigin, "
-                                 "n.responseEnd, n.domContentLoadedEventStart, "
-                                 "n.loadEventStart]; })()"),
+                                 "'navigation')[0]; return [n.responseEnd, "
+                                 "n.domContentLoadedEventStart, n.loadEventStart]; })()"),
                   false, HugeTimeoutMs)
                 .toList();
-        if (marks.size() != 4)
+        if (marks.size() != 3)
             throw std::runtime_error("the huge page did not load");
-        const double origin = marks[0].toDouble() - start;
-        FLastHuge = {origin + marks[1].toDouble(), origin + marks[2].toDouble(),
-                     origin + marks[3].toDouble()};
-        return painted - start;
+        // The document's origin on the host's clock, from the paint's moment on both clocks.
+        const double origin = painted.HostMs - paintedInPage - start;
+        FLastHuge = {origin + marks[0].toDouble(), origin + marks[1].toDouble(),
+                     origin + marks[2].toDouble()};
+        return painted.HostMs - start;
     }
 
     // The last huge page's marks from the request, in milliseconds.
@@ -256,23 +260,18 @@ public:
               QStringLiteral("window.__swapAt = 0;"
                              "if (!window.__observer) {"
                              "  window.__observer = new MutationObserver(function () {"
-                             "    if (!window.__swapAt) window.__swapAt = performance.timeOrigin + "
-                             "performance.now();"
+                             "    if (!window.__swapAt) window.__swapAt = performance.now();"
                              "  });"
                              "  window.__observer.observe(document.body, {childList: true});"
                              "} 1"));
         Settle();
         FVariant = 1 - FVariant;
         FRegistry.RegisterEditorContent(FEditor->BodyId(), FBodies[FVariant], QString(), QString());
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
             &FEditor->Frame(), FEditor->GetFileName(), FEditor->BodyId()));
         double end = 0;
-        if (!WaitFor([&] {
-                return (end =
-                            RunJs(FPreview->Page(), QStringLiteral("window.__swapAt")).toDouble()) >
-                       0;
-            }))
+        if (!WaitFor([&] { return (end = SeenAt(QStringLiteral("window.__swapAt"))) > 0; }))
             throw std::runtime_error("the body was not swapped");
         return end - start;
     }
@@ -285,8 +284,7 @@ public:
               QStringLiteral("window.__keyAt = 0;"
                              "if (!window.__keyObserver) {"
                              "  window.__keyObserver = new MutationObserver(function () {"
-                             "    if (!window.__keyAt) window.__keyAt = performance.timeOrigin + "
-                             "performance.now();"
+                             "    if (!window.__keyAt) window.__keyAt = performance.now();"
                              "  });"
                              "  window.__keyObserver.observe(document.body, {childList: true, "
                              "subtree: true, characterData: true});"
@@ -306,7 +304,8 @@ public:
         update->HasBody = true;
         update->Body = QByteArray::fromStdString(model->ProcessedBodyInnerHtml);
         if (FLastModel)
-            if (const std::optional<THtmlBodyPatch> patch = THtmlBodyPatch::Make(*FLastModel, *model)) {
+            if (const std::optional<THtmlBodyPatch> patch =
+                    THtmlBodyPatch::Make(*FLastModel, *model)) {
                 update->PatchBaseSerial = patch->BaseSerial;
                 update->PatchElementId = patch->ElementId;
                 update->PatchTagName = QByteArray::fromStdString(patch->TagName);
@@ -316,14 +315,11 @@ public:
         FRegistry.RegisterEditorContent(FEditor->BodyId(), QString::fromUtf8(update->Body),
                                         QString(), QString());
         Settle();
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         TVaEventBus::Default().Post(TEventHtmlEditorContentParsed(
             &FEditor->Frame(), FEditor->GetFileName(), FEditor->BodyId(), std::move(update)));
         double end = 0;
-        if (!WaitFor([&] {
-                return (end = RunJs(FPreview->Page(), QStringLiteral("window.__keyAt")).toDouble()) >
-                       0;
-            }))
+        if (!WaitFor([&] { return (end = SeenAt(QStringLiteral("window.__keyAt"))) > 0; }))
             throw std::runtime_error("the keystroke did not reach the page");
         return end - start;
     }
@@ -338,39 +334,47 @@ public:
         int loads = 0;
         const QMetaObject::Connection counting = QObject::connect(
             FPreview->Page(), &QWebEnginePage::loadFinished, [&loads](bool) { ++loads; });
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         TVaEventBus::Default().Post(
             TEventHtmlEditorContentParsed(&FEditor->Frame(), FEditor->GetFileName(), -1));
         const bool loaded = WaitFor([&] { return loads > 0; });
         QObject::disconnect(counting);
         if (!loaded || !WaitFor([&] { return FPreview->IsMainFrameLoaded(); }))
             throw std::runtime_error("the page did not reload");
-        const QVariantList marks =
-            RunJs(FPreview->Page(),
-                  QStringLiteral("(function () { var n = performance.getEntriesByType("
-                                 "'navigation')[0]; return [window.__old === true, "
-                                 "performance.timeOrigin, n.responseStart, n.responseEnd, "
-                                 "n.domInteractive, n.domContentLoadedEventStart]; })()"))
-                .toList();
-        if (marks.size() != 6 || marks[0].toBool())
+        const QString navigation = QStringLiteral("performance.getEntriesByType('navigation')[0]");
+        const TPageMoment ready =
+            PageMoment(FPreview->Page(),
+                       QStringLiteral("(function () { var n = %1; return [window.__old === true, "
+                                      "n.responseStart, n.responseEnd, n.domInteractive, "
+                                      "n.domContentLoadedEventStart]; })()")
+                           .arg(navigation),
+                       navigation + QStringLiteral(".domContentLoadedEventStart"));
+        const QVariantList marks = ready.Value.toList();
+        if (!ready.Stamped || marks.size() != 5 || marks[0].toBool())
             throw std::runtime_error("the page did not reload");
+        double shownAt = 0;
         if (!WaitFor([&] {
-                return RunJs(FPreview->Page(), QStringLiteral("window.__shownAt || 0")).toDouble() >
-                       0;
+                return (shownAt = RunJs(FPreview->Page(), QStringLiteral("window.__shownAt || 0"))
+                                      .toDouble()) > 0;
             }))
             throw std::runtime_error("the reloaded page was not shown");
-        const double origin = marks[1].toDouble();
-        const double contentLoaded = origin + marks[5].toDouble();
-        FLastPhases = {origin - start, marks[2].toDouble(),
-                       marks[3].toDouble() - marks[2].toDouble(),
-                       marks[4].toDouble() - marks[3].toDouble(),
-                       RunJs(FPreview->Page(), QStringLiteral("window.__shownAt")).toDouble() -
-                           contentLoaded};
-        FLastReloadMs = contentLoaded - start;
+        // The new document's origin is its performance.now() 0.
+        const double contentLoaded = marks[4].toDouble();
+        FLastPhases = {ready.HostMs - contentLoaded - start, marks[1].toDouble(),
+                       marks[2].toDouble() - marks[1].toDouble(),
+                       marks[3].toDouble() - marks[2].toDouble(), shownAt - contentLoaded};
+        FLastReloadMs = ready.HostMs - start;
         return FLastReloadMs;
     }
 
     double LastReloadMs() const { return FLastReloadMs; }
+
+    // The moment the page stamped in aMomentExpr, on the host's clock; 0 while unstamped.
+    double SeenAt(const QString& aMomentExpr)
+    {
+        const TPageMoment seen = PageMoment(FPreview->Page(), QStringLiteral("0"), aMomentExpr);
+        return seen.Stamped ? seen.HostMs : 0;
+    }
 
     // The last reload's phases in milliseconds: event to navigation start, to the first
     // byte, the body's transfer (the renderer parses as it reads), from its end to the parsed

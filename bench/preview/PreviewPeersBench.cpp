@@ -10,20 +10,28 @@
 // injection), at its default settings and at the smallest wait it allows. The peer's new
 // text is made, and encoded, before its clock starts: its clock holds the write alone.
 //
-// Pages: 100 KB and 1 MB of markup with the edited paragraph first in the body, followed by
-// 60 short paragraphs and then rows, and a small page whose 300 KB style sheet is edited.
-// The edits: typing one character in the first paragraph (our preview patches that
-// paragraph alone), and three that change the body's structure: a paragraph inserted after
-// the first one, the paragraph after it deleted, a run of three paragraphs wrapped in a
-// <section>. Both sides make the same change to the same text.
+// Pages: 100 KB and 1 MB of markup holding the edited paragraph and 60 short paragraphs
+// after it, and rows; and a small page whose 300 KB style sheet is edited. Every edit of
+// the markup is timed twice: with the edited paragraph first in the body (a reloading peer
+// shows it after its first few hundred bytes), and with it at the body's end, after the
+// rows (a reloading peer shows it only once its parser has read the whole page). The
+// edits: typing one character in the edited paragraph (our preview patches that paragraph
+// alone), and three that change the body's structure: a paragraph inserted after it, the
+// paragraph after it deleted, a run of three paragraphs wrapped in a <section>. Both sides
+// make the same change to the same text.
 //
 // The end mark is the same on both sides: a script injected at the document's creation,
 // before any script of the page, watches every document the view shows (a reloaded page
-// from its first node on) with a MutationObserver, and stamps the wall-clock time at which
-// it first sees the edit's mark: the new text of the edited paragraph, the id of the element
-// now after it, the id of the new section around the wrapped run (or the paragraph's colour
-// on the style sheet page, read every 2 ms). A reloading peer is seen as soon as its parser
-// has inserted the mark, not at DOMContentLoaded.
+// from its first node on) with a MutationObserver, and stamps the moment at which it first
+// sees the edit's mark: the new text of the edited paragraph, the id of the element now
+// after it, the id of the new section around the wrapped run (or the paragraph's colour on
+// the style sheet page, read every 2 ms). A reloading peer is seen as soon as its parser has
+// inserted the mark, not at DOMContentLoaded. Start and end are on the host's monotonic
+// clock (PageMoment in BrowserBench.h): the page's own stamp is put on it, never compared
+// with a wall clock.
+//
+// The sides are interleaved: each case runs ours, then every peer at its defaults and at its
+// smallest wait, before the next case, so that a change of the machine's load falls on both.
 //
 // Run from an unsanitized tree (`make bench`) with QT_QPA_PLATFORM=offscreen
 // QTWEBENGINE_DISABLE_SANDBOX=1; npm ci must have installed the peers.
@@ -60,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,7 +86,7 @@ void Pause(int aMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Records when the edit's mark last changed, as wall-clock milliseconds, in every document
+// Records when the edit's mark last changed (performance.now()), in every document
 // from its creation on. The mark is read as window.__probe says: [element id, 'text'] its
 // text, [id, 'next'] the id of the element after it, [id, 'parent'] the id of its parent.
 const QString WatchScript = QStringLiteral(R"(
@@ -96,7 +105,7 @@ const QString WatchScript = QStringLiteral(R"(
     var v = read();
     if (v !== undefined && v !== window.__editValue) {
       window.__editValue = v;
-      window.__editAt = performance.timeOrigin + performance.now();
+      window.__editAt = performance.now();
     }
   }
   new MutationObserver(check).observe(document, {childList: true, subtree: true,
@@ -123,15 +132,24 @@ QString EditColour(int aEdits)
 // The paragraphs the structural edits delete and wrap, after the edited one.
 constexpr int Paragraphs = 60;
 
-QString HtmlPage(qsizetype aBytes)
+// Where in the body the edited paragraph and those after it stand.
+enum TEditAt
+{
+    eaFirst, // first in the body, the rows after them
+    eaEnd    // at the body's end, after the rows
+};
+
+QString HtmlPage(qsizetype aBytes, TEditAt aAt)
 {
     const QString row = QString::fromUtf8("<div class=\"row\"><span title=\"é\">Prix %1 € 😀</span>"
                                           "<a href=\"#x\">link</a> <b>bold</b> text</div>\n");
-    QString body = QStringLiteral("<p id=\"edit\">") + EditText(0) + QStringLiteral("</p>\n");
+    QString edited = QStringLiteral("<p id=\"edit\">") + EditText(0) + QStringLiteral("</p>\n");
     for (int i = 0; i < Paragraphs; ++i)
-        body += QStringLiteral("<p id=\"w%1\">paragraph %1</p>\n").arg(i);
-    for (int i = 0; body.size() < aBytes; ++i)
-        body += row.arg(i);
+        edited += QStringLiteral("<p id=\"w%1\">paragraph %1</p>\n").arg(i);
+    QString rows;
+    for (int i = 0; rows.size() + edited.size() < aBytes; ++i)
+        rows += row.arg(i);
+    const QString body = aAt == eaFirst ? edited + rows : rows + edited;
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Bench</title>"
                           "<style>.row { color: #333 }</style></head><body>") +
            body + QStringLiteral("</body></html>");
@@ -190,13 +208,13 @@ void WriteFile(const QString& aPath, const QString& aText)
 
 // Writes the site of one kind of page into a fresh folder: page.html, and sheet.css for
 // the sheet page.
-QString WriteSite(const QString& aDir, TPageKind aKind)
+QString WriteSite(const QString& aDir, TPageKind aKind, TEditAt aAt)
 {
     if (aKind == pkSheet300K) {
         WriteFile(aDir + QStringLiteral("/sheet.css"), Sheet(0));
         WriteFile(aDir + QStringLiteral("/page.html"), SheetPage());
     } else {
-        WriteFile(aDir + QStringLiteral("/page.html"), HtmlPage(HtmlBytes(aKind)));
+        WriteFile(aDir + QStringLiteral("/page.html"), HtmlPage(HtmlBytes(aKind), aAt));
     }
     return aDir + QStringLiteral("/page.html");
 }
@@ -276,9 +294,10 @@ TTextEdit EditOf(const QString& aText, TEditKind aKind, int aEdits)
     case ekWrap: {
         const int first = 3 * (aEdits - 1);
         edit.From = IndexOrThrow(aText, QStringLiteral("<p id=\"w%1\">").arg(first));
-        edit.To = IndexOrThrow(aText, end,
-                               IndexOrThrow(aText, QStringLiteral("<p id=\"w%1\">").arg(first + 2))) +
-                  int(end.size());
+        edit.To =
+            IndexOrThrow(aText, end,
+                         IndexOrThrow(aText, QStringLiteral("<p id=\"w%1\">").arg(first + 2))) +
+            int(end.size());
         edit.Text = QStringLiteral("<section id=\"s%1\">").arg(aEdits) +
                     aText.mid(edit.From, edit.To - edit.From) + QStringLiteral("</section>");
         edit.ProbeId = QStringLiteral("w%1").arg(first + 2);
@@ -294,8 +313,8 @@ TTextEdit EditOf(const QString& aText, TEditKind aKind, int aEdits)
 // loads from now on (a peer's reload).
 void SetProbe(QWebEnginePage* aPage, const TTextEdit& aEdit)
 {
-    const QString source = QStringLiteral("window.__probe = ['%1', '%2'];")
-                               .arg(aEdit.ProbeId, aEdit.ProbeRead);
+    const QString source =
+        QStringLiteral("window.__probe = ['%1', '%2'];").arg(aEdit.ProbeId, aEdit.ProbeRead);
     QWebEngineScriptCollection& scripts = aPage->scripts();
     for (const QWebEngineScript& old : scripts.find(QStringLiteral("probe")))
         scripts.remove(old);
@@ -308,20 +327,26 @@ void SetProbe(QWebEnginePage* aPage, const TTextEdit& aEdit)
     RunJs(aPage, source + QStringLiteral(" 1"));
 }
 
-// The latency of one edit: from aStart (wall clock) to the page's first sight of aExpected.
+// The latency of one edit: from aStart (MonotonicMs) to the page's first sight of aExpected.
 double WaitForEdit(QWebEnginePage* aPage, double aStart, const QString& aExpected)
 {
     double end = 0;
     if (!WaitFor([&] {
-            const QVariantList state =
-                RunJs(aPage, QStringLiteral("[window.__editValue || '', window.__editAt || 0]"))
-                    .toList();
-            if (state.size() == 2 && state[0].toString() == aExpected)
-                end = state[1].toDouble();
+            const TPageMoment seen = PageMoment(aPage, QStringLiteral("window.__editValue || ''"),
+                                                QStringLiteral("window.__editAt"));
+            if (seen.Stamped && seen.Value.toString() == aExpected)
+                end = seen.HostMs;
             return end > 0;
         }))
         throw std::runtime_error("the edit did not reach the page");
     return end - aStart;
+}
+
+// The editor's positions count code points; a QString's count UTF-16 units, two for each
+// character past the Basic Multilingual Plane (the rows' emoji).
+int CodePointsBefore(const QString& aText, int aIndex)
+{
+    return int(QStringView(aText).left(aIndex).toUcs4().size());
 }
 
 void InstallWatch(QWebEnginePage* aPage)
@@ -352,16 +377,17 @@ public:
         TVaBrowserEngine::SetEditorContentService(nullptr);
     }
 
-    void Open(TPageKind aKind, TEditKind aEditKind)
+    void Open(TPageKind aKind, TEditKind aEditKind, TEditAt aAt)
     {
         if (!FDir.isValid())
             throw std::runtime_error("no temporary folder");
         FKind = aKind;
         FEditKind = aEditKind;
         FEdits = 0;
-        const QString dir = FDir.path() + QStringLiteral("/ours-%1-%2").arg(aKind).arg(aEditKind);
+        const QString folder = QStringLiteral("ours-%1-%2-%3").arg(aKind).arg(aEditKind).arg(aAt);
+        const QString dir = FDir.path() + u'/' + folder;
         QDir().mkpath(dir);
-        const QString page = WriteSite(dir, aKind);
+        const QString page = WriteSite(dir, aKind, aAt);
         // The editors of earlier pages stay open until the end: the workspace and the
         // preview may still name them.
         FEditors.push_back(
@@ -377,28 +403,32 @@ public:
             FCss->LoadFromFile(dir + QStringLiteral("/sheet.css"), false, false, false);
             FWorkSpace.AddCodeEditor(FCss);
         }
-        if (!FPreview) {
-            FPreview = new TfraWebPreview(FHost, nullptr, QString(), &FRegistry);
-            FPreview->SetWorkSpace(&FWorkSpace);
-            FWorkSpace.SetActiveWebPreview(FPreview);
-            FPreview->resize(FHost->size());
-            FPreview->show();
-            InstallWatch(FPreview->Page());
-        }
+        // A new preview for each case, as each peer gets a new view: one left idle for
+        // minutes while the peers' views ran was seen to stall its next load and its sheet
+        // reload on a busy machine.
+        FWorkSpace.SetActiveWebPreview(nullptr);
+        delete FPreview;
+        FPreview = new TfraWebPreview(FHost, nullptr, QString(), &FRegistry);
+        FPreview->SetWorkSpace(&FWorkSpace);
+        FWorkSpace.SetActiveWebPreview(FPreview);
+        FPreview->resize(FHost->size());
+        FPreview->show();
+        InstallWatch(FPreview->Page());
         FPreview->SetSourceHtmlCodeEditor(FHtml);
+        const auto shown = [&] {
+            return FPreview->IsMainFrameLoaded() &&
+                   RunJs(FPreview->Page(),
+                         QStringLiteral("!!document.getElementById('edit') && location.href"))
+                       .toString()
+                       .contains(folder);
+        };
+        // Should the load still stall, a second request is what a user would make (F5).
         FPreview->ReloadWebPage();
-        const QString folder = QStringLiteral("ours-%1-%2").arg(aKind).arg(aEditKind);
-        if (!WaitFor(
-                [&] {
-                    return FPreview->IsMainFrameLoaded() &&
-                           RunJs(
-                               FPreview->Page(),
-                               QStringLiteral("!!document.getElementById('edit') && location.href"))
-                               .toString()
-                               .contains(folder);
-                },
-                120000))
-            throw std::runtime_error("our page did not load");
+        if (!WaitFor(shown, 60000)) {
+            FPreview->ReloadWebPage();
+            if (!WaitFor(shown, 120000))
+                throw std::runtime_error("our page did not load");
+        }
         // The sheet is reloaded only once the page's list of linked files is known.
         Pause(500);
         // Rules are typed at the end of the sheet.
@@ -411,17 +441,19 @@ public:
         ++FEdits;
         if (FKind == pkSheet300K) {
             Settle(FPreview->Page());
-            const double start = WallClockMs();
+            const double start = MonotonicMs();
             FCss->Editor()->ReplaceSel(EditRule(FEdits));
             return WaitForEdit(FPreview->Page(), start, EditColour(FEdits));
         }
         // The edit's text is selected before the clock starts; the keystroke (a paste, for a
         // structural edit) replaces the selection.
-        const TTextEdit edit = EditOf(FHtml->GetEditorText(false), FEditKind, FEdits);
+        const QString text = FHtml->GetEditorText(false);
+        const TTextEdit edit = EditOf(text, FEditKind, FEdits);
         SetProbe(FPreview->Page(), edit);
-        FHtml->Editor()->SetSel_CharPos(edit.From, edit.To, false);
+        FHtml->Editor()->SetSel_CharPos(CodePointsBefore(text, edit.From),
+                                        CodePointsBefore(text, edit.To), false);
         Settle(FPreview->Page());
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         FHtml->Editor()->ReplaceSel(edit.Text);
         return WaitForEdit(FPreview->Page(), start, edit.Expected);
     }
@@ -534,15 +566,15 @@ QStringList PeerArguments(TPeer aPeer, const QString& aDir, quint16 aPort, bool 
 class TPeerRun
 {
 public:
-    TPeerRun(QWidget* aHost, TPeer aPeer, TPageKind aKind, TEditKind aEditKind,
+    TPeerRun(QWidget* aHost, TPeer aPeer, TPageKind aKind, TEditKind aEditKind, TEditAt aAt,
              bool aSmallestWait)
         : FKind(aKind), FEditKind(aEditKind), FView(aHost)
     {
         if (!FDir.isValid())
             throw std::runtime_error("no temporary folder");
-        FPage = WriteSite(FDir.path(), aKind);
+        FPage = WriteSite(FDir.path(), aKind, aAt);
         if (aKind != pkSheet300K)
-            FText = HtmlPage(HtmlBytes(aKind));
+            FText = HtmlPage(HtmlBytes(aKind), aAt);
         // By the package's own script: five-server also installs a "live-server" command.
         const QString script =
             QStringLiteral(VANTLE_SOURCE_DIR "/node_modules/") + PeerScript(aPeer);
@@ -593,7 +625,7 @@ public:
         if (FKind == pkSheet300K) {
             const QByteArray sheet = Sheet(FEdits).toUtf8();
             Settle(FView.page());
-            const double start = WallClockMs();
+            const double start = MonotonicMs();
             WriteFile(FDir.path() + QStringLiteral("/sheet.css"), sheet);
             return WaitForEdit(FView.page(), start, EditColour(FEdits));
         }
@@ -602,7 +634,7 @@ public:
         const QByteArray page = FText.toUtf8();
         SetProbe(FView.page(), edit);
         Settle(FView.page());
-        const double start = WallClockMs();
+        const double start = MonotonicMs();
         WriteFile(FPage, page);
         return WaitForEdit(FView.page(), start, edit.Expected);
     }
@@ -639,60 +671,75 @@ template <class TRun> void TimeEdits(benchmark::State& aState, TRun& aRun)
     }
 }
 
-void BM_Ours(benchmark::State& aState)
+// One case: a page, an edit and where it is made.
+struct TCase
 {
-    try {
-        GOurs->Open(TPageKind(aState.range(0)), TEditKind(aState.range(1)));
-        TimeEdits(aState, *GOurs);
-    } catch (const std::exception& e) {
-        aState.SkipWithError(e.what());
-    }
+    TPageKind Kind;
+    TEditKind Edit;
+    TEditAt At;
+};
+
+std::string CaseName(const TCase& aCase)
+{
+    static const char* const Pages[] = {"100KB", "1MB", "sheet"};
+    static const char* const Edits[] = {"type", "insert", "delete", "wrap"};
+    std::string name = std::string(Pages[aCase.Kind]) + '/' + Edits[aCase.Edit];
+    if (aCase.Kind != pkSheet300K)
+        name += aCase.At == eaFirst ? "/first" : "/end";
+    return name;
 }
 
-void BM_Peer(benchmark::State& aState)
+// Each repetition is one edit of the page that is open; 20 edits in one run of each. Ours
+// and the peers take turns case by case.
+void RegisterCases()
 {
-    try {
-        TPeerRun run(GHost, TPeer(aState.range(0)), TPageKind(aState.range(1)),
-                     TEditKind(aState.range(3)), aState.range(2) != 0);
-        TimeEdits(aState, run);
-    } catch (const std::exception& e) {
-        aState.SkipWithError(e.what());
+    std::vector<TCase> cases;
+    for (const TEditAt at : {eaFirst, eaEnd}) {
+        cases.push_back({pkHtml100K, ekType, at});
+        for (const TEditKind edit : {ekType, ekInsert, ekDelete, ekWrap})
+            cases.push_back({pkHtml1M, edit, at});
+    }
+    cases.push_back({pkSheet300K, ekType, eaFirst});
+    // VANTLE_PREVIEW_EDITS sets another number of edits a run, for a quicker look.
+    const int edits = qEnvironmentVariableIntValue("VANTLE_PREVIEW_EDITS");
+    const auto configure = [edits](benchmark::internal::Benchmark* aBench) {
+        aBench->Iterations(edits > 0 ? edits : 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    for (const TCase& c : cases) {
+        configure(benchmark::RegisterBenchmark(("ours/" + CaseName(c)).c_str(),
+                                               [c](benchmark::State& aState) {
+                                                   try {
+                                                       GOurs->Open(c.Kind, c.Edit, c.At);
+                                                       TimeEdits(aState, *GOurs);
+                                                   } catch (const std::exception& e) {
+                                                       aState.SkipWithError(e.what());
+                                                   }
+                                               }));
+        for (const TPeer peer : {prFiveServer, prLiveServer, prBrowserSync})
+            for (const bool smallestWait : {false, true})
+                configure(benchmark::RegisterBenchmark(
+                    (std::string(PeerName(peer)) +
+                     (smallestWait ? "/smallest_wait/" : "/default/") + CaseName(c))
+                        .c_str(),
+                    [c, peer, smallestWait](benchmark::State& aState) {
+                        try {
+                            TPeerRun run(GHost, peer, c.Kind, c.Edit, c.At, smallestWait);
+                            TimeEdits(aState, run);
+                        } catch (const std::exception& e) {
+                            aState.SkipWithError(e.what());
+                        }
+                    }));
     }
 }
 
 } // namespace
-
-// Each repetition is one edit of the page that is open; 20 edits in one run of each. The
-// structural edits on the 1 MB page; "edit" 0 types, 1 inserts, 2 deletes, 3 wraps (the
-// sheet page's edit types a rule).
-BENCHMARK(BM_Ours)
-    ->ArgNames({"page", "edit"})
-    ->Args({pkHtml100K, ekType})
-    ->Args({pkHtml1M, ekType})
-    ->Args({pkSheet300K, ekType})
-    ->ArgsProduct({{pkHtml1M}, {ekInsert, ekDelete, ekWrap}})
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Peer)
-    ->ArgNames({"peer", "page", "smallest_wait", "edit"})
-    ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync},
-                   {pkHtml100K, pkHtml1M, pkSheet300K},
-                   {0, 1},
-                   {ekType}})
-    ->ArgsProduct({{prFiveServer, prLiveServer, prBrowserSync},
-                   {pkHtml1M},
-                   {0, 1},
-                   {ekInsert, ekDelete, ekWrap}})
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     SetHeadlessBrowserEnvironment();
     TVaBrowserEngine::PrepareProcess();
     QApplication app(argc, argv);
+    RegisterCases();
     benchmark::Initialize(&argc, argv);
     QWidget host;
     host.resize(1000, 700);
