@@ -42,6 +42,15 @@ QString ReadSync(QWebEnginePage* aPage, const QString& aUrl)
     return value.value_or(QVariant()).toString();
 }
 
+// The program started as a user starts it, on aPage.
+std::unique_ptr<TfrmMainCustom> StartOn(const QString& aPage)
+{
+    TVaStartup::ConfigureGlobalThreadPool();
+    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), aPage});
+    window->show();
+    return window;
+}
+
 } // namespace
 
 TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
@@ -54,9 +63,7 @@ TEST(ProgramSiteScope, APageReadsTheOpenFolderButNothingBeyondIt)
     EXPECT_TRUE(WriteTestFile(site + S("/top.txt"), "the site's top file"));
     EXPECT_TRUE(WriteTestFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>"));
 
-    TVaStartup::ConfigureGlobalThreadPool();
-    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
-    window->show();
+    std::unique_ptr<TfrmMainCustom> window = StartOn(pagePath);
     TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
     ASSERT_NE(preview, nullptr) << "the preview did not show the page";
     IWorkSpace* workspace = window->GetWorkSpace();
@@ -94,9 +101,7 @@ TEST(ProgramSiteScope, APagesOwnNavigationOutOfItsSiteOpensNoEditor)
     EXPECT_TRUE(WriteTestFile(config, "the user's config"));
     EXPECT_TRUE(WriteTestFile(pagePath, "<!DOCTYPE html><html><body><h1>page</h1></body></html>"));
 
-    TVaStartup::ConfigureGlobalThreadPool();
-    std::unique_ptr<TfrmMainCustom> window = TVaStartup::CreateMainWindow({S("vantle"), pagePath});
-    window->show();
+    std::unique_ptr<TfrmMainCustom> window = StartOn(pagePath);
     TfraWebPreview* preview = WaitForShownPreview(*window, ProgramWaitMs);
     ASSERT_NE(preview, nullptr) << "the preview did not show the page";
     IWorkSpace* workspace = window->GetWorkSpace();
