@@ -15,6 +15,8 @@
 #include "preview/EditorContentServiceImpl.h"
 #include "../support/WidgetBenchMain.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -276,6 +278,48 @@ void BM_UiThreadCost(benchmark::State& aState)
         benchmark::Counter(double(editor.Parsed), benchmark::Counter::kAvgIterations);
 }
 
+// The same keystroke in a bare QsciScintillaBase given the editor's settings that bear on
+// it (the hypertext lexer, word wrap, the code-point index, every line's layout kept) and
+// nothing of the program: what the component alone costs, beside which the rows above show
+// the program's share.
+void BM_BareWidgetKeystroke(benchmark::State& aState)
+{
+    const TPage& page = PageOf(int(aState.range(0)));
+    QsciScintillaBase control;
+    control.resize(800, 600);
+    control.show();
+    const auto call = [&control](unsigned int aMessage, unsigned long aParam = 0, long aValue = 0) {
+        return control.SendScintilla(aMessage, aParam, aValue);
+    };
+    call(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+    call(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_HTML);
+    control.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "1");
+    control.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold.html", "1");
+    call(QsciScintillaBase::SCI_SETWRAPMODE, QsciScintillaBase::SC_WRAP_WORD);
+    call(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    call(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_DOCUMENT);
+    call(QsciScintillaBase::SCI_SETCARETPERIOD, 0);
+    control.SendScintilla(QsciScintillaBase::SCI_SETTEXT, page.Text.c_str());
+    call(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    call(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(page.TypeAt));
+    call(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    for (double before = -1; ThreadCpuSeconds() - before > 0.002;) {
+        before = ThreadCpuSeconds();
+        RunEventLoop(250);
+    }
+    for (auto _ : aState) {
+        const double cpuStart = ThreadCpuSeconds();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(&control, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(&control, &release);
+        RunEventLoop(40);
+        aState.SetIterationTime(ThreadCpuSeconds() - cpuStart);
+    }
+    aState.counters["page_bytes"] = double(page.Text.size());
+}
+
 } // namespace
 
 // Pages: 0 = 100 KB, 1 = 2 MB (parsed), 2 = 20 MB (too large to parse), 3 = 100,000 nested
@@ -286,6 +330,15 @@ BENCHMARK(BM_UiThreadCost)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->UseManualTime()
     ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// The one-line pages of 1 and 5 MB.
+BENCHMARK(BM_BareWidgetKeystroke)
+    ->ArgName("page")
+    ->Args({4})
+    ->Args({5})
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

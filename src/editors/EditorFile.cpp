@@ -3,6 +3,7 @@
 #include "editors/EditorFileSaver.h"
 #include "editors/EditorOutsideChanges.h"
 #include "editors/ZoCodeEditor.h"
+#include "foundation/ParsedSourceSize.h"
 #include "foundation/ZoFileUtils.h"
 #include "interfaces/IEditorContentService.h"
 #include "toolkit/MsgPaneFrame.h"
@@ -58,6 +59,14 @@ bool TEditorFile::Load(const QString& aFile, const QByteArray& aBytes, bool aIsT
     } guard{FLoading};
 
     FControl.SetReadOnly(false);
+    // The component wraps a text on the UI thread in slices of idle time, about half a
+    // second a megabyte, and a large page's preview is handed to the browser only between
+    // two slices: a 20 MB page showed its first screen after 15 s instead of 3. So a text
+    // too large to parse opens unwrapped; after that the user's choice stands, a reload
+    // included.
+    if (!FLoadedOnce && !IsParsedSourceSize(aBytes.size()))
+        FControl.SetWrapMode(QsciScintillaBase::SC_WRAP_NONE);
+    FLoadedOnce = true;
     if (aBytes.isEmpty()) {
         // Nothing to detect: an empty file (one emptied by another program included) reads
         // as empty and keeps the encoding we had, so the editor never claims to hold a text

@@ -116,6 +116,8 @@ private:
     QPointer<TfraMsgPane> FMsgPane;
     rCharsetInfo FFileOriginalEncoding;
     bool FLoading = false;
+    // A file has been read into the control: its wrapping is the user's from then on.
+    bool FLoadedOnce = false;
     // The file was deleted by another program since it was last read or written.
     bool FDeletedOutside = false;
 };

@@ -613,3 +613,31 @@ TEST_F(BaseEditorFrameTest, OutsideChangesOfASymlinkTargetRaiseTheNotice)
     ASSERT_TRUE(OutsideChangesSettle(frame));
     EXPECT_EQ(frame.OutsideNotices, 1);
 }
+
+// A text too large to parse opens unwrapped (wrapping it would keep the UI thread busy for
+// seconds); a smaller one opens wrapped. Once open, wrapping is the user's: a reload of the
+// large file keeps it on when the user turned it on.
+TEST_F(BaseEditorFrameTest, OnlyATextTooLargeToParseOpensUnwrappedAndAReloadKeepsTheUsersChoice)
+{
+    const QByteArray line = QByteArrayLiteral("<p>a line of the page, long enough to wrap</p>\n");
+    QByteArray large;
+    while (large.size() < 2 * 1024 * 1024)
+        large += line;
+    const QString largeFile = Path(QStringLiteral("large.html"));
+    const QString smallFile = Path(QStringLiteral("small.html"));
+    WriteBytes(largeFile, large);
+    WriteBytes(smallFile, line.repeated(1000));
+    ASSERT_FALSE(TfraBaseEditor::CheckSourceSize(large.size()));
+
+    TTestEditorFrame small;
+    ASSERT_TRUE(small.LoadFromFile(smallFile, false, false, false));
+    EXPECT_TRUE(small.IsLineWrappingOn());
+
+    TTestEditorFrame frame;
+    ASSERT_TRUE(frame.LoadFromFile(largeFile, false, false, false));
+    EXPECT_FALSE(frame.IsLineWrappingOn());
+    EXPECT_EQ(frame.GetEditorText(false).toUtf8(), large);
+    EXPECT_TRUE(frame.ToggleWordWrapping());
+    ASSERT_TRUE(frame.LoadFromFile(largeFile, false, false, false));
+    EXPECT_TRUE(frame.IsLineWrappingOn());
+}
