@@ -91,7 +91,11 @@ function(vantle_test name)
   if(ARG_ENV)
     list(APPEND properties ENVIRONMENT "${ARG_ENV}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+  # The list is read from the binary when ctest starts. A sanitized binary of 200 MB on a
+  # busy machine took longer than the default 5 s to list its tests, and the whole run
+  # failed before its first test.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES
+                       PROPERTIES ${properties})
 endfunction()
 
 # vantle_fuzz_target(NAME target SOURCE file.cpp CORPUS dir DEPS ...): the source defines
