@@ -61,9 +61,9 @@ bool TEditorFile::Load(const QString& aFile, const QByteArray& aBytes, bool aIsT
     FControl.SetReadOnly(false);
     // The component wraps a text on the UI thread in slices of idle time, about half a
     // second a megabyte, and a large page's preview is handed to the browser only between
-    // two slices: a 20 MB page showed its first screen after 15 s instead of 3. So a text
-    // too large to parse opens unwrapped; after that the user's choice stands, a reload
-    // included.
+    // two slices: a 20 MB page showed its first screen after 15 s, unwrapped after 2. So a
+    // text too large to parse opens unwrapped; after that the user's choice stands, a
+    // reload included.
     if (!FLoadedOnce && !IsParsedSourceSize(aBytes.size()))
         FControl.SetWrapMode(QsciScintillaBase::SC_WRAP_NONE);
     FLoadedOnce = true;
