@@ -188,17 +188,20 @@ TEST_F(GlobalMutexTest, LockOfAKilledProcessIsFreeAgain)
     ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);  // the name is free
 
     QProcess holder;
-    // flock runs "sleep" with the locked descriptor inherited: both hold the lock, so both
-    // are killed, as one process group.
+    // flock runs the shell, then "sleep", with the locked descriptor inherited: all hold the
+    // lock, so all are killed, as one process group. The shell says when the lock is taken:
+    // probing for it before then would race the tool (a probe takes the lock for a moment
+    // and removes the file, so the tool could lock a file no longer at the path).
     holder.setChildProcessModifier([] { ::setpgid(0, 0); });
-    holder.start(flockTool, {QStringLiteral("-x"), QStringLiteral("-n"),
+    holder.start(flockTool, {QStringLiteral("-x"), QStringLiteral("-w"), QStringLiteral("60"),
                              FRuntimeDir.path() + QLatin1Char('/') + name + QStringLiteral(".lock"),
-                             QStringLiteral("sleep"), QStringLiteral("60")});
+                             QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("echo locked; exec sleep 60")});
     ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().constData();
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
     TGlobalMutex mine;
-    ASSERT_TRUE(WaitUntil([&] {
-        return TryCreateGlobalMutex(name, mine, false) == TGlobalMutexResult::AlreadyExists;
-    }));
+    EXPECT_EQ(TryCreateGlobalMutex(name, mine, false), TGlobalMutexResult::AlreadyExists);
 
     ASSERT_EQ(::kill(-static_cast<pid_t>(holder.processId()), SIGKILL), 0);
     ASSERT_TRUE(holder.waitForFinished());
