@@ -188,10 +188,10 @@ TEST_F(GlobalMutexTest, LockOfAKilledProcessIsFreeAgain)
     ASSERT_EQ(TryCreateGlobalMutex(name, probe, false), TGlobalMutexResult::Created);  // the name is free
 
     QProcess holder;
-    // flock runs the shell, then "sleep", with the locked descriptor inherited: all hold the
-    // lock, so all are killed, as one process group. The shell says when the lock is taken:
-    // probing for it before then would race the tool (a probe takes the lock for a moment
-    // and removes the file, so the tool could lock a file no longer at the path).
+    // flock runs a shell that becomes "sleep" once it has said the lock is taken; both hold
+    // the locked descriptor, so both are killed, as one process group. No probe runs before
+    // that line: a probe takes the lock for a moment and removes the file, so it could make
+    // the tool fail or lock a file no longer at the path.
     holder.setChildProcessModifier([] { ::setpgid(0, 0); });
     holder.start(flockTool, {QStringLiteral("-x"), QStringLiteral("-w"), QStringLiteral("60"),
                              FRuntimeDir.path() + QLatin1Char('/') + name + QStringLiteral(".lock"),
