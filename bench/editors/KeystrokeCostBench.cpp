@@ -152,6 +152,15 @@ void RunEventLoop(int aMs, QEventLoop* aLoop = nullptr)
     loop.exec();
 }
 
+// The typed character of every keystroke row: an "x", pressed and released.
+void TypeX(QWidget& aControl)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&aControl, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&aControl, &release);
+}
+
 enum TAction
 {
     acKeystroke = 0,
@@ -213,10 +222,7 @@ public:
     {
         const auto wallStart = std::chrono::steady_clock::now();
         if (aAction == acKeystroke) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QCoreApplication::sendEvent(&FControl, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QCoreApplication::sendEvent(&FControl, &release);
+            TypeX(FControl);
         } else {
             ClickAt(FClicks++ % 2 ? FPage.OtherClickAt : FPage.ClickAt);
         }
@@ -310,10 +316,7 @@ void BM_BareWidgetKeystroke(benchmark::State& aState)
     }
     for (auto _ : aState) {
         const double cpuStart = ThreadCpuSeconds();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(&control, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(&control, &release);
+        TypeX(control);
         RunEventLoop(40);
         aState.SetIterationTime(ThreadCpuSeconds() - cpuStart);
     }
